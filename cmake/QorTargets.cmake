@@ -1,0 +1,31 @@
+# Helpers shared by every folder: deliverables keep the names of the program
+# folder, tests land in their own folder and run headless.
+
+# qor_deliverable_names(<target> EXE|DLL <file base name>)
+function(qor_deliverable_names target kind base)
+    if(kind STREQUAL "EXE")
+        set_target_properties(${target} PROPERTIES OUTPUT_NAME ${base} SUFFIX ".exe")
+    else()
+        set_target_properties(${target} PROPERTIES OUTPUT_NAME ${base} PREFIX "" SUFFIX ".dll")
+    endif()
+endfunction()
+
+# qor_add_test(<name> SOURCES ... LIBS ... [GUI])
+# GUI tests get a QApplication, the others a QCoreApplication; both run with a
+# throwaway home (see foundation/testing/QorTestMain.cpp).
+function(qor_add_test name)
+    cmake_parse_arguments(ARG "GUI" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    if(ARG_GUI)
+        target_link_libraries(${name} PRIVATE qor_test_main_gui ${ARG_LIBS})
+    else()
+        target_link_libraries(${name} PRIVATE qor_test_main_core ${ARG_LIBS})
+    endif()
+    # Readable QString values in failure messages, in every test source.
+    target_compile_options(${name} PRIVATE -include ${QOR_TESTING_DIR}/QtPrinters.h)
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${QOR_TEST_DIR})
+    gtest_discover_tests(${name}
+        DISCOVERY_MODE PRE_TEST
+        NO_PRETTY_VALUES
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QOR_BIN_DIR=${QOR_BIN_DIR}")
+endfunction()

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+#include <map>
+
+// Points HOME, XDG_DATA_HOME and XDG_CONFIG_HOME at a fresh temporary folder
+// for its lifetime and restores the previous values afterwards.
+class TTempHome
+{
+public:
+    TTempHome();
+    ~TTempHome();
+    TTempHome(const TTempHome&) = delete;
+    TTempHome& operator=(const TTempHome&) = delete;
+
+    // The temporary home, without a trailing separator.
+    QString Path() const { return FDir.path(); }
+    QString DataHome() const { return FDir.path() + "/data"; }
+    QString ConfigHome() const { return FDir.path() + "/config"; }
+
+private:
+    QTemporaryDir FDir;
+    std::map<QByteArray, std::pair<bool, QByteArray>> FSaved;
+};
