@@ -1,10 +1,11 @@
 #include "TTempHome.h"
 
 #include <QDir>
+#include <QFile>
 
 namespace
 {
-const char* const kVariables[] = {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"};
+const char* const kVariables[] = {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR"};
 }
 
 TTempHome::TTempHome()
@@ -13,9 +14,12 @@ TTempHome::TTempHome()
         FSaved[name] = {qEnvironmentVariableIsSet(name), qgetenv(name)};
     QDir().mkpath(DataHome());
     QDir().mkpath(ConfigHome());
+    QDir().mkpath(RuntimeDir());
+    QFile::setPermissions(RuntimeDir(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     qputenv("HOME", Path().toLocal8Bit());
     qputenv("XDG_DATA_HOME", DataHome().toLocal8Bit());
     qputenv("XDG_CONFIG_HOME", ConfigHome().toLocal8Bit());
+    qputenv("XDG_RUNTIME_DIR", RuntimeDir().toLocal8Bit());
 }
 
 TTempHome::~TTempHome()

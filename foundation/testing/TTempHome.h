@@ -5,8 +5,8 @@
 #include <QTemporaryDir>
 #include <map>
 
-// Points HOME, XDG_DATA_HOME and XDG_CONFIG_HOME at a fresh temporary folder
-// for its lifetime and restores the previous values afterwards.
+// Points HOME, XDG_DATA_HOME, XDG_CONFIG_HOME and XDG_RUNTIME_DIR at a fresh
+// temporary folder for its lifetime and restores the previous values afterwards.
 class TTempHome
 {
 public:
@@ -19,6 +19,7 @@ public:
     QString Path() const { return FDir.path(); }
     QString DataHome() const { return FDir.path() + "/data"; }
     QString ConfigHome() const { return FDir.path() + "/config"; }
+    QString RuntimeDir() const { return FDir.path() + "/runtime"; }
 
 private:
     QTemporaryDir FDir;
