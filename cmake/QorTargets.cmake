@@ -10,13 +10,16 @@ function(qor_deliverable_names target kind base)
     endif()
 endfunction()
 
-# qor_add_test(<name> SOURCES ... LIBS ... [GUI])
+# qor_add_test(<name> SOURCES ... LIBS ... [GUI | OWN_MAIN])
 # GUI tests get a QApplication, the others a QCoreApplication; both run with a
-# throwaway home (see foundation/testing/QorTestMain.cpp).
+# throwaway home (see foundation/testing/QorTestMain.cpp). OWN_MAIN tests bring
+# their own main and must set up the same.
 function(qor_add_test name)
-    cmake_parse_arguments(ARG "GUI" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "GUI;OWN_MAIN" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
-    if(ARG_GUI)
+    if(ARG_OWN_MAIN)
+        target_link_libraries(${name} PRIVATE qor_testing ${ARG_LIBS})
+    elseif(ARG_GUI)
         target_link_libraries(${name} PRIVATE qor_test_main_gui ${ARG_LIBS})
     else()
         target_link_libraries(${name} PRIVATE qor_test_main_core ${ARG_LIBS})

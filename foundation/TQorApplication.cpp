@@ -1,0 +1,92 @@
+#include "TQorApplication.h"
+
+#include "TCrashReport.h"
+#include "TfrmShowError.h"
+#include "uQorOptionsUtil.h"
+
+#include <QTimer>
+#include <cxxabi.h>
+#include <memory>
+#include <typeinfo>
+
+namespace
+{
+QString ClassName(const std::type_info& aType)
+{
+    int status = 0;
+    std::unique_ptr<char, decltype(&std::free)> name(
+        abi::__cxa_demangle(aType.name(), nullptr, nullptr, &status), &std::free);
+    return QString::fromLatin1(status == 0 && name ? name.get() : aType.name());
+}
+} // namespace
+
+TQorApplication::TQorApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+TQorApplication* QorApp()
+{
+    return dynamic_cast<TQorApplication*>(QCoreApplication::instance());
+}
+
+bool TQorApplication::notify(QObject* aReceiver, QEvent* aEvent)
+{
+    try
+    {
+        return QApplication::notify(aReceiver, aEvent);
+    }
+    catch (...)
+    {
+        const QString where = aReceiver ? QString::fromLatin1(aReceiver->metaObject()->className()) +
+                                              " " + aReceiver->objectName()
+                                        : QString();
+        HandleException(where, std::current_exception());
+        return false;
+    }
+}
+
+void TQorApplication::Terminate()
+{
+    FTerminated = true;
+    QTimer::singleShot(0, this, &QCoreApplication::quit);
+}
+
+int TQorApplication::Run()
+{
+    return FTerminated ? 0 : exec();
+}
+
+QString TQorApplication::ReportsDir()
+{
+    return GetDataDir() + "Reports/";
+}
+
+QString TQorApplication::HandleException(const QString& aWhere, std::exception_ptr aError)
+{
+    QString className = QStringLiteral("unknown");
+    QString message = QStringLiteral("An unknown error occurred.");
+    try
+    {
+        if (aError)
+            std::rethrow_exception(aError);
+    }
+    catch (const std::exception& error)
+    {
+        className = ClassName(typeid(error));
+        message = QString::fromUtf8(error.what());
+    }
+    catch (...)
+    {
+    }
+    const QString file = TCrashReport(aWhere, className, message).Save(ReportsDir());
+    QString text = message;
+    if (!file.isEmpty())
+        text += "\r\n\r\nA report was saved as " + file;
+    // The dialog runs its own loop; an error inside it must not recurse here.
+    try
+    {
+        ShowErrorDialog(QStringLiteral("Error"), QStringLiteral("Unexpected Error"), text);
+    }
+    catch (...)
+    {
+    }
+    return file;
+}
