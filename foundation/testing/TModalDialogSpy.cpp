@@ -93,7 +93,8 @@ bool TModalDialogSpy::eventFilter(QObject* aWatched, QEvent* aEvent)
     if (aEvent->type() == QEvent::Show && aWatched->isWidgetType())
     {
         auto* widget = static_cast<QWidget*>(aWatched);
-        if (widget->isWindow() && widget->isModal())
+        if (widget->isWindow() && widget->isModal() &&
+            !FIgnored.contains(QString::fromLatin1(widget->metaObject()->className())))
         {
             // Answer from the dialog's own event loop, after it has shown.
             QPointer<QWidget> dialog(widget);

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QWidget;
@@ -34,6 +35,9 @@ public:
     void AnswerWithButton(const QString& aButtonText);
     void AnswerWith(TAction aAction);
 
+    // Windows of this class are left alone (e.g. a progress window under test).
+    void IgnoreClass(const QString& aClassName) { FIgnored << aClassName; }
+
     const QList<TSeenDialog>& Seen() const { return FSeen; }
     int Count() const { return FSeen.size(); }
     // The last window seen; empty when none was.
@@ -49,4 +53,5 @@ private:
 
     QList<TSeenDialog> FSeen;
     QList<TAction> FAnswers;
+    QStringList FIgnored;
 };
