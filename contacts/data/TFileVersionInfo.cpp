@@ -185,3 +185,11 @@ QString TFileVersionInfo::QiuckGetVersionStr(const QString& File_Name)
     info.SetFileName(FileNameOrOwn(File_Name));
     return info.VersionStr();
 }
+
+TFileVersionInfo& OwnFileVersionInfo()
+{
+    static TFileVersionInfo info;
+    if (info.FileName().isEmpty())
+        info.SetFileName(GetProgramFileName());
+    return info;
+}

@@ -77,3 +77,6 @@ private:
     bool FInfoInferred = false;
     bool FSpecialBuild = false;
 };
+
+// The process-wide instance for the program's own file, made on first use.
+TFileVersionInfo& OwnFileVersionInfo();

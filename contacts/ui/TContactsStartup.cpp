@@ -1,0 +1,100 @@
+#include "TContactsStartup.h"
+
+#include "TFrmSplash.h"
+#include "TQorApplication.h"
+#include "TfrmWaitForMe.h"
+#include "uReqFilesExist.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+
+TContactsStartup::TContactsStartup(const QString& aProgramDir)
+    : FProgramDir(aProgramDir), FSteps(DefaultSteps())
+{
+}
+
+TContactsStartup::~TContactsStartup()
+{
+    FreeObjects();
+    delete FrmSplash;
+    FrmSplash = nullptr;
+}
+
+std::vector<TContactsStartup::TStep> TContactsStartup::DefaultSteps()
+{
+    return {
+        {QStringLiteral("frmWaitForMe"), [] { return frmWaitForMe = new TfrmWaitForMe; },
+         [] { frmWaitForMe = nullptr; }},
+    };
+}
+
+bool TContactsStartup::RunChecks()
+{
+    return RequiredFilesExistIn(FProgramDir) && DefaultDatabaseFilesExist(true) &&
+           SecurityManagerDllExistsIn(FProgramDir);
+}
+
+bool TContactsStartup::CreateObjects()
+{
+    for (const TStep& step : FSteps)
+    {
+        try
+        {
+            QObject* object = step.Create();
+            object->setObjectName(step.Name);
+            FMade.push_back({&step, object});
+        }
+        catch (...)
+        {
+            // An error out of a constructor ends the start once it has been shown.
+            TQorApplication::HandleException(step.Name, std::current_exception());
+            return false;
+        }
+    }
+    return true;
+}
+
+void TContactsStartup::FreeObjects()
+{
+    // Windows first, the options client last, so that its final save sees
+    // every change the others made.
+    while (!FMade.empty())
+    {
+        const TMade made = FMade.back();
+        FMade.pop_back();
+        delete made.Object;
+        if (made.Step->ClearGlobal)
+            made.Step->ClearGlobal();
+    }
+}
+
+QStringList TContactsStartup::Created() const
+{
+    QStringList names;
+    for (const TMade& made : FMade)
+        names << made.Step->Name;
+    return names;
+}
+
+bool TContactsStartup::Start()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("Qor Contacts"));
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Qor Contacts"));
+    FrmSplash = new TFrmSplash;
+    FrmSplash->show();
+    // The loop is not running yet: paint the splash before the checks take their time.
+    FrmSplash->repaint();
+    QCoreApplication::processEvents();
+
+    bool started = RunChecks() && CreateObjects();
+    delete FrmSplash;
+    FrmSplash = nullptr;
+    return started;
+}
+
+int TContactsStartup::Run()
+{
+    if (Start() && QorApp())
+        QorApp()->Run();
+    return 0;
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QObject;
+
+// The start of the contacts program: splash, start-up checks, the program's
+// modules and windows in their fixed order, the message loop. The objects it
+// creates live until it is destroyed, which frees them in reverse order.
+class TContactsStartup
+{
+public:
+    // One object of the start-up table: its global's name and how to make it.
+    struct TStep
+    {
+        QString Name;
+        std::function<QObject*()> Create;
+        std::function<void()> ClearGlobal;
+    };
+
+    // aProgramDir: where the required files are looked for (the program folder).
+    explicit TContactsStartup(const QString& aProgramDir);
+    ~TContactsStartup();
+
+    // Title, splash, checks and objects; false when a check failed or a
+    // constructor raised, so that no message loop should run.
+    bool Start();
+    // Start, then the message loop unless the program was asked to end.
+    int Run();
+
+    // The names of the objects made so far, in order.
+    QStringList Created() const;
+
+    // The program's table; tests may replace it.
+    static std::vector<TStep> DefaultSteps();
+    void SetSteps(std::vector<TStep> aSteps) { FSteps = std::move(aSteps); }
+
+private:
+    bool RunChecks();
+    bool CreateObjects();
+    void FreeObjects();
+
+    QString FProgramDir;
+    std::vector<TStep> FSteps;
+    struct TMade
+    {
+        const TStep* Step;
+        QObject* Object;
+    };
+    std::vector<TMade> FMade;
+};

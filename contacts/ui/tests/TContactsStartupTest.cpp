@@ -1,0 +1,156 @@
+#include "TContactsStartup.h"
+#include "TFrmSplash.h"
+#include "TModalDialogSpy.h"
+#include "TTempHome.h"
+#include "TfrmWaitForMe.h"
+#include "uQorOptionsUtil.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+namespace
+{
+void Touch(const QString& aFile)
+{
+    QDir().mkpath(QFileInfo(aFile).absolutePath());
+    QFile file(aFile);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+}
+
+class StartupTest : public ::testing::Test
+{
+protected:
+    QString ProgramDir() const { return FProgramDir.path() + "/"; }
+
+    void InstallProgram(bool aSkins = true, bool aSecurity = true)
+    {
+        Touch(ProgramDir() + "QorOptions.dll");
+        Touch(ProgramDir() + "QorOptionsView.exe");
+        if (aSkins)
+            Touch(ProgramDir() + "JexSkins.dll");
+        if (aSecurity)
+            Touch(ProgramDir() + "secman.dll");
+    }
+    void InstallData(bool aTemplate = true)
+    {
+        Touch(GetDataDir() + "qor.ABS");
+        if (aTemplate)
+            Touch(GetEmptyDatabaseDir() + "qor_empty.ABS");
+    }
+
+    TTempHome FHome;
+    QTemporaryDir FProgramDir;
+    TModalDialogSpy FSpy;
+};
+
+// A step that records the moment it is made.
+TContactsStartup::TStep Recorder(const QString& aName, QStringList& aLog)
+{
+    return {aName,
+            [aName, &aLog]
+            {
+                aLog << aName + (FrmSplash ? " with splash" : " without splash");
+                return new QObject;
+            },
+            {}};
+}
+} // namespace
+
+TEST_F(StartupTest, WithoutTheSkinsLibraryOnlyTheRequiredFilesDialogShows)
+{
+    InstallProgram(false);
+    TContactsStartup startup(ProgramDir());
+    QStringList log;
+    startup.SetSteps({Recorder("dmZubOptions", log)});
+    EXPECT_FALSE(startup.Start());
+    ASSERT_EQ(FSpy.Count(), 1);
+    EXPECT_EQ(FSpy.Last().Headline, "Required files are missing");
+    EXPECT_EQ(FSpy.Last().Text, "1: JexSkins.dll");
+    EXPECT_TRUE(log.isEmpty());
+    EXPECT_EQ(FrmSplash, nullptr);
+}
+
+TEST_F(StartupTest, AMissingTemplateIsListedAndEndsTheStart)
+{
+    InstallProgram(true, false);
+    InstallData(false);
+    TContactsStartup startup(ProgramDir());
+    QStringList log;
+    startup.SetSteps({Recorder("dmZubOptions", log)});
+    EXPECT_FALSE(startup.Start());
+    ASSERT_EQ(FSpy.Count(), 1); // the security check did not run
+    EXPECT_EQ(FSpy.Last().Headline, "Database file/directory missing");
+    EXPECT_EQ(FSpy.Last().Text, "1: Empty Database file is missing " + GetEmptyDatabaseDir() +
+                                    "qor_empty.ABS");
+    EXPECT_TRUE(log.isEmpty());
+}
+
+TEST_F(StartupTest, TheSecurityLibraryIsCheckedLast)
+{
+    InstallProgram(true, false);
+    InstallData();
+    TContactsStartup startup(ProgramDir());
+    startup.SetSteps({});
+    EXPECT_FALSE(startup.Start());
+    ASSERT_EQ(FSpy.Count(), 1);
+    EXPECT_EQ(FSpy.Last().Text, "1: secman.dll");
+}
+
+TEST_F(StartupTest, ObjectsAreMadeInOrderBeforeTheSplashGoes)
+{
+    InstallProgram();
+    InstallData();
+    QStringList log;
+    TContactsStartup startup(ProgramDir());
+    startup.SetSteps({Recorder("dmZubOptions", log), Recorder("frmContactView", log),
+                      Recorder("frmWaitForMe", log)});
+    EXPECT_TRUE(startup.Start());
+    EXPECT_EQ(FSpy.Count(), 0);
+    EXPECT_EQ(log, (QStringList{"dmZubOptions with splash", "frmContactView with splash",
+                                "frmWaitForMe with splash"}));
+    EXPECT_EQ(startup.Created(), (QStringList{"dmZubOptions", "frmContactView", "frmWaitForMe"}));
+    EXPECT_EQ(FrmSplash, nullptr);
+}
+
+TEST_F(StartupTest, AConstructorThatRaisesEndsTheStartAfterTheReport)
+{
+    InstallProgram();
+    InstallData();
+    QStringList log;
+    TContactsStartup startup(ProgramDir());
+    startup.SetSteps({Recorder("dmZubOptions", log),
+                      {"dmABSData", []() -> QObject* { throw std::runtime_error("no engine"); }, {}},
+                      Recorder("frmContactView", log)});
+    EXPECT_FALSE(startup.Start());
+    ASSERT_EQ(FSpy.Count(), 1);
+    EXPECT_TRUE(FSpy.Last().Text.startsWith("no engine"));
+    EXPECT_EQ(startup.Created(), QStringList{"dmZubOptions"});
+}
+
+TEST_F(StartupTest, TheProgramsOwnTableMakesTheWaitWindow)
+{
+    InstallProgram();
+    InstallData();
+    {
+        TContactsStartup startup(ProgramDir());
+        ASSERT_TRUE(startup.Start());
+        EXPECT_TRUE(startup.Created().endsWith("frmWaitForMe"));
+        ASSERT_NE(frmWaitForMe, nullptr);
+        EXPECT_FALSE(frmWaitForMe->isVisible());
+    }
+    EXPECT_EQ(frmWaitForMe, nullptr);
+}
+
+TEST(SplashTest, ShowsTheShortVersionOfTheProgram)
+{
+    TFrmSplash splash;
+    splash.show();
+    EXPECT_EQ(splash.size(), QSize(284, 378));
+    const QString version = splash.findChild<QLabel*>("aslVersion")->text();
+    EXPECT_TRUE(version.startsWith("v.")) << version.toStdString();
+    EXPECT_TRUE(version.contains(" build (")) << version.toStdString();
+}
