@@ -37,6 +37,26 @@ TExpectedTable TypeTable(const std::string& aName)
 {
     return {aName, {Id(), Text("name", 10, true), Text("desc", 30), Blob("picture")}};
 }
+
+// Names of the tables or indexes in the database, without SQLite's own table.
+std::set<std::string> SchemaNames(SQLite::Database& aDatabase, const char* aType)
+{
+    SQLite::Statement list(aDatabase, "SELECT name FROM sqlite_master WHERE type = ? "
+                                      "AND name <> 'sqlite_sequence'");
+    list.bind(1, aType);
+    std::set<std::string> names;
+    while (list.executeStep())
+        names.insert(list.getColumn(0).getString());
+    return names;
+}
+
+template <typename TItem> std::set<std::string> NamesOf(const std::vector<TItem>& aItems)
+{
+    std::set<std::string> names;
+    for (const auto& item : aItems)
+        names.insert(item.Name);
+    return names;
+}
 } // namespace
 
 const std::vector<TExpectedTable>& ExpectedTables()
@@ -134,15 +154,7 @@ const std::vector<TExpectedIndex>& ExpectedIndexes()
 
 void ExpectSchemaMatches(SQLite::Database& aDatabase)
 {
-    std::set<std::string> tables;
-    SQLite::Statement listTables(aDatabase, "SELECT name FROM sqlite_master WHERE type = 'table' "
-                                            "AND name <> 'sqlite_sequence'");
-    while (listTables.executeStep())
-        tables.insert(listTables.getColumn(0).getString());
-    std::set<std::string> expectedTables;
-    for (const auto& table : ExpectedTables())
-        expectedTables.insert(table.Name);
-    EXPECT_EQ(tables, expectedTables);
+    EXPECT_EQ(SchemaNames(aDatabase, "table"), NamesOf(ExpectedTables()));
 
     for (const auto& table : ExpectedTables())
     {
@@ -181,14 +193,7 @@ void ExpectSchemaMatches(SQLite::Database& aDatabase)
     // Every index is one of the list, on the listed columns in the listed order;
     // SQLite's automatic indexes (sqlite_autoindex_*) would mean a UNIQUE or a
     // non-rowid primary key crept in.
-    std::set<std::string> indexes;
-    SQLite::Statement listIndexes(aDatabase, "SELECT name FROM sqlite_master WHERE type = 'index'");
-    while (listIndexes.executeStep())
-        indexes.insert(listIndexes.getColumn(0).getString());
-    std::set<std::string> expectedIndexes;
-    for (const auto& index : ExpectedIndexes())
-        expectedIndexes.insert(index.Name);
-    EXPECT_EQ(indexes, expectedIndexes);
+    EXPECT_EQ(SchemaNames(aDatabase, "index"), NamesOf(ExpectedIndexes()));
 
     for (const auto& index : ExpectedIndexes())
     {
