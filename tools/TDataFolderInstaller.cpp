@@ -38,6 +38,10 @@ bool CopyIfMissing(const QString& aSource, const QString& aTarget)
 
 QStringList TDataFolderInstaller::Install(const QString& aTemplatesDir)
 {
+    // Without a home the names would start at the root of the file system.
+    if (GetAppDataDir().isEmpty())
+        throw std::runtime_error("the user's data folder is unknown (neither XDG_DATA_HOME "
+                                 "nor HOME is set)");
     const QDir templates(aTemplatesDir);
     const QString emptyTemplate = templates.filePath(GetEmptyDatabaseFileName());
     const QString defaultTemplate = templates.filePath(GetDefaultDatabaseFileName());

@@ -13,7 +13,8 @@ class TDataFolderInstaller
 public:
     // aTemplatesDir holds qor_empty.ABS and qor_default.ABS. Returns the full
     // names of the files created, empty when nothing was missing. Throws
-    // std::runtime_error when a needed template is missing or a copy fails;
-    // the files created before stay, and no half-copied file is left.
+    // std::runtime_error when the data folder is unknown (no home), a needed
+    // template is missing or a copy fails; the files created before stay, and
+    // no half-copied file is left.
     static QStringList Install(const QString& aTemplatesDir);
 };

@@ -85,3 +85,11 @@ TEST_F(DataFolderInstallerTest, AMissingTemplateIsAnErrorAndLeavesNoHalfFile)
     EXPECT_FALSE(QFileInfo::exists(FDefault));
     EXPECT_FALSE(QFileInfo::exists(FDefault + ".part"));
 }
+
+TEST_F(DataFolderInstallerTest, WithoutAHomeNothingIsWritten)
+{
+    qunsetenv("XDG_DATA_HOME");
+    qunsetenv("HOME");
+    EXPECT_THROW(TDataFolderInstaller::Install(FTemplates), std::runtime_error);
+    EXPECT_FALSE(QFileInfo::exists(GetDataDir()));
+}
