@@ -42,9 +42,12 @@ build() {
 }
 
 run_program() {
+    # Puts the database and its templates into the user's data folder where
+    # they are missing; an existing database is never replaced.
+    "$BUILD_DIR/tools/qor_install_data" "$BUILD_DIR/templates"
     local program="$BUILD_DIR/bin/QorContacts.exe"
     if [ ! -x "$program" ]; then
-        echo "The contacts program is not built yet; the data folder is not prepared yet either."
+        echo "The contacts program is not built yet."
         return 0
     fi
     exec "$program"

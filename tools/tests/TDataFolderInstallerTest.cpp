@@ -1,0 +1,95 @@
+#include "TDataFolderInstaller.h"
+
+#include "TTempHome.h"
+#include "uQorOptionsUtil.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace
+{
+QByteArray ReadAll(const QString& aFile)
+{
+    QFile file(aFile);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteAll(const QString& aFile, const QByteArray& aBytes)
+{
+    QDir().mkpath(QFileInfo(aFile).absolutePath());
+    QFile file(aFile);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(aBytes);
+}
+
+// Templates with contents of their own, so each copy can be told apart.
+class DataFolderInstallerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        WriteAll(FTemplates + "/qor_empty.ABS", "empty template");
+        WriteAll(FTemplates + "/qor_default.ABS", "default template");
+    }
+
+    TTempHome FHome;
+    QString FTemplates = FHome.Path() + "/templates";
+    QString FDatabase = GetDataDir() + "qor.ABS";
+    QString FEmpty = GetDataDir() + "empty/qor_empty.ABS";
+    QString FDefault = GetDataDir() + "default/qor_default.ABS";
+};
+} // namespace
+
+TEST_F(DataFolderInstallerTest, CreatesTheDatabaseAndBothTemplates)
+{
+    ASSERT_FALSE(QDir(GetDataDir()).exists());
+    const QStringList created = TDataFolderInstaller::Install(FTemplates);
+    EXPECT_EQ(created, (QStringList{FDatabase, FEmpty, FDefault}));
+    EXPECT_EQ(ReadAll(FDatabase), "empty template");
+    EXPECT_EQ(ReadAll(FEmpty), "empty template");
+    EXPECT_EQ(ReadAll(FDefault), "default template");
+    EXPECT_TRUE(QFileInfo(FDatabase).isWritable());
+    EXPECT_TRUE(QDir(GetDataDir()).entryList({"*.part"}, QDir::Files).isEmpty());
+}
+
+TEST_F(DataFolderInstallerTest, RunningAgainChangesNothing)
+{
+    TDataFolderInstaller::Install(FTemplates);
+    WriteAll(FTemplates + "/qor_empty.ABS", "newer template");
+    EXPECT_TRUE(TDataFolderInstaller::Install(FTemplates).isEmpty());
+    EXPECT_EQ(ReadAll(FDatabase), "empty template");
+    EXPECT_EQ(ReadAll(FEmpty), "empty template");
+}
+
+TEST_F(DataFolderInstallerTest, NeverReplacesAnExistingDatabase)
+{
+    WriteAll(FDatabase, "the user's address book");
+    EXPECT_EQ(TDataFolderInstaller::Install(FTemplates), (QStringList{FEmpty, FDefault}));
+    EXPECT_EQ(ReadAll(FDatabase), "the user's address book");
+}
+
+TEST_F(DataFolderInstallerTest, OnlyTheMissingTemplateIsAdded)
+{
+    TDataFolderInstaller::Install(FTemplates);
+    QFile::remove(FDefault);
+    EXPECT_EQ(TDataFolderInstaller::Install(FTemplates), QStringList{FDefault});
+}
+
+TEST_F(DataFolderInstallerTest, AMissingTemplateIsAnErrorAndLeavesNoHalfFile)
+{
+    QFile::remove(FTemplates + "/qor_default.ABS");
+    EXPECT_THROW(TDataFolderInstaller::Install(FTemplates), std::runtime_error);
+    // What could be made is made; the missing one is not faked.
+    EXPECT_EQ(ReadAll(FDatabase), "empty template");
+    EXPECT_FALSE(QFileInfo::exists(FDefault));
+    EXPECT_FALSE(QFileInfo::exists(FDefault + ".part"));
+}
+
+TEST_F(DataFolderInstallerTest, WithoutAHomeNothingIsWritten)
+{
+    qunsetenv("XDG_DATA_HOME");
+    qunsetenv("HOME");
+    EXPECT_THROW(TDataFolderInstaller::Install(FTemplates), std::runtime_error);
+    EXPECT_FALSE(QFileInfo::exists(GetDataDir()));
+}
