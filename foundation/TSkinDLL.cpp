@@ -102,8 +102,8 @@ void ApplyToApplication(const TSkinPackage& aPackage)
     const QPalette palette = BuildPalette(aPackage);
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
     {
-        app->setPalette(palette);
         app->setStyleSheet(aPackage.StyleSheet);
+        app->setPalette(palette);
     }
     else
         QGuiApplication::setPalette(palette);
