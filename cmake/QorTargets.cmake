@@ -30,7 +30,7 @@ function(qor_add_test name)
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
         NO_PRETTY_VALUES
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QOR_BIN_DIR=${QOR_BIN_DIR}")
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
 
 # qor_version_info(<target> DESCRIPTION <text> [ORIGINAL <file name>]

@@ -12,6 +12,8 @@ int main(int argc, char** argv)
 {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!qEnvironmentVariableIsSet("QOR_BIN_DIR"))
+        qputenv("QOR_BIN_DIR", QorBuildBinDir().toLocal8Bit());
     TTempHome home;
 #ifdef QOR_TEST_GUI
     QApplication app(argc, argv);

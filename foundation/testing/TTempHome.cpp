@@ -32,3 +32,8 @@ TTempHome::~TTempHome()
             qunsetenv(name.constData());
     }
 }
+
+QString QorBuildBinDir()
+{
+    return QStringLiteral(QOR_BUILD_BIN_DIR);
+}

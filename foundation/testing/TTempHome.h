@@ -25,3 +25,7 @@ private:
     QTemporaryDir FDir;
     std::map<QByteArray, std::pair<bool, QByteArray>> FSaved;
 };
+
+// The build's program folder (build/bin), where the deliverables are; also
+// given to the test programs as $QOR_BIN_DIR by the test mains.
+QString QorBuildBinDir();
