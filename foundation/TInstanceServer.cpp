@@ -1,8 +1,7 @@
 #include "TInstanceServer.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFileInfo>
+#include <QFile>
 #include <QLocalSocket>
 #include <QTimer>
 #include <QWidget>
@@ -37,8 +36,9 @@ bool TInstanceServer::Listen()
 {
     if (FServer.isListening())
         return true;
-    QDir().mkpath(QFileInfo(FName).absolutePath());
-    if (FServer.listen(FName))
+    if (!PrepareInstanceServerFolder(FName))
+        return false;
+    if (Start())
         return true;
     if (FServer.serverError() != QAbstractSocket::AddressInUseError)
         return false;
@@ -52,7 +52,16 @@ bool TInstanceServer::Listen()
         return false;
     }
     QLocalServer::removeServer(FName);
-    return FServer.listen(FName);
+    return Start();
+}
+
+bool TInstanceServer::Start()
+{
+    if (!FServer.listen(FName))
+        return false;
+    // Only this user may talk to the instance, whatever the umask allowed.
+    QFile::setPermissions(FName, QFile::ReadOwner | QFile::WriteOwner);
+    return true;
 }
 
 void TInstanceServer::OnNewConnection()

@@ -36,6 +36,7 @@ public:
     void SetReadTimeout(int aMilliseconds) { FReadTimeoutMs = aMilliseconds; }
 
 private:
+    bool Start();
     void OnNewConnection();
     void OnReadyRead(QLocalSocket* aSocket);
     qint32 Dispatch(const TInstanceMessage& aMessage);

@@ -5,6 +5,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
 #include <QtEndian>
 
@@ -25,10 +26,19 @@ QString SafeFileName(const QString& aName)
     return result;
 }
 
+QString PrivateTempFolder()
+{
+    return QDir::tempPath() + "/qor-" + QString::number(getuid());
+}
+
+// The user's runtime folder, else a folder of the user's own in the shared
+// temporary folder (made private by PrepareInstanceServerFolder).
 QString RuntimeFolder()
 {
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    return QDir::isAbsolutePath(runtime) ? QDir::cleanPath(runtime) : QDir::tempPath();
+    if (QDir::isAbsolutePath(runtime))
+        return QDir::cleanPath(runtime);
+    return PrivateTempFolder();
 }
 
 void PutUInt32(QByteArray& aTarget, quint32 aValue)
@@ -62,6 +72,23 @@ QString InstanceServerName(const QString& aClassName)
         QCryptographicHash::hash(config.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
     return RuntimeFolder() + "/qor-" + QString::number(getuid()) + "-" + QString::fromLatin1(key) +
            "-" + className;
+}
+
+bool PrepareInstanceServerFolder(const QString& aServerName)
+{
+    const QString folder = QFileInfo(aServerName).absolutePath();
+    if (!QDir().mkpath(folder))
+        return false;
+    if (folder == PrivateTempFolder())
+    {
+        // Other users may write to the temporary folder; ours must be ours alone.
+        const QFileInfo info(folder);
+        if (info.ownerId() != getuid() || info.isSymLink())
+            return false;
+        return QFile::setPermissions(folder,
+                                     QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    return true;
 }
 
 QByteArray EncodeInstanceRequest(const TInstanceMessage& aMessage)

@@ -29,8 +29,13 @@ struct TInstanceMessage
 // The local socket of the main window of this class for the current user,
 // derived from the environment: in the product's configuration folder, or,
 // where that path is too long for a socket, a name unique to that folder in
-// $XDG_RUNTIME_DIR (else the temporary folder).
+// $XDG_RUNTIME_DIR (else in a folder of the user's own in the temporary folder).
 QString InstanceServerName(const QString& aClassName);
+
+// Creates the folder of the socket; one in the shared temporary folder only
+// when it belongs to the user, and with access for the user alone. False
+// when the socket cannot be made there.
+bool PrepareInstanceServerFolder(const QString& aServerName);
 
 QByteArray EncodeInstanceRequest(const TInstanceMessage& aMessage);
 QByteArray EncodeInstanceAnswer(qint32 aAnswer);

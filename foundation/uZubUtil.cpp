@@ -1,6 +1,7 @@
 #include "uZubUtil.h"
 
 #include "EConvertError.h"
+#include "SpecialFolders.h"
 #include "uLastError.h"
 #include "uNetworkState.h"
 
@@ -326,9 +327,18 @@ bool ExecAndWait(const QString& ExeName, const QString& Params)
     TSpawnActions actions;
     posix_spawn_file_actions_addopen(&actions.Actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addclosefrom_np(&actions.Actions, 3);
+    // A bare name is looked for in the program folder first, as the programs
+    // start their companions by file name alone.
+    QByteArray program = arguments[0];
+    if (!ExeName.contains('/'))
+    {
+        const QFileInfo local(GetProgramDir() + ExeName);
+        if (local.isFile() && local.isExecutable())
+            program = QFile::encodeName(local.filePath());
+    }
     pid_t pid = 0;
     const int spawnError =
-        posix_spawnp(&pid, argv[0], &actions.Actions, nullptr, argv.data(), environ);
+        posix_spawnp(&pid, program.constData(), &actions.Actions, nullptr, argv.data(), environ);
     if (spawnError != 0)
     {
         SetLastErrorCode(spawnError);

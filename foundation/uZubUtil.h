@@ -61,7 +61,8 @@ qint32 VarToID(const QVariant& V);
 // "(1,2,3)"; empty for no ids.
 QString IntArrayToSQLList(const TIntArray& IDs);
 
-// Runs ExeName (searched on PATH when it has no folder) with Params split
+// Runs ExeName (a bare name is looked for in the program folder, then on
+// PATH; never in the current folder) with Params split
 // into arguments the way a command line is (blanks separate, double quotes
 // group), without a shell, and waits for its end. True when it exits with 0;
 // another exit code gives false and leaves GetLastErrorCode() at that code +

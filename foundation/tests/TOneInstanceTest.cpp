@@ -263,3 +263,35 @@ TEST(OneInstance, ProgramsAndHomesDoNotMeet)
     }
     EXPECT_TRUE(running.Received.isEmpty());
 }
+
+TEST(OneInstance, SocketIsForTheUserAlone)
+{
+    TTempHome home;
+    TRunningInstance running;
+    ASSERT_TRUE(running.Server().Listen());
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                      QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    EXPECT_EQ(QFileInfo(running.Server().ServerName()).permissions() & others, 0);
+}
+
+TEST(OneInstance, LongHomeWithoutRuntimeFolderUsesPrivateTempFolder)
+{
+    TTempHome home;
+    const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+    qunsetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.Path() + "/" + QString(120, 'c')));
+    {
+        TRunningInstance running(1);
+        ASSERT_TRUE(running.Server().Listen());
+        const QFileInfo folder(QFileInfo(running.Server().ServerName()).absolutePath());
+        EXPECT_EQ(folder.absoluteFilePath(),
+                  QDir::tempPath() + "/qor-" + QString::number(getuid()));
+        EXPECT_EQ(folder.permissions() &
+                      (QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup | QFile::WriteGroup),
+                  0);
+        EXPECT_TRUE(OffThread(
+            [&] { return TOneInstance(kClass).QueryAllowMultiple(InstanceServerName(kClass)); }));
+    }
+    if (!savedRuntime.isEmpty())
+        qputenv("XDG_RUNTIME_DIR", savedRuntime);
+}

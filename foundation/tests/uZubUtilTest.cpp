@@ -208,6 +208,15 @@ TEST(ZubUtil, ExecAndWaitPassesArgumentsWithoutShell)
     EXPECT_EQ(file.readAll(), QByteArray("two words|$HOME|"));
 }
 
+TEST(ZubUtil, ExecAndWaitFindsBareNameInProgramFolder)
+{
+    // The instance helper lives beside the test programs and ends with 12
+    // when it gets no arguments.
+    SetLastErrorCode(0);
+    EXPECT_FALSE(ExecAndWait("qor_instance_helper", ""));
+    EXPECT_EQ(GetLastErrorCode(), 8192 + 12);
+}
+
 TEST(ZubUtil, ExecAndWaitOfMissingProgramFails)
 {
     SetLastErrorCode(0);
