@@ -91,37 +91,28 @@ TNetworkState ReadNetworkState(const QString& aProcNetDir, const QString& aSysNe
 
 bool DescribeNetworkState(const TNetworkState& aState, QString& aConnectionText)
 {
+    struct TRule
+    {
+        bool TNetworkState::*Holds;
+        const char* Text;
+        bool Connected;
+    };
+    static constexpr TRule kRules[] = {
+        {&TNetworkState::QueryFailed, "Not Connected", false},
+        {&TNetworkState::ModemRoute, "Modem", true},
+        {&TNetworkState::LanRoute, "LAN", true},
+        {&TNetworkState::Proxy, "Proxy", true},
+        {&TNetworkState::Offline, "offline", false},
+        {&TNetworkState::Configured, "Valid connection exists, but might or might not be connected",
+         true}};
     aConnectionText.clear();
-    if (aState.QueryFailed)
+    for (const TRule& rule : kRules)
     {
-        aConnectionText = QStringLiteral("Not Connected");
-        return false;
-    }
-    if (aState.ModemRoute)
-    {
-        aConnectionText = QStringLiteral("Modem");
-        return true;
-    }
-    if (aState.LanRoute)
-    {
-        aConnectionText = QStringLiteral("LAN");
-        return true;
-    }
-    if (aState.Proxy)
-    {
-        aConnectionText = QStringLiteral("Proxy");
-        return true;
-    }
-    if (aState.Offline)
-    {
-        aConnectionText = QStringLiteral("offline");
-        return false;
-    }
-    if (aState.Configured)
-    {
-        aConnectionText =
-            QStringLiteral("Valid connection exists, but might or might not be connected");
-        return true;
+        if (aState.*rule.Holds)
+        {
+            aConnectionText = QString::fromLatin1(rule.Text);
+            return rule.Connected;
+        }
     }
     return false;
 }
