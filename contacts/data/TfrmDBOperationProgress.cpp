@@ -2,6 +2,7 @@
 
 #include "TBusyIndicator.h"
 
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>

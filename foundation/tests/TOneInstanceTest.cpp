@@ -1,0 +1,297 @@
+#include "TOneInstance.h"
+#include "TCommandLine.h"
+#include "TInstanceServer.h"
+#include "TTempHome.h"
+
+#include <QCoreApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocalSocket>
+#include <QWidget>
+#include <QtEndian>
+#include <future>
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace
+{
+const QString kClass = QStringLiteral("TQorContactsClass666");
+
+// The starting side blocks until the running side answers from its event
+// loop, so in one process the starting side runs on a thread of its own.
+template <class F> auto OffThread(F aWork)
+{
+    auto future = std::async(std::launch::async, std::move(aWork));
+    while (future.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready)
+        QCoreApplication::processEvents();
+    return future.get();
+}
+
+// A running instance: a main window and its server recording what arrives.
+class TRunningInstance
+{
+public:
+    explicit TRunningInstance(qint32 aAllowMultiple = 0)
+        : FServer(kClass, &FWindow,
+                  [this, aAllowMultiple](const TInstanceMessage& aMessage)
+                  {
+                      Received << aMessage;
+                      if (ThrowOnMessage)
+                          throw std::runtime_error("handler failed");
+                      return aMessage.Msg == WM_ALLOW_MULTIPLE ? aAllowMultiple : 0;
+                  })
+    {
+        FWindow.show();
+    }
+    QWidget& Window() { return FWindow; }
+    TInstanceServer& Server() { return FServer; }
+
+    QList<TInstanceMessage> Received;
+    bool ThrowOnMessage = false;
+
+private:
+    QWidget FWindow;
+    TInstanceServer FServer;
+};
+
+// Sends raw bytes as a peer that does not speak the protocol and tells
+// whether the running instance cut the connection (answering nothing).
+bool IsCutOff(const QString& aServerName, const QByteArray& aBytes)
+{
+    return OffThread(
+        [&]
+        {
+            QLocalSocket socket;
+            socket.connectToServer(aServerName);
+            if (!socket.waitForConnected(2000))
+                return false;
+            socket.write(aBytes);
+            socket.waitForBytesWritten(2000);
+            if (socket.state() != QLocalSocket::UnconnectedState &&
+                !socket.waitForDisconnected(5000))
+                return false;
+            return socket.readAll().isEmpty();
+        });
+}
+
+// A socket file as an instance that crashed leaves it: bound, nobody listening.
+void LeaveStaleSocket(const QString& aPath)
+{
+    QDir().mkpath(QFileInfo(aPath).absolutePath());
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray path = QFile::encodeName(aPath);
+    ASSERT_LT(size_t(path.size()), sizeof(address.sun_path));
+    memcpy(address.sun_path, path.constData(), path.size());
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    ::close(fd);
+    ASSERT_TRUE(QFileInfo::exists(aPath));
+}
+} // namespace
+
+TEST(OneInstance, FirstStartFindsNoInstance)
+{
+    TTempHome home;
+    EXPECT_TRUE(TOneInstance::ActivateOrClose(kClass));
+    TOneInstance instance(kClass);
+    EXPECT_EQ(instance.MainFrmClassName(), kClass);
+    EXPECT_TRUE(instance.MainFrmHandle().isEmpty());
+    EXPECT_FALSE(instance.AllowMultiple());
+}
+
+TEST(OneInstance, QueryAllowsOnlyForAnswerOne)
+{
+    TTempHome home;
+    for (const auto& [answer, allowed] : {std::pair{1, true}, {0, false}, {2, false}, {-1, false}})
+    {
+        TRunningInstance running(answer);
+        ASSERT_TRUE(running.Server().Listen());
+        EXPECT_EQ(
+            OffThread(
+                [&]
+                { return TOneInstance(kClass).QueryAllowMultiple(running.Server().ServerName()); }),
+            allowed)
+            << answer;
+        ASSERT_EQ(running.Received.size(), 1);
+        EXPECT_EQ(running.Received[0].Msg, 1038u);
+    }
+}
+
+TEST(OneInstance, StartAllowedByRunningInstanceGoesOn)
+{
+    TTempHome home;
+    TRunningInstance running(1);
+    ASSERT_TRUE(running.Server().Listen());
+    EXPECT_TRUE(OffThread([] { return TOneInstance::ActivateOrClose(kClass); }));
+    EXPECT_EQ(running.Received.size(), 1);
+}
+
+TEST(OneInstance, HandsOverWholeCommandLineAndRestoresMinimisedWindow)
+{
+    TTempHome home;
+    TRunningInstance running;
+    ASSERT_TRUE(running.Server().Listen());
+    running.Window().showMinimized();
+    ASSERT_TRUE(running.Window().isMinimized());
+    OffThread([&]
+              { TOneInstance(kClass).ActivatePreviousInstance(running.Server().ServerName()); });
+    EXPECT_FALSE(running.Window().isMinimized());
+    ASSERT_EQ(running.Received.size(), 1);
+    EXPECT_EQ(running.Received[0].Msg, 1037u);
+    EXPECT_EQ(running.Received[0].Text, TCommandLine::GetProcessCommandLine());
+}
+
+TEST(OneInstance, LongTextTravelsWhole)
+{
+    TTempHome home;
+    TRunningInstance running;
+    ASSERT_TRUE(running.Server().Listen());
+    const QString text = "\"/opt/qor/QorContacts.exe\" " + QString(1000000, QChar(0x00E9));
+    EXPECT_TRUE(OffThread(
+        [&] {
+            return TOneInstance::SendString(text, running.Server().ServerName(), WM_COMMAND_LINE);
+        }));
+    ASSERT_EQ(running.Received.size(), 1);
+    EXPECT_EQ(running.Received[0].Text, text);
+}
+
+TEST(OneInstance, ModalDialogTakesHandOverAndDropsIt)
+{
+    TTempHome home;
+    TRunningInstance running(1);
+    ASSERT_TRUE(running.Server().Listen());
+    QDialog dialog(&running.Window());
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.show();
+    const QString name = running.Server().ServerName();
+    OffThread([&] { TOneInstance(kClass).ActivatePreviousInstance(name); });
+    EXPECT_TRUE(running.Received.isEmpty());
+    EXPECT_TRUE(dialog.isVisible());
+    // The query goes to the main window itself.
+    EXPECT_TRUE(OffThread([&] { return TOneInstance(kClass).QueryAllowMultiple(name); }));
+}
+
+TEST(OneInstance, FailingHandlerAnswersNo)
+{
+    TTempHome home;
+    TRunningInstance running(1);
+    running.ThrowOnMessage = true;
+    ASSERT_TRUE(running.Server().Listen());
+    EXPECT_FALSE(OffThread(
+        [&] { return TOneInstance(kClass).QueryAllowMultiple(running.Server().ServerName()); }));
+    EXPECT_EQ(running.Received.size(), 1);
+}
+
+TEST(OneInstance, PeersThatDoNotSpeakTheProtocolAreCutOff)
+{
+    TTempHome home;
+    TRunningInstance running(1);
+    running.Server().SetReadTimeout(200);
+    ASSERT_TRUE(running.Server().Listen());
+    const QString name = running.Server().ServerName();
+
+    EXPECT_TRUE(IsCutOff(name, "GET / HTTP/1.0\r\n\r\n"));
+    QByteArray overlong = EncodeInstanceRequest({WM_COMMAND_LINE, QString()});
+    qToBigEndian<quint32>(0xFFFFFFFF, overlong.data() + 8);
+    EXPECT_TRUE(IsCutOff(name, overlong + QByteArray(1000, 'x')));
+    // Silent after half a request: cut off after the read time-out.
+    EXPECT_TRUE(IsCutOff(name, EncodeInstanceRequest({WM_COMMAND_LINE, "abcdef"}).left(14)));
+    EXPECT_TRUE(running.Received.isEmpty());
+
+    // The instance still answers a proper start.
+    EXPECT_TRUE(OffThread([&] { return TOneInstance(kClass).QueryAllowMultiple(name); }));
+}
+
+TEST(OneInstance, InvalidTextArrivesEmpty)
+{
+    TTempHome home;
+    TRunningInstance running;
+    ASSERT_TRUE(running.Server().Listen());
+    QByteArray frame = EncodeInstanceRequest({WM_COMMAND_LINE, "abc"});
+    frame[InstanceRequestHeaderSize] = char(0xC0);
+    OffThread(
+        [&]
+        {
+            QLocalSocket socket;
+            socket.connectToServer(running.Server().ServerName());
+            socket.waitForConnected(2000);
+            socket.write(frame);
+            socket.waitForBytesWritten(2000);
+            socket.waitForReadyRead(5000);
+        });
+    ASSERT_EQ(running.Received.size(), 1);
+    EXPECT_EQ(running.Received[0].Text, "");
+}
+
+TEST(OneInstance, StaleSocketDoesNotBlockNextStart)
+{
+    TTempHome home;
+    const QString name = InstanceServerName(kClass);
+    LeaveStaleSocket(name);
+    EXPECT_TRUE(TOneInstance::ActivateOrClose(kClass));
+    TRunningInstance running(1);
+    ASSERT_TRUE(running.Server().Listen());
+    EXPECT_TRUE(OffThread([&] { return TOneInstance(kClass).QueryAllowMultiple(name); }));
+}
+
+TEST(OneInstance, SecondServerOfLiveInstanceIsRefused)
+{
+    TTempHome home;
+    TRunningInstance first;
+    ASSERT_TRUE(first.Server().Listen());
+    TRunningInstance second;
+    EXPECT_FALSE(second.Server().Listen());
+    // The first keeps its socket.
+    EXPECT_TRUE(QFileInfo::exists(first.Server().ServerName()));
+}
+
+TEST(OneInstance, ProgramsAndHomesDoNotMeet)
+{
+    TTempHome home;
+    TRunningInstance running(1);
+    ASSERT_TRUE(running.Server().Listen());
+    EXPECT_TRUE(TOneInstance::ActivateOrClose("TQorOptionsViewClass666"));
+    {
+        TTempHome other;
+        EXPECT_TRUE(TOneInstance::ActivateOrClose(kClass));
+    }
+    EXPECT_TRUE(running.Received.isEmpty());
+}
+
+TEST(OneInstance, SocketIsForTheUserAlone)
+{
+    TTempHome home;
+    TRunningInstance running;
+    ASSERT_TRUE(running.Server().Listen());
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                      QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    EXPECT_EQ(QFileInfo(running.Server().ServerName()).permissions() & others, 0);
+}
+
+TEST(OneInstance, LongHomeWithoutRuntimeFolderUsesPrivateTempFolder)
+{
+    TTempHome home;
+    const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+    qunsetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.Path() + "/" + QString(120, 'c')));
+    {
+        TRunningInstance running(1);
+        ASSERT_TRUE(running.Server().Listen());
+        const QFileInfo folder(QFileInfo(running.Server().ServerName()).absolutePath());
+        EXPECT_EQ(folder.absoluteFilePath(),
+                  QDir::tempPath() + "/qor-" + QString::number(getuid()));
+        EXPECT_EQ(folder.permissions() &
+                      (QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup | QFile::WriteGroup),
+                  0);
+        EXPECT_TRUE(OffThread(
+            [&] { return TOneInstance(kClass).QueryAllowMultiple(InstanceServerName(kClass)); }));
+    }
+    if (!savedRuntime.isEmpty())
+        qputenv("XDG_RUNTIME_DIR", savedRuntime);
+}
