@@ -46,9 +46,8 @@ TfrmSetGetDB::TfrmSetGetDB(const QString& aMessageText, const QString& aTitleTex
     cxLabTitle->setObjectName(QStringLiteral("cxLabTitle"));
     QFont titleFont = cxLabTitle->font();
     titleFont.setPixelSize(13);
-    titleFont.setBold(true);
     cxLabTitle->setFont(titleFont);
-    cxLabTitle->setGeometry(88, 8, 186, 22);
+    cxLabTitle->setGeometry(88, 8, 190, 22);
 
     cxLabMessage = new QLabel(QStringLiteral("Starting..."), this);
     cxLabMessage->setObjectName(QStringLiteral("cxLabMessage"));
