@@ -183,11 +183,15 @@ TROBinMessage::~TROBinMessage() = default;
 void TROBinMessage::Initialize(TROMessageKind aKind, const QString& aLibraryName,
                                const QString& aInterfaceName, const QString& aMessageName)
 {
+    // The names may be this message's own, which Clear() empties.
+    QString library = aLibraryName;
+    QString interfaceName = aInterfaceName;
+    QString message = aMessageName;
     Clear();
     FKind = aKind;
-    FLibraryName = aLibraryName;
-    FInterfaceName = aInterfaceName;
-    FMessageName = aMessageName;
+    FLibraryName = std::move(library);
+    FInterfaceName = std::move(interfaceName);
+    FMessageName = std::move(message);
     FWriteStack.push_back(&FElements);
 }
 
