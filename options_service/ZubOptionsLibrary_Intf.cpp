@@ -139,64 +139,61 @@ QDateTime TGetAndSetData_Proxy::GetServerTime()
     return call.Message().ReadDateTime(QStringLiteral("Result"));
 }
 
+template <class TRecord>
+std::unique_ptr<TRecord> TGetAndSetData_Proxy::GetRecord(const QString& aOperation)
+{
+    TCall call(*this, LibraryName, aOperation);
+    call.Dispatch();
+    return call.Message().ReadRecord<TRecord>(QStringLiteral("Result"));
+}
+
+bool TGetAndSetData_Proxy::SetRecord(const QString& aOperation, const QString& aParameter,
+                                     const TROComplexType* aRecord)
+{
+    TCall call(*this, LibraryName, aOperation);
+    call.Message().WriteComplex(aParameter, aRecord);
+    call.Dispatch();
+    return call.Message().ReadBoolean(QStringLiteral("Result"));
+}
+
 std::unique_ptr<TAsterisk> TGetAndSetData_Proxy::GetAsterisk()
 {
-    TCall call(*this, LibraryName, QStringLiteral("GetAsterisk"));
-    call.Dispatch();
-    return call.Message().ReadRecord<TAsterisk>(QStringLiteral("Result"));
+    return GetRecord<TAsterisk>(QStringLiteral("GetAsterisk"));
 }
 
 bool TGetAndSetData_Proxy::SetAsterisk(const TAsterisk* aAsterisk)
 {
-    TCall call(*this, LibraryName, QStringLiteral("SetAsterisk"));
-    call.Message().WriteComplex(QStringLiteral("asterisk"), aAsterisk);
-    call.Dispatch();
-    return call.Message().ReadBoolean(QStringLiteral("Result"));
+    return SetRecord(QStringLiteral("SetAsterisk"), QStringLiteral("asterisk"), aAsterisk);
 }
 
 std::unique_ptr<TCDR> TGetAndSetData_Proxy::GetCDR()
 {
-    TCall call(*this, LibraryName, QStringLiteral("GetCDR"));
-    call.Dispatch();
-    return call.Message().ReadRecord<TCDR>(QStringLiteral("Result"));
+    return GetRecord<TCDR>(QStringLiteral("GetCDR"));
 }
 
 bool TGetAndSetData_Proxy::SetCDR(const TCDR* aCDR)
 {
-    TCall call(*this, LibraryName, QStringLiteral("SetCDR"));
-    call.Message().WriteComplex(QStringLiteral("cdr"), aCDR);
-    call.Dispatch();
-    return call.Message().ReadBoolean(QStringLiteral("Result"));
+    return SetRecord(QStringLiteral("SetCDR"), QStringLiteral("cdr"), aCDR);
 }
 
 std::unique_ptr<TCommon> TGetAndSetData_Proxy::GetCommon()
 {
-    TCall call(*this, LibraryName, QStringLiteral("GetCommon"));
-    call.Dispatch();
-    return call.Message().ReadRecord<TCommon>(QStringLiteral("Result"));
+    return GetRecord<TCommon>(QStringLiteral("GetCommon"));
 }
 
 bool TGetAndSetData_Proxy::SetCommon(const TCommon* aCommon)
 {
-    TCall call(*this, LibraryName, QStringLiteral("SetCommon"));
-    call.Message().WriteComplex(QStringLiteral("common"), aCommon);
-    call.Dispatch();
-    return call.Message().ReadBoolean(QStringLiteral("Result"));
+    return SetRecord(QStringLiteral("SetCommon"), QStringLiteral("common"), aCommon);
 }
 
 std::unique_ptr<TManager> TGetAndSetData_Proxy::GetManager()
 {
-    TCall call(*this, LibraryName, QStringLiteral("GetManager"));
-    call.Dispatch();
-    return call.Message().ReadRecord<TManager>(QStringLiteral("Result"));
+    return GetRecord<TManager>(QStringLiteral("GetManager"));
 }
 
 bool TGetAndSetData_Proxy::SetManager(const TManager* aManager)
 {
-    TCall call(*this, LibraryName, QStringLiteral("SetManager"));
-    call.Message().WriteComplex(QStringLiteral("manager"), aManager);
-    call.Dispatch();
-    return call.Message().ReadBoolean(QStringLiteral("Result"));
+    return SetRecord(QStringLiteral("SetManager"), QStringLiteral("manager"), aManager);
 }
 
 void TGetAndSetData_Proxy::SetAllData(const TAsterisk* aAsterisk, const TCDR* aCDR,

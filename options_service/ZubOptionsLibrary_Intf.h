@@ -266,6 +266,11 @@ public:
 
 protected:
     QString GetInterfaceName() const override;
+
+private:
+    template <class TRecord> std::unique_ptr<TRecord> GetRecord(const QString& aOperation);
+    bool SetRecord(const QString& aOperation, const QString& aParameter,
+                   const TROComplexType* aRecord);
 };
 
 class TZubOptionsService_Proxy : public TROProxy, public IZubOptionsService

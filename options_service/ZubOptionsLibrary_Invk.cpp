@@ -16,19 +16,29 @@ void InitializeResponse(TROBinMessage& aMessage, const QString& aInterface,
                                        aOperation + QLatin1String("Response"));
 }
 
+// A Get operation: no parameters, a new record as the result.
 template <class TRecord>
-void AnswerRecord(TROBinMessage& aMessage, const QString& aOperation,
-                  const std::unique_ptr<TRecord>& aResult)
+void InvokeGet(TRORemoteDataModule& aInstance, TROBinMessage& aMessage, const QString& aOperation,
+               std::unique_ptr<TRecord> (IGetAndSetData::*aGet)())
 {
+    aMessage.CheckAllRead();
+    const std::unique_ptr<TRecord> result =
+        (TROInvoker::GetInterface<IGetAndSetData>(aInstance).*aGet)();
     InitializeResponse(aMessage, GetAndSetDataServiceName, aOperation);
-    aMessage.WriteComplex(kResult, aResult.get());
+    aMessage.WriteComplex(kResult, result.get());
     aMessage.Finalize();
 }
 
-void AnswerBoolean(TROBinMessage& aMessage, const QString& aOperation, bool aResult)
+// A Set operation: one record (perhaps missing) in, a Boolean out.
+template <class TRecord>
+void InvokeSet(TRORemoteDataModule& aInstance, TROBinMessage& aMessage, const QString& aOperation,
+               const QString& aParameter, bool (IGetAndSetData::*aSet)(const TRecord*))
 {
+    const std::unique_ptr<TRecord> record = aMessage.ReadRecord<TRecord>(aParameter);
+    aMessage.CheckAllRead();
+    const bool result = (TROInvoker::GetInterface<IGetAndSetData>(aInstance).*aSet)(record.get());
     InitializeResponse(aMessage, GetAndSetDataServiceName, aOperation);
-    aMessage.WriteBoolean(kResult, aResult);
+    aMessage.WriteBoolean(kResult, result);
     aMessage.Finalize();
 }
 
@@ -68,71 +78,53 @@ void TGetAndSetData_Invoker::Invoke_GetServerTime(TRORemoteDataModule& aInstance
 void TGetAndSetData_Invoker::Invoke_GetAsterisk(TRORemoteDataModule& aInstance,
                                                 TROBinMessage& aMessage, quint8&)
 {
-    aMessage.CheckAllRead();
-    const std::unique_ptr<TAsterisk> result = GetInterface<IGetAndSetData>(aInstance).GetAsterisk();
-    AnswerRecord(aMessage, QStringLiteral("GetAsterisk"), result);
+    InvokeGet(aInstance, aMessage, QStringLiteral("GetAsterisk"), &IGetAndSetData::GetAsterisk);
 }
 
 void TGetAndSetData_Invoker::Invoke_SetAsterisk(TRORemoteDataModule& aInstance,
                                                 TROBinMessage& aMessage, quint8&)
 {
-    const std::unique_ptr<TAsterisk> asterisk =
-        aMessage.ReadRecord<TAsterisk>(QStringLiteral("asterisk"));
-    aMessage.CheckAllRead();
-    const bool result = GetInterface<IGetAndSetData>(aInstance).SetAsterisk(asterisk.get());
-    AnswerBoolean(aMessage, QStringLiteral("SetAsterisk"), result);
+    InvokeSet(aInstance, aMessage, QStringLiteral("SetAsterisk"), QStringLiteral("asterisk"),
+              &IGetAndSetData::SetAsterisk);
 }
 
 void TGetAndSetData_Invoker::Invoke_GetCDR(TRORemoteDataModule& aInstance, TROBinMessage& aMessage,
                                            quint8&)
 {
-    aMessage.CheckAllRead();
-    const std::unique_ptr<TCDR> result = GetInterface<IGetAndSetData>(aInstance).GetCDR();
-    AnswerRecord(aMessage, QStringLiteral("GetCDR"), result);
+    InvokeGet(aInstance, aMessage, QStringLiteral("GetCDR"), &IGetAndSetData::GetCDR);
 }
 
 void TGetAndSetData_Invoker::Invoke_SetCDR(TRORemoteDataModule& aInstance, TROBinMessage& aMessage,
                                            quint8&)
 {
-    const std::unique_ptr<TCDR> cdr = aMessage.ReadRecord<TCDR>(QStringLiteral("cdr"));
-    aMessage.CheckAllRead();
-    const bool result = GetInterface<IGetAndSetData>(aInstance).SetCDR(cdr.get());
-    AnswerBoolean(aMessage, QStringLiteral("SetCDR"), result);
+    InvokeSet(aInstance, aMessage, QStringLiteral("SetCDR"), QStringLiteral("cdr"),
+              &IGetAndSetData::SetCDR);
 }
 
 void TGetAndSetData_Invoker::Invoke_GetCommon(TRORemoteDataModule& aInstance,
                                               TROBinMessage& aMessage, quint8&)
 {
-    aMessage.CheckAllRead();
-    const std::unique_ptr<TCommon> result = GetInterface<IGetAndSetData>(aInstance).GetCommon();
-    AnswerRecord(aMessage, QStringLiteral("GetCommon"), result);
+    InvokeGet(aInstance, aMessage, QStringLiteral("GetCommon"), &IGetAndSetData::GetCommon);
 }
 
 void TGetAndSetData_Invoker::Invoke_SetCommon(TRORemoteDataModule& aInstance,
                                               TROBinMessage& aMessage, quint8&)
 {
-    const std::unique_ptr<TCommon> common = aMessage.ReadRecord<TCommon>(QStringLiteral("common"));
-    aMessage.CheckAllRead();
-    const bool result = GetInterface<IGetAndSetData>(aInstance).SetCommon(common.get());
-    AnswerBoolean(aMessage, QStringLiteral("SetCommon"), result);
+    InvokeSet(aInstance, aMessage, QStringLiteral("SetCommon"), QStringLiteral("common"),
+              &IGetAndSetData::SetCommon);
 }
 
 void TGetAndSetData_Invoker::Invoke_GetManager(TRORemoteDataModule& aInstance,
                                                TROBinMessage& aMessage, quint8&)
 {
-    aMessage.CheckAllRead();
-    const std::unique_ptr<TManager> result = GetInterface<IGetAndSetData>(aInstance).GetManager();
-    AnswerRecord(aMessage, QStringLiteral("GetManager"), result);
+    InvokeGet(aInstance, aMessage, QStringLiteral("GetManager"), &IGetAndSetData::GetManager);
 }
 
 void TGetAndSetData_Invoker::Invoke_SetManager(TRORemoteDataModule& aInstance,
                                                TROBinMessage& aMessage, quint8&)
 {
-    const std::unique_ptr<TManager> manager =
-        aMessage.ReadRecord<TManager>(QStringLiteral("manager"));
-    aMessage.CheckAllRead();
-    const bool result = GetInterface<IGetAndSetData>(aInstance).SetManager(manager.get());
-    AnswerBoolean(aMessage, QStringLiteral("SetManager"), result);
+    InvokeSet(aInstance, aMessage, QStringLiteral("SetManager"), QStringLiteral("manager"),
+              &IGetAndSetData::SetManager);
 }
 
 void TGetAndSetData_Invoker::Invoke_SetAllData(TRORemoteDataModule& aInstance,

@@ -1,19 +1,12 @@
 #include "TROClassFactory.h"
 
-#include <QHash>
-#include <QMutex>
+#include "TRORegistry.h"
 
 namespace
 {
-struct TFactoryRegistry
+TRORegistry<QString, TROClassFactory*>& Registry()
 {
-    QMutex Lock;
-    QHash<QString, TROClassFactory*> Factories;
-};
-
-TFactoryRegistry& Registry()
-{
-    static TFactoryRegistry registry;
+    static TRORegistry<QString, TROClassFactory*> registry;
     return registry;
 }
 } // namespace
@@ -22,19 +15,15 @@ TROClassFactory::TROClassFactory(const QString& aName, TCreator aCreator,
                                  std::unique_ptr<TROInvoker> aInvoker)
     : FName(aName), FCreator(aCreator), FInvoker(std::move(aInvoker))
 {
-    QMutexLocker lock(&Registry().Lock);
-    Registry().Factories.insert(FName, this);
+    Registry().Register(FName, this);
 }
 
 TROClassFactory::~TROClassFactory()
 {
-    QMutexLocker lock(&Registry().Lock);
-    if (Registry().Factories.value(FName) == this)
-        Registry().Factories.remove(FName);
+    Registry().UnregisterValue(FName, this);
 }
 
 TROClassFactory* TROClassFactory::Find(const QString& aName)
 {
-    QMutexLocker lock(&Registry().Lock);
-    return Registry().Factories.value(aName, nullptr);
+    return Registry().Find(aName);
 }

@@ -2,21 +2,15 @@
 
 #include "TROSerializer.h"
 
-#include <QHash>
-#include <QMutex>
+#include "TRORegistry.h"
+
 #include <algorithm>
 
 namespace
 {
-struct TClassRegistry
+TRORegistry<QString, TROComplexTypeFactory>& Registry()
 {
-    QMutex Lock;
-    QHash<QString, TROComplexTypeFactory> Factories;
-};
-
-TClassRegistry& Registry()
-{
-    static TClassRegistry registry;
+    static TRORegistry<QString, TROComplexTypeFactory> registry;
     return registry;
 }
 } // namespace
@@ -80,22 +74,16 @@ void TROComplexType::ReadComplex(TROSerializer& aSerializer)
 
 void RegisterROClass(const QString& aClassName, TROComplexTypeFactory aFactory)
 {
-    QMutexLocker lock(&Registry().Lock);
-    Registry().Factories.insert(aClassName, aFactory);
+    Registry().Register(aClassName, aFactory);
 }
 
 void UnregisterROClass(const QString& aClassName)
 {
-    QMutexLocker lock(&Registry().Lock);
-    Registry().Factories.remove(aClassName);
+    Registry().Unregister(aClassName);
 }
 
 std::unique_ptr<TROComplexType> CreateROClass(const QString& aClassName)
 {
-    TROComplexTypeFactory factory = nullptr;
-    {
-        QMutexLocker lock(&Registry().Lock);
-        factory = Registry().Factories.value(aClassName, nullptr);
-    }
+    const TROComplexTypeFactory factory = Registry().Find(aClassName);
     return factory ? factory() : nullptr;
 }

@@ -22,6 +22,16 @@ public:
     // EROException for an operation that the interface does not have.
     void Invoke(TRORemoteDataModule& aInstance, TROBinMessage& aMessage, quint8& aResponseOptions);
 
+    // The service object as the interface an invoker serves.
+    template <class TInterface> static TInterface& GetInterface(TRORemoteDataModule& aInstance)
+    {
+        auto* result = dynamic_cast<TInterface*>(&aInstance);
+        if (!result)
+            throw EROException(QStringLiteral("The service does not implement %1")
+                                   .arg(TInterface::IID.toString()));
+        return *result;
+    }
+
 protected:
     template <class TInvoker>
     using TInvokeMethod = void (TInvoker::*)(TRORemoteDataModule&, TROBinMessage&, quint8&);
@@ -34,16 +44,6 @@ protected:
                         [self, aMethod](TRORemoteDataModule& aInstance, TROBinMessage& aMessage,
                                         quint8& aOptions)
                         { (self->*aMethod)(aInstance, aMessage, aOptions); });
-    }
-
-    // The service object as the interface this invoker serves.
-    template <class TInterface> static TInterface& GetInterface(TRORemoteDataModule& aInstance)
-    {
-        auto* result = dynamic_cast<TInterface*>(&aInstance);
-        if (!result)
-            throw EROException(QStringLiteral("The service does not implement %1")
-                                   .arg(TInterface::IID.toString()));
-        return *result;
     }
 
 private:

@@ -2,34 +2,25 @@
 
 #include "TROProxy.h"
 
-#include <QHash>
-#include <QMutex>
+#include "TRORegistry.h"
 
 namespace
 {
-struct TProxyRegistry
+TRORegistry<QUuid, TROProxyFactory>& Registry()
 {
-    QMutex Lock;
-    QHash<QUuid, TROProxyFactory> Factories;
-};
-
-TProxyRegistry& Registry()
-{
-    static TProxyRegistry registry;
+    static TRORegistry<QUuid, TROProxyFactory> registry;
     return registry;
 }
 } // namespace
 
 void RegisterProxyClass(const QUuid& aInterfaceId, TROProxyFactory aFactory)
 {
-    QMutexLocker lock(&Registry().Lock);
-    Registry().Factories.insert(aInterfaceId, aFactory);
+    Registry().Register(aInterfaceId, aFactory);
 }
 
 void UnregisterProxyClass(const QUuid& aInterfaceId)
 {
-    QMutexLocker lock(&Registry().Lock);
-    Registry().Factories.remove(aInterfaceId);
+    Registry().Unregister(aInterfaceId);
 }
 
 TRORemoteService::TRORemoteService(TROBinMessage& aMessage, TROTransportChannel& aChannel)
@@ -39,11 +30,7 @@ TRORemoteService::TRORemoteService(TROBinMessage& aMessage, TROTransportChannel&
 
 std::shared_ptr<TROProxy> TRORemoteService::CreateProxy(const QUuid& aInterfaceId) const
 {
-    TROProxyFactory factory = nullptr;
-    {
-        QMutexLocker lock(&Registry().Lock);
-        factory = Registry().Factories.value(aInterfaceId, nullptr);
-    }
+    const TROProxyFactory factory = Registry().Find(aInterfaceId);
     if (!factory)
         throw EROException(
             QStringLiteral("No proxy is registered for %1").arg(aInterfaceId.toString()));
