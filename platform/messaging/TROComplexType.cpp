@@ -1,8 +1,7 @@
 #include "TROComplexType.h"
 
-#include "TROSerializer.h"
-
 #include "TRORegistry.h"
+#include "TROSerializer.h"
 
 #include <algorithm>
 

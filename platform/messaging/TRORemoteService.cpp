@@ -1,7 +1,6 @@
 #include "TRORemoteService.h"
 
 #include "TROProxy.h"
-
 #include "TRORegistry.h"
 
 namespace
