@@ -1,0 +1,247 @@
+#include "GetAndSetData_Impl.h"
+#include "OptionsTestValues.h"
+#include "TRegistry.h"
+#include "TTempHome.h"
+#include "uDataProtection.h"
+#include "uQorOptionsUtil.h"
+
+#include <QDir>
+#include <climits>
+#include <optional>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+const QString kKey = QStringLiteral("\\Software\\Ostrel\\Qor\\");
+
+class GetAndSetDataTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ClearFolderCache(); }
+    void TearDown() override { ClearFolderCache(); }
+
+    // The options key as another program would see it.
+    TRegistry& Key()
+    {
+        FRegistry.OpenKey(kKey, true);
+        return FRegistry;
+    }
+
+    TTempHome FHome;
+    TGetAndSetData FService;
+    TRegistry FRegistry;
+};
+} // namespace
+
+TEST_F(GetAndSetDataTest, ANewUserGetsTheDefaultsAndAnEmptyKey)
+{
+    EXPECT_FALSE(FRegistry.KeyExists(kKey));
+
+    const auto common = FService.GetCommon();
+    EXPECT_EQ(common->AppDir(), "/opt/Ostrel/Qor/");
+    EXPECT_EQ(common->DataDir(), GetDataDir());
+    EXPECT_TRUE(common->SaveConfiguration());
+    EXPECT_EQ(common->Skin(), "Blue");
+    EXPECT_EQ(common->DatabaseName(), "qor.ABS");
+
+    const auto manager = FService.GetManager();
+    EXPECT_EQ(manager->Login(), "");
+    EXPECT_EQ(manager->Password(), "");
+    EXPECT_EQ(manager->OutgoingContext(), "outgoing");
+    EXPECT_EQ(manager->DefaultPhoneChannel(), "");
+    EXPECT_EQ(manager->PhoneChannelsFileName(), "phones.dat");
+    EXPECT_EQ(manager->OutgoingTimeout(), 0);
+    EXPECT_EQ(manager->OutgoingCallerID(), "");
+    EXPECT_EQ(manager->OutgoingPriority(), "1");
+    EXPECT_EQ(manager->PBXPrefix(), "");
+    EXPECT_EQ(manager->LocalPrefix(), "");
+    EXPECT_EQ(manager->InternationalPrefix(), "");
+    EXPECT_EQ(manager->CountryCode(), "");
+    EXPECT_EQ(manager->CountryShortCode(), "");
+    EXPECT_EQ(manager->PingInterval(), 60000);
+    EXPECT_EQ(manager->TrunksFileName(), "trunks.dat");
+    EXPECT_EQ(manager->HistoryFileName(), "history.dat");
+    EXPECT_FALSE(manager->ShowSearchBarOnStart());
+
+    const auto cdr = FService.GetCDR();
+    EXPECT_EQ(cdr->HostDir(), "/var/log/asterisk/cdr-csv/");
+    EXPECT_EQ(cdr->HostFile(), "Master.csv");
+    EXPECT_EQ(cdr->LocalCDRFileName(), "Master.csv");
+    EXPECT_EQ(cdr->LastLine(), 0);
+    EXPECT_EQ(cdr->HostQueueDir(), "/var/log/asterisk/");
+    EXPECT_EQ(cdr->HostQueueFile(), "queue_log");
+
+    const auto asterisk = FService.GetAsterisk();
+    EXPECT_EQ(asterisk->Login(), "");
+    EXPECT_EQ(asterisk->Password(), "");
+    EXPECT_EQ(asterisk->HostIPAddress(), "0.0.0.0");
+    EXPECT_EQ(asterisk->HostName(), "");
+    EXPECT_FALSE(asterisk->UseHostName());
+    EXPECT_FALSE(asterisk->ConnectOnStart());
+
+    EXPECT_TRUE(FRegistry.KeyExists(kKey));
+    EXPECT_TRUE(Key().GetValueNames().isEmpty());
+}
+
+TEST_F(GetAndSetDataTest, StoredValuesWinOverDefaultsExceptEmptyStrings)
+{
+    Key().WriteString("Skin", "");
+    Key().WriteString("ApplicationDatabase", "");
+    Key().WriteInteger("SaveConfiguration", 0);
+    Key().WriteString("HostName", " ");
+    Key().WriteInteger("LastLine", -1);
+    const auto common = FService.GetCommon();
+    EXPECT_EQ(common->Skin(), "Blue");
+    EXPECT_EQ(common->DatabaseName(), "qor.ABS");
+    EXPECT_FALSE(common->SaveConfiguration());
+    EXPECT_EQ(FService.GetAsterisk()->HostName(), " ");
+    EXPECT_EQ(FService.GetCDR()->LastLine(), -1);
+}
+
+struct TPingCase
+{
+    const char* Name;
+    std::optional<int> Stored;
+    int Read;
+};
+
+class PingIntervalTest : public GetAndSetDataTest, public ::testing::WithParamInterface<TPingCase>
+{
+};
+
+TEST_P(PingIntervalTest, ReadsWithAFloorOf5000)
+{
+    if (GetParam().Stored)
+    {
+        TManager manager;
+        manager.SetPingInterval(*GetParam().Stored);
+        ASSERT_TRUE(FService.SetManager(&manager));
+        // Stored as given; only reading applies the floor.
+        EXPECT_EQ(Key().ReadInteger("PingInterval"), *GetParam().Stored);
+    }
+    EXPECT_EQ(FService.GetManager()->PingInterval(), GetParam().Read);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , PingIntervalTest,
+    ::testing::Values(TPingCase{"Absent", std::nullopt, 60000}, TPingCase{"Zero", 0, 5000},
+                      TPingCase{"Negative", -1, 5000}, TPingCase{"JustBelow", 4999, 5000},
+                      TPingCase{"AtFloor", 5000, 5000}, TPingCase{"Above", 5001, 5001},
+                      TPingCase{"Lowest", INT_MIN, 5000}),
+    [](const auto& aInfo) { return std::string(aInfo.param.Name); });
+
+TEST_F(GetAndSetDataTest, SetThenGetGivesBackEveryValue)
+{
+    const TOptionsTestValues values = MakeTestValues("A");
+    EXPECT_TRUE(FService.SetAsterisk(&values.Asterisk));
+    EXPECT_TRUE(FService.SetCDR(&values.CDR));
+    EXPECT_TRUE(FService.SetCommon(&values.Common));
+    EXPECT_TRUE(FService.SetManager(&values.Manager));
+    EXPECT_EQ(DiffAsterisk(values.Asterisk, *FService.GetAsterisk()), QStringList());
+    EXPECT_EQ(DiffCDR(values.CDR, *FService.GetCDR()), QStringList());
+    EXPECT_EQ(DiffCommon(values.Common, *FService.GetCommon()), QStringList());
+    EXPECT_EQ(DiffManager(values.Manager, *FService.GetManager()), QStringList());
+}
+
+TEST_F(GetAndSetDataTest, TheFoldersAreComputedNotRead)
+{
+    TCommon common;
+    common.SetAppDir("X:/");
+    common.SetDataDir("Y:/");
+    ASSERT_TRUE(FService.SetCommon(&common));
+    EXPECT_EQ(Key().ReadString("AppDir"), "X:/");
+    EXPECT_EQ(FService.GetCommon()->AppDir(), "/opt/Ostrel/Qor/");
+    EXPECT_EQ(FService.GetCommon()->DataDir(), GetDataDir());
+}
+
+TEST_F(GetAndSetDataTest, TheFoldersAreCachedWhileTheLibraryIsLoaded)
+{
+    const QString first = FService.GetCommon()->DataDir();
+    TTempHome otherHome;
+    EXPECT_EQ(FService.GetCommon()->DataDir(), first);
+    ClearFolderCache();
+    EXPECT_EQ(FService.GetCommon()->DataDir(), GetDataDir());
+    EXPECT_NE(GetDataDir(), first);
+}
+
+TEST_F(GetAndSetDataTest, TheManagerPasswordLivesUnderTheNameWithTheTrailingBlank)
+{
+    TManager manager;
+    manager.SetPassword("right");
+    ASSERT_TRUE(FService.SetManager(&manager));
+    Key().WriteString("ManagerPassword", "wrong");
+    EXPECT_EQ(Key().GetDataType("ManagerPassword "), rdBinary);
+    EXPECT_EQ(FService.GetManager()->Password(), "right");
+    ASSERT_TRUE(FService.SetManager(&manager));
+    EXPECT_EQ(Key().ReadString("ManagerPassword"), "wrong");
+}
+
+TEST_F(GetAndSetDataTest, AClearPasswordIsReadAndProtectedAtTheNextWrite)
+{
+    Key().WriteString("AsteriskPassword", "from an old install");
+    Key().WriteString("ManagerPassword ", "old manager");
+    auto asterisk = FService.GetAsterisk();
+    auto manager = FService.GetManager();
+    EXPECT_EQ(asterisk->Password(), "from an old install");
+    EXPECT_EQ(manager->Password(), "old manager");
+
+    FService.SetAllData(asterisk.get(), nullptr, nullptr, manager.get());
+    for (const char* name : {"AsteriskPassword", "ManagerPassword "})
+    {
+        EXPECT_EQ(Key().GetDataType(name), rdBinary) << name;
+        EXPECT_FALSE(Key().ReadBinaryData(name).contains("old")) << name;
+    }
+    EXPECT_EQ(FService.GetAsterisk()->Password(), "from an old install");
+    EXPECT_EQ(FService.GetManager()->Password(), "old manager");
+}
+
+TEST_F(GetAndSetDataTest, APasswordThatDoesNotOpenReadsEmpty)
+{
+    Key().WriteBinaryData("AsteriskPassword", QByteArray("not sealed by us"));
+    Key().WriteBinaryData("ManagerPassword ", QByteArray());
+    EXPECT_EQ(FService.GetAsterisk()->Password(), "");
+    EXPECT_EQ(FService.GetManager()->Password(), "");
+}
+
+TEST_F(GetAndSetDataTest, AMissingRecordWritesNothing)
+{
+    EXPECT_FALSE(FService.SetAsterisk(nullptr));
+    EXPECT_FALSE(FService.SetCDR(nullptr));
+    EXPECT_FALSE(FService.SetCommon(nullptr));
+    EXPECT_FALSE(FService.SetManager(nullptr));
+    EXPECT_FALSE(FRegistry.KeyExists(kKey));
+
+    const TOptionsTestValues values = MakeTestValues("B");
+    FService.SetAllData(&values.Asterisk, nullptr, &values.Common, &values.Manager);
+    EXPECT_EQ(DiffAsterisk(values.Asterisk, *FService.GetAsterisk()), QStringList());
+    EXPECT_EQ(DiffCommon(values.Common, *FService.GetCommon()), QStringList());
+    EXPECT_EQ(DiffManager(values.Manager, *FService.GetManager()), QStringList());
+    for (const char* name :
+         {"LocalCDRFile", "HostCDRDir", "HostCDRFile", "HostQueueDir", "HostQueueFile", "LastLine"})
+        EXPECT_FALSE(Key().ValueExists(name)) << name;
+}
+
+TEST_F(GetAndSetDataTest, AValueOfTheWrongTypeEndsTheOperationWithTheRegistryError)
+{
+    Key().WriteString("PingInterval", "60000");
+    EXPECT_THROW(FService.GetManager(), ERegistryException);
+    Key().WriteInteger("AsteriskPassword", 7);
+    EXPECT_THROW(FService.GetAsterisk(), ERegistryException);
+    Key().WriteInteger("Skin", 1);
+    EXPECT_THROW(FService.GetCommon(), ERegistryException);
+}
+
+TEST_F(GetAndSetDataTest, SetAllDataStopsAtTheFirstFailingWrite)
+{
+    // The password cannot be sealed when the key file is a folder.
+    ASSERT_TRUE(QDir().mkpath(GetUserKeyFileName()));
+    const TOptionsTestValues values = MakeTestValues("C");
+    EXPECT_THROW(
+        FService.SetAllData(&values.Asterisk, &values.CDR, &values.Common, &values.Manager),
+        EDataProtectionException);
+    // Written before the failing password, in the order of the write.
+    EXPECT_EQ(Key().ReadString("AsteriskLogin"), values.Asterisk.Login());
+    for (const char* name : {"AsteriskPassword", "HostIPAddress", "LocalCDRFile", "Skin"})
+        EXPECT_FALSE(Key().ValueExists(name)) << name;
+}
