@@ -1,0 +1,977 @@
+#include "TClientForm.h"
+
+#include "EROException.h"
+#include "SpecialFolders.h"
+#include "TEditorTable.h"
+#include "TEditorTableModel.h"
+#include "TLookupDelegate.h"
+#include "TMemData.h"
+#include "TMemDataModel.h"
+#include "TQorApplication.h"
+#include "TSkinDLL.h"
+#include "TSkinPictures.h"
+#include "TdmClient.h"
+#include "TfrmShowError.h"
+#include "ZubOptionsLibrary_Intf.h"
+#include "uZubConsts.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace
+{
+const QString kProgramFileName = QStringLiteral("QorOptionsView.exe");
+const QString kSearchHint =
+    QStringLiteral("Select a column and start typing for incremental search...");
+
+// The navigation items, their actions and pages, in the order of the bar.
+struct TPageInfo
+{
+    const char* Action;
+    const char* Caption; // of the item and its action
+    const char* Page;
+    const char* PageCaption;
+    const char* Switch;
+    bool General; // in the group "General", else "Manager"
+    const char* OuterGroup;
+};
+
+// clang-format off
+const TPageInfo kPages[] = {
+    {"actGeneralCommon", "Common Options", "dxDockPanelGeneralCommon", "Common Options", "common", true, "Common Application Settings"},
+    {"actGeneralCDR", "CDR Options", "dxDockPanelGeneralCDR", "CDR Options", "cdr", true, "Options for configuring CDR Access"},
+    {"actGeneralAsterisk", "Asterisk Options", "dxDockPanelGeneralAsterisk", "Asterisk Options", "asterisk", true, "Setting for Connecting to PBX"},
+    {"actManagerConnection", "Connection Options", "dxDockPanelManagerConnection", "Connection", "managerconn", false, "Setting for Connecting to Asterisk Manager"},
+    {"actManagerDialPlan", "DialPlan Options", "dxDockPanelManagerDialPlan", "DialPlan", "dialplan", false, "DialPlan Settings"},
+    {"actManagerPhones", "Phone Options", "dxDockPanelManagerPhones", "Phones", "phones", false, "Phone/Channel Settings"},
+    {"actManagerTrunks", "Trunk Options", "dxDockPanelManagerTrunks", "Trunks", "trunks", false, "Settings for Trunks/Lines"},
+    {"actManagerLocal", "Local Options", "dxDockPaneManagerLocal", "Local Options", "local", false, "Local/Regional Phone Number Prefixes"},
+    {"actManagerCountries", "Country Options", "dxDockPanelManagerCountries", "Countries", "countries", false, "Select Your Country"},
+};
+// clang-format on
+enum TPageIndex
+{
+    piCommon,
+    piCDR,
+    piAsterisk,
+    piConnection,
+    piDialPlan,
+    piPhones,
+    piTrunks,
+    piLocal,
+    piCountries
+};
+
+const QString kIPv4Part = QStringLiteral("(25[0-5]|2[0-4][0-9]|[01]?[0-9][0-9]?)");
+
+void MakeProgramFolderCurrent()
+{
+    const QString programDir = GetProgramDir();
+    if (!programDir.isEmpty() && QDir::current() != QDir(programDir))
+        QDir::setCurrent(programDir);
+}
+
+QFormLayout* FormOf(QGroupBox* aGroup)
+{
+    return static_cast<QFormLayout*>(aGroup->layout());
+}
+
+// A page's picture: the page's icon from the style, large.
+QLabel* PagePicture(QWidget* aParent, QStyle::StandardPixmap aIcon)
+{
+    auto* label = new QLabel(aParent);
+    label->setPixmap(aParent->style()->standardIcon(aIcon).pixmap(48, 48));
+    label->setAlignment(Qt::AlignTop | Qt::AlignRight);
+    return label;
+}
+} // namespace
+
+TClientForm::TClientForm(TdmClient& aData, const QString& aCommandLine, QWidget* aParent)
+    : QMainWindow(aParent), FData(aData), FInitialCommandLine(aCommandLine),
+      FCommandLine(std::make_unique<TCommandLine>(kProgramFileName))
+{
+    setObjectName(QStringLiteral("ClientForm"));
+    setProperty("windowClassName", MainFormClassName);
+    setWindowTitle(QStringLiteral("Qor Options"));
+    MakeProgramFolderCurrent();
+
+    auto* central = new QWidget(this);
+    auto* layout = new QHBoxLayout(central);
+    auto* navigation = new QWidget(central);
+    navigation->setObjectName(QStringLiteral("nbMain"));
+    navigation->setFixedWidth(150);
+    auto* navLayout = new QVBoxLayout(navigation);
+    navLayout->setContentsMargins(0, 0, 0, 0);
+    BuildNavigation(navLayout);
+    layout->addWidget(navigation);
+
+    dxDockSiteMain = new QStackedWidget(central);
+    dxDockSiteMain->setObjectName(QStringLiteral("dxDockSiteMain"));
+    layout->addWidget(dxDockSiteMain, 1);
+    setCentralWidget(central);
+
+    BuildTitlePage();
+    BuildCommonPage();
+    BuildCDRPage();
+    BuildAsteriskPage();
+    BuildConnectionPage();
+    BuildDialPlanPage();
+    BuildPhonesPage();
+    BuildTrunksPage();
+    BuildLocalPage();
+    BuildCountriesPage();
+    connect(dxDockSiteMain, &QStackedWidget::currentChanged, this,
+            &TClientForm::dxDockSiteMainVisibleChanged);
+
+    resize(873, 645);
+    if (const QScreen* screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+TClientForm::~TClientForm() = default;
+
+void TClientForm::BuildNavigation(QVBoxLayout* aLayout)
+{
+    FActionGroup = new QActionGroup(this);
+    FActionGroup->setExclusive(true);
+    nbgGeneral = new QGroupBox(QStringLiteral("General"));
+    nbgGeneral->setObjectName(QStringLiteral("nbgGeneral"));
+    nbgManager = new QGroupBox(QStringLiteral("Manager"));
+    nbgManager->setObjectName(QStringLiteral("nbgManager"));
+    auto* generalLayout = new QVBoxLayout(nbgGeneral);
+    auto* managerLayout = new QVBoxLayout(nbgManager);
+    for (int i = 0; i < int(std::size(kPages)); ++i)
+    {
+        const TPageInfo& info = kPages[i];
+        auto* action = new QAction(QString::fromLatin1(info.Caption), this);
+        action->setObjectName(QString::fromLatin1(info.Action));
+        action->setToolTip(action->text());
+        action->setCheckable(true);
+        FActionGroup->addAction(action);
+        FActions << action;
+        connect(action, &QAction::triggered, this,
+                [this, i]
+                {
+                    if (i == piPhones)
+                        actManagerPhonesExecute();
+                    else if (i == piLocal)
+                        actManagerLocalExecute();
+                    else if (i == piCountries)
+                        actManagerCountriesExecute();
+                    else
+                        ShowPage(FPages[i]);
+                });
+        auto* item = new QToolButton;
+        item->setObjectName(QStringLiteral("nbi") + QString::fromLatin1(info.Action).mid(3));
+        item->setDefaultAction(action);
+        item->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        item->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        item->setAutoRaise(true);
+        FItems << item;
+        (info.General ? generalLayout : managerLayout)->addWidget(item);
+    }
+    aLayout->addWidget(nbgGeneral);
+    aLayout->addWidget(nbgManager);
+    aLayout->addStretch(1);
+}
+
+QWidget* TClientForm::NewPage(const QString& aName, const QString& aCaption,
+                              const QString& aOuterGroup)
+{
+    auto* page = new QWidget;
+    page->setObjectName(aName);
+    auto* layout = new QVBoxLayout(page);
+    auto* captionBar = new QHBoxLayout;
+    auto* caption = new QLabel(aCaption, page);
+    caption->setObjectName(aName + QStringLiteral("Caption"));
+    QFont font = caption->font();
+    font.setBold(true);
+    caption->setFont(font);
+    auto* close = new QToolButton(page);
+    close->setObjectName(aName + QStringLiteral("Close"));
+    close->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
+    close->setToolTip(QStringLiteral("Close"));
+    close->setAutoRaise(true);
+    connect(close, &QToolButton::clicked, this, &TClientForm::dxDockPanelClose);
+    captionBar->addWidget(caption, 1);
+    captionBar->addWidget(close);
+    layout->addLayout(captionBar);
+
+    auto* outer = new QGroupBox(aOuterGroup, page);
+    outer->setObjectName(aName + QStringLiteral("Group"));
+    auto* outerLayout = new QVBoxLayout(outer);
+    layout->addWidget(outer, 1);
+    Q_UNUSED(outerLayout);
+    FPages << page;
+    dxDockSiteMain->addWidget(page);
+    return outer;
+}
+
+QGroupBox* TClientForm::NewGroup(QWidget* aPage, const QString& aName, const QString& aTitle)
+{
+    auto* group = new QGroupBox(aTitle, aPage);
+    group->setObjectName(aName);
+    new QFormLayout(group);
+    static_cast<QBoxLayout*>(aPage->layout())->addWidget(group);
+    return group;
+}
+
+QLineEdit* TClientForm::TextEditor(QGroupBox* aGroup, const QString& aName, const QString& aCaption,
+                                   std::function<QString()> aGet,
+                                   std::function<void(const QString&)> aSet)
+{
+    auto* editor = new QLineEdit(aGroup);
+    editor->setObjectName(aName);
+    FormOf(aGroup)->addRow(aCaption, editor);
+    FBindings << TBinding{[editor, aGet] { editor->setText(aGet()); },
+                          [editor, aSet] { aSet(editor->text()); }};
+    return editor;
+}
+
+QLineEdit* TClientForm::NumberEditor(QGroupBox* aGroup, const QString& aName,
+                                     const QString& aCaption, std::function<qint32()> aGet,
+                                     std::function<void(qint32)> aSet)
+{
+    auto* editor = new QLineEdit(aGroup);
+    editor->setObjectName(aName);
+    editor->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d+")), editor));
+    FormOf(aGroup)->addRow(aCaption, editor);
+    FBindings << TBinding{[editor, aGet] { editor->setText(QString::number(aGet())); },
+                          [editor, aSet]
+                          {
+                              // Empty or not a number (too large, say) stores 0.
+                              bool ok = false;
+                              const qint32 value = editor->text().toInt(&ok);
+                              aSet(ok ? value : 0);
+                          }};
+    return editor;
+}
+
+QCheckBox* TClientForm::CheckEditor(QGroupBox* aGroup, const QString& aName,
+                                    const QString& aCaption, std::function<bool()> aGet,
+                                    std::function<void(bool)> aSet)
+{
+    auto* editor = new QCheckBox(aCaption, aGroup);
+    editor->setObjectName(aName);
+    FormOf(aGroup)->addRow(editor);
+    FBindings << TBinding{[editor, aGet] { editor->setChecked(aGet()); },
+                          [editor, aSet] { aSet(editor->isChecked()); }};
+    return editor;
+}
+
+QTableView* TClientForm::NewGrid(QWidget* aPage, const QString& aName, QAbstractItemModel* aModel,
+                                 bool aEditable)
+{
+    auto* grid = new QTableView(aPage);
+    grid->setObjectName(aName);
+    grid->setModel(aModel);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setAlternatingRowColors(true);
+    grid->horizontalHeader()->setStretchLastSection(true);
+    grid->verticalHeader()->setVisible(false);
+    if (!aEditable)
+        grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    static_cast<QBoxLayout*>(aPage->layout())->addWidget(grid, 1);
+    if (!aEditable)
+        return grid;
+    // The navigator: insert and delete (without confirmation).
+    auto* bar = new QHBoxLayout;
+    auto* insert = new QPushButton(QStringLiteral("Insert"), aPage);
+    insert->setObjectName(aName + QStringLiteral("Insert"));
+    auto* remove = new QPushButton(QStringLiteral("Delete"), aPage);
+    remove->setObjectName(aName + QStringLiteral("Delete"));
+    bar->addWidget(insert);
+    bar->addWidget(remove);
+    bar->addStretch(1);
+    static_cast<QBoxLayout*>(aPage->layout())->addLayout(bar);
+    connect(insert, &QPushButton::clicked, this,
+            [grid]
+            {
+                QAbstractItemModel* model = grid->model();
+                const int row = model->rowCount();
+                if (!model->insertRows(row, 1))
+                    return;
+                const int column =
+                    grid->currentIndex().isValid() ? grid->currentIndex().column() : 0;
+                const QModelIndex index = model->index(row, column);
+                grid->setCurrentIndex(index);
+                grid->edit(index);
+            });
+    connect(remove, &QPushButton::clicked, this,
+            [grid]
+            {
+                const QModelIndex current = grid->currentIndex();
+                if (current.isValid())
+                    grid->model()->removeRows(current.row(), 1);
+            });
+    return grid;
+}
+
+void TClientForm::BuildTitlePage()
+{
+    dxDockPanelNatpis = new QWidget;
+    dxDockPanelNatpis->setObjectName(QStringLiteral("dxDockPanelNatpis"));
+    auto* layout = new QVBoxLayout(dxDockPanelNatpis);
+    auto* label = new QLabel(QStringLiteral("Choose your options"), dxDockPanelNatpis);
+    label->setObjectName(QStringLiteral("lblChooseYourOptions"));
+    QFont font = label->font();
+    font.setPointSize(font.pointSize() * 2);
+    font.setBold(true);
+    label->setFont(font);
+    label->setAlignment(Qt::AlignCenter);
+    layout->addStretch(1);
+    layout->addWidget(label);
+    auto* picture = PagePicture(dxDockPanelNatpis, QStyle::SP_FileDialogDetailedView);
+    picture->setAlignment(Qt::AlignCenter);
+    layout->addWidget(picture);
+    layout->addStretch(1);
+    dxDockSiteMain->addWidget(dxDockPanelNatpis);
+}
+
+void TClientForm::BuildCommonPage()
+{
+    const TPageInfo& info = kPages[piCommon];
+    QWidget* page = NewPage(info.Page, info.PageCaption, info.OuterGroup);
+    static_cast<QBoxLayout*>(page->layout())->addWidget(PagePicture(page, QStyle::SP_ComputerIcon));
+    TCommon& common = FData.Common();
+    TManager& manager = FData.Manager();
+
+    QGroupBox* locations = NewGroup(page, "lcgLocations", "Locations:");
+    TextEditor(
+        locations, "cxEditAppDir", "Application Directory:", [&common] { return common.AppDir(); },
+        [&common](const QString& v) { common.SetAppDir(v); })
+        ->setReadOnly(true);
+    TextEditor(
+        locations, "cxEditDataDir", "Data Directory:", [&common] { return common.DataDir(); },
+        [&common](const QString& v) { common.SetDataDir(v); })
+        ->setReadOnly(true);
+
+    QGroupBox* skins = NewGroup(page, "lcgSkins", "Dress Up in a New Skin");
+    cxICBSkins = new QComboBox(skins);
+    cxICBSkins->setObjectName(QStringLiteral("cxICBSkins"));
+    cxICBSkins->setIconSize(TSkinPictures::PixelSize(TSkinPictures::spSmall));
+    FormOf(skins)->addRow(QStringLiteral("Choose a Skin"), cxICBSkins);
+    cxImageSkinPreview = new QLabel(skins);
+    cxImageSkinPreview->setObjectName(QStringLiteral("cxImageSkinPreview"));
+    cxImageSkinPreview->setFixedSize(TSkinPictures::PixelSize(TSkinPictures::spPreview));
+    FormOf(skins)->addRow(cxImageSkinPreview);
+    connect(cxICBSkins, &QComboBox::currentIndexChanged, this,
+            &TClientForm::cxICBSkinsPropertiesChange);
+
+    QGroupBox* database = NewGroup(page, "lcgApplicationDatabase", "Application Database");
+    TextEditor(
+        database, "cxTEdDatabaseName",
+        "Database Name: ", [&common] { return common.DatabaseName(); },
+        [&common](const QString& v) { common.SetDatabaseName(v); })
+        ->setReadOnly(true);
+    database->setVisible(false);
+
+    lcgSearchBar = NewGroup(page, "lcgSearchBar", "Search Bar");
+    CheckEditor(
+        lcgSearchBar, "cxCCBShowSearchBar", "Show SearchBar on Start",
+        [&manager] { return manager.ShowSearchBarOnStart(); },
+        [&manager](bool v) { manager.SetShowSearchBarOnStart(v); });
+
+    QGroupBox* configuration = NewGroup(page, "lcgConfiguration", "Configuration");
+    CheckEditor(
+        configuration, "cxCCBSaveConfiguration", "Save Configuration",
+        [&common] { return common.SaveConfiguration(); },
+        [&common](bool v) { common.SetSaveConfiguration(v); });
+    static_cast<QBoxLayout*>(page->layout())->addStretch(1);
+}
+
+void TClientForm::BuildCDRPage()
+{
+    const TPageInfo& info = kPages[piCDR];
+    QWidget* page = NewPage(info.Page, info.PageCaption, info.OuterGroup);
+    static_cast<QBoxLayout*>(page->layout())->addWidget(PagePicture(page, QStyle::SP_FileIcon));
+    TCDR& cdr = FData.CDR();
+
+    QGroupBox* remote = NewGroup(page, "lcgCDRRemote", "CDR - Remote");
+    TextEditor(
+        remote, "cxTECDRHostDir", "Directory", [&cdr] { return cdr.HostDir(); },
+        [&cdr](const QString& v) { cdr.SetHostDir(v); });
+    TextEditor(
+        remote, "cdTECDRHostFileName", "File Name", [&cdr] { return cdr.HostFile(); },
+        [&cdr](const QString& v) { cdr.SetHostFile(v); });
+
+    QGroupBox* local = NewGroup(page, "lcgCDRLocal", "Local");
+    TextEditor(
+        local, "exTECDRLocalFileName", "File Name", [&cdr] { return cdr.LocalCDRFileName(); },
+        [&cdr](const QString& v) { cdr.SetLocalCDRFileName(v); });
+    NumberEditor(
+        local, "cxMMECDRLastLine", "Last Parsed Line", [&cdr] { return cdr.LastLine(); },
+        [&cdr](qint32 v) { cdr.SetLastLine(v); });
+    local->setVisible(false);
+
+    QGroupBox* queue = NewGroup(page, "lcgQueueRemote", "QUEUE - Remote");
+    TextEditor(
+        queue, "cxTECDRQueueHostDir", "Directory", [&cdr] { return cdr.HostQueueDir(); },
+        [&cdr](const QString& v) { cdr.SetHostQueueDir(v); });
+    TextEditor(
+        queue, "cdTECDRQueueHostFileName", "File Name", [&cdr] { return cdr.HostQueueFile(); },
+        [&cdr](const QString& v) { cdr.SetHostQueueFile(v); });
+    static_cast<QBoxLayout*>(page->layout())->addStretch(1);
+}
+
+void TClientForm::BuildAsteriskPage()
+{
+    const TPageInfo& info = kPages[piAsterisk];
+    QWidget* page = NewPage(info.Page, info.PageCaption, info.OuterGroup);
+    static_cast<QBoxLayout*>(page->layout())->addWidget(PagePicture(page, QStyle::SP_DriveNetIcon));
+    TAsterisk& asterisk = FData.Asterisk();
+
+    QGroupBox* access = NewGroup(page, "lcgHostAccess", "Host Access");
+    TextEditor(
+        access, "cxTEAsteriskLogin", "Login", [&asterisk] { return asterisk.Login(); },
+        [&asterisk](const QString& v) { asterisk.SetLogin(v); });
+    TextEditor(
+        access, "cxTEAsteriskPassword", "Password", [&asterisk] { return asterisk.Password(); },
+        [&asterisk](const QString& v) { asterisk.SetPassword(v); })
+        ->setEchoMode(QLineEdit::Password);
+
+    QGroupBox* host = NewGroup(page, "lcgHost", "Host:");
+    QLineEdit* address = TextEditor(
+        host, "cxMEditHostIPAddress",
+        "Host IP address:", [&asterisk] { return asterisk.HostIPAddress(); },
+        [&asterisk](const QString& v) { asterisk.SetHostIPAddress(v); });
+    const QString mask = QStringList(4, kIPv4Part).join(QStringLiteral("\\."));
+    address->setValidator(new QRegularExpressionValidator(QRegularExpression(mask), address));
+    address->setText(QStringLiteral("0.0.0.0"));
+    FormOf(host)->addRow(new QLabel(QStringLiteral("OR"), host));
+    TextEditor(
+        host, "cxMEditHostName", "Host Name:", [&asterisk] { return asterisk.HostName(); },
+        [&asterisk](const QString& v) { asterisk.SetHostName(v); });
+    CheckEditor(
+        host, "cxCCBUseHostName", "Use Host Name", [&asterisk] { return asterisk.UseHostName(); },
+        [&asterisk](bool v) { asterisk.SetUseHostName(v); });
+
+    QGroupBox* common = NewGroup(page, "lcgAsteriskCommon", "Common Settings");
+    CheckEditor(
+        common, "cxCCBConnectOnStart", "Connect on Start",
+        [&asterisk] { return asterisk.ConnectOnStart(); },
+        [&asterisk](bool v) { asterisk.SetConnectOnStart(v); });
+    static_cast<QBoxLayout*>(page->layout())->addStretch(1);
+}
+
+void TClientForm::BuildConnectionPage()
+{
+    const TPageInfo& info = kPages[piConnection];
+    QWidget* page = NewPage(info.Page, info.PageCaption, info.OuterGroup);
+    static_cast<QBoxLayout*>(page->layout())->addWidget(PagePicture(page, QStyle::SP_DriveNetIcon));
+    TManager& manager = FData.Manager();
+
+    QGroupBox* login = NewGroup(page, "lcgManagerLogin", "Manager Login");
+    TextEditor(
+        login, "cxTEManagerLogin", "Login", [&manager] { return manager.Login(); },
+        [&manager](const QString& v) { manager.SetLogin(v); });
+    TextEditor(
+        login, "cxTEManagerPassword", "Password", [&manager] { return manager.Password(); },
+        [&manager](const QString& v) { manager.SetPassword(v); })
+        ->setEchoMode(QLineEdit::Password);
+
+    QGroupBox* connection = NewGroup(page, "lcgConnectionOptions", "Connection Options");
+    NumberEditor(
+        connection, "cxMEManagerPingInterval", "Ping Interval",
+        [&manager] { return manager.PingInterval(); },
+        [&manager](qint32 v) { manager.SetPingInterval(v); });
+    static_cast<QBoxLayout*>(page->layout())->addStretch(1);
+}
+
+void TClientForm::BuildDialPlanPage()
+{
+    const TPageInfo& info = kPages[piDialPlan];
+    QWidget* page = NewPage(info.Page, info.PageCaption, info.OuterGroup);
+    static_cast<QBoxLayout*>(page->layout())
+        ->addWidget(PagePicture(page, QStyle::SP_FileDialogListView));
+    TManager& manager = FData.Manager();
+
+    QGroupBox* outgoing = NewGroup(page, "lcgOutgoing", "Outgoing");
+    TextEditor(
+        outgoing, "cxTEManagerContext", "Context", [&manager] { return manager.OutgoingContext(); },
+        [&manager](const QString& v) { manager.SetOutgoingContext(v); });
+    TextEditor(
+        outgoing, "cxTEManagerCallerID", "Caller ID",
+        [&manager] { return manager.OutgoingCallerID(); },
+        [&manager](const QString& v) { manager.SetOutgoingCallerID(v); });
+    TextEditor(
+        outgoing, "cxTEManagerPriority", "Priority",
+        [&manager] { return manager.OutgoingPriority(); },
+        [&manager](const QString& v) { manager.SetOutgoingPriority(v); });
+    NumberEditor(
+        outgoing, "cxMEManagerTimeout", "Timeout", [&manager] { return manager.OutgoingTimeout(); },
+        [&manager](qint32 v) { manager.SetOutgoingTimeout(v); });
+
+    QGroupBox* prefixes = NewGroup(page, "lcgPrefixes", "Prefixes");
+    TextEditor(
+        prefixes, "cxTEManagerPBXPrefix", "PBX", [&manager] { return manager.PBXPrefix(); },
+        [&manager](const QString& v) { manager.SetPBXPrefix(v); });
+    TextEditor(
+        prefixes, "cxTEManagerInternatPrefix", "International",
+        [&manager] { return manager.InternationalPrefix(); },
+        [&manager](const QString& v) { manager.SetInternationalPrefix(v); });
+
+    QGroupBox* other = NewGroup(page, "lcgOther", "Other");
+    TextEditor(
+        other, "cxTEManagerHistoryFileName", "History File Name",
+        [&manager] { return manager.HistoryFileName(); },
+        [&manager](const QString& v) { manager.SetHistoryFileName(v); });
+    other->setVisible(false);
+    static_cast<QBoxLayout*>(page->layout())->addStretch(1);
+}
+
+void TClientForm::BuildPhonesPage()
+{
+    const TPageInfo& info = kPages[piPhones];
+    QWidget* page = NewPage(info.Page, info.PageCaption, info.OuterGroup);
+    TManager& manager = FData.Manager();
+
+    QGroupBox* file = NewGroup(page, "lcgPhonesFile", "File");
+    TextEditor(
+        file, "cxTEManagerPhonesFileName", "File Name",
+        [&manager] { return manager.PhoneChannelsFileName(); },
+        [&manager](const QString& v) { manager.SetPhoneChannelsFileName(v); })
+        ->setReadOnly(true);
+
+    FPhonesModel = new TMemDataModel(FData.dxMemDataPhones(),
+                                     {{"No", "RecId"},
+                                      {"Channel", "channel"},
+                                      {"Name", "name"},
+                                      {"Extension", "extension"},
+                                      {"Active", "Active"}},
+                                     this);
+    tvPhones = NewGrid(page, "tvPhones", FPhonesModel, true);
+
+    QGroupBox* channel = NewGroup(page, "lcgPhonesChannel", "Channel");
+    cxTEManagerPhoneChannel = TextEditor(
+        channel, "cxTEManagerPhoneChannel", "Default Channel",
+        [&manager] { return manager.DefaultPhoneChannel(); },
+        [&manager](const QString& v) { manager.SetDefaultPhoneChannel(v); });
+    cxTEManagerPhoneChannel->setReadOnly(true);
+    cxBtnSetDefaultPhoneChannel =
+        new QPushButton(QStringLiteral("Set Selected As Default Phone Channel"), channel);
+    cxBtnSetDefaultPhoneChannel->setObjectName(QStringLiteral("cxBtnSetDefaultPhoneChannel"));
+    FormOf(channel)->addRow(cxBtnSetDefaultPhoneChannel);
+    connect(cxBtnSetDefaultPhoneChannel, &QPushButton::clicked, this,
+            &TClientForm::cxBtnSetDefaultPhoneChannelClick);
+}
+
+void TClientForm::BuildTrunksPage()
+{
+    const TPageInfo& info = kPages[piTrunks];
+    QWidget* page = NewPage(info.Page, info.PageCaption, info.OuterGroup);
+    TManager& manager = FData.Manager();
+
+    QGroupBox* file = NewGroup(page, "lcgTrunksFile", "File");
+    TextEditor(
+        file, "cxTEManagerTrunksFileName", "File Name",
+        [&manager] { return manager.TrunksFileName(); },
+        [&manager](const QString& v) { manager.SetTrunksFileName(v); })
+        ->setReadOnly(true);
+
+    FTrunksModel = new TMemDataModel(
+        FData.dxMemDataTrunks(),
+        {{"No", "RecId"}, {"Channel", "channel"}, {"Name", "name"}, {"Active", "Active"}}, this);
+    tvTrunks = NewGrid(page, "tvTrunks", FTrunksModel, true);
+}
+
+void TClientForm::BuildLocalPage()
+{
+    const TPageInfo& info = kPages[piLocal];
+    QWidget* page = NewPage(info.Page, info.PageCaption, info.OuterGroup);
+    TManager& manager = FData.Manager();
+
+    QGroupBox* prefix = NewGroup(page, "lcgLocalPrefix", "Local Prefix");
+    cxTEManagerLocalPrefix = TextEditor(
+        prefix, "cxTEManagerLocalPrefix", "Prefix", [&manager] { return manager.LocalPrefix(); },
+        [&manager](const QString& v) { manager.SetLocalPrefix(v); });
+    cxBtnSetLocalPrefix =
+        new QPushButton(QStringLiteral("Set Selected Local Prefix As Default"), prefix);
+    cxBtnSetLocalPrefix->setObjectName(QStringLiteral("cxBtnSetLocalPrefix"));
+    FormOf(prefix)->addRow(cxBtnSetLocalPrefix);
+    connect(cxBtnSetLocalPrefix, &QPushButton::clicked, this,
+            &TClientForm::cxBtnSetLocalPrefixClick);
+
+    auto* hint = new QLabel(kSearchHint, page);
+    hint->setObjectName(QStringLiteral("lblCitiesHint"));
+    static_cast<QBoxLayout*>(page->layout())->addWidget(hint);
+    FCitiesModel = new TEditorTableModel(
+        FData.tblCities(),
+        {{"City/Provider", "name"},
+         {"Phone Code", "phone_code"},
+         {"Lic.Plates", "licence_plates"},
+         {"Zip Code", "zip_code"},
+         {"Country", "country_id", false, FData.tblCountries(), "name", "flag_small"},
+         {"State/Area", "state_area_id", false, FData.tblStates(), "name", QString()}},
+        false, this);
+    tvCities = NewGrid(page, "tvCities", FCitiesModel, true);
+    tvCities->setItemDelegateForColumn(
+        4, new TLookupDelegate(FData.tblCountries(), "name", "flag_small", tvCities));
+    tvCities->setItemDelegateForColumn(
+        5, new TLookupDelegate(FData.tblStates(), "name", QString(), tvCities));
+}
+
+void TClientForm::BuildCountriesPage()
+{
+    const TPageInfo& info = kPages[piCountries];
+    QWidget* page = NewPage(info.Page, info.PageCaption, info.OuterGroup);
+    TManager& manager = FData.Manager();
+
+    QGroupBox* code = NewGroup(page, "lcgCountryCode", "Code");
+    cxTEManagerCountryCode = TextEditor(
+        code, "cxTEManagerCountryCode", "Country Code",
+        [&manager] { return manager.CountryCode(); },
+        [&manager](const QString& v) { manager.SetCountryCode(v); });
+    cxTEManagerCountryCode->setReadOnly(true);
+    cxTEManagerCountryShortCode = TextEditor(
+        code, "cxTEManagerCountryShortCode", "Country Short Code",
+        [&manager] { return manager.CountryShortCode(); },
+        [&manager](const QString& v) { manager.SetCountryShortCode(v); });
+    cxTEManagerCountryShortCode->setReadOnly(true);
+    cxBtnSelectCountry = new QPushButton(QStringLiteral("Set Selected Country As Yours"), code);
+    cxBtnSelectCountry->setObjectName(QStringLiteral("cxBtnSelectCountry"));
+    FormOf(code)->addRow(cxBtnSelectCountry);
+    connect(cxBtnSelectCountry, &QPushButton::clicked, this, &TClientForm::cxBtnSelectCountryClick);
+
+    auto* hint = new QLabel(kSearchHint, page);
+    hint->setObjectName(QStringLiteral("lblCountriesHint"));
+    static_cast<QBoxLayout*>(page->layout())->addWidget(hint);
+    FCountriesModel = new TEditorTableModel(FData.tblCountries(),
+                                            {{"Country", "name"},
+                                             {"Phone Code", "phone_code"},
+                                             {"Short Code", "short_code"},
+                                             {"Flag", "flag_big", true},
+                                             {"Small Flag", "flag_small", true}},
+                                            true, this);
+    tvCountries = NewGrid(page, "tvCountries", FCountriesModel, false);
+    // A row is as high as the flag in it.
+    tvCountries->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+}
+
+// ---------------------------------------------------------------------------
+
+void TClientForm::showEvent(QShowEvent* aEvent)
+{
+    QMainWindow::showEvent(aEvent);
+    if (FShown)
+        return;
+    FShown = true;
+    FormShow();
+}
+
+void TClientForm::FormShow()
+{
+    HideAllPages();
+    FSkinList.clear();
+    if (TSkinDLL* skins = SkinDLL())
+    {
+        skins->AssignSkinsToStringList(&FSkinList);
+        FSkinPictures = std::make_unique<TSkinPictures>(skins);
+    }
+    else
+        FSkinPictures = std::make_unique<TSkinPictures>(nullptr);
+    FillSkinsCombo();
+    ApplySkin(FData.Common().Skin());
+    ApplyCommandLine();
+    LoadEditors();
+}
+
+void TClientForm::closeEvent(QCloseEvent* aEvent)
+{
+    if (!FClosed && !FTerminated)
+    {
+        FClosed = true;
+        FormClose();
+    }
+    aEvent->accept();
+}
+
+void TClientForm::FormClose()
+{
+    MakeProgramFolderCurrent();
+    StoreEditors();
+    try
+    {
+        FData.SetAllROData();
+    }
+    catch (const std::exception& e)
+    {
+        // The window closes all the same: the user could not end it otherwise.
+        ShowErrorDialog(QStringLiteral("Error"), QStringLiteral("Saving Options"),
+                        QStringLiteral("Cannot store the options: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+qint32 TClientForm::HandleInstanceMessage(const TInstanceMessage& aMessage)
+{
+    if (aMessage.Msg == WM_COMMAND_LINE && !aMessage.Text.isEmpty())
+    {
+        FCommandLine->SetCommandLineStr(aMessage.Text);
+        ApplyPageSwitches();
+    }
+    // No second instance is allowed.
+    return 0;
+}
+
+void TClientForm::ApplyCommandLine()
+{
+    FCommandLine->SetCommandLineStr(FInitialCommandLine);
+    ApplyPageSwitches();
+}
+
+void TClientForm::ApplyPageSwitches()
+{
+    const bool all = FCommandLine->ParamCount() == 0;
+    bool general = false;
+    bool manager = false;
+    bool common = false;
+    for (int i = 0; i < int(std::size(kPages)); ++i)
+    {
+        // A substring test: a parameter that merely contains the switch counts.
+        const bool visible = all || FCommandLine->HasParam(QString::fromLatin1(kPages[i].Switch));
+        FItems[i]->setVisible(visible);
+        FActions[i]->setVisible(visible);
+        (kPages[i].General ? general : manager) |= visible;
+        if (i == piCommon)
+            common = visible;
+    }
+    lcgSearchBar->setVisible(all ||
+                             (common && FCommandLine->HasParam(QStringLiteral("searchbar"))));
+    nbgGeneral->setVisible(general);
+    nbgManager->setVisible(manager);
+    if (!general && !manager)
+    {
+        Terminate();
+        return;
+    }
+    if (general)
+    {
+        // The Common page opens even when its item is hidden.
+        FActions[piCommon]->setChecked(true);
+        ShowPage(FPages[piCommon]);
+    }
+    else
+        ShowPage(dxDockPanelNatpis);
+}
+
+void TClientForm::Terminate()
+{
+    FTerminated = true;
+    if (QorApp())
+        QorApp()->Terminate();
+    QTimer::singleShot(0, this, [this] { close(); });
+}
+
+void TClientForm::HideAllPages()
+{
+    dxDockSiteMain->setCurrentWidget(dxDockPanelNatpis);
+}
+
+void TClientForm::ShowPage(QWidget* aPage)
+{
+    HideAllPages();
+    dxDockSiteMain->setCurrentWidget(aPage);
+}
+
+QWidget* TClientForm::VisiblePage() const
+{
+    return dxDockSiteMain->currentWidget();
+}
+
+bool TClientForm::NoPageVisible() const
+{
+    return dxDockSiteMain->currentWidget() == dxDockPanelNatpis;
+}
+
+void TClientForm::actManagerPhonesExecute()
+{
+    ShowPage(FPages[piPhones]);
+    cxBtnSetDefaultPhoneChannel->setEnabled(!FData.dxMemDataPhones()->IsEmpty());
+}
+
+void TClientForm::actManagerLocalExecute()
+{
+    ShowPage(FPages[piLocal]);
+    cxBtnSetLocalPrefix->setEnabled(!FData.tblCities()->IsEmpty());
+}
+
+void TClientForm::actManagerCountriesExecute()
+{
+    ShowPage(FPages[piCountries]);
+    cxBtnSelectCountry->setEnabled(!FData.tblCountries()->IsEmpty());
+}
+
+void TClientForm::dxDockPanelClose()
+{
+    ShowPage(dxDockPanelNatpis);
+    if (QAction* checked = FActionGroup->checkedAction())
+        checked->setChecked(false);
+    MakeProgramFolderCurrent();
+}
+
+void TClientForm::dxDockSiteMainVisibleChanged()
+{
+    // The title page shows exactly when no option page does; with a stack
+    // of pages that holds by construction.
+}
+
+void TClientForm::cxBtnSelectCountryClick()
+{
+    const QModelIndex current = tvCountries->currentIndex();
+    if (!current.isValid())
+        return;
+    cxTEManagerCountryCode->setText(
+        FData.tblCountries()->Value(current.row(), "phone_code").toString());
+    cxTEManagerCountryShortCode->setText(
+        FData.tblCountries()->Value(current.row(), "short_code").toString());
+}
+
+void TClientForm::cxBtnSetLocalPrefixClick()
+{
+    const QModelIndex current = tvCities->currentIndex();
+    if (!current.isValid())
+        return;
+    cxTEManagerLocalPrefix->setText(
+        FData.tblCities()->Value(current.row(), "phone_code").toString());
+}
+
+void TClientForm::cxBtnSetDefaultPhoneChannelClick()
+{
+    const QModelIndex current = tvPhones->currentIndex();
+    if (!current.isValid())
+        return;
+    cxTEManagerPhoneChannel->setText(
+        FData.dxMemDataPhones()->Value(current.row(), "channel").toString());
+}
+
+// ---------------------------------------------------------------------------
+
+int TClientForm::SkinImageIndex(const QString& aResName)
+{
+    return IndexOfSkinName(aResName);
+}
+
+void TClientForm::FillSkinsCombo()
+{
+    const QSignalBlocker blocker(cxICBSkins);
+    cxICBSkins->clear();
+    for (const QString& line : FSkinList)
+    {
+        const qsizetype equals = line.indexOf('=');
+        const QString name = equals < 0 ? line : line.left(equals);
+        const QString resName = equals < 0 ? QString() : line.mid(equals + 1);
+        if (name == QLatin1String("DefaultUserSkinData") ||
+            resName == QLatin1String("DEFAULTUSERSKINDATA"))
+            continue;
+        const int imageIndex = SkinImageIndex(resName);
+        cxICBSkins->addItem(QIcon(FSkinPictures->Picture(imageIndex, TSkinPictures::spSmall)), name,
+                            resName);
+        cxICBSkins->setItemData(cxICBSkins->count() - 1, imageIndex, Qt::UserRole + 1);
+    }
+}
+
+void TClientForm::ApplySkin(const QString& aSkinName)
+{
+    for (const QString& line : FSkinList)
+    {
+        const qsizetype equals = line.indexOf('=');
+        if (equals < 0 || line.left(equals) != aSkinName)
+            continue;
+        try
+        {
+            SkinDLL()->DoLoadSkin(aSkinName, line.mid(equals + 1));
+        }
+        catch (const std::exception&)
+        {
+            // A skin the library cannot give keeps the look in use.
+        }
+        return;
+    }
+}
+
+int TClientForm::FindSkinItemIndex() const
+{
+    const QString stored = FData.Common().Skin();
+    if (stored.isEmpty() || stored == QLatin1String("none"))
+        return 0;
+    for (int i = 0; i < cxICBSkins->count(); ++i)
+    {
+        if (cxICBSkins->itemText(i) == stored)
+            return i;
+    }
+    return 0;
+}
+
+void TClientForm::cxICBSkinsPropertiesChange()
+{
+    if (cxICBSkins->count() == 0)
+        return;
+    const int index = qMax(0, cxICBSkins->currentIndex());
+    const int imageIndex = cxICBSkins->itemData(index, Qt::UserRole + 1).toInt();
+    if (imageIndex < 0)
+        ClearImagePicture(cxImageSkinPreview);
+    else
+        LoadImageFromImageList(*FSkinPictures, cxImageSkinPreview, imageIndex);
+    FSkinName = cxICBSkins->itemText(index);
+    try
+    {
+        SkinDLL()->DoLoadSkin(FSkinName, cxICBSkins->itemData(index).toString());
+    }
+    catch (const std::exception&)
+    {
+        TQorApplication::HandleException(QStringLiteral("cxICBSkinsPropertiesChange"),
+                                         std::current_exception());
+    }
+}
+
+void TClientForm::ClearImagePicture(QLabel* aPicture)
+{
+    if (aPicture)
+        aPicture->setPixmap(QPixmap());
+}
+
+void TClientForm::LoadImageFromImageList(const TSkinPictures& aList, QLabel* aPicture, int aIndex)
+{
+    if (aPicture)
+        aPicture->setPixmap(aList.Picture(aIndex, TSkinPictures::spPreview));
+}
+
+void TClientForm::LoadEditors()
+{
+    const int skinIndex = FindSkinItemIndex();
+    {
+        const QSignalBlocker blocker(cxICBSkins);
+        cxICBSkins->setCurrentIndex(cxICBSkins->count() > 0 ? skinIndex : -1);
+    }
+    cxICBSkinsPropertiesChange();
+    for (const TBinding& binding : FBindings)
+        binding.Load();
+}
+
+void TClientForm::StoreEditors()
+{
+    FData.Common().SetSkin(FSkinName);
+    for (const TBinding& binding : FBindings)
+        binding.Store();
+}

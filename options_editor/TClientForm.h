@@ -1,0 +1,160 @@
+#pragma once
+
+#include "TCommandLine.h"
+#include "uInstanceMessages.h"
+
+#include <QMainWindow>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class QAbstractItemModel;
+class QAction;
+class QActionGroup;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+class QTableView;
+class QToolButton;
+class QVBoxLayout;
+class TEditorTableModel;
+class TMemDataModel;
+class TSkinPictures;
+class TdmClient;
+
+// The options editor's one window: the option pages its command line asks
+// for, every field of the four option records, the skin choice and the
+// phones, trunks, cities and countries grids. It has no OK or Cancel:
+// closing it stores everything through the data module. The single-instance
+// rule is the start-up's; a running window answers its messages through
+// HandleInstanceMessage.
+class TClientForm : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    // The window class a second start looks for.
+    static inline const QString MainFormClassName = QStringLiteral("TQorOptionsViewClass666");
+
+    // aCommandLine: the whole command-line text, the program file name first
+    // (TCommandLine::GetProcessCommandLine for the running program).
+    TClientForm(TdmClient& aData, const QString& aCommandLine, QWidget* aParent = nullptr);
+    ~TClientForm() override;
+
+    // A starting instance's message: 1038 is answered 0 (no second
+    // instance); 1037 applies the command line it carries.
+    qint32 HandleInstanceMessage(const TInstanceMessage& aMessage);
+
+    // True once a command line named no page: the window ends without storing.
+    bool Terminated() const { return FTerminated; }
+    // The option page shown, or the title page "dxDockPanelNatpis".
+    QWidget* VisiblePage() const;
+    bool NoPageVisible() const;
+    const QString& SkinName() const { return FSkinName; }
+
+    // The picture routines of the skin preview.
+    static void ClearImagePicture(QLabel* aPicture);
+    static void LoadImageFromImageList(const TSkinPictures& aList, QLabel* aPicture, int aIndex);
+
+protected:
+    void showEvent(QShowEvent* aEvent) override;
+    void closeEvent(QCloseEvent* aEvent) override;
+
+private:
+    struct TPage;
+    struct TBinding
+    {
+        std::function<void()> Load;
+        std::function<void()> Store;
+    };
+
+    // Building the window.
+    void BuildNavigation(QVBoxLayout* aLayout);
+    QWidget* NewPage(const QString& aName, const QString& aCaption, const QString& aOuterGroup);
+    QGroupBox* NewGroup(QWidget* aPage, const QString& aName, const QString& aTitle);
+    QLineEdit* TextEditor(QGroupBox* aGroup, const QString& aName, const QString& aCaption,
+                          std::function<QString()> aGet, std::function<void(const QString&)> aSet);
+    QLineEdit* NumberEditor(QGroupBox* aGroup, const QString& aName, const QString& aCaption,
+                            std::function<qint32()> aGet, std::function<void(qint32)> aSet);
+    QCheckBox* CheckEditor(QGroupBox* aGroup, const QString& aName, const QString& aCaption,
+                           std::function<bool()> aGet, std::function<void(bool)> aSet);
+    QTableView* NewGrid(QWidget* aPage, const QString& aName, QAbstractItemModel* aModel,
+                        bool aEditable);
+    void BuildCommonPage();
+    void BuildCDRPage();
+    void BuildAsteriskPage();
+    void BuildConnectionPage();
+    void BuildDialPlanPage();
+    void BuildPhonesPage();
+    void BuildTrunksPage();
+    void BuildLocalPage();
+    void BuildCountriesPage();
+    void BuildTitlePage();
+
+    // The handlers.
+    void FormShow();
+    void FormClose();
+    void ShowPage(QWidget* aPage);
+    void actManagerPhonesExecute();
+    void actManagerLocalExecute();
+    void actManagerCountriesExecute();
+    void dxDockPanelClose();
+    void dxDockSiteMainVisibleChanged();
+    void cxBtnSelectCountryClick();
+    void cxBtnSetDefaultPhoneChannelClick();
+    void cxBtnSetLocalPrefixClick();
+    void cxICBSkinsPropertiesChange();
+
+    void ApplyCommandLine();
+    void ApplyPageSwitches();
+    void LoadEditors();
+    void StoreEditors();
+    void HideAllPages();
+    void FillSkinsCombo();
+    void ApplySkin(const QString& aSkinName);
+    int FindSkinItemIndex() const;
+    static int SkinImageIndex(const QString& aResName);
+    void Terminate();
+
+    TdmClient& FData;
+    QString FInitialCommandLine;
+    std::unique_ptr<TCommandLine> FCommandLine;
+    QStringList FSkinList; // "<skin name>=<resource name>"
+    QString FSkinName = QStringLiteral("none");
+    std::unique_ptr<TSkinPictures> FSkinPictures;
+    QList<TBinding> FBindings;
+    bool FShown = false;
+    bool FClosed = false;
+    bool FTerminated = false;
+
+    QStackedWidget* dxDockSiteMain = nullptr;
+    QWidget* dxDockPanelNatpis = nullptr;
+    QList<QWidget*> FPages; // the nine option pages, in the order of the actions
+    QGroupBox* nbgGeneral = nullptr;
+    QGroupBox* nbgManager = nullptr;
+    QList<QAction*> FActions;
+    QList<QToolButton*> FItems;
+    QActionGroup* FActionGroup = nullptr;
+    QGroupBox* lcgSearchBar = nullptr;
+    QComboBox* cxICBSkins = nullptr;
+    QLabel* cxImageSkinPreview = nullptr;
+    QLineEdit* cxTEManagerPhoneChannel = nullptr;
+    QLineEdit* cxTEManagerLocalPrefix = nullptr;
+    QLineEdit* cxTEManagerCountryCode = nullptr;
+    QLineEdit* cxTEManagerCountryShortCode = nullptr;
+    QPushButton* cxBtnSelectCountry = nullptr;
+    QPushButton* cxBtnSetLocalPrefix = nullptr;
+    QPushButton* cxBtnSetDefaultPhoneChannel = nullptr;
+    QTableView* tvPhones = nullptr;
+    QTableView* tvTrunks = nullptr;
+    QTableView* tvCities = nullptr;
+    QTableView* tvCountries = nullptr;
+    TMemDataModel* FPhonesModel = nullptr;
+    TMemDataModel* FTrunksModel = nullptr;
+    TEditorTableModel* FCitiesModel = nullptr;
+    TEditorTableModel* FCountriesModel = nullptr;
+};

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QPointer>
+#include <QStyledItemDelegate>
+
+class TEditorTable;
+
+// Edits an id column of a grid by choosing a row of another table by name
+// (with its picture, when it has one); the first choice is "none".
+class TLookupDelegate : public QStyledItemDelegate
+{
+public:
+    TLookupDelegate(TEditorTable* aTable, QString aNameColumn, QString aPictureColumn,
+                    QObject* aParent = nullptr);
+
+    QWidget* createEditor(QWidget* aParent, const QStyleOptionViewItem& aOption,
+                          const QModelIndex& aIndex) const override;
+    void setEditorData(QWidget* aEditor, const QModelIndex& aIndex) const override;
+    void setModelData(QWidget* aEditor, QAbstractItemModel* aModel,
+                      const QModelIndex& aIndex) const override;
+
+private:
+    QPointer<TEditorTable> FTable;
+    QString FNameColumn;
+    QString FPictureColumn;
+};

@@ -1,0 +1,255 @@
+#include "TdmClient.h"
+
+#include "SpecialFolders.h"
+#include "TEditorTable.h"
+#include "TMemData.h"
+#include "ZubOptionsLibrary_Intf.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <SQLiteCpp/SQLiteCpp.h>
+#include <typeinfo>
+
+namespace
+{
+const QString kDLLName = QStringLiteral("QorOptions.dll");
+// The database is shared with the contacts program.
+constexpr int kBusyTimeoutMs = 5000;
+
+QList<TMemDataField> TrunkFields()
+{
+    return {{"channel", mfkString, 20}, {"name", mfkWideString, 200}, {"Active", mfkBoolean, 0}};
+}
+
+QList<TMemDataField> PhoneFields()
+{
+    return {{"channel", mfkString, 20},
+            {"name", mfkWideString, 200},
+            {"extension", mfkString, 20},
+            {"Active", mfkBoolean, 0}};
+}
+
+void MakeProgramFolderCurrent()
+{
+    const QString programDir = GetProgramDir();
+    if (!programDir.isEmpty() && QDir::current() != QDir(programDir))
+        QDir::setCurrent(programDir);
+}
+} // namespace
+
+TdmClient::TdmClient(TSettings aSettings, QObject* aParent)
+    : QObject(aParent), FSettings(std::move(aSettings)), ROChannel(kDLLName),
+      RORemoteService(ROMessage, ROChannel)
+{
+    RORemoteService.SetServiceName(QStringLiteral("ZubOptionsService"));
+    ROChannel.SetFolder(FSettings.LibraryFolder);
+    FCountries = new TEditorTable(QStringLiteral("countries"),
+                                  {{"name", TEditorColumn::ckText, 50, true},
+                                   {"phone_code", TEditorColumn::ckText, 5, true},
+                                   {"short_code", TEditorColumn::ckText, 5, true},
+                                   {"flag_big", TEditorColumn::ckBlob},
+                                   {"flag_small", TEditorColumn::ckBlob}},
+                                  this);
+    FCities = new TEditorTable(QStringLiteral("cities"),
+                               {{"name", TEditorColumn::ckText, 50, true},
+                                {"phone_code", TEditorColumn::ckText, 5},
+                                {"licence_plates", TEditorColumn::ckText, 5},
+                                {"zip_code", TEditorColumn::ckText, 10},
+                                {"country_id", TEditorColumn::ckInteger},
+                                {"state_area_id", TEditorColumn::ckInteger}},
+                               this);
+    FStates = new TEditorTable(QStringLiteral("states_areas"),
+                               {{"name", TEditorColumn::ckText, 50, true},
+                                {"phone_code", TEditorColumn::ckText, 5},
+                                {"country_id", TEditorColumn::ckInteger}},
+                               this);
+    FTrunks = new TMemData(TrunkFields(), this);
+    FPhones = new TMemData(PhoneFields(), this);
+    DataModuleCreate();
+}
+
+TdmClient::~TdmClient()
+{
+    CloseDatabase();
+}
+
+std::shared_ptr<IGetAndSetData> TdmClient::Options()
+{
+    if (FSettings.Options)
+        return FSettings.Options();
+    // The proxies register themselves when their unit starts. Nothing else
+    // names that unit, so without this reference the linker would leave it
+    // out of the program and no proxy would be found.
+    [[maybe_unused]] const std::type_info* volatile proxyClass = &typeid(TGetAndSetData_Proxy);
+    return RORemoteService.QueryInterface<IGetAndSetData>();
+}
+
+void TdmClient::ReportError(const QString& aTitle, const QString& aHeadline,
+                            const QString& aMessage)
+{
+    if (FSettings.Reporter)
+        FSettings.Reporter(aTitle, aHeadline, aMessage);
+}
+
+void TdmClient::DataModuleCreate()
+{
+    MakeProgramFolderCurrent();
+    FCommon = Options()->GetCommon();
+    FCDR = Options()->GetCDR();
+    FAsterisk = Options()->GetAsterisk();
+    FManager = Options()->GetManager();
+    OpenDatabase();
+    OpenTables();
+    // Loaded whatever became of the database: a list left unloaded would
+    // overwrite its file with nothing at close.
+    LoadLists();
+}
+
+bool TdmClient::OpenDatabase()
+{
+    const QString fileName = FCommon->DataDir() + FCommon->DatabaseName();
+    try
+    {
+        // An existing file only: opening must never create an empty database.
+        if (FCommon->DatabaseName().isEmpty() || !QFileInfo(fileName).isFile())
+            throw SQLite::Exception("the file does not exist");
+        FDatabase = std::make_unique<SQLite::Database>(QFile::encodeName(fileName).toStdString(),
+                                                       SQLite::OPEN_READWRITE, kBusyTimeoutMs);
+        FDatabase->exec("SELECT count(*) FROM sqlite_master");
+    }
+    catch (const std::exception&)
+    {
+        FDatabase.reset();
+        ReportError(QStringLiteral("Error"), QStringLiteral("Opening Database"),
+                    QStringLiteral("Cannot open database") + ": " + fileName + "!");
+    }
+    return DatabaseConnected();
+}
+
+bool TdmClient::OpenTables()
+{
+    if (!FDatabase)
+        return false;
+    bool allOpen = true;
+    for (TEditorTable* table : {FCountries, FCities, FStates})
+    {
+        try
+        {
+            table->Open(*FDatabase);
+        }
+        catch (const EEditorTableError& e)
+        {
+            allOpen = false;
+            ReportError(QStringLiteral("Error"), QStringLiteral("Opening Database"), e.Message());
+        }
+    }
+    return allOpen;
+}
+
+bool TdmClient::IsPlainFileName(const QString& aName)
+{
+    return !aName.isEmpty() && !aName.contains('/') && !aName.contains('\\') &&
+           !aName.contains(QStringLiteral("..")) && !aName.contains(QChar(0));
+}
+
+QString TdmClient::ListFile(const QString& aName) const
+{
+    if (FCommon->DataDir().isEmpty() || !IsPlainFileName(aName))
+        return {};
+    return FCommon->DataDir() + aName;
+}
+
+QString TdmClient::PhonesFile() const
+{
+    return ListFile(FManager->PhoneChannelsFileName());
+}
+
+QString TdmClient::TrunksFile() const
+{
+    return ListFile(FManager->TrunksFileName());
+}
+
+void TdmClient::LoadList(TMemData* aList, const QString& aWhat, const QString& aName,
+                         bool& aWritable)
+{
+    aWritable = false;
+    if (FCommon->DataDir().isEmpty())
+        return;
+    if (!IsPlainFileName(aName))
+    {
+        ReportError(QStringLiteral("Error"), QStringLiteral("Loading Lists"),
+                    QStringLiteral("The %1 list file name \"%2\" is not a plain file name in the "
+                                   "data folder. The list is neither read nor saved.")
+                        .arg(aWhat, aName));
+        return;
+    }
+    const QString file = FCommon->DataDir() + aName;
+    if (!QFileInfo::exists(file))
+    {
+        aWritable = true;
+        return;
+    }
+    try
+    {
+        aList->LoadFromFile(file);
+        aWritable = true;
+    }
+    catch (const EMemDataError& e)
+    {
+        ReportError(QStringLiteral("Error"), QStringLiteral("Loading Lists"),
+                    QStringLiteral("Cannot read the %1 list %2: %3\r\nThe file is kept as it is; "
+                                   "changes to this list will not be saved.")
+                        .arg(aWhat, file, e.Message()));
+    }
+}
+
+void TdmClient::LoadLists()
+{
+    LoadList(FPhones, QStringLiteral("phones"), FManager->PhoneChannelsFileName(), FPhonesWritable);
+    LoadList(FTrunks, QStringLiteral("trunks"), FManager->TrunksFileName(), FTrunksWritable);
+}
+
+void TdmClient::SaveList(TMemData* aList, const QString& aFile)
+{
+    try
+    {
+        aList->SaveToFile(aFile);
+    }
+    catch (const EMemDataError& e)
+    {
+        ReportError(QStringLiteral("Error"), QStringLiteral("Error"),
+                    QStringLiteral("Cannot save data: %1\r\n%2").arg(aFile, e.Message()));
+    }
+}
+
+void TdmClient::SaveLists()
+{
+    const QString dataDir = FCommon->DataDir();
+    if (dataDir.isEmpty())
+        return;
+    if (!QDir().mkpath(dataDir))
+    {
+        ReportError(QStringLiteral("Error"), QStringLiteral("Error"),
+                    QStringLiteral("Cannot save data because cannot create direcory: ") + dataDir);
+        return;
+    }
+    // Each file is replaced whole or not at all; one failing does not stop the other.
+    if (FPhonesWritable)
+        SaveList(FPhones, PhonesFile());
+    if (FTrunksWritable)
+        SaveList(FTrunks, TrunksFile());
+}
+
+void TdmClient::SetAllROData()
+{
+    SaveLists();
+    Options()->SetAllData(FAsterisk.get(), FCDR.get(), FCommon.get(), FManager.get());
+}
+
+bool TdmClient::CloseDatabase()
+{
+    for (TEditorTable* table : {FCountries, FCities, FStates})
+        table->Close();
+    FDatabase.reset();
+    return true;
+}

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "TROBinMessage.h"
+#include "TRODLLChannel.h"
+#include "TRORemoteService.h"
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class IGetAndSetData;
+class TAsterisk;
+class TCDR;
+class TCommon;
+class TEditorTable;
+class TManager;
+class TMemData;
+namespace SQLite
+{
+class Database;
+}
+
+// The options editor's data: the four option records fetched from the
+// options library, the contacts database's countries, cities and states, and
+// the phones and trunks lists with their files in the data folder. Closing
+// the editor stores it all with SetAllROData. Shows no window itself: errors
+// it handles go to the reporter it is given.
+class TdmClient : public QObject
+{
+public:
+    // Window title, headline, message: the error dialog's three texts.
+    using TErrorReporter = std::function<void(const QString& FormTitle, const QString& ErrorTitle,
+                                              const QString& ErrorMessage)>;
+    using TOptionsFactory = std::function<std::shared_ptr<IGetAndSetData>()>;
+
+    struct TSettings
+    {
+        // Where "QorOptions.dll" is loaded from; empty: the program folder.
+        QString LibraryFolder;
+        TErrorReporter Reporter;
+        // The options interface, a new one per call; empty: through the
+        // module's remote service (tests put a recorder here).
+        TOptionsFactory Options;
+    };
+
+    // Fetches the records (an options error is raised to the caller), opens
+    // the database and its tables, and loads the lists.
+    explicit TdmClient(TSettings aSettings, QObject* aParent = nullptr);
+    ~TdmClient() override;
+
+    TCommon& Common() const { return *FCommon; }
+    TCDR& CDR() const { return *FCDR; }
+    TAsterisk& Asterisk() const { return *FAsterisk; }
+    TManager& Manager() const { return *FManager; }
+
+    TEditorTable* tblCountries() const { return FCountries; }
+    TEditorTable* tblCities() const { return FCities; }
+    TEditorTable* tblStates() const { return FStates; }
+    TMemData* dxMemDataPhones() const { return FPhones; }
+    TMemData* dxMemDataTrunks() const { return FTrunks; }
+
+    bool DatabaseConnected() const { return FDatabase != nullptr; }
+
+    // The list files: data folder + the file name the options give; empty
+    // when there is no data folder or the name is not a plain file name.
+    QString PhonesFile() const;
+    QString TrunksFile() const;
+    // False when the list's file could not be read at start (or its name was
+    // refused): the file is then kept as it is and never overwritten.
+    bool PhonesWritable() const { return FPhonesWritable; }
+    bool TrunksWritable() const { return FTrunksWritable; }
+
+    // Saves the lists, then stores the four records with one SetAllData
+    // call; an options error is raised to the caller.
+    void SetAllROData();
+
+    // The list file name rule: a plain name, no folder and no "..".
+    static bool IsPlainFileName(const QString& aName);
+
+private:
+    void DataModuleCreate();
+    bool OpenDatabase();
+    bool OpenTables();
+    void LoadLists();
+    void SaveLists();
+    bool CloseDatabase();
+
+    std::shared_ptr<IGetAndSetData> Options();
+    void ReportError(const QString& aTitle, const QString& aHeadline, const QString& aMessage);
+    QString ListFile(const QString& aName) const;
+    void LoadList(TMemData* aList, const QString& aWhat, const QString& aName, bool& aWritable);
+    void SaveList(TMemData* aList, const QString& aFile);
+
+    TSettings FSettings;
+    TROBinMessage ROMessage;
+    TRODLLChannel ROChannel;
+    TRORemoteService RORemoteService;
+
+    std::unique_ptr<TCommon> FCommon;
+    std::unique_ptr<TCDR> FCDR;
+    std::unique_ptr<TAsterisk> FAsterisk;
+    std::unique_ptr<TManager> FManager;
+
+    std::unique_ptr<SQLite::Database> FDatabase;
+    TEditorTable* FCountries;
+    TEditorTable* FCities;
+    TEditorTable* FStates;
+    TMemData* FTrunks;
+    TMemData* FPhones;
+    bool FPhonesWritable = false;
+    bool FTrunksWritable = false;
+};
