@@ -1,0 +1,351 @@
+// The options editor's window driven through its widgets, over the real
+// options library and a copy of the template database.
+#include "TClientForm.h"
+#include "TEditorTable.h"
+#include "TEditorTestData.h"
+#include "TMemData.h"
+#include "TModalDialogSpy.h"
+#include "TdmClient.h"
+#include "ZubOptionsLibrary_Intf.h"
+#include "uZubConsts.h"
+
+#include <QAbstractItemModel>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace
+{
+const QStringList kItems = {"nbiGeneralCommon",     "nbiGeneralCDR",      "nbiGeneralAsterisk",
+                            "nbiManagerConnection", "nbiManagerDialPlan", "nbiManagerPhones",
+                            "nbiManagerTrunks",     "nbiManagerLocal",    "nbiManagerCountries"};
+
+QString CommandLine(const QString& aArguments)
+{
+    return QStringLiteral("\"/opt/Ostrel/Qor/QorOptionsView.exe\" ") + aArguments;
+}
+
+class ClientFormTest : public ::testing::Test
+{
+protected:
+    void Open(const QString& aArguments = QString())
+    {
+        FClient = FData.NewClient();
+        FForm = std::make_unique<TClientForm>(*FClient, CommandLine(aArguments));
+        FForm->show();
+        QApplication::processEvents();
+    }
+
+    template <class T> T* Find(const QString& aName) const
+    {
+        T* child = FForm->findChild<T*>(aName);
+        EXPECT_NE(child, nullptr) << "no " << aName.toStdString();
+        return child;
+    }
+    QLineEdit* Edit(const QString& aName) const { return Find<QLineEdit>(aName); }
+    void Trigger(const QString& aAction) const { Find<QAction>(aAction)->trigger(); }
+    QString PageName() const { return FForm->VisiblePage()->objectName(); }
+
+    // Closes the window and reads the stored records back.
+    std::unique_ptr<TdmClient> CloseAndReopen()
+    {
+        FForm->close();
+        FForm.reset();
+        FClient.reset();
+        return FData.NewClient();
+    }
+
+    TEditorTestData FData;
+    std::unique_ptr<TdmClient> FClient;
+    std::unique_ptr<TClientForm> FForm;
+};
+
+struct TPageSwitchCase
+{
+    const char* Name;
+    const char* Arguments;
+    QStringList VisibleItems;
+    bool SearchBar;
+    const char* Page; // empty: the editor ends at once
+};
+
+class ClientFormPageSwitchTest : public ClientFormTest,
+                                 public ::testing::WithParamInterface<TPageSwitchCase>
+{
+};
+} // namespace
+
+TEST_P(ClientFormPageSwitchTest, ShowsTheAskedPages)
+{
+    const TPageSwitchCase& c = GetParam();
+    Open(QString::fromLatin1(c.Arguments));
+    EXPECT_EQ(FForm->windowTitle(), "Qor Options");
+    if (QString(c.Page).isEmpty())
+    {
+        EXPECT_TRUE(FForm->Terminated());
+        QApplication::processEvents();
+        EXPECT_FALSE(FForm->isVisible());
+        FForm.reset();
+        FClient.reset();
+        EXPECT_EQ(FData.SetAllDataCalls, 0) << "nothing is stored";
+        EXPECT_FALSE(QFileInfo::exists(FData.DataDir() + "phones.dat"));
+        return;
+    }
+    EXPECT_FALSE(FForm->Terminated());
+    QStringList visible;
+    bool general = false, manager = false;
+    for (int i = 0; i < kItems.size(); ++i)
+    {
+        if (!Find<QToolButton>(kItems[i])->isHidden())
+        {
+            visible << kItems[i];
+            (i < 3 ? general : manager) = true;
+        }
+    }
+    EXPECT_EQ(visible, c.VisibleItems);
+    EXPECT_EQ(!Find<QGroupBox>("nbgGeneral")->isHidden(), general);
+    EXPECT_EQ(!Find<QGroupBox>("nbgManager")->isHidden(), manager);
+    EXPECT_EQ(!Find<QGroupBox>("lcgSearchBar")->isHidden(), c.SearchBar);
+    EXPECT_EQ(PageName(), c.Page);
+    EXPECT_TRUE(FForm->VisiblePage()->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines, ClientFormPageSwitchTest,
+    ::testing::Values(
+        TPageSwitchCase{"None", "", kItems, true, "dxDockPanelGeneralCommon"},
+        TPageSwitchCase{"ContactsProgramCall",
+                        "common local countries searchbar",
+                        {"nbiGeneralCommon", "nbiManagerLocal", "nbiManagerCountries"},
+                        true,
+                        "dxDockPanelGeneralCommon"},
+        TPageSwitchCase{"CdrAlone", "cdr", {"nbiGeneralCDR"}, false, "dxDockPanelGeneralCommon"},
+        TPageSwitchCase{
+            "CountriesAlone", "countries", {"nbiManagerCountries"}, false, "dxDockPanelNatpis"},
+        TPageSwitchCase{"PartOfAWordCounts",
+                        "xcommonx",
+                        {"nbiGeneralCommon"},
+                        false,
+                        "dxDockPanelGeneralCommon"},
+        TPageSwitchCase{"SearchbarAlone", "searchbar", {}, false, ""},
+        TPageSwitchCase{"UnknownWord", "everything", {}, false, ""}),
+    [](const auto& aInfo) { return std::string(aInfo.param.Name); });
+
+TEST_F(ClientFormTest, EveryEditorShowsAndStoresItsField)
+{
+    Open();
+    EXPECT_EQ(Edit("cxEditDataDir")->text(), FData.DataDir());
+    EXPECT_TRUE(Edit("cxEditDataDir")->isReadOnly());
+    EXPECT_EQ(Edit("cxTEManagerPhonesFileName")->text(), "phones.dat");
+    EXPECT_EQ(Edit("cxMEManagerPingInterval")->text(), "60000");
+    EXPECT_EQ(Edit("cxTEAsteriskPassword")->echoMode(), QLineEdit::Password);
+
+    Edit("cxTEManagerLogin")->setText("manager");
+    Edit("cxTEAsteriskPassword")->setText("s3cret");
+    Edit("cxMEditHostIPAddress")->setText("10.0.0.7");
+    Edit("cxTECDRHostDir")->setText("/var/log/cdr");
+    Edit("exTECDRLocalFileName")->setText("local.csv"); // in a hidden group
+    Edit("cxTEManagerHistoryFileName")->setText("calls.dat");
+    Find<QCheckBox>("cxCCBUseHostName")->setChecked(true);
+    Find<QCheckBox>("cxCCBShowSearchBar")->setChecked(true);
+    // Empty number editors store 0; the interval then reads back at its floor.
+    Edit("cxMEManagerPingInterval")->clear();
+    Edit("cxMEManagerTimeout")->clear();
+    Edit("cxMMECDRLastLine")->clear();
+    // Closing a page first changes nothing of what is stored.
+    Find<QToolButton>("dxDockPanelGeneralCommonClose")->click();
+    EXPECT_TRUE(FForm->NoPageVisible());
+
+    auto stored = CloseAndReopen();
+    EXPECT_EQ(FData.SetAllDataCalls, 1);
+    EXPECT_EQ(stored->Manager().Login(), "manager");
+    EXPECT_EQ(stored->Asterisk().Password(), "s3cret");
+    EXPECT_EQ(stored->Asterisk().HostIPAddress(), "10.0.0.7");
+    EXPECT_EQ(stored->CDR().HostDir(), "/var/log/cdr");
+    EXPECT_EQ(stored->CDR().LocalCDRFileName(), "local.csv");
+    EXPECT_EQ(stored->Manager().HistoryFileName(), "calls.dat");
+    EXPECT_TRUE(stored->Asterisk().UseHostName());
+    EXPECT_TRUE(stored->Manager().ShowSearchBarOnStart());
+    EXPECT_EQ(stored->Manager().PingInterval(), 5000);
+    EXPECT_EQ(stored->Manager().OutgoingTimeout(), 0);
+    EXPECT_EQ(stored->CDR().LastLine(), 0);
+}
+
+TEST_F(ClientFormTest, NumberAndAddressEditorsTakeOnlyTheirForm)
+{
+    Open();
+    QLineEdit* timeout = Edit("cxMEManagerTimeout");
+    timeout->clear();
+    QTest::keyClicks(timeout, "12a-3");
+    EXPECT_EQ(timeout->text(), "123");
+    QLineEdit* address = Edit("cxMEditHostIPAddress");
+    address->clear();
+    QTest::keyClicks(address, "256.1.1.1");
+    EXPECT_NE(address->text(), "256.1.1.1");
+}
+
+TEST_F(ClientFormTest, ClosingWritesTheListsWithOneSetAllData)
+{
+    Open("phones trunks");
+    EXPECT_TRUE(FForm->NoPageVisible());
+    Trigger("actManagerPhones");
+    EXPECT_EQ(PageName(), "dxDockPanelManagerPhones");
+    auto* button = Find<QPushButton>("cxBtnSetDefaultPhoneChannel");
+    EXPECT_FALSE(button->isEnabled()) << "no phones yet";
+
+    auto* grid = Find<QTableView>("tvPhones");
+    Find<QPushButton>("tvPhonesInsert")->click();
+    QAbstractItemModel* model = grid->model();
+    ASSERT_EQ(model->rowCount(), 1);
+    QApplication::processEvents();
+    EXPECT_TRUE(model->setData(model->index(0, 1), "SIP/201"));
+    EXPECT_TRUE(model->setData(model->index(0, 2), "Front desk"));
+    EXPECT_EQ(model->headerData(0, Qt::Horizontal).toString(), "No");
+    EXPECT_EQ(model->data(model->index(0, 0)).toInt(), 1);
+
+    Trigger("actManagerTrunks");
+    Find<QPushButton>("tvTrunksInsert")->click();
+    QAbstractItemModel* trunks = Find<QTableView>("tvTrunks")->model();
+    EXPECT_TRUE(trunks->setData(trunks->index(0, 1), "DAHDI/g1"));
+    EXPECT_TRUE(trunks->setData(trunks->index(0, 3), Qt::Checked, Qt::CheckStateRole));
+
+    Trigger("actManagerPhones");
+    EXPECT_TRUE(button->isEnabled());
+    grid->setCurrentIndex(model->index(0, 2));
+    button->click();
+    EXPECT_EQ(Edit("cxTEManagerPhoneChannel")->text(), "SIP/201");
+
+    auto stored = CloseAndReopen();
+    EXPECT_EQ(FData.SetAllDataCalls, 1);
+    EXPECT_EQ(stored->Manager().DefaultPhoneChannel(), "SIP/201");
+    ASSERT_EQ(stored->dxMemDataPhones()->RecordCount(), 1);
+    EXPECT_EQ(stored->dxMemDataPhones()->Value(0, "name").toString(), "Front desk");
+    ASSERT_EQ(stored->dxMemDataTrunks()->RecordCount(), 1);
+    EXPECT_TRUE(stored->dxMemDataTrunks()->Value(0, "Active").toBool());
+}
+
+TEST_F(ClientFormTest, ADamagedListFileSurvivesTheClose)
+{
+    const QString phones = FData.DataDir() + "phones.dat";
+    const QByteArray damaged("Ver\x01\x02", 5);
+    ASSERT_TRUE(WriteFile(phones, damaged));
+    Open();
+    ASSERT_EQ(FData.Errors.size(), 1);
+    EXPECT_TRUE(FData.Errors[0].startsWith("Loading Lists: Cannot read the phones list"));
+    CloseAndReopen();
+    EXPECT_EQ(FData.SetAllDataCalls, 1);
+    EXPECT_EQ(ReadFile(phones), damaged);
+}
+
+TEST_F(ClientFormTest, TheSetSelectedButtonsCopyTheFocusedRow)
+{
+    Open("common local countries searchbar");
+    Trigger("actManagerCountries");
+    auto* countries = Find<QTableView>("tvCountries");
+    auto* select = Find<QPushButton>("cxBtnSelectCountry");
+    EXPECT_TRUE(select->isEnabled());
+    EXPECT_EQ(countries->editTriggers(), QAbstractItemView::NoEditTriggers);
+    select->click(); // no focused row: nothing
+    EXPECT_TRUE(Edit("cxTEManagerCountryCode")->text().isEmpty());
+    const int row = 5;
+    countries->setCurrentIndex(countries->model()->index(row, 0));
+    select->click();
+    EXPECT_EQ(Edit("cxTEManagerCountryCode")->text(),
+              FClient->tblCountries()->Value(row, "phone_code").toString());
+    EXPECT_EQ(Edit("cxTEManagerCountryShortCode")->text(),
+              FClient->tblCountries()->Value(row, "short_code").toString());
+    EXPECT_FALSE(countries->model()->index(row, 3).data(Qt::DecorationRole).isNull())
+        << "the flag shows";
+
+    Trigger("actManagerLocal");
+    auto* setPrefix = Find<QPushButton>("cxBtnSetLocalPrefix");
+    EXPECT_FALSE(setPrefix->isEnabled()) << "the template has no cities";
+    auto* cities = Find<QTableView>("tvCities");
+    Find<QPushButton>("tvCitiesInsert")->click();
+    QAbstractItemModel* model = cities->model();
+    EXPECT_TRUE(model->setData(model->index(0, 1), "030"));
+    EXPECT_TRUE(model->setData(model->index(0, 0), "Berlin"));
+    EXPECT_TRUE(model->setData(model->index(0, 4), FClient->tblCountries()->Id(row)));
+    EXPECT_EQ(model->index(0, 4).data().toString(),
+              FClient->tblCountries()->Value(row, "name").toString());
+    cities->setCurrentIndex(model->index(0, 0));
+    setPrefix->click();
+    EXPECT_TRUE(Edit("cxTEManagerLocalPrefix")->text().isEmpty()) << "still disabled";
+    Trigger("actManagerLocal");
+    EXPECT_TRUE(setPrefix->isEnabled());
+    setPrefix->click();
+    EXPECT_EQ(Edit("cxTEManagerLocalPrefix")->text(), "030");
+
+    auto stored = CloseAndReopen();
+    EXPECT_EQ(stored->Manager().LocalPrefix(), "030");
+    EXPECT_EQ(stored->Manager().CountryCode(),
+              stored->tblCountries()->Value(row, "phone_code").toString());
+    ASSERT_EQ(stored->tblCities()->RecordCount(), 1);
+    EXPECT_EQ(stored->tblCities()->Value(0, "name").toString(), "Berlin");
+}
+
+TEST_F(ClientFormTest, ASecondStartsCommandLineReappliesThePages)
+{
+    Open("countries");
+    EXPECT_EQ(FForm->HandleInstanceMessage({WM_ALLOW_MULTIPLE, QString()}), 0);
+    FForm->HandleInstanceMessage({WM_COMMAND_LINE, CommandLine("cdr")});
+    EXPECT_FALSE(Find<QToolButton>("nbiGeneralCDR")->isHidden());
+    EXPECT_TRUE(Find<QToolButton>("nbiManagerCountries")->isHidden());
+    EXPECT_EQ(PageName(), "dxDockPanelGeneralCommon");
+    // An empty text changes nothing.
+    FForm->HandleInstanceMessage({WM_COMMAND_LINE, QString()});
+    EXPECT_FALSE(Find<QToolButton>("nbiGeneralCDR")->isHidden());
+    EXPECT_FALSE(FForm->Terminated());
+}
+
+TEST_F(ClientFormTest, AStoredSkinIsSelectedAndAnUnknownOneSelectsTheFirst)
+{
+    const auto storeSkin = [this](const QString& aSkin)
+    {
+        auto client = FData.NewClient();
+        client->Common().SetSkin(aSkin);
+        client->SetAllROData();
+    };
+    storeSkin("Caramel");
+    Open();
+    EXPECT_EQ(Find<QComboBox>("cxICBSkins")->currentText(), "Caramel");
+    EXPECT_EQ(FForm->SkinName(), "Caramel");
+    FForm.reset();
+    FClient.reset();
+
+    storeSkin("No such skin");
+    Open();
+    EXPECT_EQ(Find<QComboBox>("cxICBSkins")->currentIndex(), 0);
+    EXPECT_EQ(FForm->SkinName(), Find<QComboBox>("cxICBSkins")->itemText(0));
+}
+
+TEST_F(ClientFormTest, TheSkinChoiceShowsAPictureAndIsStored)
+{
+    Open();
+    auto* skins = Find<QComboBox>("cxICBSkins");
+    ASSERT_GT(skins->count(), 0) << "the skins library lists its skins";
+    EXPECT_EQ(skins->findText("DefaultUserSkinData"), -1);
+    auto* preview = Find<QLabel>("cxImageSkinPreview");
+    EXPECT_FALSE(preview->pixmap().isNull());
+
+    const int blue = skins->findData("SHARP");
+    ASSERT_GE(blue, 0);
+    EXPECT_FALSE(skins->itemIcon(blue).isNull());
+    const QString blueName = skins->itemText(blue);
+    skins->setCurrentIndex(blue);
+    EXPECT_EQ(FForm->SkinName(), blueName);
+    EXPECT_FALSE(preview->pixmap().isNull());
+
+    auto stored = CloseAndReopen();
+    EXPECT_EQ(stored->Common().Skin(), blueName);
+}
