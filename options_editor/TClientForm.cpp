@@ -545,6 +545,8 @@ void TClientForm::BuildPhonesPage()
 {
     const TPageInfo& info = kPages[piPhones];
     QWidget* page = NewPage(info.Page, info.PageCaption, info.OuterGroup);
+    static_cast<QBoxLayout*>(page->layout())
+        ->addWidget(PagePicture(page, QStyle::SP_FileDialogContentsView));
     TManager& manager = FData.Manager();
 
     QGroupBox* file = NewGroup(page, "lcgPhonesFile", "File");
@@ -581,6 +583,7 @@ void TClientForm::BuildTrunksPage()
 {
     const TPageInfo& info = kPages[piTrunks];
     QWidget* page = NewPage(info.Page, info.PageCaption, info.OuterGroup);
+    static_cast<QBoxLayout*>(page->layout())->addWidget(PagePicture(page, QStyle::SP_DriveNetIcon));
     TManager& manager = FData.Manager();
 
     QGroupBox* file = NewGroup(page, "lcgTrunksFile", "File");
@@ -600,6 +603,7 @@ void TClientForm::BuildLocalPage()
 {
     const TPageInfo& info = kPages[piLocal];
     QWidget* page = NewPage(info.Page, info.PageCaption, info.OuterGroup);
+    static_cast<QBoxLayout*>(page->layout())->addWidget(PagePicture(page, QStyle::SP_DirHomeIcon));
     TManager& manager = FData.Manager();
 
     QGroupBox* prefix = NewGroup(page, "lcgLocalPrefix", "Local Prefix");
@@ -626,6 +630,8 @@ void TClientForm::BuildLocalPage()
          {"State/Area", "state_area_id", false, FData.tblStates(), "name", QString()}},
         false, this);
     tvCities = NewGrid(page, "tvCities", FCitiesModel, true);
+    // Typing searches (in the focused column); F2 or a double click edits.
+    tvCities->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
     tvCities->setItemDelegateForColumn(
         4, new TLookupDelegate(FData.tblCountries(), "name", "flag_small", tvCities));
     tvCities->setItemDelegateForColumn(
@@ -636,6 +642,8 @@ void TClientForm::BuildCountriesPage()
 {
     const TPageInfo& info = kPages[piCountries];
     QWidget* page = NewPage(info.Page, info.PageCaption, info.OuterGroup);
+    static_cast<QBoxLayout*>(page->layout())
+        ->addWidget(PagePicture(page, QStyle::SP_MessageBoxInformation));
     TManager& manager = FData.Manager();
 
     QGroupBox* code = NewGroup(page, "lcgCountryCode", "Code");

@@ -294,6 +294,34 @@ TEST_F(ClientFormTest, TheSetSelectedButtonsCopyTheFocusedRow)
     EXPECT_EQ(stored->tblCities()->Value(0, "name").toString(), "Berlin");
 }
 
+TEST_F(ClientFormTest, TypingInACityOrCountryGridSearchesItsFocusedColumn)
+{
+    Open("countries");
+    Trigger("actManagerCountries");
+    auto* countries = Find<QTableView>("tvCountries");
+    countries->setFocus();
+    countries->setCurrentIndex(countries->model()->index(0, 0));
+    QTest::keyClicks(countries, "Ger");
+    EXPECT_TRUE(countries->currentIndex().data().toString().startsWith("Ger"))
+        << countries->currentIndex().data().toString().toStdString();
+    EXPECT_EQ(Find<QLabel>("lblCountriesHint")->text(),
+              "Select a column and start typing for incremental search...");
+}
+
+TEST_F(ClientFormTest, AFailingStoreIsReportedAndTheWindowStillCloses)
+{
+    FData.FailSetAllData = true;
+    Open();
+    TModalDialogSpy spy;
+    FForm->close();
+    EXPECT_FALSE(FForm->isVisible());
+    ASSERT_EQ(spy.Count(), 1);
+    EXPECT_EQ(spy.Last().Title, "Error");
+    EXPECT_EQ(spy.Last().Headline, "Saving Options");
+    EXPECT_TRUE(spy.Last().Text.contains("The options cannot be stored"));
+    EXPECT_TRUE(QFileInfo(FData.DataDir() + "phones.dat").isFile()) << "the lists went first";
+}
+
 TEST_F(ClientFormTest, ASecondStartsCommandLineReappliesThePages)
 {
     Open("countries");

@@ -1,5 +1,6 @@
 #include "TEditorTestData.h"
 
+#include "EROException.h"
 #include "TROBinMessage.h"
 #include "TRODLLChannel.h"
 #include "TRORemoteService.h"
@@ -15,8 +16,9 @@ namespace
 class TCountingOptions : public IGetAndSetData
 {
 public:
-    TCountingOptions(const QString& aFolder, int& aCount)
-        : FChannel(QStringLiteral("QorOptions.dll")), FService(FMessage, FChannel), FCount(aCount)
+    TCountingOptions(const QString& aFolder, int& aCount, bool aFail)
+        : FChannel(QStringLiteral("QorOptions.dll")), FService(FMessage, FChannel), FCount(aCount),
+          FFail(aFail)
     {
         FChannel.SetFolder(aFolder);
         FInner = FService.QueryInterface<IGetAndSetData>();
@@ -35,6 +37,8 @@ public:
                     const TManager* aManager) override
     {
         ++FCount;
+        if (FFail)
+            throw EROException(QStringLiteral("The options cannot be stored"));
         FInner->SetAllData(aAsterisk, aCDR, aCommon, aManager);
     }
 
@@ -44,6 +48,7 @@ private:
     TRORemoteService FService;
     std::shared_ptr<IGetAndSetData> FInner;
     int& FCount;
+    bool FFail;
 };
 } // namespace
 
@@ -78,7 +83,7 @@ std::unique_ptr<TdmClient> TEditorTestData::NewClient()
     settings.Reporter = [this](const QString&, const QString& aHeadline, const QString& aMessage)
     { Errors << aHeadline + ": " + aMessage; };
     settings.Options = [this]
-    { return std::make_shared<TCountingOptions>(BinDir(), SetAllDataCalls); };
+    { return std::make_shared<TCountingOptions>(BinDir(), SetAllDataCalls, FailSetAllData); };
     return std::make_unique<TdmClient>(settings);
 }
 

@@ -25,6 +25,8 @@ public:
     // "<headline>: <message>" of every error the modules reported.
     QStringList Errors;
     int SetAllDataCalls = 0;
+    // Makes every SetAllData call fail as an error response would.
+    bool FailSetAllData = false;
 
     static QString BinDir();
 

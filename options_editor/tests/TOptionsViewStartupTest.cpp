@@ -1,0 +1,117 @@
+// The editor's start: the checks, the single-instance rule and the program
+// itself as the contacts program starts it.
+#include "TOptionsViewStartup.h"
+#include "TClientForm.h"
+#include "TEditorTestData.h"
+#include "TModalDialogSpy.h"
+#include "TdmClient.h"
+#include "uInstanceMessages.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+namespace
+{
+QString Program()
+{
+    return TEditorTestData::BinDir() + "/QorOptionsView.exe";
+}
+
+QString CommandLine(const QString& aArguments)
+{
+    return QStringLiteral("\"/opt/Ostrel/Qor/QorOptionsView.exe\" ") + aArguments;
+}
+
+// Waits until the running editor listens for a second start.
+bool WaitForInstance(QProcess& aProcess)
+{
+    const QString socket = InstanceServerName(TClientForm::MainFormClassName);
+    if (!aProcess.waitForStarted(20000))
+        return false;
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 20000 && aProcess.state() == QProcess::Running)
+    {
+        if (QFileInfo::exists(socket))
+            return true;
+        QThread::msleep(50);
+    }
+    return false;
+}
+} // namespace
+
+TEST(OptionsViewStartupTest, MissingRequiredFilesEndTheStartWithoutAWindow)
+{
+    TEditorTestData data;
+    QTemporaryDir emptyProgramDir;
+    TModalDialogSpy spy;
+    TOptionsViewStartup startup(emptyProgramDir.path() + "/");
+    EXPECT_FALSE(startup.Start(CommandLine("common")));
+    ASSERT_EQ(spy.Count(), 1);
+    EXPECT_EQ(spy.Last().Headline, "Required files are missing");
+    EXPECT_EQ(spy.Last().Text.split(QRegularExpression("[\r\n]+"), Qt::SkipEmptyParts),
+              QStringList({"1: QorOptions.dll", "2: QorOptionsView.exe", "3: JexSkins.dll"}));
+    EXPECT_EQ(startup.dmClient(), nullptr);
+    EXPECT_EQ(startup.ClientForm(), nullptr);
+}
+
+TEST(OptionsViewStartupTest, AMissingDatabaseEndsTheStartWithoutAWindow)
+{
+    TEditorTestData data(false);
+    TModalDialogSpy spy;
+    TOptionsViewStartup startup(TEditorTestData::BinDir() + "/");
+    EXPECT_FALSE(startup.Start(CommandLine("common")));
+    ASSERT_EQ(spy.Count(), 1);
+    EXPECT_EQ(spy.Last().Headline, "Database file/directory missing");
+    EXPECT_EQ(startup.ClientForm(), nullptr);
+}
+
+TEST(OptionsViewStartupTest, StartsTheDataModuleAndShowsTheWindow)
+{
+    TEditorTestData data;
+    TModalDialogSpy spy;
+    TOptionsViewStartup startup(TEditorTestData::BinDir() + "/");
+    ASSERT_TRUE(startup.Start(CommandLine("common local countries searchbar")));
+    EXPECT_EQ(spy.Count(), 0);
+    ASSERT_NE(startup.dmClient(), nullptr);
+    ASSERT_NE(startup.ClientForm(), nullptr);
+    EXPECT_TRUE(startup.ClientForm()->isVisible());
+    EXPECT_EQ(startup.ClientForm()->VisiblePage()->objectName(), "dxDockPanelGeneralCommon");
+    EXPECT_TRUE(QFileInfo::exists(InstanceServerName(TClientForm::MainFormClassName)))
+        << "a second start finds this one";
+}
+
+TEST(OptionsViewProgramTest, ASwitchNamingNoPageEndsTheProgramAtOnce)
+{
+    TEditorTestData data;
+    QProcess editor;
+    editor.start(Program(), {"searchbar"});
+    ASSERT_TRUE(editor.waitForFinished(20000));
+    EXPECT_EQ(editor.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(editor.exitCode(), 0);
+    EXPECT_FALSE(QFileInfo::exists(data.DataDir() + "phones.dat")) << "nothing is stored";
+}
+
+TEST(OptionsViewProgramTest, ASecondStartHandsOverItsCommandLineAndEnds)
+{
+    TEditorTestData data;
+    QProcess first;
+    first.start(Program(), {"common", "local", "countries", "searchbar"});
+    ASSERT_TRUE(WaitForInstance(first)) << first.readAllStandardError().toStdString();
+
+    QProcess second;
+    second.start(Program(), {"cdr"});
+    ASSERT_TRUE(second.waitForFinished(20000));
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_EQ(first.state(), QProcess::Running) << "the running editor goes on";
+
+    first.kill();
+    first.waitForFinished(20000);
+    EXPECT_FALSE(QFileInfo::exists(data.DataDir() + "phones.dat"));
+}
