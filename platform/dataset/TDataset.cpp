@@ -457,7 +457,7 @@ QVariant TDataset::Lookup(const QString& aKeyField, const QVariant& aKeyValue,
     const auto found = index->constFind(KeyText(wanted));
     if (found == index->constEnd())
         return QVariant();
-    return FRows[size_t(*found)].Values[result];
+    return FRows[size_t(*found)].Values.at(result);
 }
 
 void TDataset::InvalidateLookupIndexes()
@@ -618,11 +618,11 @@ void TDataset::StartInsert(int aPosition)
     if (Announcing())
         emit RowsAboutToBeInserted(aPosition, aPosition);
     FRows.insert(FRows.begin() + aPosition, std::move(row));
+    InvalidateLookupIndexes();
     if (Announcing())
         emit RowsInserted(aPosition, aPosition);
     else
         FChangedWhileDisabled = true;
-    InvalidateLookupIndexes();
     FSavedRow.reset();
     SetState(dsInsert);
     MoveTo(aPosition, true);
@@ -766,12 +766,14 @@ void TDataset::PlacePostedRow()
     if (Announcing())
         emit RowsAboutToBeRemoved(from, from);
     FRows.erase(FRows.begin() + from);
+    InvalidateLookupIndexes();
     if (Announcing())
     {
         emit RowsRemoved(from, from);
         emit RowsAboutToBeInserted(target, target);
     }
     FRows.insert(FRows.begin() + target, std::move(row));
+    InvalidateLookupIndexes();
     if (Announcing())
         emit RowsInserted(target, target);
     else
@@ -845,11 +847,11 @@ void TDataset::RemoveRowAt(int aRow)
     if (Announcing())
         emit RowsAboutToBeRemoved(aRow, aRow);
     FRows.erase(FRows.begin() + aRow);
+    InvalidateLookupIndexes();
     if (Announcing())
         emit RowsRemoved(aRow, aRow);
     else
         FChangedWhileDisabled = true;
-    InvalidateLookupIndexes();
     FEof = FRows.empty();
     MoveTo(std::min(aRow, int(FRows.size()) - 1), true);
 }
