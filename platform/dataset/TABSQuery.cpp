@@ -82,12 +82,14 @@ void TABSQuery::RunStatements(const std::function<void(sqlite3_stmt*)>& aResultS
                 name ? FParams.value(QString::fromUtf8(name + 1).toCaseFolded()) : QVariant();
             BindValue(statement.get(), i, value);
         }
+        const sqlite3_int64 changesBefore = sqlite3_total_changes64(handle);
         if (sqlite3_column_count(statement.get()) > 0 && aResultSet)
             aResultSet(statement.get());
         else
             StepToEnd(handle, statement.get());
-        if (!sqlite3_stmt_readonly(statement.get()))
-            FRowsAffected += sqlite3_changes(handle);
+        // The engine's count of the last change is stale after statements that
+        // change no rows (CREATE, DROP); the running total is not.
+        FRowsAffected += int(sqlite3_total_changes64(handle) - changesBefore);
     }
 }
 
@@ -125,7 +127,7 @@ std::vector<TDataset::TRow> TABSQuery::FetchRows()
                              : ftUnknown;
                 fields.push_back(&AddDataField(name, type, size, false, false, column));
             }
-            EndFieldRefresh();
+            EndFieldRefresh(true);
             int result;
             qint64 number = 0;
             while ((result = sqlite3_step(aStatement)) == SQLITE_ROW)

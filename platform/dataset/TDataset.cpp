@@ -240,8 +240,25 @@ void TDataset::BeginFieldRefresh()
             FStaleDataFields.push_back(field.get());
 }
 
-void TDataset::EndFieldRefresh()
+void TDataset::EndFieldRefresh(bool aRemoveStale)
 {
+    if (aRemoveStale && !FStaleDataFields.empty())
+    {
+        std::erase_if(FFields,
+                      [&](const std::unique_ptr<TField>& aField)
+                      {
+                          return std::find(FStaleDataFields.begin(), FStaleDataFields.end(),
+                                           aField.get()) != FStaleDataFields.end();
+                      });
+        FFieldsByName.clear();
+        for (size_t i = 0; i < FFields.size(); ++i)
+        {
+            FFields[i]->FIndex = int(i);
+            FFieldsByName.insert(Folded(FFields[i]->FieldName()), FFields[i].get());
+        }
+        FStaleDataFields.clear();
+        return;
+    }
     // Fields stay alive for whoever points to them; they just read empty.
     for (TField* field : FStaleDataFields)
         field->FColumn = -1;

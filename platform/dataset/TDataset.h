@@ -180,9 +180,11 @@ protected:
     // Finds or makes the data field of a result column.
     TField& AddDataField(const QString& aName, TFieldType aType, int aSize, bool aRequired,
                          bool aHasDefault, int aColumn);
-    // Drops data fields that no column produced in the last FetchRows.
+    // Between the two, AddDataField marks the columns that still exist; the
+    // others read empty afterwards (aRemoveStale: are deleted, for result sets
+    // whose columns change with their text).
     void BeginFieldRefresh();
-    void EndFieldRefresh();
+    void EndFieldRefresh(bool aRemoveStale = false);
     std::vector<TField*> DataFields() const;
     static bool HasDefault(const TField& aField) { return aField.FHasDefault; }
     static int ColumnOf(const TField& aField) { return aField.FColumn; }
