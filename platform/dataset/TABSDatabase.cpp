@@ -51,7 +51,22 @@ void TABSDatabase::Open()
         throw EDatabaseError(QStringLiteral("No database file name given"));
     try
     {
-        FConnection = OpenConnection(FFileName, FCreateIfMissing, FBusyTimeoutMs);
+        std::unique_ptr<SQLite::Database> connection =
+            OpenConnection(FFileName, FCreateIfMissing, FBusyTimeoutMs);
+        if (FCheckOnOpen)
+        {
+            TStatementPtr check =
+                PrepareStatement(connection->getHandle(), QStringLiteral("PRAGMA quick_check(1)"));
+            const int result = sqlite3_step(check.get());
+            CheckSqlite(connection->getHandle(), result);
+            const QString verdict = QString::fromUtf8(
+                reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0)));
+            if (verdict != QLatin1String("ok"))
+                throw EDatabaseError(
+                    QStringLiteral("The database %1 is damaged: %2").arg(FFileName, verdict),
+                    SQLITE_CORRUPT);
+        }
+        FConnection = std::move(connection);
     }
     catch (const EDatabaseError& error)
     {

@@ -43,9 +43,14 @@ public:
     bool CreateIfMissing() const { return FCreateIfMissing; }
     void SetCreateIfMissing(bool aCreate) { FCreateIfMissing = aCreate; }
 
+    // Checks the file's structure on open (the engine's quick check, a few
+    // milliseconds for an address book); on by default.
+    bool CheckOnOpen() const { return FCheckOnOpen; }
+    void SetCheckOnOpen(bool aCheck) { FCheckOnOpen = aCheck; }
+
     // Raises EDatabaseError when the file is missing or no database. A damaged
     // file calls OnNeedRepair first; when the handler asks for it, the file is
-    // repaired and opened again.
+    // repaired and opened again, else the open fails (EngineCode SQLITE_CORRUPT).
     void Open();
     // Closes every dataset on this database, then the connection.
     void Close();
@@ -92,6 +97,7 @@ private:
     QString FDatabaseName;
     int FBusyTimeoutMs = 15000;
     bool FCreateIfMissing = false;
+    bool FCheckOnOpen = true;
     std::unique_ptr<SQLite::Database> FConnection;
     std::vector<TDataset*> FDatasets;
 };

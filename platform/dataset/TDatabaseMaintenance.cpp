@@ -93,6 +93,14 @@ void TDatabaseMaintenance::Report(int aPercent)
         throw TCancelled();
 }
 
+void TDatabaseMaintenance::ReportDone()
+{
+    // The work is done: a late cancel can no longer stop it.
+    FPercent = 100;
+    if (FProgress)
+        FProgress(100);
+}
+
 void TDatabaseMaintenance::CheckFileExists() const
 {
     if (!QFileInfo(FFileName).isFile())
@@ -128,7 +136,7 @@ bool CopyPagesOver(sqlite3* aSource, sqlite3* aTarget, const QString& aTargetFil
         return false;
     do
     {
-        result = sqlite3_backup_step(backup.get(), 64);
+        result = sqlite3_backup_step(backup.get(), 8);
         if (result != SQLITE_OK && result != SQLITE_DONE && result != SQLITE_BUSY &&
             result != SQLITE_LOCKED)
             RaiseSqlite(aTarget, result, QStringLiteral("Cannot replace the file"));
@@ -216,7 +224,7 @@ bool TDatabaseMaintenance::Compact()
                 throw TCancelled();
             if (done)
             {
-                Report(100);
+                ReportDone();
                 return true;
             }
         }
@@ -273,7 +281,7 @@ QStringList TDatabaseMaintenance::Repair()
         Report(20);
         if (problems == QStringList{QStringLiteral("ok")})
         {
-            Report(100);
+            ReportDone();
             return log;
         }
 
@@ -442,11 +450,12 @@ QStringList TDatabaseMaintenance::Repair()
         if (!done)
             throw EDatabaseError(
                 QStringLiteral("Cannot repair the database: another program wrote to it"));
-        Report(100);
+        ReportDone();
     }
     catch (const TCancelled&)
     {
-        log << QStringLiteral("Repair cancelled");
+        // Nothing was changed, so nothing else found matters.
+        log = QStringList{QStringLiteral("Repair cancelled")};
     }
     return log;
 }

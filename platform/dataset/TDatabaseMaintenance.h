@@ -25,6 +25,7 @@ private:
     {
     };
     void Report(int aPercent);
+    void ReportDone();
     void CheckFileExists() const;
     QString WorkFileName(const QString& aKind) const;
 
