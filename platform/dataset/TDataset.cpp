@@ -217,12 +217,7 @@ TField& TDataset::AddDataField(const QString& aName, TFieldType aType, int aSize
     if (field && field->FieldKind() != fkData)
         RaiseError(QStringLiteral("Field '%1' is both a column and a derived field").arg(aName));
     if (!field)
-    {
-        FFields.push_back(std::make_unique<TField>(*this, aName, aType, aSize, fkData));
-        field = FFields.back().get();
-        field->FIndex = int(FFields.size()) - 1;
-        FFieldsByName.insert(Folded(aName), field);
-    }
+        field = &CreateField(aName, aType, aSize, fkData);
     field->FDataType = aType;
     field->FSize = aSize;
     field->FRequired = aRequired;
@@ -271,6 +266,11 @@ std::vector<TField*> TDataset::DataFields() const
     for (const auto& field : FFields)
         if (field->FieldKind() == fkData && field->FColumn >= 0)
             fields.push_back(field.get());
+    // Fields declared before the first open stand before the others; the
+    // statements list the columns in their stored order.
+    std::sort(fields.begin(), fields.end(),
+              [](const TField* aLeft, const TField* aRight)
+              { return aLeft->FColumn < aRight->FColumn; });
     return fields;
 }
 
@@ -281,11 +281,9 @@ TDataset::TRow TDataset::NewRowBuffer() const
     return row;
 }
 
-TField& TDataset::AddCalculatedField(const QString& aName, TFieldType aType, int aSize)
+TField& TDataset::CreateField(const QString& aName, TFieldType aType, int aSize, TFieldKind aKind)
 {
-    if (FindField(aName))
-        RaiseError(QStringLiteral("Field '%1' already exists").arg(aName));
-    FFields.push_back(std::make_unique<TField>(*this, aName, aType, aSize, fkCalculated));
+    FFields.push_back(std::make_unique<TField>(*this, aName, aType, aSize, aKind));
     TField& field = *FFields.back();
     field.FIndex = int(FFields.size()) - 1;
     FFieldsByName.insert(Folded(aName), &field);
@@ -294,6 +292,20 @@ TField& TDataset::AddCalculatedField(const QString& aName, TFieldType aType, int
     if (FSavedRow)
         FSavedRow->Values.resize(FieldCount());
     return field;
+}
+
+TField& TDataset::AddField(const QString& aName)
+{
+    if (TField* field = FindField(aName))
+        return *field;
+    return CreateField(aName, ftUnknown, 0, fkData);
+}
+
+TField& TDataset::AddCalculatedField(const QString& aName, TFieldType aType, int aSize)
+{
+    if (FindField(aName))
+        RaiseError(QStringLiteral("Field '%1' already exists").arg(aName));
+    return CreateField(aName, aType, aSize, fkCalculated);
 }
 
 TField& TDataset::AddLookupField(const QString& aName, TFieldType aType, int aSize,
@@ -334,15 +346,6 @@ TField& TDataset::AddLookupField(const QString& aName, TFieldType aType, int aSi
     if (Active())
         CalculateAll();
     return field;
-}
-
-QVariant& TDataset::ActiveValue(int aField)
-{
-    if (FState == dsCalcFields && FCalcRow)
-        return FCalcRow->Values[aField];
-    if (FCurrent < 0)
-        RaiseError(QStringLiteral("No current record"));
-    return FRows[size_t(FCurrent)].Values[aField];
 }
 
 const QVariant* TDataset::ActiveValueIfAny(int aField) const

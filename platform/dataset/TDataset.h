@@ -73,6 +73,9 @@ public:
     TField* FindField(const QString& aName) const;
     // Raises EDatabaseError when there is no such field.
     TField& FieldByName(const QString& aName) const;
+    // Declares a stored field before the first open, so that handlers
+    // (OnChange) can be hooked early; the open fills in its type and width.
+    TField& AddField(const QString& aName);
     TField& AddCalculatedField(const QString& aName, TFieldType aType, int aSize = 0);
     // aKeyFields of this dataset against aLookupKeyFields of aLookupDataSet (both
     // ";"-separated), giving aResultField of the row found.
@@ -185,6 +188,7 @@ protected:
     // whose columns change with their text).
     void BeginFieldRefresh();
     void EndFieldRefresh(bool aRemoveStale = false);
+    // The fields of stored columns, in column order.
     std::vector<TField*> DataFields() const;
     static bool HasDefault(const TField& aField) { return aField.FHasDefault; }
     static int ColumnOf(const TField& aField) { return aField.FColumn; }
@@ -203,7 +207,7 @@ private:
     friend class TField;
     friend class TABSDatabase;
 
-    QVariant& ActiveValue(int aField);
+    TField& CreateField(const QString& aName, TFieldType aType, int aSize, TFieldKind aKind);
     const QVariant* ActiveValueIfAny(int aField) const;
     void SetFieldValue(TField& aField, const QVariant& aValue);
     void CalculateRow(TRow& aRow);

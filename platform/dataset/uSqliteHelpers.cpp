@@ -328,6 +328,9 @@ std::unique_ptr<SQLite::Database> OpenConnection(const QString& aFileName, bool 
     }
     sqlite3* handle = connection->getHandle();
     RegisterUnicodeFunctions(handle);
+    // Datasets read whole tables in index order; 16 MB of page cache keeps
+    // that from going back to the file for every row.
+    ExecuteSql(handle, QStringLiteral("PRAGMA cache_size = -16384"));
     // Opening is lazy in the engine: the first read tells whether this is a
     // database at all.
     TStatementPtr probe =

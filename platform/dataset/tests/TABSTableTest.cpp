@@ -2,6 +2,7 @@
 #include "EAbort.h"
 #include "EDatabaseError.h"
 #include "TABSQuery.h"
+#include "TABSTransaction.h"
 #include "TTestDatabase.h"
 
 #include <QSignalSpy>
@@ -517,4 +518,51 @@ TEST_F(TableTest, ClosedDatasetRefusesWork)
     FDb.Database().Close(); // closing the database closes its datasets
     EXPECT_FALSE(table.Active());
     EXPECT_THROW(table.Open(), EDatabaseError);
+}
+
+TEST_F(TableTest, FieldsDeclaredBeforeOpenKeepTheirHandlers)
+{
+    TABSTable contacts(&FDb.Database());
+    contacts.SetTableName("contacts");
+    TField& name = contacts.AddField("name");
+    QStringList changes;
+    name.OnChange = [&](TField& aField) { changes << aField.AsString(); };
+    contacts.Open();
+    EXPECT_EQ(&contacts.FieldByName("name"), &name);
+    EXPECT_EQ(name.DataType(), ftWideString);
+    EXPECT_EQ(name.Size(), 20);
+    contacts.Append();
+    name.SetAsString("Anna");
+    contacts.Post();
+    contacts.Close();
+    contacts.Open(); // the same field objects after a reopen
+    EXPECT_EQ(&contacts.FieldByName("name"), &name);
+    EXPECT_EQ(name.AsString(), "Anna");
+    EXPECT_EQ(changes, QStringList{"Anna"});
+}
+
+TEST_F(TableTest, TransactionRollsBackUnlessCommitted)
+{
+    {
+        TABSTransaction transaction(FDb.Database());
+        FDb.Execute("INSERT INTO companies (name) VALUES ('gone')");
+    }
+    EXPECT_FALSE(FDb.Database().InTransaction());
+    EXPECT_EQ(FDb.CountRows("companies"), 0);
+    {
+        TABSTransaction transaction(FDb.Database());
+        FDb.Execute("INSERT INTO companies (name) VALUES ('kept')");
+        transaction.Commit();
+    }
+    EXPECT_EQ(FDb.CountRows("companies"), 1);
+}
+
+TEST_F(TableTest, EmptyTableWorksOnAClosedTable)
+{
+    FDb.Execute("INSERT INTO companies (name) VALUES ('a'), ('b')");
+    TABSTable companies(&FDb.Database());
+    companies.SetTableName("companies");
+    companies.EmptyTable();
+    EXPECT_EQ(FDb.CountRows("companies"), 0);
+    EXPECT_FALSE(companies.Active());
 }

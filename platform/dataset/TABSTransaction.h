@@ -1,0 +1,21 @@
+#pragma once
+
+class TABSDatabase;
+
+// A transaction of the database that rolls back unless committed, so a batch
+// that fails half-way leaves nothing half-done. It takes the write lock at
+// once (other programs wait for it, up to their busy timeout).
+class TABSTransaction
+{
+public:
+    explicit TABSTransaction(TABSDatabase& aDatabase);
+    ~TABSTransaction();
+    TABSTransaction(const TABSTransaction&) = delete;
+    TABSTransaction& operator=(const TABSTransaction&) = delete;
+
+    void Commit();
+
+private:
+    TABSDatabase& FDatabase;
+    bool FDone = false;
+};
