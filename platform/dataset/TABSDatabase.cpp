@@ -24,6 +24,17 @@ public:
 private:
     const std::function<void()>& FAfter;
 };
+// Progress for the maintenance: the event's handler decides whether to go on.
+std::function<bool(int)> AskToGoOn(const TABSDatabase::TProgressEvent& aEvent)
+{
+    return [&aEvent](int aPercent)
+    {
+        bool go = true;
+        if (aEvent)
+            aEvent(aPercent, go);
+        return go;
+    };
+}
 } // namespace
 
 TABSDatabase::TABSDatabase() = default;
@@ -156,15 +167,7 @@ QStringList TABSDatabase::RepairDatabase()
     if (OnBeforeRepair)
         OnBeforeRepair();
     TAfterGuard after(OnAfterRepair);
-    TDatabaseMaintenance maintenance(FFileName, FBusyTimeoutMs,
-                                     [this](int aPercent)
-                                     {
-                                         bool go = true;
-                                         if (OnRepairProgress)
-                                             OnRepairProgress(aPercent, go);
-                                         return go;
-                                     });
-    return maintenance.Repair();
+    return TDatabaseMaintenance(FFileName, FBusyTimeoutMs, AskToGoOn(OnRepairProgress)).Repair();
 }
 
 bool TABSDatabase::CompactDatabase()
@@ -173,15 +176,7 @@ bool TABSDatabase::CompactDatabase()
     if (OnBeforeCompact)
         OnBeforeCompact();
     TAfterGuard after(OnAfterCompact);
-    TDatabaseMaintenance maintenance(FFileName, FBusyTimeoutMs,
-                                     [this](int aPercent)
-                                     {
-                                         bool go = true;
-                                         if (OnCompactProgress)
-                                             OnCompactProgress(aPercent, go);
-                                         return go;
-                                     });
-    return maintenance.Compact();
+    return TDatabaseMaintenance(FFileName, FBusyTimeoutMs, AskToGoOn(OnCompactProgress)).Compact();
 }
 
 void TABSDatabase::RegisterDataset(TDataset* aDataset)

@@ -93,6 +93,19 @@ void TDatabaseMaintenance::Report(int aPercent)
         throw TCancelled();
 }
 
+bool TDatabaseMaintenance::TryReport(int aPercent)
+{
+    try
+    {
+        Report(aPercent);
+        return true;
+    }
+    catch (const TCancelled&)
+    {
+        return false;
+    }
+}
+
 void TDatabaseMaintenance::ReportDone()
 {
     // The work is done: a late cancel can no longer stop it.
@@ -180,16 +193,8 @@ bool TDatabaseMaintenance::Compact()
                 [&]
                 {
                     const qint64 written = QFileInfo(work->fileName()).size();
-                    try
-                    {
-                        Report(int(70 * std::min(written, usedBytes) / usedBytes));
-                    }
-                    catch (const TCancelled&)
-                    {
-                        cancelled = true;
-                        return false;
-                    }
-                    return true;
+                    cancelled = !TryReport(int(70 * std::min(written, usedBytes) / usedBytes));
+                    return !cancelled;
                 }};
             {
                 TProgressGuard guard(handle, context);
@@ -207,19 +212,7 @@ bool TDatabaseMaintenance::Compact()
                 OpenConnection(work->fileName(), false, FBusyTimeoutMs);
             const bool done = CopyPagesOver(
                 packed->getHandle(), handle, FFileName, counter,
-                [&](int aPercent)
-                {
-                    try
-                    {
-                        Report(70 + aPercent * 30 / 100);
-                    }
-                    catch (const TCancelled&)
-                    {
-                        return false;
-                    }
-                    return true;
-                },
-                &cancelled);
+                [&](int aPercent) { return TryReport(70 + aPercent * 30 / 100); }, &cancelled);
             if (cancelled)
                 throw TCancelled();
             if (done)
@@ -254,16 +247,8 @@ QStringList TDatabaseMaintenance::Repair()
         bool cancelled = false;
         TProgressContext context{[&]
                                  {
-                                     try
-                                     {
-                                         Report(FPercent);
-                                     }
-                                     catch (const TCancelled&)
-                                     {
-                                         cancelled = true;
-                                         return false;
-                                     }
-                                     return true;
+                                     cancelled = !TryReport(FPercent);
+                                     return !cancelled;
                                  }};
         QStringList problems;
         {
@@ -432,19 +417,7 @@ QStringList TDatabaseMaintenance::Repair()
         // Step 3 (80..100 %): the rebuilt pages replace the damaged ones.
         const bool done = CopyPagesOver(
             target, source, FFileName, counter,
-            [&](int aPercent)
-            {
-                try
-                {
-                    Report(80 + aPercent * 20 / 100);
-                }
-                catch (const TCancelled&)
-                {
-                    return false;
-                }
-                return true;
-            },
-            &cancelled);
+            [&](int aPercent) { return TryReport(80 + aPercent * 20 / 100); }, &cancelled);
         if (cancelled)
             throw TCancelled();
         if (!done)

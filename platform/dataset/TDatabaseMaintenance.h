@@ -24,7 +24,10 @@ private:
     struct TCancelled
     {
     };
+    // Raises TCancelled when the progress handler says stop.
     void Report(int aPercent);
+    // The same as a result: false when stopped.
+    bool TryReport(int aPercent);
     void ReportDone();
     void CheckFileExists() const;
     QString WorkFileName(const QString& aKind) const;

@@ -95,6 +95,11 @@ void TDataset::RaiseError(const QString& aMessage) const
     throw EDatabaseError(name.isEmpty() ? aMessage : name + ": " + aMessage);
 }
 
+void TDataset::RaiseReadOnly() const
+{
+    RaiseError(QStringLiteral("Cannot modify a read-only dataset"));
+}
+
 void TDataset::CheckActive() const
 {
     if (!Active())
@@ -590,17 +595,17 @@ void TDataset::SetCurrentRow(int aRow)
 
 void TDataset::InsertRow(TRow&)
 {
-    RaiseError(QStringLiteral("Cannot modify a read-only dataset"));
+    RaiseReadOnly();
 }
 
 void TDataset::UpdateRow(const TRow&, TRow&)
 {
-    RaiseError(QStringLiteral("Cannot modify a read-only dataset"));
+    RaiseReadOnly();
 }
 
 void TDataset::DeleteRow(const TRow&)
 {
-    RaiseError(QStringLiteral("Cannot modify a read-only dataset"));
+    RaiseReadOnly();
 }
 
 bool TDataset::ReloadRow(TRow&)
@@ -632,7 +637,7 @@ void TDataset::Append()
 void TDataset::StartInsert(int aPosition)
 {
     if (ReadOnly())
-        RaiseError(QStringLiteral("Cannot modify a read-only dataset"));
+        RaiseReadOnly();
     TRow row = NewRowBuffer();
     InitNewRow(row);
     if (Announcing())
@@ -663,7 +668,7 @@ void TDataset::Edit()
     if (FState == dsEdit || FState == dsInsert)
         return;
     if (ReadOnly())
-        RaiseError(QStringLiteral("Cannot modify a read-only dataset"));
+        RaiseReadOnly();
     if (FRows.empty())
     {
         Insert();
@@ -846,7 +851,7 @@ void TDataset::Delete()
         return;
     }
     if (ReadOnly())
-        RaiseError(QStringLiteral("Cannot modify a read-only dataset"));
+        RaiseReadOnly();
     if (FState == dsEdit)
         Cancel();
     if (FRows.empty())

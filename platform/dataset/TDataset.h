@@ -201,6 +201,7 @@ protected:
     void Requery(bool aKeepCurrent);
 
     [[noreturn]] void RaiseError(const QString& aMessage) const;
+    [[noreturn]] void RaiseReadOnly() const;
     void CheckActive() const;
 
 private:
