@@ -731,16 +731,25 @@ void TDataset::Post()
         return;
     if (BeforePost)
         BeforePost(*this);
-    RunWithErrorEvent(OnPostError, [this] { InternalPost(); });
+    bool written = false;
+    RunWithErrorEvent(OnPostError, [&] { written = InternalPost(); });
+    if (!written)
+        return;
+    // What follows a stored row is no failure of the post, so it stays out of
+    // the error event.
+    TRow& row = FRows[size_t(FCurrent)];
+    CalculateRow(row);
+    PlacePostedRow();
+    NotifyDetails();
     if (AfterPost)
         AfterPost(*this);
 }
 
-void TDataset::InternalPost()
+bool TDataset::InternalPost()
 {
     // The handler of an earlier failure may have cancelled already.
     if (FState != dsEdit && FState != dsInsert)
-        return;
+        return false;
     TRow& row = FRows[size_t(FCurrent)];
     ValidateRow(row);
     TRow written = row;
@@ -748,14 +757,12 @@ void TDataset::InternalPost()
         InsertRow(written);
     else
         UpdateRow(*FSavedRow, written);
-    CalculateRow(written);
     row = std::move(written);
     FSavedRow.reset();
     FModified = false;
-    SetState(dsBrowse);
     InvalidateLookupIndexes();
-    PlacePostedRow();
-    NotifyDetails();
+    SetState(dsBrowse);
+    return true;
 }
 
 void TDataset::PlacePostedRow()
@@ -856,15 +863,10 @@ void TDataset::Delete()
         Cancel();
     if (FRows.empty())
         RaiseError(QStringLiteral("Cannot perform this operation on an empty dataset"));
-    RunWithErrorEvent(OnDeleteError, [this] { InternalDelete(); });
+    RunWithErrorEvent(OnDeleteError, [this] { DeleteRow(FRows[size_t(FCurrent)]); });
+    RemoveRowAt(FCurrent);
     if (AfterDelete)
         AfterDelete(*this);
-}
-
-void TDataset::InternalDelete()
-{
-    DeleteRow(FRows[size_t(FCurrent)]);
-    RemoveRowAt(FCurrent);
 }
 
 void TDataset::RemoveRowAt(int aRow)

@@ -219,9 +219,8 @@ private:
     void MoveTo(int aRow, bool aForce = false);
     void StartInsert(int aPosition);
     void ValidateRow(const TRow& aRow) const;
-    void InternalPost();
+    bool InternalPost();
     void InternalEdit();
-    void InternalDelete();
     void PlacePostedRow();
     void RemoveRowAt(int aRow);
     void RunWithErrorEvent(const TErrorEvent& aEvent, const std::function<void()>& aOperation);

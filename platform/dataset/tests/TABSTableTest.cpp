@@ -7,6 +7,7 @@
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace
 {
@@ -565,4 +566,30 @@ TEST_F(TableTest, EmptyTableWorksOnAClosedTable)
     companies.EmptyTable();
     EXPECT_EQ(FDb.CountRows("companies"), 0);
     EXPECT_FALSE(companies.Active());
+}
+
+TEST_F(TableTest, EngineRejectionGoesThroughThePostErrorEvent)
+{
+    FDb.Execute("CREATE UNIQUE INDEX IDX_COMPANIES_UNIQUE ON companies (name)");
+    auto companies = OpenTable("companies");
+    companies->Append();
+    companies->FieldByName("name").SetAsString("Acme");
+    companies->Post();
+    int engineCode = 0;
+    companies->OnPostError =
+        [&](TDataset& aDataSet, const EDatabaseError& aError, TDataAction& aAction)
+    {
+        engineCode = aError.EngineCode();
+        aDataSet.Cancel();
+        aAction = daAbort;
+    };
+    bool afterPost = false;
+    companies->AfterPost = [&](TDataset&) { afterPost = true; };
+    companies->Append();
+    companies->FieldByName("name").SetAsString("Acme");
+    EXPECT_THROW(companies->Post(), EAbort);
+    EXPECT_EQ(engineCode, SQLITE_CONSTRAINT);
+    EXPECT_FALSE(afterPost);
+    EXPECT_EQ(companies->RecordCount(), 1);
+    EXPECT_EQ(companies->State(), dsBrowse);
 }
