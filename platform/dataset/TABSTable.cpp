@@ -23,11 +23,7 @@ QString ColumnText(sqlite3_stmt* aStatement, int aColumn)
 
 TABSTable::TABSTable(TABSDatabase* aDatabase, QObject* aParent) : TDataset(aDatabase, aParent) {}
 
-TABSTable::~TABSTable()
-{
-    if (FMasterSource)
-        FMasterSource->DetachDetail(this);
-}
+TABSTable::~TABSTable() = default;
 
 void TABSTable::CheckNotActive(const char* aWhat) const
 {
@@ -58,12 +54,11 @@ void TABSTable::SetIndexFieldNames(const QString& aNames)
 
 void TABSTable::SetMasterSource(TDataset* aMaster, const QString& aMasterFields)
 {
-    if (FMasterSource)
-        FMasterSource->DetachDetail(this);
-    FMasterSource = aMaster;
+    if (Master())
+        Master()->DetachDetail(this);
     FMasterFields = aMasterFields;
-    if (FMasterSource)
-        FMasterSource->AttachDetail(this);
+    if (aMaster)
+        aMaster->AttachDetail(this);
     if (Active())
     {
         CheckBrowseMode();
@@ -151,13 +146,13 @@ void TABSTable::ReadOrder()
 
 std::optional<QVariantList> TABSTable::MasterKey() const
 {
-    if (!FMasterSource || !FMasterSource->Active() || FMasterSource->CurrentRow() < 0)
+    if (!Master() || !Master()->Active() || Master()->CurrentRow() < 0)
         return std::nullopt;
     QVariantList key;
     for (const QString& name : SplitNames(FMasterFields))
     {
-        const QVariant value = FMasterSource->RowValue(FMasterSource->CurrentRow(),
-                                                       FMasterSource->FieldByName(name).Index());
+        const QVariant value =
+            Master()->RowValue(Master()->CurrentRow(), Master()->FieldByName(name).Index());
         if (value.isNull())
             return std::nullopt;
         key << value;
@@ -182,7 +177,7 @@ std::vector<TDataset::TRow> TABSTable::FetchRows()
     ReadOrder();
     std::vector<TRow> rows;
     QString where;
-    if (FMasterSource)
+    if (Master())
     {
         FLinkKey = MasterKey();
         if (!FLinkKey)
@@ -325,7 +320,7 @@ bool TABSTable::RowLessThan(const TRow& aLeft, const TRow& aRight) const
 
 void TABSTable::InitNewRow(TRow& aRow)
 {
-    if (!FMasterSource || !FLinkKey)
+    if (!Master() || !FLinkKey)
         return;
     for (int i = 0; i < FLinkKey->size() && size_t(i) < FOrder.size(); ++i)
         aRow.Values[FOrder[size_t(i)].Field] = FLinkKey->at(i);

@@ -28,7 +28,7 @@ public:
     // of aMaster's current row; a new row gets those values. No master row, or
     // an empty key, gives no rows. Pass nullptr to drop the link.
     void SetMasterSource(TDataset* aMaster, const QString& aMasterFields);
-    TDataset* MasterSource() const { return FMasterSource; }
+    TDataset* MasterSource() const { return Master(); }
     const QString& MasterFields() const { return FMasterFields; }
 
     // The auto number the engine gave the last row this dataset posted; -1
@@ -67,7 +67,6 @@ private:
     QString FTableName;
     QString FIndexName;
     QString FIndexFieldNames;
-    TDataset* FMasterSource = nullptr;
     QString FMasterFields;
     std::vector<TOrderColumn> FOrder;
     std::optional<QVariantList> FLinkKey;

@@ -347,6 +347,8 @@ TField& TDataset::AddLookupField(const QString& aName, TFieldType aType, int aSi
         connect(aLookupDataSet, &TDataset::RowsInserted, this, recalculate);
         connect(aLookupDataSet, &TDataset::RowsRemoved, this, recalculate);
         connect(aLookupDataSet, &TDataset::RowsChanged, this, recalculate);
+        connect(aLookupDataSet, &QObject::destroyed, this,
+                [&field] { field.LookupDataSet = nullptr; });
     }
     if (Active())
         CalculateAll();
@@ -953,6 +955,8 @@ void TDataset::NotifyDetails()
 
 void TDataset::AttachDetail(TDataset* aDetail)
 {
+    if (aDetail->FMaster && aDetail->FMaster != this)
+        aDetail->FMaster->DetachDetail(aDetail);
     if (std::find(FDetails.begin(), FDetails.end(), aDetail) == FDetails.end())
         FDetails.push_back(aDetail);
     aDetail->FMaster = this;

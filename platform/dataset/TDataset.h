@@ -196,6 +196,8 @@ protected:
 
     // Called when the master's current row or its values changed.
     virtual void MasterChanged() {}
+    // The dataset this one follows; null when none or when it was destroyed.
+    TDataset* Master() const { return FMaster; }
 
     // Reads the rows again; the current row stays (aKeepCurrent) or is the first.
     void Requery(bool aKeepCurrent);

@@ -593,3 +593,32 @@ TEST_F(TableTest, EngineRejectionGoesThroughThePostErrorEvent)
     EXPECT_EQ(companies->RecordCount(), 1);
     EXPECT_EQ(companies->State(), dsBrowse);
 }
+
+TEST_F(TableTest, DestroyedMasterAndLookupSourceAreLetGo)
+{
+    FDb.Execute("INSERT INTO companies (name) VALUES ('Acme');"
+                "INSERT INTO contacts (name, company_id) VALUES ('Anna', 1);"
+                "INSERT INTO phone_numbers (number, contact_id) VALUES ('1', 1)");
+    auto companies = OpenTable("companies");
+    auto contacts = OpenTable("contacts");
+    TABSTable numbers(&FDb.Database());
+    numbers.SetTableName("phone_numbers");
+    numbers.SetIndexName("IDX_PHONE_NUMBERS_CONTACT");
+    numbers.SetMasterSource(contacts.get(), "id");
+    numbers.Open();
+    TABSTable people(&FDb.Database());
+    people.SetTableName("contacts");
+    people.AddLookupField("look_Company", ftWideString, 50, "company_id", companies.get(), "id",
+                          "name");
+    people.Open();
+    EXPECT_EQ(people.FieldByName("look_Company").AsString(), "Acme");
+    EXPECT_EQ(numbers.RecordCount(), 1);
+    contacts.reset();
+    companies.reset();
+    EXPECT_EQ(numbers.MasterSource(), nullptr);
+    EXPECT_EQ(people.FieldByName("look_Company").LookupDataSet, nullptr);
+    numbers.Refresh(); // the link is gone: every row, as without a master
+    EXPECT_EQ(numbers.RecordCount(), 1);
+    people.Refresh();
+    EXPECT_TRUE(people.FieldByName("look_Company").IsNull());
+}
