@@ -2,6 +2,7 @@
 
 #include "EDatabaseError.h"
 #include "TABSDatabase.h"
+#include "TABSTransaction.h"
 #include "uSqliteHelpers.h"
 
 namespace
@@ -267,16 +268,24 @@ void TABSTable::UpdateRow(const TRow& aOld, TRow& aRow)
 {
     sqlite3* handle = Database()->CheckedHandle();
     // Only what this edit changed is written: another user's change to other
-    // columns of the same row survives.
+    // columns of the same row survives. A column that another user changed
+    // since this edit began is not overwritten: the post fails instead.
+    TABSTransaction transaction(*Database());
+    TRow stored = aRow;
+    if (!ReloadRow(stored))
+        RaiseError(QStringLiteral("Record not found or changed by another user"));
     QStringList assignments;
     QVariantList values;
     for (TField* field : DataFields())
     {
-        const QVariant& value = aRow.Values[field->Index()];
-        if (value == aOld.Values[field->Index()])
+        const int index = field->Index();
+        if (aRow.Values[index] == aOld.Values[index])
             continue;
+        if (stored.Values[index] != aOld.Values[index])
+            RaiseError(QStringLiteral("Record changed by another user: field '%1'")
+                           .arg(field->FieldName()));
         assignments << QuoteIdentifier(field->FieldName()) + " = ?";
-        values << value;
+        values << aRow.Values[index];
     }
     if (!assignments.isEmpty())
     {
@@ -287,11 +296,9 @@ void TABSTable::UpdateRow(const TRow& aOld, TRow& aRow)
             BindValue(update.get(), i + 1, values[i]);
         sqlite3_bind_int64(update.get(), int(values.size()) + 1, aRow.RowId);
         StepToEnd(handle, update.get());
-        if (sqlite3_changes(handle) == 0)
-            RaiseError(QStringLiteral("Record not found or changed by another user"));
     }
-    if (!ReloadRow(aRow))
-        RaiseError(QStringLiteral("Record not found or changed by another user"));
+    ReloadRow(aRow);
+    transaction.Commit();
 }
 
 void TABSTable::DeleteRow(const TRow& aRow)

@@ -1,19 +1,24 @@
 #include "TABSTransaction.h"
 
 #include "TABSDatabase.h"
+#include "uSqliteHelpers.h"
 
-TABSTransaction::TABSTransaction(TABSDatabase& aDatabase) : FDatabase(aDatabase)
+TABSTransaction::TABSTransaction(TABSDatabase& aDatabase)
+    : FDatabase(aDatabase), FNested(aDatabase.InTransaction())
 {
-    FDatabase.StartTransaction();
+    if (FNested)
+        ExecuteSql(FDatabase.CheckedHandle(), QStringLiteral("SAVEPOINT qor_transaction"));
+    else
+        FDatabase.StartTransaction();
 }
 
 TABSTransaction::~TABSTransaction()
 {
-    if (FDone || !FDatabase.InTransaction())
+    if (FDone)
         return;
     try
     {
-        FDatabase.Rollback();
+        Rollback();
     }
     catch (...)
     {
@@ -23,6 +28,21 @@ TABSTransaction::~TABSTransaction()
 
 void TABSTransaction::Commit()
 {
-    FDatabase.Commit();
+    if (FNested)
+        ExecuteSql(FDatabase.CheckedHandle(), QStringLiteral("RELEASE qor_transaction"));
+    else
+        FDatabase.Commit();
     FDone = true;
+}
+
+void TABSTransaction::Rollback()
+{
+    FDone = true;
+    if (!FDatabase.InTransaction())
+        return; // the engine already rolled back (a failed statement can end it)
+    if (FNested)
+        ExecuteSql(FDatabase.CheckedHandle(),
+                   QStringLiteral("ROLLBACK TO qor_transaction; RELEASE qor_transaction"));
+    else
+        FDatabase.Rollback();
 }

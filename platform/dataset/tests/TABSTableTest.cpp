@@ -622,3 +622,49 @@ TEST_F(TableTest, DestroyedMasterAndLookupSourceAreLetGo)
     people.Refresh();
     EXPECT_TRUE(people.FieldByName("look_Company").IsNull());
 }
+
+TEST_F(TableTest, PostNeverOverwritesAChangeMadeDuringTheEdit)
+{
+    auto contacts = OpenTable("contacts");
+    AddContact(*contacts, "Anna", "Smith");
+    // Another user changes another column: both changes are kept.
+    contacts->Edit();
+    FDb.Execute("UPDATE contacts SET lastname = 'Jones'");
+    contacts->FieldByName("nickname").SetAsString("Ann");
+    contacts->Post();
+    EXPECT_EQ(contacts->FieldByName("lastname").AsString(), "Jones");
+    EXPECT_EQ(contacts->FieldByName("nickname").AsString(), "Ann");
+    // Another user changes the same column: the post fails, nothing is lost.
+    contacts->Edit();
+    FDb.Execute("UPDATE contacts SET nickname = 'Other'");
+    contacts->FieldByName("nickname").SetAsString("Mine");
+    EXPECT_THROW(contacts->Post(), EDatabaseError);
+    EXPECT_FALSE(FDb.Database().InTransaction());
+    contacts->Cancel();
+    contacts->Refresh();
+    EXPECT_EQ(contacts->FieldByName("nickname").AsString(), "Other");
+}
+
+TEST_F(TableTest, NestedTransactionUndoesOnlyItsOwnPart)
+{
+    TABSTransaction outer(FDb.Database());
+    FDb.Execute("INSERT INTO companies (name) VALUES ('outer')");
+    {
+        TABSTransaction inner(FDb.Database());
+        FDb.Execute("INSERT INTO companies (name) VALUES ('inner')");
+    }
+    {
+        auto companies = OpenTable("companies"); // a post inside the transaction
+        companies->Append();
+        companies->FieldByName("name").SetAsString("posted");
+        companies->Post();
+        companies->Edit();
+        companies->FieldByName("name").SetAsString("edited");
+        companies->Post();
+    }
+    outer.Commit();
+    TABSQuery names(&FDb.Database());
+    names.SetSQL("SELECT group_concat(name, ',') AS names FROM companies");
+    names.Open();
+    EXPECT_EQ(names.FieldByName("names").AsString(), "outer,edited");
+}
