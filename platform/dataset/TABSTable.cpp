@@ -165,8 +165,39 @@ QString TABSTable::ColumnList() const
 {
     QStringList columns{QStringLiteral("rowid")};
     for (TField* field : DataFields())
-        columns << QuoteIdentifier(field->FieldName());
+    {
+        const QString column = QuoteIdentifier(field->FieldName());
+        // Blobs are read when asked for (LoadDeferred); here only whether one is there.
+        columns << (field->DataType() == ftBlob ? column + " IS NOT NULL" : column);
+    }
     return columns.join(", ");
+}
+
+void TABSTable::ReadValues(sqlite3_stmt* aStatement, TRow& aRow) const
+{
+    for (TField* field : DataFields())
+    {
+        const int column = ColumnOf(*field);
+        if (field->DataType() == ftBlob)
+            aRow.Values[field->Index()] =
+                sqlite3_column_int(aStatement, column) ? DeferredValue() : QVariant();
+        else
+            aRow.Values[field->Index()] = ReadColumn(aStatement, column, field->DataType());
+    }
+}
+
+QVariant TABSTable::LoadDeferred(const TRow& aRow, const TField& aField) const
+{
+    sqlite3* handle = Database() ? Database()->Handle() : nullptr;
+    if (!handle)
+        return QVariant();
+    TStatementPtr select = PrepareStatement(
+        handle, QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?")
+                    .arg(QuoteIdentifier(aField.FieldName()), QuoteIdentifier(FTableName)));
+    sqlite3_bind_int64(select.get(), 1, aRow.RowId);
+    if (sqlite3_step(select.get()) != SQLITE_ROW)
+        return QVariant();
+    return ReadColumn(select.get(), 0, aField.DataType());
 }
 
 std::vector<TDataset::TRow> TABSTable::FetchRows()
@@ -202,16 +233,13 @@ std::vector<TDataset::TRow> TABSTable::FetchRows()
     if (FLinkKey)
         for (int i = 0; i < FLinkKey->size(); ++i)
             BindValue(select.get(), i + 1, FLinkKey->at(i));
-    const std::vector<TField*> fields = DataFields();
     int result;
     while ((result = sqlite3_step(select.get())) == SQLITE_ROW)
     {
         TRow row;
         row.RowId = sqlite3_column_int64(select.get(), 0);
         row.Values.resize(FieldCount());
-        for (TField* field : fields)
-            row.Values[field->Index()] =
-                ReadColumn(select.get(), ColumnOf(*field), field->DataType());
+        ReadValues(select.get(), row);
         rows.push_back(std::move(row));
     }
     CheckSqlite(handle, result, QStringLiteral("Cannot read table '%1'").arg(FTableName));
@@ -229,8 +257,7 @@ bool TABSTable::ReloadRow(TRow& aRow)
     CheckSqlite(handle, result, QStringLiteral("Cannot read table '%1'").arg(FTableName));
     if (result != SQLITE_ROW)
         return false;
-    for (TField* field : DataFields())
-        aRow.Values[field->Index()] = ReadColumn(select.get(), ColumnOf(*field), field->DataType());
+    ReadValues(select.get(), aRow);
     return true;
 }
 
@@ -279,9 +306,11 @@ void TABSTable::UpdateRow(const TRow& aOld, TRow& aRow)
     for (TField* field : DataFields())
     {
         const int index = field->Index();
-        if (aRow.Values[index] == aOld.Values[index])
+        // A blob that was never read was never changed either.
+        if (aRow.Values[index] == aOld.Values[index] || IsDeferred(aRow.Values[index]))
             continue;
-        if (stored.Values[index] != aOld.Values[index])
+        if (!IsDeferred(stored.Values[index]) && !IsDeferred(aOld.Values[index]) &&
+            stored.Values[index] != aOld.Values[index])
             RaiseError(QStringLiteral("Record changed by another user: field '%1'")
                            .arg(field->FieldName()));
         assignments << QuoteIdentifier(field->FieldName()) + " = ?";

@@ -4,6 +4,8 @@
 
 #include <optional>
 
+struct sqlite3_stmt;
+
 // The rows of one table, in the order of a named index (or of columns, or of
 // the row id), optionally only those that belong to a master dataset's
 // current row. Field types, widths and required marks come from the table's
@@ -48,6 +50,7 @@ protected:
     bool HasOrder() const override { return true; }
     void InitNewRow(TRow& aRow) override;
     void MasterChanged() override;
+    QVariant LoadDeferred(const TRow& aRow, const TField& aField) const override;
 
 private:
     struct TOrderColumn
@@ -62,6 +65,7 @@ private:
     void ReadOrder();
     std::optional<QVariantList> MasterKey() const;
     QString ColumnList() const;
+    void ReadValues(sqlite3_stmt* aStatement, TRow& aRow) const;
     void CheckNotActive(const char* aWhat) const;
 
     QString FTableName;

@@ -358,10 +358,26 @@ TField& TDataset::AddLookupField(const QString& aName, TFieldType aType, int aSi
 const QVariant* TDataset::ActiveValueIfAny(int aField) const
 {
     if (FState == dsCalcFields && FCalcRow)
-        return &FCalcRow->Values[aField];
+        return &Resolved(*FCalcRow, aField);
     if (FCurrent < 0)
         return nullptr;
-    return &FRows[size_t(FCurrent)].Values[aField];
+    return &Resolved(FRows[size_t(FCurrent)], aField);
+}
+
+const QVariant& TDataset::Resolved(const TRow& aRow, int aField) const
+{
+    const QVariant& value = aRow.Values[aField];
+    if (!IsDeferred(value))
+        return value;
+    // Reading a value once is no change of the row: the cache is filled in place.
+    QVariant& slot = const_cast<TRow&>(aRow).Values[aField];
+    slot = LoadDeferred(aRow, Fields(aField));
+    return slot;
+}
+
+QVariant TDataset::LoadDeferred(const TRow&, const TField&) const
+{
+    return QVariant();
 }
 
 void TDataset::SetFieldValue(TField& aField, const QVariant& aValue)
@@ -394,7 +410,7 @@ QVariant TDataset::RowValue(int aRow, int aField) const
 {
     if (aRow < 0 || aRow >= RecordCount() || aField < 0 || aField >= FieldCount())
         return QVariant();
-    return FRows[size_t(aRow)].Values[aField];
+    return Resolved(FRows[size_t(aRow)], aField);
 }
 
 // ---- calculated and lookup fields ---------------------------------------
@@ -484,7 +500,7 @@ QVariant TDataset::Lookup(const QString& aKeyField, const QVariant& aKeyValue,
     const auto found = index->constFind(KeyText(wanted));
     if (found == index->constEnd())
         return QVariant();
-    return FRows[size_t(*found)].Values.at(result);
+    return Resolved(FRows[size_t(*found)], result);
 }
 
 void TDataset::InvalidateLookupIndexes()

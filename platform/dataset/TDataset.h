@@ -165,6 +165,20 @@ protected:
         QVector<QVariant> Values;
     };
 
+    // Stands for a stored value (a blob) that is read only when first asked
+    // for, so pictures of rows nobody looks at never fill the memory.
+    struct TDeferredValue
+    {
+        friend bool operator==(const TDeferredValue&, const TDeferredValue&) { return true; }
+    };
+    static QVariant DeferredValue() { return QVariant::fromValue(TDeferredValue()); }
+    static bool IsDeferred(const QVariant& aValue)
+    {
+        return aValue.metaType() == QMetaType::fromType<TDeferredValue>();
+    }
+    // Reads a deferred value of a row; empty when it cannot.
+    virtual QVariant LoadDeferred(const TRow& aRow, const TField& aField) const;
+
     // Creates or refreshes the data fields (AddDataField) and returns the rows
     // with their data values read.
     virtual std::vector<TRow> FetchRows() = 0;
@@ -212,6 +226,8 @@ private:
 
     TField& CreateField(const QString& aName, TFieldType aType, int aSize, TFieldKind aKind);
     const QVariant* ActiveValueIfAny(int aField) const;
+    // The value, a deferred one read and kept in the row.
+    const QVariant& Resolved(const TRow& aRow, int aField) const;
     void SetFieldValue(TField& aField, const QVariant& aValue);
     void CalculateRow(TRow& aRow);
     void CalculateAll();

@@ -3,6 +3,7 @@
 #include "EAbort.h"
 #include "EDatabaseError.h"
 #include "TDataset.h"
+#include "TField.h"
 
 #include <QItemSelectionModel>
 
@@ -197,6 +198,9 @@ QVariant TDatasetModel::data(const QModelIndex& aIndex, int aRole) const
     if (aRole >= FieldRole)
         return FDataset->RowValue(aIndex.row(), aRole - FieldRole);
     const int field = FColumns[size_t(aIndex.column())];
+    // A picture has no text; leave it unread for the display.
+    if (aRole == Qt::DisplayRole && FDataset->Fields(field).DataType() == ftBlob)
+        return QVariant();
     const QVariant value = FDataset->RowValue(aIndex.row(), field);
     switch (aRole)
     {

@@ -668,3 +668,54 @@ TEST_F(TableTest, NestedTransactionUndoesOnlyItsOwnPart)
     names.Open();
     EXPECT_EQ(names.FieldByName("names").AsString(), "outer,edited");
 }
+
+TEST_F(TableTest, PicturesAreReadWhenAskedForAndNeverLost)
+{
+    const QByteArray picture(3000, '\x7f');
+    {
+        auto writer = OpenTable("contacts");
+        writer->Append();
+        writer->FieldByName("name").SetAsString("Anna");
+        writer->FieldByName("picture").SetAsBytes(picture);
+        writer->Post();
+        AddContact(*writer, "Bert", "");
+    }
+    auto contacts = OpenTable("contacts", "IDX_CONTACTS_NAME_LASTNAME");
+    TField& field = contacts->FieldByName("picture");
+    EXPECT_FALSE(field.IsNull());
+    // An edit of another column leaves the unread picture as it is.
+    contacts->Edit();
+    contacts->FieldByName("lastname").SetAsString("Smith");
+    contacts->Post();
+    EXPECT_EQ(field.AsBytes(), picture);
+    contacts->Next();
+    EXPECT_TRUE(field.IsNull());
+    // A lookup reads the picture of the row it finds.
+    TABSTable numbers(&FDb.Database());
+    numbers.SetTableName("phone_numbers");
+    numbers.AddLookupField("look_picture", ftBlob, 0, "contact_id", contacts.get(), "id",
+                           "picture");
+    numbers.Open();
+    numbers.Append();
+    numbers.FieldByName("number").SetAsString("1");
+    numbers.FieldByName("contact_id").SetAsInteger(1);
+    numbers.Post();
+    EXPECT_EQ(numbers.FieldByName("look_picture").AsBytes(), picture);
+    // Changed and cleared through the dataset.
+    contacts->First();
+    contacts->Edit();
+    field.SetAsBytes("new");
+    contacts->Post();
+    auto again = OpenTable("contacts", "IDX_CONTACTS_NAME_LASTNAME");
+    EXPECT_EQ(again->FieldByName("picture").AsBytes(), QByteArray("new"));
+    again->Edit();
+    again->FieldByName("picture").Clear();
+    again->Post();
+    EXPECT_EQ(FDb.CountRows("contacts WHERE picture IS NULL"), 2);
+    // A row deleted by another user before its picture was read reads empty.
+    FDb.Execute("UPDATE contacts SET picture = x'01' WHERE name = 'Bert'");
+    auto fresh = OpenTable("contacts", "IDX_CONTACTS_NAME_LASTNAME");
+    FDb.Execute("DELETE FROM contacts WHERE name = 'Bert'");
+    fresh->Last();
+    EXPECT_TRUE(fresh->FieldByName("picture").AsBytes().isEmpty());
+}
