@@ -391,12 +391,17 @@ QStringList TDatabaseMaintenance::Repair()
                 PrepareStatement(source, QStringLiteral("SELECT name, seq FROM sqlite_sequence"));
             while (sqlite3_step(sequences.get()) == SQLITE_ROW)
             {
-                TStatementPtr update = PrepareStatement(
-                    target,
-                    QStringLiteral("UPDATE sqlite_sequence SET seq = max(seq, ?) WHERE name = ?"));
-                sqlite3_bind_value(update.get(), 1, sqlite3_column_value(sequences.get(), 1));
-                sqlite3_bind_value(update.get(), 2, sqlite3_column_value(sequences.get(), 0));
-                StepToEnd(target, update.get());
+                // A table that lost all its rows has no record yet.
+                for (const char* sql :
+                     {"UPDATE sqlite_sequence SET seq = max(seq, ?1) WHERE name = ?2",
+                      "INSERT INTO sqlite_sequence (name, seq) SELECT ?2, ?1 WHERE NOT EXISTS "
+                      "(SELECT 1 FROM sqlite_sequence WHERE name = ?2)"})
+                {
+                    TStatementPtr write = PrepareStatement(target, QString::fromLatin1(sql));
+                    sqlite3_bind_value(write.get(), 1, sqlite3_column_value(sequences.get(), 1));
+                    sqlite3_bind_value(write.get(), 2, sqlite3_column_value(sequences.get(), 0));
+                    StepToEnd(target, write.get());
+                }
             }
         }
         catch (const EDatabaseError&)

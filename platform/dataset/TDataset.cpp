@@ -113,15 +113,13 @@ void TDataset::Open()
     if (Active())
         return;
     std::vector<TRow> rows = FetchRows();
+    PrepareRows(rows);
     AnnounceReset(
         [&]
         {
             FRows = std::move(rows);
-            for (TRow& row : FRows)
-                row.Values.resize(FieldCount());
             FState = dsBrowse;
             InvalidateLookupIndexes();
-            CalculateAll();
             FCurrent = FRows.empty() ? -1 : 0;
             FBof = true;
             FEof = FRows.empty();
@@ -156,6 +154,17 @@ void TDataset::Close()
     NotifyDetails();
 }
 
+void TDataset::PrepareRows(std::vector<TRow>& aRows)
+{
+    // Before anything is announced, so that a failing calculation leaves the
+    // dataset and its views as they were.
+    for (TRow& row : aRows)
+    {
+        row.Values.resize(FieldCount());
+        CalculateRow(row);
+    }
+}
+
 void TDataset::SetActive(bool aActive)
 {
     if (aActive)
@@ -176,14 +185,12 @@ void TDataset::Requery(bool aKeepCurrent)
     const qint64 currentId = FCurrent >= 0 && aKeepCurrent ? FRows[size_t(FCurrent)].RowId : -1;
     const int oldCurrent = FCurrent;
     std::vector<TRow> rows = FetchRows();
+    PrepareRows(rows);
     AnnounceReset(
         [&]
         {
             FRows = std::move(rows);
-            for (TRow& row : FRows)
-                row.Values.resize(FieldCount());
             InvalidateLookupIndexes();
-            CalculateAll();
             auto found = std::find_if(FRows.begin(), FRows.end(),
                                       [&](const TRow& aRow) { return aRow.RowId == currentId; });
             if (found != FRows.end())

@@ -231,6 +231,7 @@ private:
     void SetFieldValue(TField& aField, const QVariant& aValue);
     void CalculateRow(TRow& aRow);
     void CalculateAll();
+    void PrepareRows(std::vector<TRow>& aRows);
     QVariant LookupValue(const TField& aField, const TRow& aRow);
     void InvalidateLookupIndexes();
     void SetState(TDataSetState aState);

@@ -256,6 +256,7 @@ TEST_F(DatabaseTest, OpenOfADamagedFileFailsUnlessRepairIsWanted)
 TEST_F(DatabaseTest, RepairKeepsTheReadableRowsAndLogsTheLoss)
 {
     Fill(3000);
+    FDb.Execute("INSERT INTO states_areas (name) VALUES ('a'), ('b'); DELETE FROM states_areas");
     FDb.Database().Close();
     DamagePage(PageCount() / 2);
     const QString damaged = FileBytes();
@@ -275,6 +276,8 @@ TEST_F(DatabaseTest, RepairKeepsTheReadableRowsAndLogsTheLoss)
     // Numbers are not given twice after the repair.
     FDb.Execute("INSERT INTO companies (name) VALUES ('new')");
     EXPECT_EQ(FDb.Database().LastInsertId(), 3001);
+    FDb.Execute("INSERT INTO states_areas (name) VALUES ('c')"); // emptied before: still counts
+    EXPECT_EQ(FDb.Database().LastInsertId(), 3);
 }
 
 TEST_F(DatabaseTest, CancelledRepairLeavesTheFileAsItWas)
