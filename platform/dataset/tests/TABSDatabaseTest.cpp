@@ -255,6 +255,7 @@ TEST_F(DatabaseTest, OpenOfADamagedFileFailsUnlessRepairIsWanted)
 
 TEST_F(DatabaseTest, RepairKeepsTheReadableRowsAndLogsTheLoss)
 {
+    FDb.Execute("DROP INDEX IDX_COMPANIES_NAME"); // the damage then surely hits rows
     Fill(3000);
     FDb.Execute("INSERT INTO states_areas (name) VALUES ('a'), ('b'); DELETE FROM states_areas");
     FDb.Database().Close();
@@ -282,6 +283,7 @@ TEST_F(DatabaseTest, RepairKeepsTheReadableRowsAndLogsTheLoss)
 
 TEST_F(DatabaseTest, CancelledRepairLeavesTheFileAsItWas)
 {
+    FDb.Execute("DROP INDEX IDX_COMPANIES_NAME");
     Fill(3000);
     FDb.Database().Close();
     DamagePage(PageCount() / 2);
