@@ -4,6 +4,7 @@
 #include "TABSQuery.h"
 #include "TABSTransaction.h"
 #include "TTestDatabase.h"
+#include "uSqliteHelpers.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -719,3 +720,38 @@ TEST_F(TableTest, PicturesAreReadWhenAskedForAndNeverLost)
     fresh->Last();
     EXPECT_TRUE(fresh->FieldByName("picture").AsBytes().isEmpty());
 }
+
+namespace
+{
+struct TDeclarationCase
+{
+    const char* Name;
+    const char* Declared;
+    TFieldType Type;
+    int Size;
+};
+
+class DeclarationTest : public ::testing::TestWithParam<TDeclarationCase>
+{
+};
+} // namespace
+
+TEST_P(DeclarationTest, GivesTypeAndWidth)
+{
+    int size = -1;
+    EXPECT_EQ(FieldTypeFromDeclaration(GetParam().Declared, &size), GetParam().Type);
+    EXPECT_EQ(size, GetParam().Size);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DeclarationTest,
+    ::testing::Values(TDeclarationCase{"UnicodeText", "NVARCHAR(20)", ftWideString, 20},
+                      TDeclarationCase{"EightBitText", "VARCHAR(5)", ftString, 5},
+                      TDeclarationCase{"Blanks", "nvarchar ( 50 )", ftWideString, 50},
+                      TDeclarationCase{"Integer", "INTEGER", ftInteger, 0},
+                      TDeclarationCase{"DateTime", "DATETIME", ftDateTime, 0},
+                      TDeclarationCase{"Blob", "BLOB", ftBlob, 0},
+                      TDeclarationCase{"PlainText", "TEXT", ftWideString, 0},
+                      TDeclarationCase{"Real", "REAL", ftFloat, 0},
+                      TDeclarationCase{"None", "", ftUnknown, 0}),
+    [](const auto& aInfo) { return std::string(aInfo.param.Name); });
