@@ -154,6 +154,17 @@ qint64 TABSDatabase::LastInsertId() const
     return sqlite3_last_insert_rowid(CheckedHandle());
 }
 
+TABSDatabase::TChangeStamp TABSDatabase::ChangeStamp() const
+{
+    sqlite3* handle = Handle();
+    if (!handle)
+        return TChangeStamp();
+    TStatementPtr version = PrepareStatement(handle, QStringLiteral("PRAGMA data_version"));
+    const int result = sqlite3_step(version.get());
+    CheckSqlite(handle, result);
+    return TChangeStamp{sqlite3_total_changes64(handle), sqlite3_column_int64(version.get(), 0)};
+}
+
 void TABSDatabase::CheckClosed(const char* aOperation) const
 {
     if (Connected())

@@ -64,6 +64,17 @@ public:
     // Auto number assigned by the last insert on this connection.
     qint64 LastInsertId() const;
 
+    // Changes the file has seen: rows changed through this connection and
+    // commits of other connections. Equal stamps mean nothing changed between.
+    struct TChangeStamp
+    {
+        qint64 Own = -1;
+        qint64 Others = -1;
+        bool operator==(const TChangeStamp&) const = default;
+    };
+    // An invalid stamp (never equal to a real one) while closed.
+    TChangeStamp ChangeStamp() const;
+
     // Checks the closed file and rebuilds it when damaged; returns the log of
     // what could not be mended (rows that could not be read, a cancelled
     // repair). An empty log means the file is sound now. Raises when the file

@@ -50,6 +50,7 @@ protected:
     bool HasOrder() const override { return true; }
     void InitNewRow(TRow& aRow) override;
     void MasterChanged() override;
+    bool RequeryOnResume() const override { return true; }
     QVariant LoadDeferred(const TRow& aRow, const TField& aField) const override;
 
 private:

@@ -112,12 +112,14 @@ void TDataset::Open()
 {
     if (Active())
         return;
+    const auto stamp = CurrentStamp();
     std::vector<TRow> rows = FetchRows();
     PrepareRows(rows);
     AnnounceReset(
         [&]
         {
             FRows = std::move(rows);
+            FReadStamp = stamp;
             FState = dsBrowse;
             InvalidateLookupIndexes();
             FCurrent = FRows.empty() ? -1 : 0;
@@ -184,12 +186,14 @@ void TDataset::Requery(bool aKeepCurrent)
 {
     const qint64 currentId = FCurrent >= 0 && aKeepCurrent ? FRows[size_t(FCurrent)].RowId : -1;
     const int oldCurrent = FCurrent;
+    const auto stamp = CurrentStamp();
     std::vector<TRow> rows = FetchRows();
     PrepareRows(rows);
     AnnounceReset(
         [&]
         {
             FRows = std::move(rows);
+            FReadStamp = stamp;
             InvalidateLookupIndexes();
             auto found = std::find_if(FRows.begin(), FRows.end(),
                                       [&](const TRow& aRow) { return aRow.RowId == currentId; });
@@ -757,7 +761,10 @@ void TDataset::Post()
     if (BeforePost)
         BeforePost(*this);
     bool written = false;
+    const bool current = RowsAreCurrent();
     RunWithErrorEvent(OnPostError, [&] { written = InternalPost(); });
+    if (written && current)
+        FReadStamp = CurrentStamp();
     if (!written)
         return;
     // What follows a stored row is no failure of the post, so it stays out of
@@ -888,7 +895,10 @@ void TDataset::Delete()
         Cancel();
     if (FRows.empty())
         RaiseError(QStringLiteral("Cannot perform this operation on an empty dataset"));
+    const bool current = RowsAreCurrent();
     RunWithErrorEvent(OnDeleteError, [this] { DeleteRow(FRows[size_t(FCurrent)]); });
+    if (current)
+        FReadStamp = CurrentStamp();
     RemoveRowAt(FCurrent);
     if (AfterDelete)
         AfterDelete(*this);
@@ -942,12 +952,39 @@ void TDataset::EnableControls()
 {
     if (FDisableCount == 0)
         return;
-    if (--FDisableCount > 0 || !FChangedWhileDisabled)
+    if (--FDisableCount > 0)
+        return;
+    // Statements that ran meanwhile (or other programs) may have changed the
+    // rows: read them again, unless a pending change would be lost.
+    if (Active() && FState == dsBrowse && RequeryOnResume() && !RowsAreCurrent())
+    {
+        FChangedWhileDisabled = false;
+        try
+        {
+            Requery(true);
+            return;
+        }
+        catch (const EDatabaseError&)
+        {
+            // The rows stay as they were; the views catch up with them below.
+        }
+    }
+    else if (!FChangedWhileDisabled)
         return;
     FChangedWhileDisabled = false;
     emit AboutToReset();
     emit ResetDone();
     NotifyDetails();
+}
+
+TABSDatabase::TChangeStamp TDataset::CurrentStamp() const
+{
+    return FDatabase ? FDatabase->ChangeStamp() : TABSDatabase::TChangeStamp();
+}
+
+bool TDataset::RowsAreCurrent() const
+{
+    return FReadStamp.Own >= 0 && CurrentStamp() == FReadStamp;
 }
 
 void TDataset::AnnounceReset(const std::function<void()>& aChange)

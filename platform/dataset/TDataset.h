@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TABSDatabase.h"
 #include "TField.h"
 
 #include <QHash>
@@ -13,7 +14,6 @@
 #include <vector>
 
 class EDatabaseError;
-class TABSDatabase;
 
 enum TDataSetState
 {
@@ -208,6 +208,9 @@ protected:
     static int ColumnOf(const TField& aField) { return aField.FColumn; }
     TRow NewRowBuffer() const;
 
+    // Whether resuming the notifications reads the rows again when the
+    // database changed meanwhile; a query would run its statements again.
+    virtual bool RequeryOnResume() const { return false; }
     // Called when the master's current row or its values changed.
     virtual void MasterChanged() {}
     // The dataset this one follows; null when none or when it was destroyed.
@@ -246,6 +249,8 @@ private:
     // Announcements to controls and details, dropped while suspended.
     bool Announcing() const { return FDisableCount == 0; }
     void AnnounceReset(const std::function<void()>& aChange);
+    TABSDatabase::TChangeStamp CurrentStamp() const;
+    bool RowsAreCurrent() const;
     void NotifyDetails();
 
     TABSDatabase* FDatabase = nullptr;
@@ -261,6 +266,9 @@ private:
     TRow* FCalcRow = nullptr;
     int FDisableCount = 0;
     bool FChangedWhileDisabled = false;
+    // The database's change stamp when the rows were read, kept up to date by
+    // this dataset's own writes.
+    TABSDatabase::TChangeStamp FReadStamp;
     bool FRecalculating = false;
     std::vector<TDataset*> FDetails;
     TDataset* FMaster = nullptr;

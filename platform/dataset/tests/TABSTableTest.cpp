@@ -755,3 +755,46 @@ INSTANTIATE_TEST_SUITE_P(
                       TDeclarationCase{"Real", "REAL", ftFloat, 0},
                       TDeclarationCase{"None", "", ftUnknown, 0}),
     [](const auto& aInfo) { return std::string(aInfo.param.Name); });
+
+TEST_F(TableTest, ResumingShowsWhatStatementsChangedMeanwhile)
+{
+    auto contacts = OpenTable("contacts", "IDX_CONTACTS_NAME_LASTNAME");
+    AddContact(*contacts, "Anna", "Smith");
+    AddContact(*contacts, "Bert", "Jones");
+    QSignalSpy reset(contacts.get(), &TDataset::ResetDone);
+    // Own posts while suspended: the rows are current, one reset catches up.
+    contacts->DisableControls();
+    AddContact(*contacts, "Carl", "");
+    contacts->EnableControls();
+    EXPECT_EQ(reset.count(), 1);
+    // Statements of the module while suspended: the rows are read again.
+    contacts->DisableControls();
+    FDb.Execute("UPDATE contacts SET lastname = NULL WHERE name = 'Anna';"
+                "DELETE FROM contacts WHERE name = 'Carl'");
+    contacts->EnableControls();
+    EXPECT_EQ(Names(*contacts, "lastname"), (QStringList{"", "Jones"}));
+    // Another program's commit as well.
+    TABSDatabase other;
+    other.SetFileName(FDb.FileName());
+    other.Open();
+    TABSQuery insert(&other);
+    insert.SetSQL("INSERT INTO contacts (name) VALUES ('Dora')");
+    contacts->DisableControls();
+    insert.ExecSQL();
+    contacts->EnableControls();
+    EXPECT_EQ(Names(*contacts), (QStringList{"Anna", "Bert", "Dora"}));
+    // Nothing changed: nothing announced.
+    const int resets = reset.count();
+    contacts->DisableControls();
+    contacts->EnableControls();
+    EXPECT_EQ(reset.count(), resets);
+    // A pending change is never thrown away for a fresh read.
+    contacts->First();
+    contacts->Edit();
+    contacts->FieldByName("nickname").SetAsString("Ann");
+    contacts->DisableControls();
+    FDb.Execute("UPDATE contacts SET lastname = 'X' WHERE name = 'Bert'");
+    contacts->EnableControls();
+    EXPECT_EQ(contacts->State(), dsEdit);
+    EXPECT_EQ(contacts->FieldByName("nickname").AsString(), "Ann");
+}
