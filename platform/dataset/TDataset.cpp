@@ -524,12 +524,13 @@ bool TDataset::Locate(const QString& aFieldName, const QVariant& aValue)
     CheckActive();
     const int field = FieldByName(aFieldName).Index();
     const QString wanted = KeyText(aValue);
+    // A pending post may move rows, so it goes first.
+    CheckBrowseMode();
     for (int i = 0; i < RecordCount(); ++i)
     {
-        const QVariant& value = FRows[size_t(i)].Values[field];
+        const QVariant& value = Resolved(FRows[size_t(i)], field);
         if (value.isNull() ? aValue.isNull() : KeyText(value) == wanted)
         {
-            CheckBrowseMode();
             MoveTo(i);
             FBof = FEof = false;
             return true;

@@ -40,7 +40,10 @@ enum TDataAction
 // each, never suspended) are for the data module; the signals are for the
 // controls (the item model adapter, master-detail links) and stop while the
 // notifications are suspended (DisableControls). Resuming the last level
-// announces a reset, so controls catch up at once.
+// announces a reset, so controls catch up at once; a table whose database
+// changed meanwhile (statements, other programs) reads its rows again first.
+// Otherwise the rows are a snapshot of the last read and of this dataset's
+// own writes.
 class TDataset : public QObject
 {
     Q_OBJECT
