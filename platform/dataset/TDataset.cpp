@@ -612,12 +612,18 @@ void TDataset::Last()
 void TDataset::SetCurrentRow(int aRow)
 {
     CheckActive();
-    if (aRow == FCurrent)
+    if (aRow == FCurrent || FRows.empty())
         return;
+    // A pending post or cancel may move rows: the wanted row is found again.
+    const qint64 wanted = FRows[size_t(std::clamp(aRow, 0, int(FRows.size()) - 1))].RowId;
     CheckBrowseMode();
     if (FRows.empty())
         return;
-    MoveTo(std::clamp(aRow, 0, int(FRows.size()) - 1));
+    const auto found =
+        std::find_if(FRows.begin(), FRows.end(),
+                     [&](const TRow& aCandidate) { return aCandidate.RowId == wanted; });
+    MoveTo(found != FRows.end() ? int(found - FRows.begin())
+                                : std::clamp(aRow, 0, int(FRows.size()) - 1));
     FBof = FEof = false;
 }
 

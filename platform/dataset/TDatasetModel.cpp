@@ -139,7 +139,7 @@ bool TDatasetModel::SetCurrentRow(int aRow)
     try
     {
         FDataset->SetCurrentRow(aRow);
-        return FDataset->CurrentRow() == aRow;
+        return true;
     }
     catch (const EAbort&)
     {
@@ -243,8 +243,11 @@ bool TDatasetModel::setData(const QModelIndex& aIndex, const QVariant& aValue, i
         return false;
     try
     {
+        if (aIndex.row() >= FDataset->RecordCount())
+            return false;
+        const qint64 wanted = FDataset->RowId(aIndex.row());
         FDataset->SetCurrentRow(aIndex.row());
-        if (FDataset->CurrentRow() != aIndex.row())
+        if (FDataset->CurrentRow() < 0 || FDataset->RowId(FDataset->CurrentRow()) != wanted)
             return false;
         FDataset->Edit();
         field->SetValue(aValue);

@@ -35,8 +35,9 @@ public:
     TField* FieldOfColumn(int aColumn) const;
     int ColumnOfField(const QString& aFieldName) const;
 
-    // The dataset's current row; SetCurrentRow moves the dataset (a pending
-    // change is posted first; when that fails the row stays and ErrorOccurred
+    // The dataset's current row; SetCurrentRow moves the dataset to the row
+    // shown at aRow (a pending change is posted first, which may move rows;
+    // when that fails the row stays, the result is false and ErrorOccurred
     // tells why, unless an error handler already did).
     int CurrentRow() const;
     bool SetCurrentRow(int aRow);

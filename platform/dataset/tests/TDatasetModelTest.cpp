@@ -213,3 +213,18 @@ TEST_F(ModelTest, QueryResultsAndRoles)
     EXPECT_EQ(model.columnCount(), 1);
     EXPECT_EQ(model.index(0, 0).data().toInt(), 1);
 }
+
+TEST_F(ModelTest, MovingAwayFromAPendingEditLandsOnTheChosenRow)
+{
+    Add("Carl"); // Bert, Carl, Dora
+    TDatasetModel model(&FContacts);
+    QAbstractItemModelTester tester(&model,
+                                    QAbstractItemModelTester::FailureReportingMode::Warning);
+    FContacts.First();
+    FContacts.Edit();
+    FContacts.FieldByName("name").SetAsString("Zack"); // will move to the end when posted
+    EXPECT_TRUE(model.SetCurrentRow(1));
+    EXPECT_EQ(FContacts.FieldByName("name").AsString(), "Carl");
+    EXPECT_EQ(ColumnTexts(model, model.ColumnOfField("name")),
+              (QStringList{"Carl", "Dora", "Zack"}));
+}
