@@ -409,10 +409,7 @@ void TDataset::SetFieldValue(TField& aField, const QVariant& aValue)
     FModified = true;
     InvalidateLookupIndexes();
     CalculateRow(row);
-    if (Announcing())
-        emit RowsChanged(FCurrent, FCurrent);
-    else
-        FChangedWhileDisabled = true;
+    AnnounceRowChanged(FCurrent);
     if (aField.OnChange)
         aField.OnChange(aField);
 }
@@ -692,8 +689,7 @@ void TDataset::StartInsert(int aPosition)
         OnNewRecord(*this);
     FModified = false;
     CalculateRow(FRows[size_t(FCurrent)]);
-    if (Announcing())
-        emit RowsChanged(FCurrent, FCurrent);
+    AnnounceRowChanged(FCurrent);
     if (AfterInsert)
         AfterInsert(*this);
 }
@@ -728,8 +724,7 @@ void TDataset::InternalEdit()
         CalculateRow(stored);
         FRows[size_t(FCurrent)] = stored;
         InvalidateLookupIndexes();
-        if (Announcing())
-            emit RowsChanged(FCurrent, FCurrent);
+        AnnounceRowChanged(FCurrent);
     }
     FSavedRow = FRows[size_t(FCurrent)];
     FModified = false;
@@ -827,10 +822,7 @@ void TDataset::PlacePostedRow()
     }
     if (target == from)
     {
-        if (Announcing())
-            emit RowsChanged(from, from);
-        else
-            FChangedWhileDisabled = true;
+        AnnounceRowChanged(from);
         return;
     }
     TRow row = FRows[size_t(from)];
@@ -865,10 +857,7 @@ void TDataset::Cancel()
         FSavedRow.reset();
         InvalidateLookupIndexes();
         SetState(dsBrowse);
-        if (Announcing())
-            emit RowsChanged(FCurrent, FCurrent);
-        else
-            FChangedWhileDisabled = true;
+        AnnounceRowChanged(FCurrent);
         NotifyDetails();
     }
     else
@@ -992,6 +981,14 @@ TABSDatabase::TChangeStamp TDataset::CurrentStamp() const
 bool TDataset::RowsAreCurrent() const
 {
     return FReadStamp.Own >= 0 && CurrentStamp() == FReadStamp;
+}
+
+void TDataset::AnnounceRowChanged(int aRow)
+{
+    if (Announcing())
+        emit RowsChanged(aRow, aRow);
+    else
+        FChangedWhileDisabled = true;
 }
 
 void TDataset::AnnounceReset(const std::function<void()>& aChange)

@@ -252,6 +252,7 @@ private:
     // Announcements to controls and details, dropped while suspended.
     bool Announcing() const { return FDisableCount == 0; }
     void AnnounceReset(const std::function<void()>& aChange);
+    void AnnounceRowChanged(int aRow);
     TABSDatabase::TChangeStamp CurrentStamp() const;
     bool RowsAreCurrent() const;
     void NotifyDetails();
