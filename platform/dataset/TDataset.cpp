@@ -345,7 +345,9 @@ TField& TDataset::AddLookupField(const QString& aName, TFieldType aType, int aSi
             try
             {
                 CalculateAll();
-                if (!FRows.empty() && Announcing())
+                if (!Announcing())
+                    FChangedWhileDisabled = true;
+                else if (!FRows.empty())
                     emit RowsChanged(0, int(FRows.size()) - 1);
             }
             catch (const std::exception&)
