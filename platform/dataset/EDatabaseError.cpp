@@ -1,6 +1,6 @@
 #include "EDatabaseError.h"
 
 EDatabaseError::EDatabaseError(const QString& aMessage, int aEngineCode)
-    : std::runtime_error(aMessage.toStdString()), FMessage(aMessage), FEngineCode(aEngineCode)
+    : EQorException(aMessage), FEngineCode(aEngineCode)
 {
 }
