@@ -1,10 +1,10 @@
 #pragma once
 
-#include <stdexcept>
+#include "EQorException.h"
 
 // A value could not be read as the type asked for (a text that is no number).
-class EConvertError : public std::runtime_error
+class EConvertError : public EQorException
 {
 public:
-    using std::runtime_error::runtime_error;
+    using EQorException::EQorException;
 };

@@ -11,6 +11,10 @@
 
 namespace
 {
+// Process-wide, as there is one application: modules ask for the end before
+// the loop runs, when the application object may be a plain one (tests).
+bool GTerminated = false;
+
 QString ClassName(const std::type_info& aType)
 {
     int status = 0;
@@ -45,13 +49,19 @@ bool TQorApplication::notify(QObject* aReceiver, QEvent* aEvent)
 
 void TQorApplication::Terminate()
 {
-    FTerminated = true;
-    QTimer::singleShot(0, this, &QCoreApplication::quit);
+    GTerminated = true;
+    if (QCoreApplication::instance())
+        QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
+}
+
+bool TQorApplication::Terminated()
+{
+    return GTerminated;
 }
 
 int TQorApplication::Run()
 {
-    return FTerminated ? 0 : exec();
+    return GTerminated ? 0 : exec();
 }
 
 QString TQorApplication::ReportsDir()

@@ -15,9 +15,9 @@ public:
     bool notify(QObject* aReceiver, QEvent* aEvent) override;
 
     // Asks the program to end: the message loop ends at its first turn, also
-    // when it has not started yet.
-    void Terminate();
-    bool Terminated() const { return FTerminated; }
+    // when it has not started yet. Works with any application object.
+    static void Terminate();
+    static bool Terminated();
     // Runs the message loop unless the program was asked to end already.
     int Run();
 
@@ -27,9 +27,6 @@ public:
 
     // The folder the reports go to.
     static QString ReportsDir();
-
-private:
-    bool FTerminated = false;
 };
 
 // The running TQorApplication, or none.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "EQorException.h"
+
 #include <QColor>
 #include <QHash>
 #include <QString>
@@ -18,12 +20,11 @@ using TAssignSkinsProc = void (*)(QComboBox* aCombo);
 using TJexFindResource = const void* (*)(const char* aType, const char* aName, std::size_t* aSize);
 
 // The resource error: the loaded library holds no resource of that name.
-class EResNotFound : public std::runtime_error
+class EResNotFound : public EQorException
 {
 public:
     explicit EResNotFound(const QString& aResName)
-        : std::runtime_error(("Resource " + aResName + " not found").toStdString()),
-          FResName(aResName)
+        : EQorException("Resource " + aResName + " not found"), FResName(aResName)
     {
     }
     const QString& ResName() const { return FResName; }

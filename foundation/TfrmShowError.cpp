@@ -1,11 +1,12 @@
 #include "TfrmShowError.h"
 
+#include "uZubUtilGui.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QScreen>
 #include <QStyle>
 #include <cstdio>
 
@@ -82,8 +83,7 @@ void TfrmShowError::FormShow()
     labTitle->setText(FErrorTitle);
     memMessage->clear();
     memMessage->setPlainText(MemoLines(FErrorMessage));
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    CenterOnScreen(this);
 }
 
 void TfrmShowError::cxButton1Click()

@@ -297,7 +297,7 @@ qint32 VarToID(const QVariant& V)
     if (!ok || value < std::numeric_limits<qint32>::min() ||
         value > std::numeric_limits<qint32>::max())
         throw EConvertError("Could not convert variant of type (" +
-                            std::string(V.typeName() ? V.typeName() : "?") +
+                            QString::fromLatin1(V.typeName() ? V.typeName() : "?") +
                             ") into type (Integer)");
     return static_cast<qint32>(value);
 }

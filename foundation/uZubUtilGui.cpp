@@ -1,5 +1,8 @@
 #include "uZubUtilGui.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
 #include <QAbstractItemView>
 #include <QBuffer>
 #include <QEvent>
@@ -98,4 +101,10 @@ void PlacePanel(QWidget* Panel, int ATop, int ABottom, int AWidth, int AHeight)
         parent->installEventFilter(anchor);
     }
     anchor->Take(Panel->geometry(), parent->size());
+}
+
+void CenterOnScreen(QWidget* aWindow)
+{
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        aWindow->move(screen->availableGeometry().center() - aWindow->rect().center());
 }

@@ -34,3 +34,6 @@ QImage BlobToBitmap(const QByteArray& Blob);
 // ATop - ABottom inside its parent, and keeps those distances to all four
 // sides of the parent when the parent is resized.
 void PlacePanel(QWidget* Panel, int ATop, int ABottom, int AWidth, int AHeight);
+
+// Moves a window to the middle of the primary screen.
+void CenterOnScreen(QWidget* aWindow);

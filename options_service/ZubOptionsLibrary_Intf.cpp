@@ -5,6 +5,9 @@
 
 using namespace ZubOptionsLibrary;
 
+const QUuid IGetAndSetData::IID{"{15C7A719-9841-43FB-A549-060337B1195E}"};
+const QUuid IZubOptionsService::IID{"{976E5D1D-0021-48B6-A3DE-6244793F80DC}"};
+
 namespace
 {
 template <class TRecord> std::unique_ptr<TROComplexType> CreateRecord()

@@ -216,7 +216,8 @@ private:
 class IGetAndSetData
 {
 public:
-    static inline const QUuid IID{"{15C7A719-9841-43FB-A549-060337B1195E}"};
+    // Defined beside the proxy registrations, so using the interface links them in.
+    static const QUuid IID;
     virtual ~IGetAndSetData() = default;
 
     virtual QDateTime GetServerTime() = 0;
@@ -236,7 +237,7 @@ public:
 class IZubOptionsService
 {
 public:
-    static inline const QUuid IID{"{976E5D1D-0021-48B6-A3DE-6244793F80DC}"};
+    static const QUuid IID;
     virtual ~IZubOptionsService() = default;
 
     // A + B in 32-bit two's-complement arithmetic.

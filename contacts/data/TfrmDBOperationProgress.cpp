@@ -2,13 +2,13 @@
 
 #include "TBusyIndicator.h"
 
-#include <QGuiApplication>
+#include "uZubUtilGui.h"
+
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QTimer>
 
 namespace
@@ -191,8 +191,8 @@ void TfrmDBOperationProgress::showEvent(QShowEvent* aEvent)
 
 void TfrmDBOperationProgress::HideAllImages()
 {
-    for (QLabel* image : {cxImgRepair, cxImgCompact, cxImgBackup, cxImgRestore, cxImgCopyTable,
-                          cxImgRestoreEmpty})
+    for (QLabel* image :
+         {cxImgRepair, cxImgCompact, cxImgBackup, cxImgRestore, cxImgCopyTable, cxImgRestoreEmpty})
         image->hide();
 }
 
@@ -231,8 +231,7 @@ void TfrmDBOperationProgress::FormShow()
     cxBtnCancel->setVisible(FShowCancel);
     resize(width(), FShowCancel ? 212 : 187);
     AdvWiiProgressBar2->SetActive(true);
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    CenterOnScreen(this);
 }
 
 void TfrmDBOperationProgress::cxBtnCancelClick()
@@ -260,11 +259,11 @@ void TfrmDBOperationProgress::DoCancel()
     QTimer::singleShot(0, this, &QWidget::close);
 }
 
-std::unique_ptr<TfrmDBOperationProgress> ShowDBOperationProgress(const QString& aMessageText,
-                                                                 TDBOperation aDBOperation,
-                                                                 bool aShowCancel)
+std::unique_ptr<TfrmDBOperationProgress>
+ShowDBOperationProgress(const QString& aMessageText, TDBOperation aDBOperation, bool aShowCancel)
 {
-    auto window = std::make_unique<TfrmDBOperationProgress>(aMessageText, aDBOperation, aShowCancel);
+    auto window =
+        std::make_unique<TfrmDBOperationProgress>(aMessageText, aDBOperation, aShowCancel);
     window->show();
     return window;
 }

@@ -4,13 +4,13 @@
 #include "TQorApplication.h"
 #include "TfrmWaitForMe.h"
 
+#include "uZubUtilGui.h"
+
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QTimer>
 
 namespace
@@ -86,8 +86,7 @@ void TfrmSetGetDB::FormShow()
     cxBtnCancel->setVisible(FShowCancel);
     cxProgress->setRange(0, 100);
     circProgress->SetActive(true);
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    CenterOnScreen(this);
     QCoreApplication::postEvent(this, new QEvent(kStartWork));
 }
 

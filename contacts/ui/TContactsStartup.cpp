@@ -2,6 +2,7 @@
 
 #include "TFrmSplash.h"
 #include "TQorApplication.h"
+#include "TdmZubOptions.h"
 #include "TfrmWaitForMe.h"
 #include "uReqFilesExist.h"
 
@@ -9,7 +10,7 @@
 #include <QGuiApplication>
 
 TContactsStartup::TContactsStartup(const QString& aProgramDir)
-    : FProgramDir(aProgramDir), FSteps(DefaultSteps())
+    : FProgramDir(aProgramDir), FSteps(DefaultSteps(aProgramDir))
 {
 }
 
@@ -20,9 +21,12 @@ TContactsStartup::~TContactsStartup()
     FrmSplash = nullptr;
 }
 
-std::vector<TContactsStartup::TStep> TContactsStartup::DefaultSteps()
+std::vector<TContactsStartup::TStep> TContactsStartup::DefaultSteps(const QString& aProgramDir)
 {
     return {
+        {QStringLiteral("dmZubOptions"),
+         [aProgramDir] { return dmZubOptions = new TdmZubOptions(aProgramDir); },
+         [] { dmZubOptions = nullptr; }},
         {QStringLiteral("frmWaitForMe"), [] { return frmWaitForMe = new TfrmWaitForMe; },
          [] { frmWaitForMe = nullptr; }},
     };

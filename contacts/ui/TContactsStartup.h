@@ -36,7 +36,7 @@ public:
     QStringList Created() const;
 
     // The program's table; tests may replace it.
-    static std::vector<TStep> DefaultSteps();
+    static std::vector<TStep> DefaultSteps(const QString& aProgramDir);
     void SetSteps(std::vector<TStep> aSteps) { FSteps = std::move(aSteps); }
 
 private:

@@ -2,12 +2,12 @@
 
 #include "TFileVersionInfo.h"
 
-#include <QGuiApplication>
+#include "uZubUtilGui.h"
+
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
-#include <QScreen>
 
 TFrmSplash* FrmSplash = nullptr;
 
@@ -51,9 +51,8 @@ QPixmap SplashPicture(const QSize& aSize)
     // Lines of an address.
     painter.setBrush(QColor(170, 170, 160));
     for (int line = 0; line < 4; ++line)
-        painter.drawRoundedRect(QRectF(card.left() + 82, card.top() + 28 + line * 20,
-                                       line == 3 ? 50 : 80, 8),
-                                4, 4);
+        painter.drawRoundedRect(
+            QRectF(card.left() + 82, card.top() + 28 + line * 20, line == 3 ? 50 : 80, 8), 4, 4);
 
     QFont font(QStringLiteral("Tahoma"));
     font.setPixelSize(34);
@@ -99,8 +98,7 @@ void TFrmSplash::showEvent(QShowEvent* aEvent)
 void TFrmSplash::FormShow()
 {
     aslVersion->setText(OwnFileVersionInfo().GetShortVersionStr());
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    CenterOnScreen(this);
 }
 
 void TFrmSplash::paintEvent(QPaintEvent*)

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "EQorException.h"
+
 #include <QList>
 #include <QString>
 #include <QVariant>
-#include <stdexcept>
 
 // Field kinds of the list files, with the type codes the files carry.
 enum TMemDataFieldKind
@@ -25,17 +26,10 @@ struct TMemDataField
 using TMemDataRecord = QList<QVariant>;
 
 // A list file that cannot be read or written; the message says why.
-class EMemDataError : public std::runtime_error
+class EMemDataError : public EQorException
 {
 public:
-    explicit EMemDataError(const QString& aMessage)
-        : std::runtime_error(aMessage.toStdString()), FMessage(aMessage)
-    {
-    }
-    const QString& Message() const { return FMessage; }
-
-private:
-    QString FMessage;
+    using EQorException::EQorException;
 };
 
 // The binary file layout of the in-memory tables (signature "Ver", version

@@ -1,23 +1,19 @@
 #pragma once
 
-#include <QString>
-#include <stdexcept>
+#include "EQorException.h"
 
 // A failed remote call: the library cannot be loaded, a message is malformed,
 // or the service answered with an error (then ServerClassName names the
 // service's error class and Message is its text).
-class EROException : public std::runtime_error
+class EROException : public EQorException
 {
 public:
     explicit EROException(const QString& aMessage, const QString& aServerClassName = QString())
-        : std::runtime_error(aMessage.toStdString()), FMessage(aMessage),
-          FServerClassName(aServerClassName)
+        : EQorException(aMessage), FServerClassName(aServerClassName)
     {
     }
-    const QString& Message() const { return FMessage; }
     const QString& ServerClassName() const { return FServerClassName; }
 
 private:
-    QString FMessage;
     QString FServerClassName;
 };

@@ -1,19 +1,11 @@
 #pragma once
 
-#include <QString>
-#include <stdexcept>
+#include "EQorException.h"
 
 // Secrets cannot be protected: the per-user key is missing and cannot be
 // made, or exists but cannot be read.
-class EDataProtectionException : public std::runtime_error
+class EDataProtectionException : public EQorException
 {
 public:
-    explicit EDataProtectionException(const QString& aMessage)
-        : std::runtime_error(aMessage.toStdString()), FMessage(aMessage)
-    {
-    }
-    const QString& Message() const { return FMessage; }
-
-private:
-    QString FMessage;
+    using EQorException::EQorException;
 };

@@ -1,7 +1,9 @@
 #include "TContactsStartup.h"
 #include "TFrmSplash.h"
 #include "TModalDialogSpy.h"
+#include "TRegistry.h"
 #include "TTempHome.h"
+#include "TdmZubOptions.h"
 #include "TfrmWaitForMe.h"
 #include "uQorOptionsUtil.h"
 
@@ -26,12 +28,17 @@ class StartupTest : public ::testing::Test
 protected:
     QString ProgramDir() const { return FProgramDir.path() + "/"; }
 
+    // The real libraries, so that the program's own table can run.
     void InstallProgram(bool aSkins = true, bool aSecurity = true)
     {
-        Touch(ProgramDir() + "QorOptions.dll");
+        ASSERT_TRUE(
+            QFile::copy(QorBuildBinDir() + "/QorOptions.dll", ProgramDir() + "QorOptions.dll"));
         Touch(ProgramDir() + "QorOptionsView.exe");
         if (aSkins)
-            Touch(ProgramDir() + "JexSkins.dll");
+        {
+            ASSERT_TRUE(
+                QFile::copy(QorBuildBinDir() + "/JexSkins.dll", ProgramDir() + "JexSkins.dll"));
+        }
         if (aSecurity)
             Touch(ProgramDir() + "secman.dll");
     }
@@ -131,18 +138,27 @@ TEST_F(StartupTest, AConstructorThatRaisesEndsTheStartAfterTheReport)
     EXPECT_EQ(startup.Created(), QStringList{"dmZubOptions"});
 }
 
-TEST_F(StartupTest, TheProgramsOwnTableMakesTheWaitWindow)
+TEST_F(StartupTest, TheProgramsOwnTableRunsFromOptionsToWaitWindow)
 {
     InstallProgram();
     InstallData();
     {
         TContactsStartup startup(ProgramDir());
         ASSERT_TRUE(startup.Start());
-        EXPECT_TRUE(startup.Created().endsWith("frmWaitForMe"));
+        EXPECT_EQ(FSpy.Count(), 0);
+        EXPECT_EQ(startup.Created().first(), "dmZubOptions");
+        EXPECT_EQ(startup.Created().last(), "frmWaitForMe");
+        ASSERT_NE(dmZubOptions, nullptr);
+        EXPECT_EQ(dmZubOptions->Common()->DatabaseName(), "qor.ABS");
         ASSERT_NE(frmWaitForMe, nullptr);
         EXPECT_FALSE(frmWaitForMe->isVisible());
     }
+    // Freed in reverse order; the options client saved the records last.
     EXPECT_EQ(frmWaitForMe, nullptr);
+    EXPECT_EQ(dmZubOptions, nullptr);
+    TRegistry registry;
+    ASSERT_TRUE(registry.OpenKeyReadOnly("\\Software\\Ostrel\\Qor"));
+    EXPECT_EQ(registry.ReadString("ApplicationDatabase"), "qor.ABS");
 }
 
 TEST(SplashTest, ShowsTheShortVersionOfTheProgram)

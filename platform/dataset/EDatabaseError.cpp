@@ -1,0 +1,6 @@
+#include "EDatabaseError.h"
+
+EDatabaseError::EDatabaseError(const QString& aMessage, int aEngineCode)
+    : EQorException(aMessage), FEngineCode(aEngineCode)
+{
+}

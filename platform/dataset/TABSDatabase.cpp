@@ -1,0 +1,201 @@
+#include "TABSDatabase.h"
+
+#include "EDatabaseError.h"
+#include "TDatabaseMaintenance.h"
+#include "TDataset.h"
+#include "uSqliteHelpers.h"
+
+#include <algorithm>
+
+namespace
+{
+// Runs aAfter on every way out, so a progress window opened by the
+// before-event is always closed.
+class TAfterGuard
+{
+public:
+    explicit TAfterGuard(const std::function<void()>& aAfter) : FAfter(aAfter) {}
+    ~TAfterGuard()
+    {
+        if (FAfter)
+            FAfter();
+    }
+
+private:
+    const std::function<void()>& FAfter;
+};
+// Progress for the maintenance: the event's handler decides whether to go on.
+std::function<bool(int)> AskToGoOn(const TABSDatabase::TProgressEvent& aEvent)
+{
+    return [&aEvent](int aPercent)
+    {
+        bool go = true;
+        if (aEvent)
+            aEvent(aPercent, go);
+        return go;
+    };
+}
+} // namespace
+
+TABSDatabase::TABSDatabase() = default;
+
+TABSDatabase::~TABSDatabase()
+{
+    for (TDataset* dataset : FDatasets)
+        dataset->FDatabase = nullptr;
+    FConnection.reset();
+}
+
+void TABSDatabase::SetFileName(const QString& aFileName)
+{
+    if (aFileName == FFileName)
+        return;
+    Close();
+    FFileName = aFileName;
+}
+
+void TABSDatabase::Open()
+{
+    if (Connected())
+        return;
+    if (FFileName.isEmpty())
+        throw EDatabaseError(QStringLiteral("No database file name given"));
+    try
+    {
+        std::unique_ptr<SQLite::Database> connection =
+            OpenConnection(FFileName, FCreateIfMissing, FBusyTimeoutMs);
+        if (FCheckOnOpen)
+        {
+            TStatementPtr check =
+                PrepareStatement(connection->getHandle(), QStringLiteral("PRAGMA quick_check(1)"));
+            const int result = sqlite3_step(check.get());
+            CheckSqlite(connection->getHandle(), result);
+            const QString verdict = QString::fromUtf8(
+                reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0)));
+            if (verdict != QLatin1String("ok"))
+                throw EDatabaseError(
+                    QStringLiteral("The database %1 is damaged: %2").arg(FFileName, verdict),
+                    SQLITE_CORRUPT);
+        }
+        FConnection = std::move(connection);
+    }
+    catch (const EDatabaseError& error)
+    {
+        if (error.EngineCode() != SQLITE_CORRUPT)
+            throw;
+        bool repair = false;
+        if (OnNeedRepair)
+            OnNeedRepair(repair);
+        if (!repair)
+            throw;
+        const QStringList log = RepairDatabase();
+        if (!log.isEmpty())
+            throw EDatabaseError(
+                QStringLiteral("Cannot repair database %1: %2").arg(FFileName, log.join("; ")),
+                SQLITE_CORRUPT);
+        FConnection = OpenConnection(FFileName, false, FBusyTimeoutMs);
+    }
+}
+
+void TABSDatabase::Close()
+{
+    if (!Connected())
+        return;
+    for (TDataset* dataset : std::vector<TDataset*>(FDatasets))
+        dataset->Close();
+    // Never leave a transaction half-done on the shared file.
+    if (InTransaction())
+        sqlite3_exec(Handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+    FConnection.reset();
+}
+
+void TABSDatabase::SetConnected(bool aConnected)
+{
+    if (aConnected)
+        Open();
+    else
+        Close();
+}
+
+sqlite3* TABSDatabase::Handle() const
+{
+    return FConnection ? FConnection->getHandle() : nullptr;
+}
+
+sqlite3* TABSDatabase::CheckedHandle() const
+{
+    if (!FConnection)
+        throw EDatabaseError(QStringLiteral("The database %1 is not open").arg(FFileName));
+    return FConnection->getHandle();
+}
+
+void TABSDatabase::StartTransaction()
+{
+    ExecuteSql(CheckedHandle(), QStringLiteral("BEGIN IMMEDIATE"));
+}
+
+void TABSDatabase::Commit()
+{
+    ExecuteSql(CheckedHandle(), QStringLiteral("COMMIT"));
+}
+
+void TABSDatabase::Rollback()
+{
+    ExecuteSql(CheckedHandle(), QStringLiteral("ROLLBACK"));
+}
+
+bool TABSDatabase::InTransaction() const
+{
+    return FConnection && sqlite3_get_autocommit(Handle()) == 0;
+}
+
+qint64 TABSDatabase::LastInsertId() const
+{
+    return sqlite3_last_insert_rowid(CheckedHandle());
+}
+
+TABSDatabase::TChangeStamp TABSDatabase::ChangeStamp() const
+{
+    sqlite3* handle = Handle();
+    if (!handle)
+        return TChangeStamp();
+    TStatementPtr version = PrepareStatement(handle, QStringLiteral("PRAGMA data_version"));
+    const int result = sqlite3_step(version.get());
+    CheckSqlite(handle, result);
+    return TChangeStamp{sqlite3_total_changes64(handle), sqlite3_column_int64(version.get(), 0)};
+}
+
+void TABSDatabase::CheckClosed(const char* aOperation) const
+{
+    if (Connected())
+        throw EDatabaseError(QStringLiteral("Cannot %1 the database %2 while it is open")
+                                 .arg(QString::fromLatin1(aOperation), FFileName));
+}
+
+QStringList TABSDatabase::RepairDatabase()
+{
+    CheckClosed("repair");
+    if (OnBeforeRepair)
+        OnBeforeRepair();
+    TAfterGuard after(OnAfterRepair);
+    return TDatabaseMaintenance(FFileName, FBusyTimeoutMs, AskToGoOn(OnRepairProgress)).Repair();
+}
+
+bool TABSDatabase::CompactDatabase()
+{
+    CheckClosed("compact");
+    if (OnBeforeCompact)
+        OnBeforeCompact();
+    TAfterGuard after(OnAfterCompact);
+    return TDatabaseMaintenance(FFileName, FBusyTimeoutMs, AskToGoOn(OnCompactProgress)).Compact();
+}
+
+void TABSDatabase::RegisterDataset(TDataset* aDataset)
+{
+    FDatasets.push_back(aDataset);
+}
+
+void TABSDatabase::UnregisterDataset(TDataset* aDataset)
+{
+    std::erase(FDatasets, aDataset);
+}

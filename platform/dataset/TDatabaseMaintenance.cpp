@@ -1,0 +1,439 @@
+#include "TDatabaseMaintenance.h"
+
+#include "EDatabaseError.h"
+#include "uSqliteHelpers.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <QtEndian>
+#include <limits>
+
+namespace
+{
+struct TBackupDeleter
+{
+    void operator()(sqlite3_backup* aBackup) const { sqlite3_backup_finish(aBackup); }
+};
+using TBackupPtr = std::unique_ptr<sqlite3_backup, TBackupDeleter>;
+
+// The engine counts every commit in the file header; a different count means
+// another program wrote to the file.
+quint32 FileChangeCounter(const QString& aFileName)
+{
+    QFile file(aFileName);
+    if (!file.open(QIODevice::ReadOnly) || !file.seek(24))
+        return 0;
+    const QByteArray bytes = file.read(4);
+    return bytes.size() == 4 ? qFromBigEndian<quint32>(bytes.constData()) : 0;
+}
+
+qint64 PragmaInteger(sqlite3* aConnection, const QString& aPragma)
+{
+    TStatementPtr statement = PrepareStatement(aConnection, "PRAGMA " + aPragma);
+    const int result = sqlite3_step(statement.get());
+    CheckSqlite(aConnection, result);
+    return result == SQLITE_ROW ? sqlite3_column_int64(statement.get(), 0) : 0;
+}
+
+QString ColumnText(sqlite3_stmt* aStatement, int aColumn)
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(aStatement, aColumn));
+    return QString::fromUtf8(text, sqlite3_column_bytes(aStatement, aColumn));
+}
+
+// Work file next to the database, so that its space is counted where the
+// database lives; removed when it goes out of scope.
+std::unique_ptr<QTemporaryFile> CreateWorkFile(const QString& aPattern)
+{
+    auto file = std::make_unique<QTemporaryFile>(aPattern);
+    if (!file->open())
+        throw EDatabaseError(QStringLiteral("Cannot create the work file %1: %2")
+                                 .arg(aPattern, file->errorString()));
+    file->close();
+    return file;
+}
+
+struct TProgressContext
+{
+    std::function<bool()> Tick;
+};
+
+int ProgressCallback(void* aContext)
+{
+    auto* context = static_cast<TProgressContext*>(aContext);
+    return context->Tick() ? 0 : 1;
+}
+
+// Installs a progress handler for the lifetime of the guard.
+class TProgressGuard
+{
+public:
+    TProgressGuard(sqlite3* aConnection, TProgressContext& aContext) : FConnection(aConnection)
+    {
+        sqlite3_progress_handler(aConnection, 5000, ProgressCallback, &aContext);
+    }
+    ~TProgressGuard() { sqlite3_progress_handler(FConnection, 0, nullptr, nullptr); }
+
+private:
+    sqlite3* FConnection;
+};
+} // namespace
+
+TDatabaseMaintenance::TDatabaseMaintenance(const QString& aFileName, int aBusyTimeoutMs,
+                                           TProgress aProgress)
+    : FFileName(aFileName), FBusyTimeoutMs(aBusyTimeoutMs), FProgress(std::move(aProgress))
+{
+}
+
+void TDatabaseMaintenance::Report(int aPercent)
+{
+    FPercent = std::max(FPercent, std::min(aPercent, 100));
+    if (FProgress && !FProgress(FPercent))
+        throw TCancelled();
+}
+
+bool TDatabaseMaintenance::TryReport(int aPercent)
+{
+    try
+    {
+        Report(aPercent);
+        return true;
+    }
+    catch (const TCancelled&)
+    {
+        return false;
+    }
+}
+
+void TDatabaseMaintenance::ReportDone()
+{
+    // The work is done: a late cancel can no longer stop it.
+    FPercent = 100;
+    if (FProgress)
+        FProgress(100);
+}
+
+void TDatabaseMaintenance::CheckFileExists() const
+{
+    if (!QFileInfo(FFileName).isFile())
+        throw EDatabaseError(QStringLiteral("Database file %1 does not exist").arg(FFileName));
+}
+
+QString TDatabaseMaintenance::WorkFileName(const QString& aKind) const
+{
+    return FFileName + "." + aKind + ".XXXXXX";
+}
+
+namespace
+{
+// Copies the pages of aSource over the file of aTarget inside one write
+// transaction of the engine, so that the file is never half-written and other
+// programs that hold it open read the new contents. aExpectedCounter is the
+// target's change counter when the source was made; when another program has
+// written since, the copy is dropped and false returned (the caller starts
+// again). aReport gets 0..100 and may stop the copy by returning false.
+bool CopyPagesOver(sqlite3* aSource, sqlite3* aTarget, const QString& aTargetFile,
+                   quint32 aExpectedCounter, const std::function<bool(int)>& aReport,
+                   bool* aCancelled)
+{
+    *aCancelled = false;
+    TBackupPtr backup(sqlite3_backup_init(aTarget, "main", aSource, "main"));
+    if (!backup)
+        RaiseSqlite(aTarget, sqlite3_errcode(aTarget), QStringLiteral("Cannot replace the file"));
+    // The first step takes the target's write lock and copies nothing yet.
+    int result = sqlite3_backup_step(backup.get(), 0);
+    if (result != SQLITE_OK && result != SQLITE_DONE)
+        RaiseSqlite(aTarget, result, QStringLiteral("Cannot replace the file"));
+    if (FileChangeCounter(aTargetFile) != aExpectedCounter)
+        return false;
+    do
+    {
+        result = sqlite3_backup_step(backup.get(), 8);
+        if (result != SQLITE_OK && result != SQLITE_DONE && result != SQLITE_BUSY &&
+            result != SQLITE_LOCKED)
+            RaiseSqlite(aTarget, result, QStringLiteral("Cannot replace the file"));
+        const int total = sqlite3_backup_pagecount(backup.get());
+        const int remaining = sqlite3_backup_remaining(backup.get());
+        if (result != SQLITE_DONE && !aReport(total > 0 ? 100 * (total - remaining) / total : 0))
+        {
+            *aCancelled = true; // finishing early rolls the target back
+            return true;
+        }
+    } while (result != SQLITE_DONE);
+    result = sqlite3_backup_finish(backup.release());
+    CheckSqlite(aTarget, result, QStringLiteral("Cannot replace the file"));
+    return true;
+}
+} // namespace
+
+bool TDatabaseMaintenance::Compact()
+{
+    CheckFileExists();
+    try
+    {
+        Report(0);
+        // Another program writing between the two steps sends us round again;
+        // after a few rounds its writes win and the file stays as it is.
+        for (int attempt = 0; attempt < 5; ++attempt)
+        {
+            std::unique_ptr<SQLite::Database> original =
+                OpenConnection(FFileName, false, FBusyTimeoutMs);
+            sqlite3* handle = original->getHandle();
+            const qint64 pageSize = PragmaInteger(handle, "page_size");
+            const qint64 usedBytes = std::max<qint64>(
+                1, (PragmaInteger(handle, "page_count") - PragmaInteger(handle, "freelist_count")) *
+                       pageSize);
+            std::unique_ptr<QTemporaryFile> work = CreateWorkFile(WorkFileName("compact"));
+            const quint32 counter = FileChangeCounter(FFileName);
+
+            // Step 1 (0..70 %): a packed copy; its growing size tells the progress.
+            bool cancelled = false;
+            TProgressContext context{
+                [&]
+                {
+                    const qint64 written = QFileInfo(work->fileName()).size();
+                    cancelled = !TryReport(int(70 * std::min(written, usedBytes) / usedBytes));
+                    return !cancelled;
+                }};
+            {
+                TProgressGuard guard(handle, context);
+                TStatementPtr vacuum = PrepareStatement(handle, QStringLiteral("VACUUM INTO ?"));
+                BindValue(vacuum.get(), 1, work->fileName());
+                const int result = sqlite3_step(vacuum.get());
+                if (cancelled)
+                    throw TCancelled();
+                CheckSqlite(handle, result, QStringLiteral("Cannot compact the database"));
+            }
+            Report(70);
+
+            // Step 2 (70..100 %): the packed pages replace the file's.
+            std::unique_ptr<SQLite::Database> packed =
+                OpenConnection(work->fileName(), false, FBusyTimeoutMs);
+            const bool done = CopyPagesOver(
+                packed->getHandle(), handle, FFileName, counter,
+                [&](int aPercent) { return TryReport(70 + aPercent * 30 / 100); }, &cancelled);
+            if (cancelled)
+                throw TCancelled();
+            if (done)
+            {
+                ReportDone();
+                return true;
+            }
+        }
+        throw EDatabaseError(
+            QStringLiteral("Cannot compact the database: another program keeps writing to it"));
+    }
+    catch (const TCancelled&)
+    {
+        return false;
+    }
+}
+
+QStringList TDatabaseMaintenance::Repair()
+{
+    CheckFileExists();
+    QStringList log;
+    try
+    {
+        Report(0);
+        // Opening rolls back a half-done transaction of a program that died.
+        std::unique_ptr<SQLite::Database> original =
+            OpenConnection(FFileName, false, FBusyTimeoutMs);
+        sqlite3* source = original->getHandle();
+        const quint32 counter = FileChangeCounter(FFileName);
+
+        // Step 1 (0..20 %): check.
+        bool cancelled = false;
+        TProgressContext context{[&]
+                                 {
+                                     cancelled = !TryReport(FPercent);
+                                     return !cancelled;
+                                 }};
+        QStringList problems;
+        {
+            TProgressGuard guard(source, context);
+            TStatementPtr check =
+                PrepareStatement(source, QStringLiteral("PRAGMA integrity_check"));
+            int result;
+            while ((result = sqlite3_step(check.get())) == SQLITE_ROW)
+                problems << ColumnText(check.get(), 0);
+            if (cancelled)
+                throw TCancelled();
+            if (result != SQLITE_DONE)
+                problems << QString::fromUtf8(sqlite3_errmsg(source));
+        }
+        Report(20);
+        if (problems == QStringList{QStringLiteral("ok")})
+        {
+            ReportDone();
+            return log;
+        }
+
+        // Step 2 (20..80 %): every readable row into a fresh file.
+        std::unique_ptr<QTemporaryFile> work = CreateWorkFile(WorkFileName("repair"));
+        std::unique_ptr<SQLite::Database> fresh =
+            OpenConnection(work->fileName(), true, FBusyTimeoutMs);
+        sqlite3* target = fresh->getHandle();
+        ExecuteSql(target,
+                   QStringLiteral("PRAGMA page_size = %1").arg(PragmaInteger(source, "page_size")));
+        ExecuteSql(
+            target,
+            QStringLiteral("PRAGMA user_version = %1").arg(PragmaInteger(source, "user_version")));
+        ExecuteSql(target, QStringLiteral("PRAGMA application_id = %1")
+                               .arg(PragmaInteger(source, "application_id")));
+
+        struct TSchemaItem
+        {
+            QString Type, Name, Sql;
+        };
+        std::vector<TSchemaItem> schema;
+        {
+            TStatementPtr list = PrepareStatement(
+                source, QStringLiteral("SELECT type, name, sql FROM sqlite_master "
+                                       "WHERE sql IS NOT NULL AND name NOT LIKE 'sqlite\\_%' "
+                                       "ESCAPE '\\' ORDER BY type <> 'table', rowid"));
+            int result;
+            while ((result = sqlite3_step(list.get())) == SQLITE_ROW)
+                schema.push_back({ColumnText(list.get(), 0), ColumnText(list.get(), 1),
+                                  ColumnText(list.get(), 2)});
+            CheckSqlite(source, result, QStringLiteral("Cannot read the database's tables"));
+        }
+        ExecuteSql(target, QStringLiteral("BEGIN"));
+        int tableCount = 0;
+        for (const TSchemaItem& item : schema)
+            tableCount += item.Type == "table";
+        int tablesDone = 0;
+        for (const TSchemaItem& item : schema)
+        {
+            if (item.Type != "table")
+                continue;
+            ExecuteSql(target, item.Sql);
+            // Columns of the new table, read back by name from the old one.
+            QStringList columns;
+            {
+                TStatementPtr info = PrepareStatement(
+                    target,
+                    QStringLiteral("PRAGMA table_info(%1)").arg(QuoteIdentifier(item.Name)));
+                while (sqlite3_step(info.get()) == SQLITE_ROW)
+                    columns << QuoteIdentifier(ColumnText(info.get(), 1));
+            }
+            const QString columnList = columns.join(", ");
+            QStringList marks;
+            for (int i = 0; i <= columns.size(); ++i)
+                marks << "?";
+            TStatementPtr insert = PrepareStatement(
+                target, QStringLiteral("INSERT INTO %1(rowid, %2) VALUES (%3)")
+                            .arg(QuoteIdentifier(item.Name), columnList, marks.join(", ")));
+            const QString select =
+                QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid > ? ORDER BY rowid")
+                    .arg(columnList, QuoteIdentifier(item.Name));
+            qint64 lastRowId = std::numeric_limits<qint64>::min();
+            qint64 jump = 1;
+            for (int round = 0; round < 64; ++round)
+            {
+                int result;
+                try
+                {
+                    TStatementPtr read = PrepareStatement(source, select);
+                    sqlite3_bind_int64(read.get(), 1, lastRowId);
+                    while ((result = sqlite3_step(read.get())) == SQLITE_ROW)
+                    {
+                        lastRowId = sqlite3_column_int64(read.get(), 0);
+                        for (int column = 0; column <= columns.size(); ++column)
+                            sqlite3_bind_value(insert.get(), column + 1,
+                                               sqlite3_column_value(read.get(), column));
+                        const int written = sqlite3_step(insert.get());
+                        if (written != SQLITE_DONE)
+                            log << QStringLiteral("Table %1: row %2 could not be written: %3")
+                                       .arg(item.Name)
+                                       .arg(lastRowId)
+                                       .arg(QString::fromUtf8(sqlite3_errmsg(target)));
+                        sqlite3_reset(insert.get());
+                        jump = 1;
+                    }
+                }
+                catch (const EDatabaseError&)
+                {
+                    result = SQLITE_CORRUPT;
+                }
+                if (result == SQLITE_DONE)
+                    break;
+                // A damaged page: skip ahead past it, further each time.
+                log << QStringLiteral("Table %1: rows after %2 could not be read")
+                           .arg(item.Name)
+                           .arg(lastRowId == std::numeric_limits<qint64>::min() ? 0 : lastRowId);
+                if (lastRowId == std::numeric_limits<qint64>::min())
+                    lastRowId = 0;
+                lastRowId += jump;
+                jump *= 4;
+            }
+            Report(20 + 60 * ++tablesDone / std::max(1, tableCount));
+        }
+        for (const TSchemaItem& item : schema)
+        {
+            if (item.Type == "table")
+                continue;
+            try
+            {
+                ExecuteSql(target, item.Sql);
+            }
+            catch (const EDatabaseError& error)
+            {
+                log << QStringLiteral("%1 %2 could not be rebuilt: %3")
+                           .arg(item.Type, item.Name, error.Message());
+            }
+        }
+        // Auto numbers go on from where they were, also past deleted rows.
+        try
+        {
+            TStatementPtr sequences =
+                PrepareStatement(source, QStringLiteral("SELECT name, seq FROM sqlite_sequence"));
+            while (sqlite3_step(sequences.get()) == SQLITE_ROW)
+            {
+                // A table that lost all its rows has no record yet.
+                for (const char* sql :
+                     {"UPDATE sqlite_sequence SET seq = max(seq, ?1) WHERE name = ?2",
+                      "INSERT INTO sqlite_sequence (name, seq) SELECT ?2, ?1 WHERE NOT EXISTS "
+                      "(SELECT 1 FROM sqlite_sequence WHERE name = ?2)"})
+                {
+                    TStatementPtr write = PrepareStatement(target, QString::fromLatin1(sql));
+                    sqlite3_bind_value(write.get(), 1, sqlite3_column_value(sequences.get(), 1));
+                    sqlite3_bind_value(write.get(), 2, sqlite3_column_value(sequences.get(), 0));
+                    StepToEnd(target, write.get());
+                }
+            }
+        }
+        catch (const EDatabaseError&)
+        {
+            // No auto numbers, or their record is unreadable: the rows' ids rule.
+        }
+        ExecuteSql(target, QStringLiteral("COMMIT"));
+        Report(80);
+
+        // The damaged file stays beside the mended one when rows were lost.
+        if (!log.isEmpty())
+        {
+            const QString keep = FFileName + ".damaged";
+            QFile::remove(keep);
+            QFile::copy(FFileName, keep);
+        }
+
+        // Step 3 (80..100 %): the rebuilt pages replace the damaged ones.
+        const bool done = CopyPagesOver(
+            target, source, FFileName, counter,
+            [&](int aPercent) { return TryReport(80 + aPercent * 20 / 100); }, &cancelled);
+        if (cancelled)
+            throw TCancelled();
+        if (!done)
+            throw EDatabaseError(
+                QStringLiteral("Cannot repair the database: another program wrote to it"));
+        ReportDone();
+    }
+    catch (const TCancelled&)
+    {
+        // Nothing was changed, so nothing else found matters.
+        log = QStringList{QStringLiteral("Repair cancelled")};
+    }
+    return log;
+}
