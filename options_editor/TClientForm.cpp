@@ -2,8 +2,9 @@
 
 #include "EROException.h"
 #include "SpecialFolders.h"
-#include "TEditorTable.h"
-#include "TEditorTableModel.h"
+#include "TABSTable.h"
+#include "TDatasetModel.h"
+#include "TGridModel.h"
 #include "TLookupDelegate.h"
 #include "TMemData.h"
 #include "TMemDataModel.h"
@@ -620,15 +621,17 @@ void TClientForm::BuildLocalPage()
     auto* hint = new QLabel(kSearchHint, page);
     hint->setObjectName(QStringLiteral("lblCitiesHint"));
     static_cast<QBoxLayout*>(page->layout())->addWidget(hint);
-    FCitiesModel = new TEditorTableModel(
-        FData.tblCities(),
-        {{"City/Provider", "name"},
-         {"Phone Code", "phone_code"},
-         {"Lic.Plates", "licence_plates"},
-         {"Zip Code", "zip_code"},
-         {"Country", "country_id", false, FData.tblCountries(), "name", "flag_small"},
-         {"State/Area", "state_area_id", false, FData.tblStates(), "name", QString()}},
-        false, this);
+    auto* cities = new TDatasetModel(FData.tblCities(), this);
+    cities->SetColumns(
+        {"name", "phone_code", "licence_plates", "zip_code", "country_id", "state_area_id"});
+    FCitiesModel = new TGridModel(cities,
+                                  {{"City/Provider"},
+                                   {"Phone Code"},
+                                   {"Lic.Plates"},
+                                   {"Zip Code"},
+                                   {"Country", false, FData.tblCountries(), "flag_small"},
+                                   {"State/Area", false, FData.tblStates()}},
+                                  false, this);
     tvCities = NewGrid(page, "tvCities", FCitiesModel, true);
     // Typing searches (in the focused column); F2 or a double click edits.
     tvCities->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
@@ -665,13 +668,12 @@ void TClientForm::BuildCountriesPage()
     auto* hint = new QLabel(kSearchHint, page);
     hint->setObjectName(QStringLiteral("lblCountriesHint"));
     static_cast<QBoxLayout*>(page->layout())->addWidget(hint);
-    FCountriesModel = new TEditorTableModel(FData.tblCountries(),
-                                            {{"Country", "name"},
-                                             {"Phone Code", "phone_code"},
-                                             {"Short Code", "short_code"},
-                                             {"Flag", "flag_big", true},
-                                             {"Small Flag", "flag_small", true}},
-                                            true, this);
+    auto* countries = new TDatasetModel(FData.tblCountries(), this);
+    countries->SetColumns({"name", "phone_code", "short_code", "flag_big", "flag_small"});
+    FCountriesModel = new TGridModel(
+        countries,
+        {{"Country"}, {"Phone Code"}, {"Short Code"}, {"Flag", true}, {"Small Flag", true}}, true,
+        this);
     tvCountries = NewGrid(page, "tvCountries", FCountriesModel, false);
     // A row is as high as the flag in it.
     tvCountries->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
@@ -849,10 +851,9 @@ void TClientForm::cxBtnSelectCountryClick()
     const QModelIndex current = tvCountries->currentIndex();
     if (!current.isValid())
         return;
-    cxTEManagerCountryCode->setText(
-        FData.tblCountries()->Value(current.row(), "phone_code").toString());
+    cxTEManagerCountryCode->setText(FCountriesModel->Value(current.row(), "phone_code").toString());
     cxTEManagerCountryShortCode->setText(
-        FData.tblCountries()->Value(current.row(), "short_code").toString());
+        FCountriesModel->Value(current.row(), "short_code").toString());
 }
 
 void TClientForm::cxBtnSetLocalPrefixClick()
@@ -860,8 +861,7 @@ void TClientForm::cxBtnSetLocalPrefixClick()
     const QModelIndex current = tvCities->currentIndex();
     if (!current.isValid())
         return;
-    cxTEManagerLocalPrefix->setText(
-        FData.tblCities()->Value(current.row(), "phone_code").toString());
+    cxTEManagerLocalPrefix->setText(FCitiesModel->Value(current.row(), "phone_code").toString());
 }
 
 void TClientForm::cxBtnSetDefaultPhoneChannelClick()

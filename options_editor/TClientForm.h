@@ -21,7 +21,7 @@ class QStackedWidget;
 class QTableView;
 class QToolButton;
 class QVBoxLayout;
-class TEditorTableModel;
+class TGridModel;
 class TMemDataModel;
 class TSkinPictures;
 class TdmClient;
@@ -155,6 +155,6 @@ private:
     QTableView* tvCountries = nullptr;
     TMemDataModel* FPhonesModel = nullptr;
     TMemDataModel* FTrunksModel = nullptr;
-    TEditorTableModel* FCitiesModel = nullptr;
-    TEditorTableModel* FCountriesModel = nullptr;
+    TGridModel* FCitiesModel = nullptr;
+    TGridModel* FCountriesModel = nullptr;
 };

@@ -1,17 +1,17 @@
 #include "TLookupDelegate.h"
 
-#include "TEditorTable.h"
-#include "TEditorTableModel.h"
+#include "TDataset.h"
+#include "TGridModel.h"
 
 #include <QComboBox>
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
 
-TLookupDelegate::TLookupDelegate(TEditorTable* aTable, QString aNameColumn, QString aPictureColumn,
+TLookupDelegate::TLookupDelegate(TDataset* aTable, QString aNameField, QString aPictureField,
                                  QObject* aParent)
-    : QStyledItemDelegate(aParent), FTable(aTable), FNameColumn(std::move(aNameColumn)),
-      FPictureColumn(std::move(aPictureColumn))
+    : QStyledItemDelegate(aParent), FTable(aTable), FNameField(std::move(aNameField)),
+      FPictureField(std::move(aPictureField))
 {
 }
 
@@ -20,21 +20,22 @@ QWidget* TLookupDelegate::createEditor(QWidget* aParent, const QStyleOptionViewI
 {
     auto* combo = new QComboBox(aParent);
     combo->addItem(QString(), QVariant());
-    if (!FTable)
+    if (!FTable || !FTable->Active())
         return combo;
+    const int id = FTable->FieldByName(QStringLiteral("id")).Index();
+    const int name = FTable->FieldByName(FNameField).Index();
+    const TField* picture = FPictureField.isEmpty() ? nullptr : FTable->FindField(FPictureField);
     for (int row = 0; row < FTable->RecordCount(); ++row)
     {
-        if (FTable->Id(row).isNull())
-            continue;
         QIcon icon;
-        if (!FPictureColumn.isEmpty())
+        if (picture)
         {
             const QImage image =
-                QImage::fromData(FTable->Value(row, FPictureColumn).toByteArray(), "PNG");
+                QImage::fromData(FTable->RowValue(row, picture->Index()).toByteArray(), "PNG");
             if (!image.isNull())
                 icon = QIcon(QPixmap::fromImage(image));
         }
-        combo->addItem(icon, FTable->Value(row, FNameColumn).toString(), FTable->Id(row));
+        combo->addItem(icon, FTable->RowValue(row, name).toString(), FTable->RowValue(row, id));
     }
     return combo;
 }
@@ -42,7 +43,7 @@ QWidget* TLookupDelegate::createEditor(QWidget* aParent, const QStyleOptionViewI
 void TLookupDelegate::setEditorData(QWidget* aEditor, const QModelIndex& aIndex) const
 {
     auto* combo = static_cast<QComboBox*>(aEditor);
-    const QVariant id = aIndex.data(TEditorTableModel::IdRole);
+    const QVariant id = aIndex.data(TGridModel::IdRole);
     const int found = id.isNull() ? 0 : combo->findData(id);
     combo->setCurrentIndex(found < 0 ? 0 : found);
 }
@@ -51,5 +52,5 @@ void TLookupDelegate::setModelData(QWidget* aEditor, QAbstractItemModel* aModel,
                                    const QModelIndex& aIndex) const
 {
     auto* combo = static_cast<QComboBox*>(aEditor);
-    aModel->setData(aIndex, combo->currentData(), TEditorTableModel::IdRole);
+    aModel->setData(aIndex, combo->currentData(), TGridModel::IdRole);
 }

@@ -3,14 +3,14 @@
 #include <QPointer>
 #include <QStyledItemDelegate>
 
-class TEditorTable;
+class TDataset;
 
 // Edits an id column of a grid by choosing a row of another table by name
 // (with its picture, when it has one); the first choice is "none".
 class TLookupDelegate : public QStyledItemDelegate
 {
 public:
-    TLookupDelegate(TEditorTable* aTable, QString aNameColumn, QString aPictureColumn,
+    TLookupDelegate(TDataset* aTable, QString aNameField, QString aPictureField,
                     QObject* aParent = nullptr);
 
     QWidget* createEditor(QWidget* aParent, const QStyleOptionViewItem& aOption,
@@ -20,7 +20,7 @@ public:
                       const QModelIndex& aIndex) const override;
 
 private:
-    QPointer<TEditorTable> FTable;
-    QString FNameColumn;
-    QString FPictureColumn;
+    QPointer<TDataset> FTable;
+    QString FNameField;
+    QString FPictureField;
 };

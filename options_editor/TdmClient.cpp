@@ -1,20 +1,17 @@
 #include "TdmClient.h"
 
+#include "EDatabaseError.h"
 #include "SpecialFolders.h"
-#include "TEditorTable.h"
 #include "TMemData.h"
 #include "ZubOptionsLibrary_Intf.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <SQLiteCpp/SQLiteCpp.h>
 #include <typeinfo>
 
 namespace
 {
 const QString kDLLName = QStringLiteral("QorOptions.dll");
-// The database is shared with the contacts program.
-constexpr int kBusyTimeoutMs = 5000;
 
 QList<TMemDataField> TrunkFields()
 {
@@ -43,26 +40,12 @@ TdmClient::TdmClient(TSettings aSettings, QObject* aParent)
 {
     RORemoteService.SetServiceName(QStringLiteral("ZubOptionsService"));
     ROChannel.SetFolder(FSettings.LibraryFolder);
-    FCountries = new TEditorTable(QStringLiteral("countries"),
-                                  {{"name", TEditorColumn::ckText, 50, true},
-                                   {"phone_code", TEditorColumn::ckText, 5, true},
-                                   {"short_code", TEditorColumn::ckText, 5, true},
-                                   {"flag_big", TEditorColumn::ckBlob},
-                                   {"flag_small", TEditorColumn::ckBlob}},
-                                  this);
-    FCities = new TEditorTable(QStringLiteral("cities"),
-                               {{"name", TEditorColumn::ckText, 50, true},
-                                {"phone_code", TEditorColumn::ckText, 5},
-                                {"licence_plates", TEditorColumn::ckText, 5},
-                                {"zip_code", TEditorColumn::ckText, 10},
-                                {"country_id", TEditorColumn::ckInteger},
-                                {"state_area_id", TEditorColumn::ckInteger}},
-                               this);
-    FStates = new TEditorTable(QStringLiteral("states_areas"),
-                               {{"name", TEditorColumn::ckText, 50, true},
-                                {"phone_code", TEditorColumn::ckText, 5},
-                                {"country_id", TEditorColumn::ckInteger}},
-                               this);
+    FCountries = std::make_unique<TABSTable>(&FDatabase);
+    FCountries->SetTableName(QStringLiteral("countries"));
+    FCities = std::make_unique<TABSTable>(&FDatabase);
+    FCities->SetTableName(QStringLiteral("cities"));
+    FStates = std::make_unique<TABSTable>(&FDatabase);
+    FStates->SetTableName(QStringLiteral("states_areas"));
     FTrunks = new TMemData(TrunkFields(), this);
     FPhones = new TMemData(PhoneFields(), this);
     DataModuleCreate();
@@ -108,18 +91,17 @@ void TdmClient::DataModuleCreate()
 bool TdmClient::OpenDatabase()
 {
     const QString fileName = FCommon->DataDir() + FCommon->DatabaseName();
+    FDatabase.SetFileName(fileName);
+    FDatabase.SetDatabaseName(FCommon->DatabaseName());
     try
     {
-        // An existing file only: opening must never create an empty database.
-        if (FCommon->DatabaseName().isEmpty() || !QFileInfo(fileName).isFile())
-            throw SQLite::Exception("the file does not exist");
-        FDatabase = std::make_unique<SQLite::Database>(QFile::encodeName(fileName).toStdString(),
-                                                       SQLite::OPEN_READWRITE, kBusyTimeoutMs);
-        FDatabase->exec("SELECT count(*) FROM sqlite_master");
+        // A name that names no file must not make an empty database.
+        if (FCommon->DatabaseName().isEmpty())
+            throw EDatabaseError(QStringLiteral("No database name"));
+        FDatabase.Open();
     }
     catch (const std::exception&)
     {
-        FDatabase.reset();
         ReportError(QStringLiteral("Error"), QStringLiteral("Opening Database"),
                     QStringLiteral("Cannot open database") + ": " + fileName + "!");
     }
@@ -128,19 +110,22 @@ bool TdmClient::OpenDatabase()
 
 bool TdmClient::OpenTables()
 {
-    if (!FDatabase)
+    if (!FDatabase.Connected())
         return false;
     bool allOpen = true;
-    for (TEditorTable* table : {FCountries, FCities, FStates})
+    for (TABSTable* table : {FCountries.get(), FCities.get(), FStates.get()})
     {
         try
         {
-            table->Open(*FDatabase);
+            table->Open();
         }
-        catch (const EEditorTableError& e)
+        catch (const EDatabaseError& e)
         {
+            // Reported, and the start goes on, so the lists are still loaded.
             allOpen = false;
-            ReportError(QStringLiteral("Error"), QStringLiteral("Opening Database"), e.Message());
+            ReportError(
+                QStringLiteral("Error"), QStringLiteral("Opening Database"),
+                QStringLiteral("Cannot open table %1: %2").arg(table->TableName(), e.Message()));
         }
     }
     return allOpen;
@@ -248,8 +233,6 @@ void TdmClient::SetAllROData()
 
 bool TdmClient::CloseDatabase()
 {
-    for (TEditorTable* table : {FCountries, FCities, FStates})
-        table->Close();
-    FDatabase.reset();
+    FDatabase.Close();
     return true;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TABSDatabase.h"
+#include "TABSTable.h"
 #include "TROBinMessage.h"
 #include "TRODLLChannel.h"
 #include "TRORemoteService.h"
@@ -13,13 +15,8 @@ class IGetAndSetData;
 class TAsterisk;
 class TCDR;
 class TCommon;
-class TEditorTable;
 class TManager;
 class TMemData;
-namespace SQLite
-{
-class Database;
-}
 
 // The options editor's data: the four option records fetched from the
 // options library, the contacts database's countries, cities and states, and
@@ -54,13 +51,14 @@ public:
     TAsterisk& Asterisk() const { return *FAsterisk; }
     TManager& Manager() const { return *FManager; }
 
-    TEditorTable* tblCountries() const { return FCountries; }
-    TEditorTable* tblCities() const { return FCities; }
-    TEditorTable* tblStates() const { return FStates; }
+    TABSDatabase& dbZubAbsolute() { return FDatabase; }
+    TABSTable* tblCountries() const { return FCountries.get(); }
+    TABSTable* tblCities() const { return FCities.get(); }
+    TABSTable* tblStates() const { return FStates.get(); }
     TMemData* dxMemDataPhones() const { return FPhones; }
     TMemData* dxMemDataTrunks() const { return FTrunks; }
 
-    bool DatabaseConnected() const { return FDatabase != nullptr; }
+    bool DatabaseConnected() const { return FDatabase.Connected(); }
 
     // The list files: data folder + the file name the options give; empty
     // when there is no data folder or the name is not a plain file name.
@@ -102,10 +100,11 @@ private:
     std::unique_ptr<TAsterisk> FAsterisk;
     std::unique_ptr<TManager> FManager;
 
-    std::unique_ptr<SQLite::Database> FDatabase;
-    TEditorTable* FCountries;
-    TEditorTable* FCities;
-    TEditorTable* FStates;
+    // The tables follow the database, so they go before it.
+    TABSDatabase FDatabase;
+    std::unique_ptr<TABSTable> FCountries;
+    std::unique_ptr<TABSTable> FCities;
+    std::unique_ptr<TABSTable> FStates;
     TMemData* FTrunks;
     TMemData* FPhones;
     bool FPhonesWritable = false;

@@ -1,7 +1,7 @@
 // The options editor's window driven through its widgets, over the real
 // options library and a copy of the template database.
 #include "TClientForm.h"
-#include "TEditorTable.h"
+#include "TABSTable.h"
 #include "TEditorTestData.h"
 #include "TMemData.h"
 #include "TModalDialogSpy.h"
@@ -29,6 +29,11 @@ namespace
 const QStringList kItems = {"nbiGeneralCommon",     "nbiGeneralCDR",      "nbiGeneralAsterisk",
                             "nbiManagerConnection", "nbiManagerDialPlan", "nbiManagerPhones",
                             "nbiManagerTrunks",     "nbiManagerLocal",    "nbiManagerCountries"};
+
+QVariant RowValue(TDataset* aTable, int aRow, const QString& aField)
+{
+    return aTable->RowValue(aRow, aTable->FieldByName(aField).Index());
+}
 
 QString CommandLine(const QString& aArguments)
 {
@@ -261,9 +266,9 @@ TEST_F(ClientFormTest, TheSetSelectedButtonsCopyTheFocusedRow)
     countries->setCurrentIndex(countries->model()->index(row, 0));
     select->click();
     EXPECT_EQ(Edit("cxTEManagerCountryCode")->text(),
-              FClient->tblCountries()->Value(row, "phone_code").toString());
+              RowValue(FClient->tblCountries(), row, "phone_code").toString());
     EXPECT_EQ(Edit("cxTEManagerCountryShortCode")->text(),
-              FClient->tblCountries()->Value(row, "short_code").toString());
+              RowValue(FClient->tblCountries(), row, "short_code").toString());
     EXPECT_FALSE(countries->model()->index(row, 3).data(Qt::DecorationRole).isNull())
         << "the flag shows";
 
@@ -275,9 +280,9 @@ TEST_F(ClientFormTest, TheSetSelectedButtonsCopyTheFocusedRow)
     QAbstractItemModel* model = cities->model();
     EXPECT_TRUE(model->setData(model->index(0, 1), "030"));
     EXPECT_TRUE(model->setData(model->index(0, 0), "Berlin"));
-    EXPECT_TRUE(model->setData(model->index(0, 4), FClient->tblCountries()->Id(row)));
+    EXPECT_TRUE(model->setData(model->index(0, 4), RowValue(FClient->tblCountries(), row, "id")));
     EXPECT_EQ(model->index(0, 4).data().toString(),
-              FClient->tblCountries()->Value(row, "name").toString());
+              RowValue(FClient->tblCountries(), row, "name").toString());
     cities->setCurrentIndex(model->index(0, 0));
     setPrefix->click();
     EXPECT_TRUE(Edit("cxTEManagerLocalPrefix")->text().isEmpty()) << "still disabled";
@@ -289,9 +294,9 @@ TEST_F(ClientFormTest, TheSetSelectedButtonsCopyTheFocusedRow)
     auto stored = CloseAndReopen();
     EXPECT_EQ(stored->Manager().LocalPrefix(), "030");
     EXPECT_EQ(stored->Manager().CountryCode(),
-              stored->tblCountries()->Value(row, "phone_code").toString());
+              RowValue(stored->tblCountries(), row, "phone_code").toString());
     ASSERT_EQ(stored->tblCities()->RecordCount(), 1);
-    EXPECT_EQ(stored->tblCities()->Value(0, "name").toString(), "Berlin");
+    EXPECT_EQ(RowValue(stored->tblCities(), 0, "name").toString(), "Berlin");
 }
 
 TEST_F(ClientFormTest, TypingInACityOrCountryGridSearchesItsFocusedColumn)

@@ -1,8 +1,9 @@
 // The options editor's data module over the real options library and a copy
 // of the template database: records, the reference tables and the list files.
 #include "TdmClient.h"
-#include "TEditorTable.h"
+#include "TDatasetModel.h"
 #include "TEditorTestData.h"
+#include "TGridModel.h"
 #include "TMemData.h"
 #include "TRegistry.h"
 #include "ZubOptionsLibrary_Intf.h"
@@ -175,29 +176,41 @@ TEST(dmClientTest, APingIntervalOfZeroReadsBackAs5000)
 TEST(dmClientTest, CityEditsGoStraightIntoTheDatabase)
 {
     TEditorTestData data;
-    qint64 id = 0;
+    const QStringList fields = {"name", "phone_code", "zip_code", "country_id"};
+    const auto gridOf = [&fields](TdmClient& aClient)
+    {
+        auto* source = new TDatasetModel(aClient.tblCities(), &aClient);
+        source->SetColumns(fields);
+        return std::make_unique<TGridModel>(
+            source,
+            QList<TGridModel::TColumn>{
+                {"Name"}, {"Phone"}, {"Zip"}, {"Country", false, aClient.tblCountries()}},
+            false);
+    };
+    QVariant countryId;
     {
         auto client = data.NewClient();
-        TEditorTable* cities = client->tblCities();
-        const int row = cities->Append();
-        cities->SetValue(row, cities->ColumnIndex("phone_code"), "089");
-        EXPECT_TRUE(cities->Id(row).isNull()) << "not stored before it has its name";
-        EXPECT_THROW(cities->SetValue(row, cities->ColumnIndex("zip_code"), QString(11, '1')),
-                     EEditorTableError);
-        cities->SetValue(row, cities->ColumnIndex("name"), QString::fromUtf8("München"));
-        ASSERT_FALSE(cities->Id(row).isNull());
-        id = cities->Id(row).toLongLong();
-        cities->SetValue(row, cities->ColumnIndex("country_id"), client->tblCountries()->Id(0));
-        EXPECT_THROW(cities->SetValue(row, cities->ColumnIndex("name"), QString()),
-                     EEditorTableError);
+        auto grid = gridOf(*client);
+        countryId = client->tblCountries()->FieldByName("id").Value();
+        ASSERT_TRUE(grid->insertRows(0, 1));
+        EXPECT_TRUE(grid->setData(grid->index(0, 1), "089"));
+        EXPECT_TRUE(grid->setData(grid->index(0, 3), countryId));
+        EXPECT_EQ(data.NewClient()->tblCities()->RecordCount(), 0)
+            << "not stored before it has its name";
+        EXPECT_TRUE(grid->setData(grid->index(0, 0), QString::fromUtf8("München")));
+        EXPECT_EQ(grid->index(0, 3).data().toString(),
+                  client->tblCountries()->FieldByName("name").AsString());
+        EXPECT_FALSE(grid->setData(grid->index(0, 2), QString(11, '1')));
+        EXPECT_FALSE(grid->LastError().isEmpty());
+        EXPECT_FALSE(grid->setData(grid->index(0, 0), QString()));
     }
     auto client = data.NewClient();
-    TEditorTable* cities = client->tblCities();
-    const int row = cities->FindId(id);
-    ASSERT_GE(row, 0);
-    EXPECT_EQ(cities->Value(row, "name").toString(), QString::fromUtf8("München"));
-    EXPECT_EQ(cities->Value(row, "phone_code").toString(), "089");
-    EXPECT_EQ(cities->Value(row, "country_id"), client->tblCountries()->Id(0));
-    cities->Delete(row);
-    EXPECT_EQ(data.NewClient()->tblCities()->FindId(id), -1);
+    auto grid = gridOf(*client);
+    ASSERT_EQ(grid->rowCount(), 1);
+    EXPECT_EQ(grid->Value(0, "name").toString(), QString::fromUtf8("München"));
+    EXPECT_EQ(grid->Value(0, "phone_code").toString(), "089");
+    EXPECT_EQ(grid->Value(0, "country_id"), countryId);
+    EXPECT_TRUE(grid->Value(0, "zip_code").isNull());
+    ASSERT_TRUE(grid->removeRows(0, 1));
+    EXPECT_EQ(data.NewClient()->tblCities()->RecordCount(), 0);
 }
