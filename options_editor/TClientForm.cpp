@@ -329,6 +329,21 @@ QTableView* TClientForm::NewGrid(QWidget* aPage, const QString& aName, QAbstract
     return grid;
 }
 
+QLabel* TClientForm::NewErrorLine(QWidget* aPage, QAbstractItemModel* aModel, const QString& aName)
+{
+    // Why the grid refused the last edit; cleared by the next change taken.
+    auto* line = new QLabel(aPage);
+    line->setObjectName(aName);
+    line->setWordWrap(true);
+    QPalette palette = line->palette();
+    palette.setColor(QPalette::WindowText, Qt::red);
+    line->setPalette(palette);
+    static_cast<QBoxLayout*>(aPage->layout())->addWidget(line);
+    connect(aModel, &QAbstractItemModel::dataChanged, line, &QLabel::clear);
+    connect(aModel, &QAbstractItemModel::rowsInserted, line, &QLabel::clear);
+    return line;
+}
+
 void TClientForm::BuildTitlePage()
 {
     dxDockPanelNatpis = new QWidget;
@@ -565,6 +580,8 @@ void TClientForm::BuildPhonesPage()
                                       {"Active", "Active"}},
                                      this);
     tvPhones = NewGrid(page, "tvPhones", FPhonesModel, true);
+    connect(FPhonesModel, &TMemDataModel::ErrorOccurred,
+            NewErrorLine(page, FPhonesModel, "tvPhonesError"), &QLabel::setText);
 
     QGroupBox* channel = NewGroup(page, "lcgPhonesChannel", "Channel");
     cxTEManagerPhoneChannel = TextEditor(
@@ -598,6 +615,8 @@ void TClientForm::BuildTrunksPage()
         FData.dxMemDataTrunks(),
         {{"No", "RecId"}, {"Channel", "channel"}, {"Name", "name"}, {"Active", "Active"}}, this);
     tvTrunks = NewGrid(page, "tvTrunks", FTrunksModel, true);
+    connect(FTrunksModel, &TMemDataModel::ErrorOccurred,
+            NewErrorLine(page, FTrunksModel, "tvTrunksError"), &QLabel::setText);
 }
 
 void TClientForm::BuildLocalPage()
@@ -633,6 +652,8 @@ void TClientForm::BuildLocalPage()
                                    {"State/Area", false, FData.tblStates()}},
                                   false, this);
     tvCities = NewGrid(page, "tvCities", FCitiesModel, true);
+    connect(FCitiesModel, &TGridModel::ErrorOccurred,
+            NewErrorLine(page, FCitiesModel, "tvCitiesError"), &QLabel::setText);
     // Typing searches (in the focused column); F2 or a double click edits.
     tvCities->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
     tvCities->setItemDelegateForColumn(

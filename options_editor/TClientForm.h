@@ -84,6 +84,7 @@ private:
                            std::function<bool()> aGet, std::function<void(bool)> aSet);
     QTableView* NewGrid(QWidget* aPage, const QString& aName, QAbstractItemModel* aModel,
                         bool aEditable);
+    QLabel* NewErrorLine(QWidget* aPage, QAbstractItemModel* aModel, const QString& aName);
     void BuildCommonPage();
     void BuildCDRPage();
     void BuildAsteriskPage();

@@ -11,8 +11,7 @@ TGridModel::TGridModel(TDatasetModel* aSource, QList<TColumn> aColumns, bool aRe
       FReadOnly(aReadOnly)
 {
     setSourceModel(aSource);
-    connect(aSource, &TDatasetModel::ErrorOccurred, this,
-            [this](const QString& aMessage) { FLastError = aMessage; });
+    connect(aSource, &TDatasetModel::ErrorOccurred, this, &TGridModel::Fail);
     // A lookup shows another dataset's names: follow that dataset's changes too.
     for (const TColumn& column : FColumns)
     {
@@ -41,6 +40,30 @@ QVariant TGridModel::Value(int aRow, const QString& aFieldName) const
         return {};
     const TField* field = dataset->FindField(aFieldName);
     return field ? dataset->RowValue(aRow, field->Index()) : QVariant();
+}
+
+void TGridModel::Fail(const QString& aMessage)
+{
+    FLastError = aMessage;
+    emit ErrorOccurred(aMessage);
+}
+
+bool TGridModel::Attempt(const std::function<void()>& aOperation)
+{
+    try
+    {
+        aOperation();
+        FLastError.clear();
+        return true;
+    }
+    catch (const EAbort&)
+    {
+    }
+    catch (const EDatabaseError& error)
+    {
+        Fail(error.Message());
+    }
+    return false;
 }
 
 QImage TGridModel::Picture(const QByteArray& aPng) const
@@ -95,27 +118,18 @@ bool TGridModel::SetPendingValue(const QModelIndex& aIndex, const QVariant& aVal
     TField* field = FSource->FieldOfColumn(aIndex.column());
     if (!field)
         return false;
-    try
-    {
-        field->SetValue(aValue);
-        for (int i = 0; i < dataset->FieldCount(); ++i)
+    return Attempt(
+        [dataset, field, &aValue]
         {
-            const TField& each = dataset->Fields(i);
-            if (each.Required() && !each.ReadOnly() && each.IsNull())
-                return true; // written once the required fields are filled
-        }
-        dataset->Post();
-        FLastError.clear();
-        return true;
-    }
-    catch (const EAbort&)
-    {
-    }
-    catch (const EDatabaseError& error)
-    {
-        FLastError = error.Message();
-    }
-    return false;
+            field->SetValue(aValue);
+            for (int i = 0; i < dataset->FieldCount(); ++i)
+            {
+                const TField& each = dataset->Fields(i);
+                if (each.Required() && !each.ReadOnly() && each.IsNull())
+                    return; // written once the required fields are filled
+            }
+            dataset->Post();
+        });
 }
 
 bool TGridModel::setData(const QModelIndex& aIndex, const QVariant& aValue, int aRole)
@@ -157,20 +171,7 @@ bool TGridModel::insertRows(int aRow, int aCount, const QModelIndex& aParent)
     if (FReadOnly || aParent.isValid() || !dataset || !dataset->Active() || aCount != 1 ||
         aRow != rowCount())
         return false;
-    try
-    {
-        dataset->Append();
-        FLastError.clear();
-        return true;
-    }
-    catch (const EAbort&)
-    {
-    }
-    catch (const EDatabaseError& error)
-    {
-        FLastError = error.Message();
-    }
-    return false;
+    return Attempt([dataset] { dataset->Append(); });
 }
 
 bool TGridModel::removeRows(int aRow, int aCount, const QModelIndex& aParent)
@@ -178,27 +179,15 @@ bool TGridModel::removeRows(int aRow, int aCount, const QModelIndex& aParent)
     TDataset* dataset = Dataset();
     if (FReadOnly || aParent.isValid() || !dataset || aCount != 1 || aRow < 0 || aRow >= rowCount())
         return false;
-    try
-    {
-        if (dataset->State() == dsInsert && dataset->CurrentRow() == aRow)
-            dataset->Cancel();
-        else
+    if (dataset->State() == dsInsert && dataset->CurrentRow() == aRow)
+        return Attempt([dataset] { dataset->Cancel(); });
+    const qint64 wanted = dataset->RowId(aRow);
+    return Attempt(
+        [dataset, aRow, wanted]
         {
-            const qint64 wanted = dataset->RowId(aRow);
             dataset->SetCurrentRow(aRow);
             if (dataset->CurrentRow() < 0 || dataset->RowId(dataset->CurrentRow()) != wanted)
-                return false;
+                throw EDatabaseError(QStringLiteral("The row to delete is gone"));
             dataset->Delete();
-        }
-        FLastError.clear();
-        return true;
-    }
-    catch (const EAbort&)
-    {
-    }
-    catch (const EDatabaseError& error)
-    {
-        FLastError = error.Message();
-    }
-    return false;
+        });
 }

@@ -4,6 +4,7 @@
 #include <QIdentityProxyModel>
 #include <QImage>
 #include <QPointer>
+#include <functional>
 
 class TDataset;
 class TDatasetModel;
@@ -16,6 +17,8 @@ class TDatasetModel;
 // also be read-only. LastError tells why the last edit was refused.
 class TGridModel : public QIdentityProxyModel
 {
+    Q_OBJECT
+
 public:
     struct TColumn
     {
@@ -57,7 +60,14 @@ public:
     // The PNG bytes as a picture, decoded once per distinct blob.
     QImage Picture(const QByteArray& aPng) const;
 
+signals:
+    // An edit, insert or delete was refused; the message says why.
+    void ErrorOccurred(const QString& aMessage);
+
 private:
+    // Runs aOperation; a database error becomes LastError and ErrorOccurred.
+    bool Attempt(const std::function<void()>& aOperation);
+    void Fail(const QString& aMessage);
     bool SetPendingValue(const QModelIndex& aIndex, const QVariant& aValue);
 
     QPointer<TDatasetModel> FSource;

@@ -215,6 +215,9 @@ TEST_F(ClientFormTest, ClosingWritesTheListsWithOneSetAllData)
     QApplication::processEvents();
     EXPECT_TRUE(model->setData(model->index(0, 1), "SIP/201"));
     EXPECT_TRUE(model->setData(model->index(0, 2), "Front desk"));
+    EXPECT_FALSE(model->setData(model->index(0, 1), QString::fromUtf8("SIP/Ж")));
+    EXPECT_TRUE(Find<QLabel>("tvPhonesError")->text().contains("cannot hold"))
+        << "a refused edit says why";
     EXPECT_EQ(model->headerData(0, Qt::Horizontal).toString(), "No");
     EXPECT_EQ(model->data(model->index(0, 0)).toInt(), 1);
 
@@ -280,6 +283,8 @@ TEST_F(ClientFormTest, TheSetSelectedButtonsCopyTheFocusedRow)
     QAbstractItemModel* model = cities->model();
     EXPECT_TRUE(model->setData(model->index(0, 1), "030"));
     EXPECT_TRUE(model->setData(model->index(0, 0), "Berlin"));
+    EXPECT_FALSE(model->setData(model->index(0, 3), QString(11, '1')));
+    EXPECT_FALSE(Find<QLabel>("tvCitiesError")->text().isEmpty()) << "a refused edit says why";
     EXPECT_TRUE(model->setData(model->index(0, 4), RowValue(FClient->tblCountries(), row, "id")));
     EXPECT_EQ(model->index(0, 4).data().toString(),
               RowValue(FClient->tblCountries(), row, "name").toString());

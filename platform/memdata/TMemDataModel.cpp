@@ -70,7 +70,7 @@ bool TMemDataModel::IsBoolean(int aColumn) const
 
 QVariant TMemDataModel::data(const QModelIndex& aIndex, int aRole) const
 {
-    if (!checkIndex(aIndex, CheckIndexOption::IndexIsValid) || !FData)
+    if (!aIndex.isValid() || !checkIndex(aIndex) || !FData)
         return {};
     const int row = aIndex.row();
     const int field = FieldOfColumn(aIndex.column());
@@ -89,7 +89,7 @@ QVariant TMemDataModel::data(const QModelIndex& aIndex, int aRole) const
 
 bool TMemDataModel::setData(const QModelIndex& aIndex, const QVariant& aValue, int aRole)
 {
-    if (!checkIndex(aIndex, CheckIndexOption::IndexIsValid) || !FData)
+    if (!aIndex.isValid() || !checkIndex(aIndex) || !FData)
         return false;
     const int field = FieldOfColumn(aIndex.column());
     if (field < 0)
@@ -108,8 +108,12 @@ bool TMemDataModel::setData(const QModelIndex& aIndex, const QVariant& aValue, i
             return false;
         value = aValue;
     }
-    if (!FData->CheckValue(field, value).isEmpty())
+    const QString problem = FData->CheckValue(field, value);
+    if (!problem.isEmpty())
+    {
+        emit ErrorOccurred(problem);
         return false;
+    }
     FData->SetValue(aIndex.row(), field, value);
     return true;
 }
@@ -124,7 +128,7 @@ QVariant TMemDataModel::headerData(int aSection, Qt::Orientation aOrientation, i
 
 Qt::ItemFlags TMemDataModel::flags(const QModelIndex& aIndex) const
 {
-    if (!checkIndex(aIndex, CheckIndexOption::IndexIsValid))
+    if (!aIndex.isValid() || !checkIndex(aIndex))
         return Qt::NoItemFlags;
     Qt::ItemFlags result = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     if (FieldOfColumn(aIndex.column()) < 0)

@@ -8,9 +8,11 @@ class TMemData;
 // The item model of an in-memory table for a grid: one column per given
 // field name ("RecId" gives the read-only record number), captions as
 // headers, Boolean fields as check boxes. Edits that the table refuses (too
-// long, not storable) are not taken.
+// long, not storable) are not taken, and ErrorOccurred tells why.
 class TMemDataModel : public QAbstractTableModel
 {
+    Q_OBJECT
+
 public:
     struct TColumn
     {
@@ -33,6 +35,10 @@ public:
     Qt::ItemFlags flags(const QModelIndex& aIndex) const override;
     bool insertRows(int aRow, int aCount, const QModelIndex& aParent = QModelIndex()) override;
     bool removeRows(int aRow, int aCount, const QModelIndex& aParent = QModelIndex()) override;
+
+signals:
+    // An edit was refused; the message says why.
+    void ErrorOccurred(const QString& aMessage);
 
 private:
     bool IsBoolean(int aColumn) const;
