@@ -65,7 +65,6 @@ protected:
     void closeEvent(QCloseEvent* aEvent) override;
 
 private:
-    struct TPage;
     struct TBinding
     {
         std::function<void()> Load;
