@@ -376,14 +376,14 @@ TEST_F(ClientFormTest, TheSkinChoiceShowsAPictureAndIsStored)
     auto* preview = Find<QLabel>("cxImageSkinPreview");
     EXPECT_FALSE(preview->pixmap().isNull());
 
-    const int blue = skins->findData("SHARP");
-    ASSERT_GE(blue, 0);
-    EXPECT_FALSE(skins->itemIcon(blue).isNull());
-    const QString blueName = skins->itemText(blue);
-    skins->setCurrentIndex(blue);
-    EXPECT_EQ(FForm->SkinName(), blueName);
+    const int chosen = skins->findData("SHARP");
+    ASSERT_GE(chosen, 0);
+    EXPECT_FALSE(skins->itemIcon(chosen).isNull());
+    const QString chosenName = skins->itemText(chosen);
+    skins->setCurrentIndex(chosen);
+    EXPECT_EQ(FForm->SkinName(), chosenName);
     EXPECT_FALSE(preview->pixmap().isNull());
 
     auto stored = CloseAndReopen();
-    EXPECT_EQ(stored->Common().Skin(), blueName);
+    EXPECT_EQ(stored->Common().Skin(), chosenName);
 }
