@@ -60,10 +60,6 @@ std::shared_ptr<IGetAndSetData> TdmClient::Options()
 {
     if (FSettings.Options)
         return FSettings.Options();
-    // The proxies register themselves when their unit starts. Nothing else
-    // names that unit, so without this reference the linker would leave it
-    // out of the program and no proxy would be found.
-    [[maybe_unused]] const std::type_info* volatile proxyClass = &typeid(TGetAndSetData_Proxy);
     return RORemoteService.QueryInterface<IGetAndSetData>();
 }
 
