@@ -40,6 +40,11 @@ struct TLookupCase
     QString Expected;
 };
 
+void PrintTo(const TLookupCase& aCase, std::ostream* aStream)
+{
+    *aStream << aCase.Name;
+}
+
 class LookupTest : public ReferenceDataTest, public ::testing::WithParamInterface<TLookupCase>
 {
 };
