@@ -1516,28 +1516,29 @@ void TdmABSData::MarkDataChanged(TDataset& /*DataSet*/)
     SetDataChanged(true);
 }
 
-void TdmABSData::GenericPostError(TDataset& DataSet, const EDatabaseError& E, TDataAction& Action)
+void TdmABSData::CancelWithError(TDataset& DataSet, TDataAction& Action, const QString& aHeadline,
+                                 const QString& aText)
 {
-    ShowErrorDialog(QStringLiteral("Database Error"), QStringLiteral("Required Fileds Are Missing"),
-                    E.Message());
+    ShowErrorDialog(QStringLiteral("Database Error"), aHeadline, aText);
     DataSet.Cancel();
     Action = daAbort;
+}
+
+void TdmABSData::GenericPostError(TDataset& DataSet, const EDatabaseError& E, TDataAction& Action)
+{
+    CancelWithError(DataSet, Action, QStringLiteral("Required Fileds Are Missing"), E.Message());
 }
 
 void TdmABSData::GenericEditError(TDataset& DataSet, const EDatabaseError& /*E*/,
                                   TDataAction& Action)
 {
-    ShowErrorDialog(QStringLiteral("Database Error"), QStringLiteral("Edit Error"),
+    CancelWithError(DataSet, Action, QStringLiteral("Edit Error"),
                     QStringLiteral("Cannot edit a record that has just been changed!"));
-    DataSet.Cancel();
-    Action = daAbort;
 }
 
 void TdmABSData::GenericDeleteError(TDataset& DataSet, const EDatabaseError& /*E*/,
                                     TDataAction& Action)
 {
-    ShowErrorDialog(QStringLiteral("Database Error"), QStringLiteral("Delete Error"),
+    CancelWithError(DataSet, Action, QStringLiteral("Delete Error"),
                     QStringLiteral("Cannot delete a record that has just been changed!"));
-    DataSet.Cancel();
-    Action = daAbort;
 }

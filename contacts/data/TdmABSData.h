@@ -253,6 +253,9 @@ private:
     QString CheckedColumnName(const QString& aTable, const QString& aColumn);
     void UpdateCityColumn(int aCityID, const char* aColumn, const QVariant& aValue);
     static void EnsureOpen(TDataset& aDataset);
+    // The error dialog, then the change is undone and the operation ends silently.
+    static void CancelWithError(TDataset& DataSet, TDataAction& Action, const QString& aHeadline,
+                                const QString& aText);
 
     std::vector<TABSTable*> Tables() const;
     std::vector<TABSQuery*> Queries() const;
