@@ -47,53 +47,16 @@ LEFT JOIN item_types it ON it.id = p.item_type_id
 LEFT JOIN phone_types pt ON pt.id = p.phone_type_id
 ORDER BY c.id, p.id)";
 
-// The condition of a search, for the pattern "%text%". Letter case is ignored
-// by the engine's LIKE; lower() on the name side keeps the statement meaning
-// the same where LIKE minds case.
-const char Condition[] = "(number LIKE :pattern OR lower(name) LIKE lower(:pattern))";
-const char SelectRows[] = "SELECT * FROM fulltextsearch";
-// The id last keeps rows that agree on the rest in a stable order.
-const char OrderRows[] = "\nORDER BY name, number, item_type_id, phone_type_id, id";
-const char SelectNames[] = "SELECT count(*) FROM (SELECT DISTINCT name FROM fulltextsearch";
-const char EndNames[] = ")";
+// The condition of a search, for the pattern "%text%", as a plain scan.
+const char PlainSQL[] = "SELECT * FROM fulltextsearch\n"
+                        "WHERE number LIKE :pattern OR lower(name) LIKE lower(:pattern)\n"
+                        "ORDER BY name, number, item_type_id, phone_type_id, id";
 
-// The literal pieces of a LIKE pattern: the runs between "%" and "_".
-std::vector<std::u32string> LikePieces(const QString& aPattern)
-{
-    std::vector<std::u32string> pieces;
-    std::u32string piece;
-    for (char32_t c : TTrigramIndex::CodePoints(aPattern))
-    {
-        if (c == U'%' || c == U'_')
-        {
-            if (!piece.empty())
-                pieces.push_back(piece);
-            piece.clear();
-        }
-        else
-            piece += c;
-    }
-    if (!piece.empty())
-        pieces.push_back(piece);
-    return pieces;
-}
-
-// What the engine's LIKE compares: both sides case-folded; the name side
-// lowered first by lower().
-QString NumberKey(const QString& aText)
-{
-    return aText.toCaseFolded();
-}
-QString NameKey(const QString& aText)
-{
-    return aText.toLower().toCaseFolded();
-}
-
-QString Pattern(const QString& aText)
-{
-    return '%' + aText + '%';
-}
-
+// The rows of the ids in the order of the array: the left side of a CROSS
+// JOIN is the outer loop of the engine, and json_each walks the array in
+// order, so no sort (which would copy every picture) is needed.
+const char RowsSQL[] = "SELECT f.* FROM json_each(:ids) AS j\n"
+                       "CROSS JOIN fulltextsearch AS f ON f.id = j.value";
 } // namespace
 
 TSearchCache::TSearchCache(TABSDatabase& aDatabase) : FDatabase(aDatabase) {}
@@ -131,79 +94,50 @@ TSearchCache::TIndexStamp TSearchCache::CurrentStamp()
 void TSearchCache::LoadIndex()
 {
     FIndexed = false;
-    FNameIndex.Clear();
-    FNumberIndex.Clear();
-    FRowIDs.clear();
+    FIndex.Clear();
     TABSQuery rows(&FDatabase);
-    rows.SetSQL("SELECT id, name, number FROM fulltextsearch ORDER BY id");
+    rows.SetSQL("SELECT id, name, number, item_type_id, phone_type_id FROM fulltextsearch");
     rows.Open();
-    const size_t count = size_t(rows.RecordCount());
-    FRowIDs.reserve(count);
-    FNameIndex.Reserve(count);
-    FNumberIndex.Reserve(count);
+    FIndex.Reserve(size_t(rows.RecordCount()));
     for (int row = 0; row < rows.RecordCount(); ++row)
-    {
-        FRowIDs.push_back(rows.RowValue(row, 0).toLongLong());
-        FNameIndex.AddRow(NameKey(rows.RowValue(row, 1).toString()));
-        FNumberIndex.AddRow(NumberKey(rows.RowValue(row, 2).toString()));
-    }
+        FIndex.AddRow(rows.RowValue(row, 0).toLongLong(), rows.RowValue(row, 1),
+                      rows.RowValue(row, 2), rows.RowValue(row, 3), rows.RowValue(row, 4));
     rows.Close();
     FStamp = CurrentStamp();
     FIndexed = true;
 }
 
-void TSearchCache::CheckIndex()
+const TSearchIndex& TSearchCache::CheckedIndex()
 {
     if (!FIndexed || !(CurrentStamp() == FStamp))
         LoadIndex();
+    return FIndex;
 }
 
 TSearchStatement TSearchCache::PlainSearchStatement(const QString& aText)
 {
-    TSearchStatement statement;
-    statement.SQL = QString::fromLatin1(SelectRows) + "\nWHERE " + Condition + OrderRows;
-    statement.Params.insert("pattern", Pattern(aText));
-    return statement;
+    return {QString::fromLatin1(PlainSQL), {{"pattern", '%' + aText + '%'}}};
 }
 
-TSearchStatement TSearchCache::Statement(const QString& aText, const QString& aSelect,
-                                         const QString& aOrder)
+TSearchStatement TSearchCache::RowsStatement(const std::vector<qint64>& aIDs) const
 {
-    TSearchStatement statement;
-    const QString pattern = Pattern(aText);
-    statement.Params.insert("pattern", pattern);
-    CheckIndex();
-    const auto names = FNameIndex.Candidates(LikePieces(NameKey(pattern)));
-    const auto numbers = FNumberIndex.Candidates(LikePieces(NumberKey(pattern)));
-    if (!names || !numbers)
-    {
-        statement.SQL = aSelect + "\nWHERE " + Condition + aOrder;
-        return statement;
-    }
-    std::vector<quint32> rows;
-    rows.reserve(names->size() + numbers->size());
-    std::set_union(names->begin(), names->end(), numbers->begin(), numbers->end(),
-                   std::back_inserter(rows));
-    // The candidates travel as one JSON array parameter.
+    // The ids travel as one JSON array parameter.
     QByteArray ids = "[";
-    for (quint32 row : rows)
+    for (qint64 id : aIDs)
     {
         if (ids.size() > 1)
             ids += ',';
-        ids += QByteArray::number(FRowIDs[row]);
+        ids += QByteArray::number(id);
     }
     ids += ']';
-    statement.Params.insert("ids", QString::fromLatin1(ids));
-    statement.SQL =
-        aSelect + "\nWHERE id IN (SELECT value FROM json_each(:ids))\n  AND " + Condition + aOrder;
-    return statement;
+    return {QString::fromLatin1(RowsSQL), {{"ids", QString::fromLatin1(ids)}}};
 }
 
 TSearchStatement TSearchCache::SearchStatement(const QString& aText)
 {
     if (aText.isEmpty())
-        return {QString::fromLatin1(SelectRows) + " WHERE 0", {}};
-    return Statement(aText, QString::fromLatin1(SelectRows), QString::fromLatin1(OrderRows));
+        return RowsStatement({});
+    return RowsStatement(CheckedIndex().Find(aText).IDs);
 }
 
 void TSearchCache::PrepareSearchQuery(TABSQuery& aQuery, const QString& aText)
@@ -218,14 +152,7 @@ int TSearchCache::CountNames(const QString& aText)
 {
     if (aText.isEmpty())
         return 0;
-    const TSearchStatement statement =
-        Statement(aText, QString::fromLatin1(SelectNames), QString::fromLatin1(EndNames));
-    TABSQuery query(&FDatabase);
-    query.SetSQL(statement.SQL);
-    for (auto param = statement.Params.cbegin(); param != statement.Params.cend(); ++param)
-        query.SetParam(param.key(), param.value());
-    query.Open();
-    return query.Fields(0).AsInteger();
+    return CheckedIndex().Find(aText).NameCount;
 }
 
 TSearchResult TSearchCache::Search(const QString& aText)
@@ -233,31 +160,34 @@ TSearchResult TSearchCache::Search(const QString& aText)
     TSearchResult result;
     if (aText.isEmpty())
         return result;
+    const TSearchIndex::TFound found = CheckedIndex().Find(aText);
+    const TSearchStatement statement = RowsStatement(found.IDs);
     TABSQuery query(&FDatabase);
-    PrepareSearchQuery(query, aText);
+    query.SetSQL(statement.SQL);
+    query.SetParam("ids", statement.Params.value("ids"));
     query.Open();
     const int count = query.RecordCount();
     result.Rows.reserve(size_t(count));
     for (int row = 0; row < count; ++row)
     {
         auto value = [&](int aField) { return query.RowValue(row, aField); };
-        TSearchRow found;
-        found.ID = value(0).toLongLong();
-        found.Name = value(1).toString();
-        found.Number = value(2).toString();
-        found.FullNumber = value(3).toString();
-        found.CountryCode = value(4).toString();
-        found.AreaCode = value(5).toString();
-        found.ItemTypePicture = value(6).toByteArray();
-        found.PhoneTypePicture = value(7).toByteArray();
-        found.ContactID = VarToID(value(8));
-        found.CompanyID = VarToID(value(9));
-        found.NumberID = VarToID(value(10));
-        found.ItemTypeID = VarToID(value(11));
-        found.PhoneTypeID = VarToID(value(12));
-        result.Rows.push_back(std::move(found));
+        TSearchRow entry;
+        entry.ID = value(0).toLongLong();
+        entry.Name = value(1).toString();
+        entry.Number = value(2).toString();
+        entry.FullNumber = value(3).toString();
+        entry.CountryCode = value(4).toString();
+        entry.AreaCode = value(5).toString();
+        entry.ItemTypePicture = value(6).toByteArray();
+        entry.PhoneTypePicture = value(7).toByteArray();
+        entry.ContactID = VarToID(value(8));
+        entry.CompanyID = VarToID(value(9));
+        entry.NumberID = VarToID(value(10));
+        entry.ItemTypeID = VarToID(value(11));
+        entry.PhoneTypeID = VarToID(value(12));
+        result.Rows.push_back(std::move(entry));
     }
     result.ItemCount = count;
-    result.NameCount = CountNames(aText);
+    result.NameCount = found.NameCount;
     return result;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TTrigramIndex.h"
+#include "TSearchIndex.h"
 
 #include <QByteArray>
 #include <QString>
@@ -50,10 +50,11 @@ struct TSearchStatement
 //
 // A search finds the rows whose number contains the text or whose name in
 // lower case contains the text in lower case; "%" and "_" in the text keep
-// their LIKE meaning and letter case is ignored for all of Unicode. An index
-// kept in memory narrows the rows to read for texts with runs of three or more
-// characters; the exact condition is always checked by the engine, so the
-// rows are those of the plain LIKE scan.
+// their LIKE meaning and letter case is ignored for all of Unicode. The names,
+// numbers and order keys of the rows are held in memory (TSearchIndex), so a
+// search decides there which rows it finds and in what order, and the engine
+// only reads those rows by id. The result equals the plain LIKE scan of the
+// table (PlainSearchStatement).
 class TSearchCache
 {
 public:
@@ -65,24 +66,25 @@ public:
     explicit TSearchCache(TABSDatabase& aDatabase);
 
     // Replaces the cache's rows in one transaction (work tables that an
-    // interrupted build of older versions left are dropped) and indexes them.
-    // Raises EDatabaseError; the old rows then stay.
+    // interrupted build of older versions left are dropped) and reads them
+    // into memory. Raises EDatabaseError; the old rows then stay.
     void Rebuild();
 
     // The statement for the search dataset: every column of the rows that
-    // aText finds, ordered by name, number, item type and phone type. An empty
-    // text finds nothing.
+    // aText finds, in the results order (name, number, item type, phone type).
+    // An empty text finds nothing. The rows are chosen when the statement is
+    // made; a statement made before the next Rebuild stays valid.
     TSearchStatement SearchStatement(const QString& aText);
     // Gives aQuery (the module's search dataset) that statement and its
     // parameters; the caller opens it.
     void PrepareSearchQuery(TABSQuery& aQuery, const QString& aText);
     // The count of distinct names among the rows that aText finds.
     int CountNames(const QString& aText);
-    // Runs both and reads every row.
+    // Both at once, with every row read.
     TSearchResult Search(const QString& aText);
 
-    // The same search as one scan of the whole table, without the index: the
-    // reference the indexed search must equal.
+    // The same search as one LIKE scan of the whole table, without the index:
+    // the reference the search must equal, and its speed the one to beat.
     static TSearchStatement PlainSearchStatement(const QString& aText);
 
 private:
@@ -94,19 +96,15 @@ private:
         bool operator==(const TIndexStamp&) const = default;
     };
 
-    // The statement that limits the rows to the index's candidates; the plain
-    // one when the index cannot narrow the text.
-    TSearchStatement Statement(const QString& aText, const QString& aSelect, const QString& aOrder);
-    // Indexes the table again when it changed since it was indexed (another
-    // build, another file).
-    void CheckIndex();
+    TSearchStatement RowsStatement(const std::vector<qint64>& aIDs) const;
+    // Reads the table again when it changed since it was read (another build,
+    // another file).
+    const TSearchIndex& CheckedIndex();
     void LoadIndex();
     TIndexStamp CurrentStamp();
 
     TABSDatabase& FDatabase;
-    TTrigramIndex FNameIndex;
-    TTrigramIndex FNumberIndex;
-    std::vector<qint64> FRowIDs;
+    TSearchIndex FIndex;
     bool FIndexed = false;
     TIndexStamp FStamp;
 };

@@ -20,13 +20,12 @@ std::u32string TTrigramIndex::CodePoints(const QString& aText)
     return std::u32string(ucs4.begin(), ucs4.end());
 }
 
-void TTrigramIndex::AddRow(const QString& aText)
+void TTrigramIndex::AddRow(const std::u32string& aText)
 {
     const auto row = quint32(FRowCount++);
-    const std::u32string text = CodePoints(aText);
-    for (size_t i = 0; i + 2 < text.size(); ++i)
+    for (size_t i = 0; i + 2 < aText.size(); ++i)
     {
-        std::vector<quint32>& rows = FPostings[Key(text[i], text[i + 1], text[i + 2])];
+        std::vector<quint32>& rows = FPostings[Key(aText[i], aText[i + 1], aText[i + 2])];
         // Rows arrive in order, so a repeat of a trigram in one row is the last entry.
         if (rows.empty() || rows.back() != row)
             rows.push_back(row);

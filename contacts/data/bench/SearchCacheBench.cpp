@@ -1,8 +1,10 @@
 // The search cache on an address book of 100,000 people and 200,000 numbers:
 // searches as the user types them (reading every row the results list shows
 // and counting the names), the same searches as one plain LIKE scan of the
-// cache table, and a full rebuild. A summary with medians and the ratio to the
-// plain scan follows the benchmark table.
+// cache table, the choice of rows alone, reading the cache into memory and a
+// full rebuild. A summary with medians and the ratio to the plain scan follows
+// the benchmark table. QOR_BENCH_PRAGMA names a statement run on the
+// connection first, to try connection settings.
 
 #include "TABSDatabase.h"
 #include "TABSQuery.h"
@@ -50,6 +52,13 @@ TBook& Book()
         TSampleContacts::Create(QStringLiteral(QOR_TEMPLATES_DIR "/qor_empty.ABS"), file, counts);
         made->Database.SetFileName(file);
         made->Database.Open();
+        // A connection setting to try, e.g. "PRAGMA mmap_size=268435456".
+        if (qEnvironmentVariableIsSet("QOR_BENCH_PRAGMA"))
+        {
+            TABSQuery pragma(&made->Database);
+            pragma.SetSQL(qEnvironmentVariable("QOR_BENCH_PRAGMA"));
+            pragma.ExecSQL();
+        }
         made->Cache = std::make_unique<TSearchCache>(made->Database);
         made->Cache->Rebuild();
         return made;
@@ -64,7 +73,9 @@ struct TFigure
 };
 std::map<std::string, TFigure> IndexedFigures;
 std::map<std::string, TFigure> PlainFigures;
+std::map<std::string, TFigure> SelectFigures;
 double RebuildMilliseconds = 0;
+double LoadMilliseconds = 0;
 
 using TClock = std::chrono::steady_clock;
 
@@ -87,6 +98,27 @@ void Search(benchmark::State& aState, const char* aText)
     }
     IndexedFigures[aText] = {Since(start) / double(aState.iterations()), rows};
     aState.counters["rows"] = rows;
+}
+
+// Only the choice of rows and their order, without reading them.
+void Select(benchmark::State& aState, const char* aText)
+{
+    TBook& book = Book();
+    const QString text = QString::fromUtf8(aText);
+    const auto start = TClock::now();
+    for (auto _ : aState)
+        benchmark::DoNotOptimize(book.Cache->SearchStatement(text));
+    SelectFigures[aText] = {Since(start) / double(aState.iterations()), 0};
+}
+
+// Reading the cache into memory, as after a build by another program.
+void LoadIndex(benchmark::State& aState)
+{
+    TBook& book = Book();
+    const auto start = TClock::now();
+    for (auto _ : aState)
+        benchmark::DoNotOptimize(TSearchCache(book.Database).CountNames("xyz"));
+    LoadMilliseconds = Since(start) / double(aState.iterations());
 }
 
 // The plain scan: the same statement without the index, every row read, and
@@ -138,19 +170,26 @@ void PrintSummary()
 {
     std::vector<double> indexed;
     std::vector<double> plain;
-    std::printf("\n%-10s %8s %12s %12s %8s\n", "text", "rows", "search ms", "plain ms", "ratio");
+    std::vector<double> selected;
+    std::printf("\n%-10s %8s %12s %12s %12s %8s\n", "text", "rows", "search ms", "choice ms",
+                "plain ms", "ratio");
     for (const auto& [text, figure] : IndexedFigures)
     {
         indexed.push_back(figure.Milliseconds);
+        const auto choice = SelectFigures.find(text);
+        const double choiceMs = choice == SelectFigures.end() ? 0 : choice->second.Milliseconds;
+        if (choice != SelectFigures.end())
+            selected.push_back(choiceMs);
         const auto scan = PlainFigures.find(text);
         if (scan == PlainFigures.end())
         {
-            std::printf("%-10s %8d %12.3f\n", text.c_str(), figure.Rows, figure.Milliseconds);
+            std::printf("%-10s %8d %12.3f %12.3f\n", text.c_str(), figure.Rows, figure.Milliseconds,
+                        choiceMs);
             continue;
         }
         plain.push_back(scan->second.Milliseconds);
-        std::printf("%-10s %8d %12.3f %12.3f %8.1f\n", text.c_str(), figure.Rows,
-                    figure.Milliseconds, scan->second.Milliseconds,
+        std::printf("%-10s %8d %12.3f %12.3f %12.3f %8.1f\n", text.c_str(), figure.Rows,
+                    figure.Milliseconds, choiceMs, scan->second.Milliseconds,
                     scan->second.Milliseconds / figure.Milliseconds);
     }
     if (!indexed.empty())
@@ -158,6 +197,10 @@ void PrintSummary()
     if (!plain.empty())
         std::printf("; median plain LIKE scan: %.3f ms; ratio %.1f", Median(plain),
                     Median(plain) / Median(indexed));
+    if (!selected.empty())
+        std::printf("\nmedian choice of rows and order (index only): %.3f ms", Median(selected));
+    if (LoadMilliseconds > 0)
+        std::printf("\nreading the cache into memory: %.0f ms", LoadMilliseconds);
     if (RebuildMilliseconds > 0)
         std::printf("\nfull rebuild: %.0f ms (target 2000 ms)", RebuildMilliseconds);
     std::printf("\n");
@@ -170,10 +213,15 @@ int main(int argc, char** argv)
     {
         benchmark::RegisterBenchmark(("Search/" + std::string(text)).c_str(), Search, text)
             ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("Choice/" + std::string(text)).c_str(), Select, text)
+            ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("PlainScan/" + std::string(text)).c_str(), PlainScan, text)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(3);
     }
+    benchmark::RegisterBenchmark("LoadIndex", LoadIndex)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3);
     benchmark::RegisterBenchmark("Rebuild", Rebuild)->Unit(benchmark::kMillisecond)->Iterations(3);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

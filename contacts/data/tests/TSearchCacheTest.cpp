@@ -267,9 +267,6 @@ TEST_F(SearchCacheTest, IndexedSearchEqualsThePlainScan)
     counts.Numbers = 700;
     TSampleContacts::Fill(FDb.FileName(), counts);
     FCache.Rebuild();
-    // Texts with runs of three or more characters go through the index.
-    EXPECT_TRUE(FCache.SearchStatement("müller").Params.contains("ids"));
-    EXPECT_FALSE(FCache.SearchStatement("o%o%o").Params.contains("ids"));
 
     const char* texts[] = {"a",      "ä",      "Ö",        "an",     "AN",    "ann",      "Anna",
                            "müller", "MÜLLER", "ß",        "ss",     "weiss", "weiß",     "σ",
@@ -296,8 +293,7 @@ TEST_F(SearchCacheTest, IndexedSearchEqualsThePlainScan)
         std::vector<qint64> ids;
         for (const TSearchRow& row : found.Rows)
             ids.push_back(row.ID);
-        std::sort(ids.begin(), ids.end());
-        std::sort(expected.begin(), expected.end());
+        // The same rows in the same order.
         EXPECT_EQ(ids, expected) << utf8;
         EXPECT_EQ(found.NameCount, names.size()) << utf8;
         EXPECT_EQ(found.ItemCount, int(expected.size())) << utf8;
