@@ -25,6 +25,20 @@ std::vector<std::u32string> LikePieces(const std::u32string& aPattern)
     return pieces;
 }
 
+// Visits the candidates, or every position below aCount when the index could
+// not narrow them.
+template <class TVisit>
+void ForEachCandidate(const std::optional<std::vector<quint32>>& aCandidates, size_t aCount,
+                      TVisit aVisit)
+{
+    if (aCandidates)
+        for (quint32 position : *aCandidates)
+            aVisit(position);
+    else
+        for (quint32 position = 0; position < aCount; ++position)
+            aVisit(position);
+}
+
 // Empty values first, then texts by their UTF-8 bytes (the engine's binary
 // order).
 int CompareText(bool aLeftPresent, const QByteArray& aLeft, bool aRightPresent,
@@ -189,12 +203,7 @@ TSearchIndex::TFound TSearchIndex::Find(const QString& aText) const
                 rows.push_back(row);
             }
     };
-    if (const auto names = FNameTrigrams.Candidates(LikePieces(namePattern)))
-        for (quint32 name : *names)
-            matchName(name);
-    else
-        for (quint32 name = 0; name < FNames.size(); ++name)
-            matchName(name);
+    ForEachCandidate(FNameTrigrams.Candidates(LikePieces(namePattern)), FNames.size(), matchName);
 
     const std::u32string numberPattern = NumberKey(pattern);
     auto matchNumber = [&](quint32 aRow)
@@ -206,12 +215,8 @@ TSearchIndex::TFound TSearchIndex::Find(const QString& aText) const
             rows.push_back(aRow);
         }
     };
-    if (const auto numbers = FNumberTrigrams.Candidates(LikePieces(numberPattern)))
-        for (quint32 row : *numbers)
-            matchNumber(row);
-    else
-        for (quint32 row = 0; row < FRows.size(); ++row)
-            matchNumber(row);
+    ForEachCandidate(FNumberTrigrams.Candidates(LikePieces(numberPattern)), FRows.size(),
+                     matchNumber);
 
     std::sort(rows.begin(), rows.end(), [this](quint32 a, quint32 b) { return RowLess(a, b); });
     found.IDs.reserve(rows.size());

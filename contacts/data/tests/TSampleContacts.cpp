@@ -89,6 +89,17 @@ std::vector<int> Ids(SQLite::Database& aDatabase, const std::string& aTable)
     return ids;
 }
 
+// Binds aValue() when aPresent, else leaves the column empty; aValue runs
+// only when needed, so the random sequence stays the same.
+template <class TValue>
+void BindIf(SQLite::Statement& aStatement, int aIndex, bool aPresent, TValue aValue)
+{
+    if (aPresent)
+        aStatement.bind(aIndex, aValue());
+    else
+        aStatement.bind(aIndex);
+}
+
 int PickId(std::mt19937& aRandom, const std::vector<int>& aIds)
 {
     return aIds[std::uniform_int_distribution<size_t>(0, aIds.size() - 1)(aRandom)];
@@ -153,15 +164,11 @@ void TSampleContacts::Fill(const QString& aFileName, const TCounts& aCounts)
         addCity.bind(1, CityNames[size_t(i) % CityNames.size()] +
                             (i < int(CityNames.size()) ? "" : " " + std::to_string(i)));
         // Some cities have no code of their own; their state's does not count here.
-        if (Chance(random, 80))
-            addCity.bind(2, std::to_string(Between(random, 1, 9999)));
-        else
-            addCity.bind(2);
+        BindIf(addCity, 2, Chance(random, 80),
+               [&] { return std::to_string(Between(random, 1, 9999)); });
         addCity.bind(3, Digits(random, 5));
-        if (!states.empty() && Chance(random, 70))
-            addCity.bind(4, PickId(random, states));
-        else
-            addCity.bind(4);
+        BindIf(addCity, 4, !states.empty() && Chance(random, 70),
+               [&] { return PickId(random, states); });
         addCity.exec();
         addCity.reset();
     }
@@ -173,10 +180,7 @@ void TSampleContacts::Fill(const QString& aFileName, const TCounts& aCounts)
     for (int i = 0; i < aCounts.Contacts; ++i)
     {
         addContact.bind(1, Pick(random, FirstNames));
-        if (Chance(random, 15))
-            addContact.bind(2, Pick(random, FirstNames));
-        else
-            addContact.bind(2);
+        BindIf(addContact, 2, Chance(random, 15), [&] { return Pick(random, FirstNames); });
         if (Chance(random, 35))
             addContact.bind(3, Pick(random, LastNames));
         else if (Chance(random, 88))
@@ -184,14 +188,9 @@ void TSampleContacts::Fill(const QString& aFileName, const TCounts& aCounts)
                                    Pick(random, NameEnds));
         else
             addContact.bind(3);
-        if (Chance(random, 10))
-            addContact.bind(4, Pick(random, Nicknames));
-        else
-            addContact.bind(4);
-        if (!companies.empty() && Chance(random, 45))
-            addContact.bind(5, PickId(random, companies));
-        else
-            addContact.bind(5);
+        BindIf(addContact, 4, Chance(random, 10), [&] { return Pick(random, Nicknames); });
+        BindIf(addContact, 5, !companies.empty() && Chance(random, 45),
+               [&] { return PickId(random, companies); });
         addContact.exec();
         addContact.reset();
     }
@@ -217,27 +216,17 @@ void TSampleContacts::Fill(const QString& aFileName, const TCounts& aCounts)
         if (Chance(random, 3))
             number = Digits(random, 3) + "-" + Digits(random, 4);
         addNumber.bind(1, number);
-        if (Chance(random, 8))
-            addNumber.bind(2, Digits(random, Between(random, 1, 4)));
-        else
-            addNumber.bind(2);
+        BindIf(addNumber, 2, Chance(random, 8),
+               [&] { return Digits(random, Between(random, 1, 4)); });
         addNumber.bind(3, contact);
-        if (!cities.empty() && Chance(random, 75))
-            addNumber.bind(4, PickId(random, cities));
-        else
-            addNumber.bind(4);
-        if (!countries.empty() && Chance(random, 85))
-            addNumber.bind(5, Chance(random, 80) ? homeCountry : PickId(random, countries));
-        else
-            addNumber.bind(5);
-        if (!itemTypes.empty() && Chance(random, 95))
-            addNumber.bind(6, PickId(random, itemTypes));
-        else
-            addNumber.bind(6);
-        if (!phoneTypes.empty() && Chance(random, 95))
-            addNumber.bind(7, PickId(random, phoneTypes));
-        else
-            addNumber.bind(7);
+        BindIf(addNumber, 4, !cities.empty() && Chance(random, 75),
+               [&] { return PickId(random, cities); });
+        BindIf(addNumber, 5, !countries.empty() && Chance(random, 85),
+               [&] { return Chance(random, 80) ? homeCountry : PickId(random, countries); });
+        BindIf(addNumber, 6, !itemTypes.empty() && Chance(random, 95),
+               [&] { return PickId(random, itemTypes); });
+        BindIf(addNumber, 7, !phoneTypes.empty() && Chance(random, 95),
+               [&] { return PickId(random, phoneTypes); });
         addNumber.exec();
         addNumber.reset();
     }
