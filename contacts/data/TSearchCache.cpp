@@ -133,16 +133,21 @@ TSearchStatement TSearchCache::RowsStatement(const std::vector<qint64>& aIDs) co
     return {QString::fromLatin1(RowsSQL), {{"ids", QString::fromLatin1(ids)}}};
 }
 
-TSearchStatement TSearchCache::SearchStatement(const QString& aText)
+TSearchStatement TSearchCache::SearchStatement(const QString& aText, int* aNameCount)
 {
+    if (aNameCount)
+        *aNameCount = 0;
     if (aText.isEmpty())
         return RowsStatement({});
-    return RowsStatement(CheckedIndex().Find(aText).IDs);
+    const TSearchIndex::TFound found = CheckedIndex().Find(aText);
+    if (aNameCount)
+        *aNameCount = found.NameCount;
+    return RowsStatement(found.IDs);
 }
 
-void TSearchCache::PrepareSearchQuery(TABSQuery& aQuery, const QString& aText)
+void TSearchCache::PrepareSearchQuery(TABSQuery& aQuery, const QString& aText, int* aNameCount)
 {
-    const TSearchStatement statement = SearchStatement(aText);
+    const TSearchStatement statement = SearchStatement(aText, aNameCount);
     aQuery.SetSQL(statement.SQL);
     for (auto param = statement.Params.cbegin(); param != statement.Params.cend(); ++param)
         aQuery.SetParam(param.key(), param.value());
@@ -160,11 +165,8 @@ TSearchResult TSearchCache::Search(const QString& aText)
     TSearchResult result;
     if (aText.isEmpty())
         return result;
-    const TSearchIndex::TFound found = CheckedIndex().Find(aText);
-    const TSearchStatement statement = RowsStatement(found.IDs);
     TABSQuery query(&FDatabase);
-    query.SetSQL(statement.SQL);
-    query.SetParam("ids", statement.Params.value("ids"));
+    PrepareSearchQuery(query, aText, &result.NameCount);
     query.Open();
     const int count = query.RecordCount();
     result.Rows.reserve(size_t(count));
@@ -188,6 +190,5 @@ TSearchResult TSearchCache::Search(const QString& aText)
         result.Rows.push_back(std::move(entry));
     }
     result.ItemCount = count;
-    result.NameCount = found.NameCount;
     return result;
 }

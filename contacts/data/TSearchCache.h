@@ -73,11 +73,12 @@ public:
     // The statement for the search dataset: every column of the rows that
     // aText finds, in the results order (name, number, item type, phone type).
     // An empty text finds nothing. The rows are chosen when the statement is
-    // made; a statement made before the next Rebuild stays valid.
-    TSearchStatement SearchStatement(const QString& aText);
+    // made; a statement made before the next Rebuild stays valid. aNameCount,
+    // when given, receives the count of distinct names among those rows.
+    TSearchStatement SearchStatement(const QString& aText, int* aNameCount = nullptr);
     // Gives aQuery (the module's search dataset) that statement and its
     // parameters; the caller opens it.
-    void PrepareSearchQuery(TABSQuery& aQuery, const QString& aText);
+    void PrepareSearchQuery(TABSQuery& aQuery, const QString& aText, int* aNameCount = nullptr);
     // The count of distinct names among the rows that aText finds.
     int CountNames(const QString& aText);
     // Both at once, with every row read.

@@ -11,6 +11,7 @@
 #include "TSampleContacts.h"
 #include "TSearchCache.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -76,6 +77,7 @@ std::map<std::string, TFigure> PlainFigures;
 std::map<std::string, TFigure> SelectFigures;
 double RebuildMilliseconds = 0;
 double LoadMilliseconds = 0;
+double IndexMiB = 0;
 
 using TClock = std::chrono::steady_clock;
 
@@ -111,7 +113,18 @@ void Select(benchmark::State& aState, const char* aText)
     SelectFigures[aText] = {Since(start) / double(aState.iterations()), 0};
 }
 
-// Reading the cache into memory, as after a build by another program.
+// Resident memory of the process in MiB.
+double ResidentMiB()
+{
+    QFile statm("/proc/self/statm");
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toDouble() * 4096 / (1024 * 1024) : 0;
+}
+
+// Reading the cache into memory, as after a build by another program, and
+// the memory that holding it takes.
 void LoadIndex(benchmark::State& aState)
 {
     TBook& book = Book();
@@ -119,6 +132,10 @@ void LoadIndex(benchmark::State& aState)
     for (auto _ : aState)
         benchmark::DoNotOptimize(TSearchCache(book.Database).CountNames("xyz"));
     LoadMilliseconds = Since(start) / double(aState.iterations());
+    const double before = ResidentMiB();
+    TSearchCache held(book.Database);
+    held.CountNames("xyz");
+    IndexMiB = ResidentMiB() - before;
 }
 
 // The plain scan: the same statement without the index, every row read, and
@@ -200,7 +217,8 @@ void PrintSummary()
     if (!selected.empty())
         std::printf("\nmedian choice of rows and order (index only): %.3f ms", Median(selected));
     if (LoadMilliseconds > 0)
-        std::printf("\nreading the cache into memory: %.0f ms", LoadMilliseconds);
+        std::printf("\nreading the cache into memory: %.0f ms, holding it: about %.0f MiB",
+                    LoadMilliseconds, IndexMiB);
     if (RebuildMilliseconds > 0)
         std::printf("\nfull rebuild: %.0f ms (target 2000 ms)", RebuildMilliseconds);
     std::printf("\n");

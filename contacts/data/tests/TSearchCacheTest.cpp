@@ -329,8 +329,10 @@ TEST_F(SearchCacheTest, SearchDatasetFeedsAnItemModel)
     search.Open();
     EXPECT_EQ(search.RecordCount(), 3);
 
-    FCache.PrepareSearchQuery(search, "smith");
+    int names = -1;
+    FCache.PrepareSearchQuery(search, "smith", &names);
     search.Open();
+    EXPECT_EQ(names, 1);
     TDatasetModel model(&search);
     QAbstractItemModelTester tester(&model);
     ASSERT_EQ(model.rowCount(), 2);
