@@ -57,6 +57,40 @@ const char PlainSQL[] = "SELECT * FROM fulltextsearch\n"
 // order, so no sort (which would copy every picture) is needed.
 const char RowsSQL[] = "SELECT f.* FROM json_each(:ids) AS j\n"
                        "CROSS JOIN fulltextsearch AS f ON f.id = j.value";
+// While the cache is rebuilt the connection keeps more pages in memory: with
+// the engine's small default it writes pages out (and syncs the journal)
+// hundreds of times during one build. The old size returns afterwards, which
+// also gives the memory back.
+class TLargerPageCache
+{
+public:
+    explicit TLargerPageCache(TABSDatabase& aDatabase) : FQuery(&aDatabase)
+    {
+        FQuery.SetSQL("PRAGMA cache_size");
+        FQuery.Open();
+        FOldSize = FQuery.Fields(0).AsLargeInt();
+        FQuery.SetSQL("PRAGMA cache_size = -131072"); // KiB
+        FQuery.ExecSQL();
+    }
+    ~TLargerPageCache()
+    {
+        try
+        {
+            FQuery.SetSQL(QStringLiteral("PRAGMA cache_size = %1").arg(FOldSize));
+            FQuery.ExecSQL();
+        }
+        catch (...)
+        {
+            // Never throw from a destructor; the size only costs memory.
+        }
+    }
+    TLargerPageCache(const TLargerPageCache&) = delete;
+    TLargerPageCache& operator=(const TLargerPageCache&) = delete;
+
+private:
+    TABSQuery FQuery;
+    qint64 FOldSize = -2000;
+};
 } // namespace
 
 TSearchCache::TSearchCache(TABSDatabase& aDatabase) : FDatabase(aDatabase) {}
@@ -68,6 +102,7 @@ void TSearchCache::Rebuild()
     for (const char* table : OldWorkTables)
         script << QStringLiteral("DROP TABLE IF EXISTS \"%1\"").arg(QLatin1String(table));
     script << QString::fromLatin1(BuildSQL);
+    TLargerPageCache largerCache(FDatabase);
     TABSTransaction transaction(FDatabase);
     TABSQuery build(&FDatabase);
     build.SetSQL(script.join(";\n"));

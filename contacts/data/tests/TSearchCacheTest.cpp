@@ -147,7 +147,10 @@ TEST_F(SearchCacheTest, RebuildReplacesEverythingAndLeavesNoWorkTables)
     FDb.Exec("CREATE TABLE NewTable2 (x INTEGER)");
     const int anna = AddContact("Anna", "Smith");
     AddNumber(anna, "123");
+    const QVariant cacheSize = FDb.Value("PRAGMA cache_size");
     FCache.Rebuild();
+    // The connection's page cache is as it was before the build.
+    EXPECT_EQ(FDb.Value("PRAGMA cache_size"), cacheSize);
     const qint64 firstID = FCache.Search("anna").Rows.at(0).ID;
 
     FCache.Rebuild();
