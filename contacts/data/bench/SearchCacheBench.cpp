@@ -11,12 +11,12 @@
 #include "TSampleContacts.h"
 #include "TSearchCache.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
+#include <malloc.h>
 #include <map>
 #include <memory>
 
@@ -113,14 +113,10 @@ void Select(benchmark::State& aState, const char* aText)
     SelectFigures[aText] = {Since(start) / double(aState.iterations()), 0};
 }
 
-// Resident memory of the process in MiB.
-double ResidentMiB()
+// Heap in use, in MiB.
+double HeapMiB()
 {
-    QFile statm("/proc/self/statm");
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields[1].toDouble() * 4096 / (1024 * 1024) : 0;
+    return double(mallinfo2().uordblks) / (1024 * 1024);
 }
 
 // Reading the cache into memory, as after a build by another program, and
@@ -132,10 +128,10 @@ void LoadIndex(benchmark::State& aState)
     for (auto _ : aState)
         benchmark::DoNotOptimize(TSearchCache(book.Database).CountNames("xyz"));
     LoadMilliseconds = Since(start) / double(aState.iterations());
-    const double before = ResidentMiB();
+    const double before = HeapMiB();
     TSearchCache held(book.Database);
     held.CountNames("xyz");
-    IndexMiB = ResidentMiB() - before;
+    IndexMiB = HeapMiB() - before;
 }
 
 // The plain scan: the same statement without the index, every row read, and
