@@ -39,10 +39,10 @@ void ForEachCandidate(const std::optional<std::vector<quint32>>& aCandidates, si
             aVisit(position);
 }
 
-// Empty values first, then texts by their UTF-8 bytes (the engine's binary
-// order).
-int CompareText(bool aLeftPresent, const QByteArray& aLeft, bool aRightPresent,
-                const QByteArray& aRight)
+// Empty values first, then texts by code points (the order of their UTF-8
+// bytes, the engine's binary order).
+int CompareText(bool aLeftPresent, std::u32string_view aLeft, bool aRightPresent,
+                std::u32string_view aRight)
 {
     if (aLeftPresent != aRightPresent)
         return aLeftPresent ? 1 : -1;
@@ -69,13 +69,13 @@ std::u32string TSearchIndex::NumberKey(const QString& aText)
     return TTrigramIndex::CodePoints(aText.toCaseFolded());
 }
 
-bool TSearchIndex::LikeMatch(const std::u32string& aPattern, const std::u32string& aText)
+bool TSearchIndex::LikeMatch(std::u32string_view aPattern, std::u32string_view aText)
 {
     // "%" remembers where to resume; a mismatch goes back there, one
     // character further in the text.
     size_t p = 0;
     size_t t = 0;
-    size_t starP = std::u32string::npos;
+    size_t starP = std::u32string_view::npos;
     size_t starT = 0;
     while (t < aText.size())
     {
@@ -95,7 +95,7 @@ bool TSearchIndex::LikeMatch(const std::u32string& aPattern, const std::u32strin
                 continue;
             }
         }
-        if (starP == std::u32string::npos)
+        if (starP == std::u32string_view::npos)
             return false;
         p = starP + 1;
         t = ++starT;
@@ -107,6 +107,7 @@ bool TSearchIndex::LikeMatch(const std::u32string& aPattern, const std::u32strin
 
 void TSearchIndex::Clear()
 {
+    FText.clear();
     FNames.clear();
     FNameIndex.clear();
     FRows.clear();
@@ -116,11 +117,19 @@ void TSearchIndex::Clear()
 
 void TSearchIndex::Reserve(size_t aRows)
 {
+    FText.reserve(aRows * 40);
     FRows.reserve(aRows);
     FNames.reserve(aRows / 2);
     FNameIndex.reserve(qsizetype(aRows / 2));
     FNameTrigrams.Reserve(aRows / 2);
     FNumberTrigrams.Reserve(aRows);
+}
+
+TSearchIndex::TSpan TSearchIndex::Store(const std::u32string& aText)
+{
+    const TSpan span{quint32(FText.size()), quint32(aText.size())};
+    FText.insert(FText.end(), aText.begin(), aText.end());
+    return span;
 }
 
 void TSearchIndex::AddRow(qint64 aID, const QVariant& aName, const QVariant& aNumber,
@@ -135,28 +144,31 @@ void TSearchIndex::AddRow(qint64 aID, const QVariant& aName, const QVariant& aNu
         if (found == FNameIndex.constEnd())
         {
             found = FNameIndex.insert(name, int(FNames.size()));
+            const std::u32string key = NameKey(name);
+            FNameTrigrams.AddRow(key);
             TName entry;
-            entry.Text = name.toUtf8();
-            entry.Key = NameKey(name);
-            FNameTrigrams.AddRow(entry.Key);
+            entry.Text = Store(TTrigramIndex::CodePoints(name));
+            entry.Key = Store(key);
             FNames.push_back(std::move(entry));
         }
         row.Name = found.value();
         FNames[size_t(row.Name)].Rows.push_back(quint32(FRows.size()));
     }
     row.HasNumber = !aNumber.isNull();
+    std::u32string numberKey;
     if (row.HasNumber)
     {
         const QString number = aNumber.toString();
-        row.Number = number.toUtf8();
-        row.NumberKey = NumberKey(number);
+        numberKey = NumberKey(number);
+        row.Number = Store(TTrigramIndex::CodePoints(number));
+        row.NumberKey = Store(numberKey);
     }
-    FNumberTrigrams.AddRow(row.NumberKey);
+    FNumberTrigrams.AddRow(numberKey);
     row.HasItemType = !aItemTypeID.isNull();
     row.ItemType = aItemTypeID.toLongLong();
     row.HasPhoneType = !aPhoneTypeID.isNull();
     row.PhoneType = aPhoneTypeID.toLongLong();
-    FRows.push_back(std::move(row));
+    FRows.push_back(row);
 }
 
 bool TSearchIndex::RowLess(quint32 aLeft, quint32 aRight) const
@@ -165,14 +177,15 @@ bool TSearchIndex::RowLess(quint32 aLeft, quint32 aRight) const
     const TRow& b = FRows[aRight];
     if (a.Name != b.Name)
     {
-        static const QByteArray none;
-        const int order =
-            CompareText(a.Name >= 0, a.Name >= 0 ? FNames[size_t(a.Name)].Text : none, b.Name >= 0,
-                        b.Name >= 0 ? FNames[size_t(b.Name)].Text : none);
+        const bool leftNamed = a.Name >= 0;
+        const bool rightNamed = b.Name >= 0;
+        const int order = CompareText(
+            leftNamed, leftNamed ? View(FNames[size_t(a.Name)].Text) : std::u32string_view(),
+            rightNamed, rightNamed ? View(FNames[size_t(b.Name)].Text) : std::u32string_view());
         if (order != 0)
             return order < 0;
     }
-    if (const int order = CompareText(a.HasNumber, a.Number, b.HasNumber, b.Number))
+    if (const int order = CompareText(a.HasNumber, View(a.Number), b.HasNumber, View(b.Number)))
         return order < 0;
     if (const int order = CompareInt(a.HasItemType, a.ItemType, b.HasItemType, b.ItemType))
         return order < 0;
@@ -194,7 +207,7 @@ TSearchIndex::TFound TSearchIndex::Find(const QString& aText) const
     auto matchName = [&](quint32 aName)
     {
         const TName& name = FNames[aName];
-        if (!LikeMatch(namePattern, name.Key))
+        if (!LikeMatch(namePattern, View(name.Key)))
             return;
         for (quint32 row : name.Rows)
             if (!taken[row])
@@ -209,7 +222,7 @@ TSearchIndex::TFound TSearchIndex::Find(const QString& aText) const
     auto matchNumber = [&](quint32 aRow)
     {
         const TRow& row = FRows[aRow];
-        if (!taken[aRow] && row.HasNumber && LikeMatch(numberPattern, row.NumberKey))
+        if (!taken[aRow] && row.HasNumber && LikeMatch(numberPattern, View(row.NumberKey)))
         {
             taken[aRow] = 1;
             rows.push_back(aRow);

@@ -2,10 +2,10 @@
 
 #include "TTrigramIndex.h"
 
-#include <QByteArray>
 #include <QHash>
 #include <QString>
 #include <QVariant>
+#include <string_view>
 #include <vector>
 
 // What the search needs of the cache rows, held in memory: the texts as the
@@ -37,30 +37,45 @@ public:
     static std::u32string NameKey(const QString& aText);
     static std::u32string NumberKey(const QString& aText);
     // The engine's LIKE without escape character, on keys.
-    static bool LikeMatch(const std::u32string& aPattern, const std::u32string& aText);
+    static bool LikeMatch(std::u32string_view aPattern, std::u32string_view aText);
 
 private:
+    // A run of code points in FText: texts in code point order compare as
+    // the engine compares their UTF-8 (binary order).
+    struct TSpan
+    {
+        quint32 Offset = 0;
+        quint32 Length = 0;
+    };
     struct TName
     {
-        QByteArray Text; // UTF-8, compared as the engine compares text
-        std::u32string Key;
+        TSpan Text;
+        TSpan Key;
         std::vector<quint32> Rows;
     };
     struct TRow
     {
         qint64 ID = 0;
-        int Name = -1; // into FNames; -1 when empty (NULL)
-        bool HasNumber = false;
-        QByteArray Number;
-        std::u32string NumberKey;
-        bool HasItemType = false;
-        bool HasPhoneType = false;
         qint64 ItemType = 0;
         qint64 PhoneType = 0;
+        int Name = -1; // into FNames; -1 when empty (NULL)
+        TSpan Number;
+        TSpan NumberKey;
+        bool HasNumber = false;
+        bool HasItemType = false;
+        bool HasPhoneType = false;
     };
 
+    TSpan Store(const std::u32string& aText);
+    std::u32string_view View(TSpan aSpan) const
+    {
+        return {FText.data() + aSpan.Offset, aSpan.Length};
+    }
     bool RowLess(quint32 aLeft, quint32 aRight) const;
 
+    // Every text of the rows and names, one after the other, so that a row
+    // costs no allocation of its own.
+    std::vector<char32_t> FText;
     std::vector<TName> FNames;
     QHash<QString, int> FNameIndex;
     std::vector<TRow> FRows;
