@@ -1,5 +1,8 @@
 #include "TdmABSData.h"
 
+#include "TContactDeletes.h"
+#include "TSearchCache.h"
+
 #include "EDatabaseError.h"
 #include "TContactsSchema.h"
 #include "TJexFileCopy.h"
@@ -17,6 +20,7 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QProgressBar>
+#include <algorithm>
 
 TdmABSData* dmABSData = nullptr;
 
@@ -124,7 +128,9 @@ private:
 };
 } // namespace
 
-TdmABSData::TdmABSData(QObject* aParent) : QObject(aParent)
+TdmABSData::TdmABSData(QObject* aParent)
+    : QObject(aParent), FSearchCache(std::make_unique<TSearchCache>(dbZubAbsolute)),
+      FDeletes(std::make_unique<TContactDeletes>(dbZubAbsolute))
 {
     SetUpDatasets();
     SetUpDerivedFields();
@@ -1541,4 +1547,92 @@ void TdmABSData::GenericDeleteError(TDataset& DataSet, const EDatabaseError& /*E
 {
     CancelWithError(DataSet, Action, QStringLiteral("Delete Error"),
                     QStringLiteral("Cannot delete a record that has just been changed!"));
+}
+
+void TdmABSData::OpenSearchTable()
+{
+    if (qryCreateSearch.Active())
+        qryCreateSearch.Close();
+    FSearchCache->Rebuild();
+    if (qrySearch.Active())
+        qrySearch.Close();
+    qrySearch.SetSQL(TSearchCache::AllRowsSQL);
+    qrySearch.Open();
+}
+
+void TdmABSData::CloseSearchTable()
+{
+    qrySearch.Close();
+    qryCreateSearch.Close();
+}
+
+void TdmABSData::RecreateSearchTable()
+{
+    CloseSearchTable();
+    OpenSearchTable();
+}
+
+void TdmABSData::DeleteContact(int aContactID)
+{
+    FDeletes->DeleteContact(aContactID,
+                            {&tblContacts, &tblNotes, &tblAddresses, &tblNetstuff, &tblPhoneNumbers,
+                             &tblContacCatCombo, &tblNumbersByContact, &tblNetstuffByContact,
+                             &tblAddressesByContact, &tblNotesByContact, &qryTagsByContact,
+                             &qryRemainingTags, &qryTags});
+}
+
+void TdmABSData::DeleteCities(const QString& IDs)
+{
+    FDeletes->DeleteCities(
+        IDs, {&tblPhoneNumbers, &tblAddresses, &tblNumbersByContact, &tblAddressesByContact});
+}
+
+void TdmABSData::DeleteCompanies(const QString& IDs)
+{
+    FDeletes->DeleteCompanies(IDs, {&tblContacts});
+}
+
+void TdmABSData::DeleteStates(const QString& IDs)
+{
+    FDeletes->DeleteStates(IDs, {&tblCities});
+}
+
+void TdmABSData::DeleteTables()
+{
+    // In the order of the emptied tables; the current person's datasets first.
+    const std::vector<TDataset*> datasets = {&tblAddressesByContact,
+                                             &tblAddresses,
+                                             &tblCities,
+                                             &tblCompanies,
+                                             &tblContactCategories,
+                                             &tblContacCatCombo,
+                                             &tblNotesByContact,
+                                             &tblNotes,
+                                             &tblContacts,
+                                             &tblNetstuffByContact,
+                                             &tblNetstuff,
+                                             &tblNumbersByContact,
+                                             &tblPhoneNumbers,
+                                             &tblStates};
+    const std::vector<TDataset*> currentPerson = {&tblAddressesByContact, &tblNotesByContact,
+                                                  &tblNetstuffByContact, &tblNumbersByContact};
+    FDeletes->DeleteTables(
+        [&]
+        {
+            for (TDataset* dataset : datasets)
+                dataset->Close();
+        },
+        [&]
+        {
+            for (TDataset* dataset : datasets)
+            {
+                if (std::find(currentPerson.begin(), currentPerson.end(), dataset) ==
+                    currentPerson.end())
+                    dataset->Open();
+            }
+            qryRemainingTags.Close();
+            qryTagsByContact.Close();
+            qryTags.Close();
+            qryTags.Open();
+        });
 }

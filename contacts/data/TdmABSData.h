@@ -15,7 +15,9 @@
 #include <vector>
 
 class EDatabaseError;
+class TContactDeletes;
 class TJexFileCopy;
+class TSearchCache;
 class TfrmDBOperationProgress;
 
 // The contacts program's data module: the connection to the contacts
@@ -55,7 +57,13 @@ public:
     // True when the database file is missing or the contacts dataset has no rows.
     bool DatabaseIsEmpty() const;
 
-    // ---- search cache state (the cache itself is a unit of its own) ----
+    // ---- search cache ----
+    // Rebuilds the cache table and opens qrySearch on it.
+    void OpenSearchTable();
+    void CloseSearchTable();
+    void RecreateSearchTable();
+    // The search statements the search bar puts on qrySearch.
+    TSearchCache& SearchCache() { return *FSearchCache; }
     // True when the search cache may no longer match the tables.
     bool DataChanged() const { return FDataChanged; }
     void SetDataChanged(bool aValue);
@@ -154,6 +162,19 @@ public:
     void GenericEditError(TDataset& DataSet, const EDatabaseError& E, TDataAction& Action);
     void GenericDeleteError(TDataset& DataSet, const EDatabaseError& E, TDataAction& Action);
 
+    // ---- deletes and cascades ----
+    // Each batch runs in one transaction with the notifications of the
+    // datasets it touches suspended; a failure raises and changes nothing.
+    void DeleteContact(int aContactID);
+    // Id list texts as "(3,5)"; the cities, companies and states themselves
+    // are already deleted, their references are cleared.
+    void DeleteCities(const QString& IDs);
+    void DeleteCompanies(const QString& IDs);
+    void DeleteStates(const QString& IDs);
+    // Empties the people and reference tables; the current-person datasets
+    // stay closed for the caller to reopen.
+    void DeleteTables();
+
     // ---- the connection and the datasets ----
     TABSDatabase dbZubAbsolute;
 
@@ -219,6 +240,9 @@ public:
     void FileCopyEnd();
 
 private:
+    std::unique_ptr<TSearchCache> FSearchCache;
+    std::unique_ptr<TContactDeletes> FDeletes;
+
     void DataModuleCreate();
     void DataModuleDestroy();
     void SetUpDatasets();
