@@ -56,8 +56,7 @@ TGMap::TGMap(QObject* aOwner, float aLatitude, float aLongitude, int aWidth, int
              TGMapZoom aZoom, TGMapControls aControls, TGMapType aMapType)
     : TGMap(aOwner)
 {
-    FLatitude = aLatitude;
-    FLongitude = aLongitude;
+    FCentre = TGPosition(aLatitude, aLongitude);
     FWidth = aWidth;
     FHeight = aHeight;
     FZoom = aZoom;
@@ -66,36 +65,6 @@ TGMap::TGMap(QObject* aOwner, float aLatitude, float aLongitude, int aWidth, int
 }
 
 TGMap::~TGMap() = default;
-
-void TGMap::SetLatitude(float aValue)
-{
-    FLatitude = GClampLatitude(aValue);
-}
-
-void TGMap::SetLongitude(float aValue)
-{
-    FLongitude = GClampLongitude(aValue);
-}
-
-void TGMap::SetInfoLatitude(float aValue)
-{
-    FInfoLatitude = GClampLatitude(aValue);
-}
-
-void TGMap::SetInfoLongitude(float aValue)
-{
-    FInfoLongitude = GClampLongitude(aValue);
-}
-
-void TGMap::SetLatLong(const QString& aLatLong)
-{
-    GReadLatLong(aLatLong, FLatitude, FLongitude);
-}
-
-void TGMap::SetInfoLatLong(const QString& aLatLong)
-{
-    GReadLatLong(aLatLong, FInfoLatitude, FInfoLongitude);
-}
 
 void TGMap::Assign(const TGMap& aSource)
 {
@@ -106,8 +75,7 @@ void TGMap::Assign(const TGMap& aSource)
     FTitle = aSource.FTitle;
     FWidth = aSource.FWidth;
     FHeight = aSource.FHeight;
-    FLatitude = aSource.FLatitude;
-    FLongitude = aSource.FLongitude;
+    FCentre = aSource.FCentre;
     FZoom = aSource.FZoom;
     FControls = aSource.FControls;
     FMapType = aSource.FMapType;
@@ -120,8 +88,7 @@ void TGMap::Assign(const TGMap& aSource)
     FMarkers.Assign(aSource.FMarkers);
     FPolyLines.Assign(aSource.FPolyLines);
     FInfo.Assign(aSource.FInfo);
-    FInfoLatitude = aSource.FInfoLatitude;
-    FInfoLongitude = aSource.FInfoLongitude;
+    FInfoPosition = aSource.FInfoPosition;
 }
 
 QString TGMap::MapScript() const
@@ -133,7 +100,7 @@ QString TGMap::MapScript() const
     for (const TNamedOption& option : GMapOptionWords)
         result += "    " + n + "." + (FOptions.Contains(option.Option) ? "enable" : "disable") +
                   option.Word + "();" + GCR;
-    result += "    " + n + ".setCenter(" + GPositionScript(FLatitude, FLongitude) + ", " +
+    result += "    " + n + ".setCenter(" + FCentre.Script() + ", " +
               QString::number(static_cast<int>(FZoom)) + ");" + GCR;
     result += "    " + n + ".setMapType(G_" + MapTypeWord(FMapType) + "_MAP);" + GCR;
     for (const TNamedControl& control : GMapControlWords)
@@ -151,7 +118,7 @@ QString TGMap::MapScript() const
         result +=
             TGInfo::GenerateScript(FInfo, i, QStringLiteral("    "), QStringLiteral("      "));
         result += "    " + n + ".openInfoWindow" + TGInfo::OpenCallSuffix(FInfo) + "(" +
-                  GPositionScript(FInfoLatitude, FInfoLongitude) + ", " + i + ");" + GCR;
+                  FInfoPosition.Script() + ", " + i + ");" + GCR;
     }
     result += GListText(FOtherLoad) + GCR;
     result += QStringLiteral("  }") + GCR + "  else {" + GCR;

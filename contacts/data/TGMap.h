@@ -6,6 +6,7 @@
 #include "TGInfo.h"
 #include "TGMarker.h"
 #include "TGPolyLine.h"
+#include "TGPosition.h"
 
 #include <QObject>
 #include <QString>
@@ -44,10 +45,10 @@ public:
     int Height() const { return FHeight; }
     void SetHeight(int aValue) { FHeight = aValue; }
     // The centre, clamped to -90..90 and -180..180 when written.
-    float Latitude() const { return FLatitude; }
-    void SetLatitude(float aValue);
-    float Longitude() const { return FLongitude; }
-    void SetLongitude(float aValue);
+    float Latitude() const { return FCentre.Latitude(); }
+    void SetLatitude(float aValue) { FCentre.SetLatitude(aValue); }
+    float Longitude() const { return FCentre.Longitude(); }
+    void SetLongitude(float aValue) { FCentre.SetLongitude(aValue); }
     TGMapZoom Zoom() const { return FZoom; }
     void SetZoom(TGMapZoom aValue) { FZoom = aValue; }
     TGMapControls Controls() const { return FControls; }
@@ -73,16 +74,16 @@ public:
     TGInfoCollection& Info() { return FInfo; }
     const TGInfoCollection& Info() const { return FInfo; }
     // Where the map's info window opens, clamped like the centre.
-    float InfoLatitude() const { return FInfoLatitude; }
-    void SetInfoLatitude(float aValue);
-    float InfoLongitude() const { return FInfoLongitude; }
-    void SetInfoLongitude(float aValue);
+    float InfoLatitude() const { return FInfoPosition.Latitude(); }
+    void SetInfoLatitude(float aValue) { FInfoPosition.SetLatitude(aValue); }
+    float InfoLongitude() const { return FInfoPosition.Longitude(); }
+    void SetInfoLongitude(float aValue) { FInfoPosition.SetLongitude(aValue); }
 
     // Set the centre or the info window's position from a "lat,long" text.
     // Raise EGMapException without a comma, EConvertError for a part that is
     // no number; the position then stays as it was.
-    void SetLatLong(const QString& aLatLong);
-    void SetInfoLatLong(const QString& aLatLong);
+    void SetLatLong(const QString& aLatLong) { FCentre.SetLatLong(aLatLong); }
+    void SetInfoLatLong(const QString& aLatLong) { FInfoPosition.SetLatLong(aLatLong); }
 
     // Copies every property, collections and lists by content.
     void Assign(const TGMap& aSource);
@@ -107,8 +108,7 @@ private:
     QString FTitle = QStringLiteral("Map");
     int FWidth = 500;
     int FHeight = 300;
-    float FLatitude = -35.31f;
-    float FLongitude = 149.12f;
+    TGPosition FCentre{-35.31f, 149.12f};
     TGMapZoom FZoom = mz12City;
     TGMapControls FControls = {mcSmallMap, mcMapType};
     TGMapType FMapType = mtMap;
@@ -121,7 +121,6 @@ private:
     TGMarkerCollection FMarkers;
     TGPolyLineCollection FPolyLines;
     TGInfoCollection FInfo;
-    float FInfoLatitude = -35.31f;
-    float FInfoLongitude = 149.12f;
+    TGPosition FInfoPosition{-35.31f, 149.12f};
     TGHttpGet FHttpGet;
 };

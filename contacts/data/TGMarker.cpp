@@ -3,33 +3,12 @@
 #include "GMapText.h"
 #include "TGIcon.h"
 
-void TGMarker::SetLatitude(float aValue)
-{
-    FLatitude = GClampLatitude(aValue);
-}
-
-void TGMarker::SetLongitude(float aValue)
-{
-    FLongitude = GClampLongitude(aValue);
-}
-
-void TGMarker::SetLatLong(const QString& aLatLong)
-{
-    GReadLatLong(aLatLong, FLatitude, FLongitude);
-}
-
-QString TGMarker::DisplayName() const
-{
-    return GPositionDisplayName(FLatitude, FLongitude);
-}
-
 void TGMarker::Assign(const TGMarker& aSource)
 {
     if (&aSource == this)
         return;
     FName = aSource.FName;
-    FLatitude = aSource.FLatitude;
-    FLongitude = aSource.FLongitude;
+    TGPosition::operator=(aSource);
     FIcon = aSource.FIcon;
     FTitle = aSource.FTitle;
     FOptions = aSource.FOptions;
@@ -60,8 +39,7 @@ QString TGMarker::GenerateScript(const QString& aMapName) const
     if (!options.isEmpty())
         options = ", {" + options.chopped(2) + "}";
 
-    result += "    " + m + " = new GMarker(" + GPositionScript(FLatitude, FLongitude) + options +
-              ");" + GCR;
+    result += "    " + m + " = new GMarker(" + Script() + options + ");" + GCR;
 
     const QString j = m + "Info";
     const QString openCall = m + ".openInfoWindow" + TGInfo::OpenCallSuffix(FInfo) + "(" + j + ");";

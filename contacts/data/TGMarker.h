@@ -4,23 +4,19 @@
 #include "TGCollection.h"
 #include "TGEvent.h"
 #include "TGInfo.h"
+#include "TGPosition.h"
 
 #include <QString>
 
 class TGIcon;
 
 // A marker on the map, with its tooltip, info-window tabs and event handlers.
-class TGMarker
+class TGMarker : public TGPosition
 {
 public:
     // The script variable of the marker.
     QString Name() const { return FName; }
     void SetName(const QString& aValue) { FName = aValue; }
-    // Clamped to -90..90 and -180..180 when written.
-    float Latitude() const { return FLatitude; }
-    void SetLatitude(float aValue);
-    float Longitude() const { return FLongitude; }
-    void SetLongitude(float aValue);
     // Not owned; none by default.
     const TGIcon* Icon() const { return FIcon; }
     void SetIcon(const TGIcon* aValue) { FIcon = aValue; }
@@ -34,10 +30,6 @@ public:
     TGEventCollection& Events() { return FEvents; }
     const TGEventCollection& Events() const { return FEvents; }
 
-    // Sets the position from a "lat,long" text; see GReadLatLong.
-    void SetLatLong(const QString& aLatLong);
-
-    QString DisplayName() const;
     // Copies every value; the icon is shared, not copied.
     void Assign(const TGMarker& aSource);
 
@@ -46,8 +38,6 @@ public:
 
 private:
     QString FName = QStringLiteral("marker");
-    float FLatitude = 0.0f;
-    float FLongitude = 0.0f;
     const TGIcon* FIcon = nullptr;
     QString FTitle;
     TGMarkerOptions FOptions = {moBouncy, moClickable};

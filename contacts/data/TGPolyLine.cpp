@@ -95,12 +95,8 @@ QString TGPolyLine::GenerateScript(const QString& aMapName) const
     if (!FEncoded)
     {
         result += QStringLiteral("    points = [];") + GCR;
-        FPoints.ForEach(
-            [&](const TGPoint& aPoint)
-            {
-                result += "    points.push(" +
-                          GPositionScript(aPoint.Latitude(), aPoint.Longitude()) + ");" + GCR;
-            });
+        FPoints.ForEach([&](const TGPoint& aPoint)
+                        { result += "    points.push(" + aPoint.Script() + ");" + GCR; });
         result += "    " + p + " = new GPolyline(points, " + colour + ", " +
                   QString::number(FWeight) + ", " + opacity + ");" + GCR;
     }
