@@ -7,6 +7,7 @@
 
 #include <QDomDocument>
 #include <QUrl>
+#include <QXmlStreamReader>
 #include <initializer_list>
 
 const QString GGeocodeMissingKeyText = QStringLiteral("Missing Google Map key");
@@ -19,6 +20,25 @@ namespace
 {
 // The latitude of the coordinates text is cut to this length.
 constexpr int GMaxLatitudeLength = 30;
+// The geocoder's answers nest a few levels deep. The document object model
+// frees its nodes recursively, so a deeper document could end the program.
+constexpr int GMaxElementDepth = 64;
+
+// Well-formed and not nested deeper than GMaxElementDepth.
+bool IsShallowXml(const QByteArray& aAnswer)
+{
+    QXmlStreamReader reader(aAnswer);
+    int depth = 0;
+    while (!reader.atEnd())
+    {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement && ++depth > GMaxElementDepth)
+            return false;
+        if (token == QXmlStreamReader::EndElement)
+            --depth;
+    }
+    return !reader.hasError();
+}
 
 // Follows the first child of each name; a last step "@name" reads an attribute.
 // Missing parts read as empty text.
@@ -85,7 +105,8 @@ QString GGeocodeStatusMessage(const QString& aCode)
 std::unique_ptr<TGGeocodeMatch> GReadGeocodeAnswer(const QByteArray& aAnswer, QString& aErrorStr)
 {
     QDomDocument document;
-    if (!document.setContent(aAnswer, false) || document.documentElement().isNull())
+    if (!IsShallowXml(aAnswer) || !document.setContent(aAnswer, false) ||
+        document.documentElement().isNull())
     {
         aErrorStr = GGeocodeParseErrorText;
         return nullptr;

@@ -146,6 +146,11 @@ const TAnswerCase GAnswerCases[] = {
            "<!ENTITY e \"&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;\">]>"
            "<kml><Response><Status><code>&e;</code></Status></Response></kml>"),
      "Parse error: ", "", "", 0},
+    {"DeeplyNested", Reply("<kml>" + QByteArray("<a>").repeated(150000) + "</kml>"),
+     "Parse error: ", "", "", 0},
+    {"DeeplyNestedAndClosed",
+     Reply(QByteArray("<a>").repeated(140000) + QByteArray("</a>").repeated(140000)),
+     "Parse error: ", "", "", 0},
     {"HttpFailure", Reply("", false, 0), GAccess, "", "", 0},
     {"HttpErrorStatus", Reply(Answer("200", GZagreb), false, 503), GAccess, "", "", 0},
     {"AnswerTooLarge", Reply(Answer("200", GZagreb) + QByteArray(GMaxHttpAnswerBytes, ' ')),
