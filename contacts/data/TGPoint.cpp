@@ -1,0 +1,7 @@
+#include "TGPoint.h"
+
+void TGPoint::Assign(const TGPoint& aSource)
+{
+    TGPosition::operator=(aSource);
+    FLevel = aSource.FLevel;
+}

@@ -1,0 +1,698 @@
+// The page of a map description, line by line.
+#include "EConvertError.h"
+#include "EGMapException.h"
+#include "GMapBuiltIns.h"
+#include "GMapText.h"
+#include "TGIcon.h"
+#include "TGMap.h"
+
+#include <QLocale>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <clocale>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace
+{
+// Joins lines with the page's CR line end, a CR after every line.
+QString Lines(const QStringList& aLines)
+{
+    QString result;
+    for (const QString& line : aLines)
+        result += line + "\r";
+    return result;
+}
+
+QString DefaultPage()
+{
+    return Lines({
+               "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Strict//EN\" "
+               "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-strict.dtd\">",
+               "<html xmlns=\"http://www.w3.org/1999/xhtml\" "
+               "xmlns:v=\"urn:schemas-microsoft-com:vml\">",
+               "<head>",
+               "<meta http-equiv=\"content-type\" content=\"text/html; charset=utf-8\"/>",
+               "<title>Map</title>",
+               "<style type=\"text/css\">",
+               "v\\:* { behavior:url(#default#VML); }",
+               "</style>",
+               "<script type=\"text/javascript\" "
+               "src=\"https://maps.google.com/maps?file=api&amp;v=2&amp;key=KEY\"></script>",
+               "<script type=\"text/javascript\">",
+               "//<![CDATA[",
+               "var map = null;",
+               "",
+               "function load() {",
+               "  if (GBrowserIsCompatible()) {",
+               "    map = new GMap2(document.getElementById(\"map\"));",
+               "    map.enableDragging();",
+               "    map.enableInfoWindow();",
+               "    map.disableDoubleClickZoom();",
+               "    map.disableContinuousZoom();",
+               "    map.setCenter(new GLatLng(-35.310001,149.119995), 12);",
+               "    map.setMapType(G_NORMAL_MAP);",
+               "    map.addControl(new GSmallMapControl());",
+               "    map.addControl(new GMapTypeControl());",
+               "",
+               "  }",
+               "  else {",
+               "    document.getElementById(\"map\").innerHTML = \"Unable to load <a "
+               "href='https://maps.google.com/maps'>Google Maps</a>. Please check your "
+               "browser's compatibility.\";",
+               "  }",
+               "}",
+               "//]]>",
+               "</script>",
+               "",
+               "</head>",
+               "<body onload=\"load()\" onunload=\"GUnload()\" style=\"margin: 0px; padding: "
+               "0px;\">",
+               "",
+               "<div id=\"map\" style=\"width: 500px; height: 300px;\"></div>",
+               "",
+               "</body>",
+           }) +
+           "</html>";
+}
+
+TGMarker& AddMarker(TGMap& aMap, float aLatitude, float aLongitude)
+{
+    TGMarker& marker = aMap.Markers().Add();
+    marker.SetLatitude(aLatitude);
+    marker.SetLongitude(aLongitude);
+    return marker;
+}
+
+TGEvent& AddEvent(TGEventCollection& aEvents, const QString& aAction, const QStringList& aHandler)
+{
+    TGEvent& event = aEvents.Add();
+    event.SetAction(aAction);
+    event.SetHandler(aHandler);
+    return event;
+}
+
+TGInfo& AddTab(TGInfoCollection& aTabs, const QString& aTitle, const QStringList& aContent)
+{
+    TGInfo& tab = aTabs.Add();
+    tab.SetTitle(aTitle);
+    tab.SetContent(aContent);
+    return tab;
+}
+
+TGPolyLine& AddLine(TGMap& aMap, std::initializer_list<std::pair<float, float>> aPoints)
+{
+    TGPolyLine& line = aMap.PolyLines().Add();
+    for (const auto& [latitude, longitude] : aPoints)
+    {
+        TGPoint& point = line.Points().Add();
+        point.SetLatitude(latitude);
+        point.SetLongitude(longitude);
+    }
+    return line;
+}
+
+// The text between the end of the controls and the "OtherLoad" text: what
+// markers, polylines, events and the info window wrote.
+QString LoadBody(const TGMap& aMap)
+{
+    const QString page = aMap.GenerateScript();
+    const QString begin = "Control());\r";
+    const qsizetype start = page.lastIndexOf(begin) + begin.size();
+    const qsizetype end = page.indexOf("\r  }\r  else {") + 1;
+    return page.mid(start, end - start);
+}
+
+struct TPageCase
+{
+    const char* Name;
+    std::function<void(TGMap&)> Setup;
+    // The script of the load function after the controls, up to and with the
+    // CR after the "OtherLoad" text.
+    QString Expected;
+};
+
+class GMapPageTest : public ::testing::TestWithParam<TPageCase>
+{
+};
+
+TEST_P(GMapPageTest, WritesTheLoadScript)
+{
+    TGMap map;
+    map.SetKey("KEY");
+    GetParam().Setup(map);
+    EXPECT_EQ(LoadBody(map), GetParam().Expected);
+}
+
+const TPageCase GPageCases[] = {
+    {"MarkerWithOneLetterTitle", [](TGMap& aMap) { AddMarker(aMap, 45.5f, 15.25f).SetTitle("A"); },
+     Lines({"    marker = new GMarker(new GLatLng( 45.500000, 15.250000), {title: \"A\"});",
+            "    map.addOverlay(marker);", ""})},
+    {"MarkerWithDefaultsOnly", [](TGMap& aMap) { AddMarker(aMap, -1.0f, 2.0f); },
+     Lines({"    marker = new GMarker(new GLatLng( -1.000000,  2.000000));",
+            "    map.addOverlay(marker);", ""})},
+    {"MarkerClickableAndDraggable",
+     [](TGMap& aMap) {
+         AddMarker(aMap, 0.0f, 0.0f).SetOptions({moClickable, moDraggable});
+     },
+     Lines({"    marker = new GMarker(new GLatLng(  0.000000,  0.000000), {bouncy: false, "
+            "draggable: true});",
+            "    map.addOverlay(marker);", ""})},
+    {"MarkerWithEveryOption",
+     [](TGMap& aMap)
+     {
+         TGMarker& marker = AddMarker(aMap, 1.0f, 1.0f);
+         marker.SetName("m1");
+         marker.SetOptions({moDraggable, moDragCrossMove});
+         marker.SetTitle("T");
+     },
+     Lines({"    m1 = new GMarker(new GLatLng(  1.000000,  1.000000), {bouncy: false, "
+            "clickable: false, draggable: true, dragCrossMove: true, title: \"T\"});",
+            "    map.addOverlay(m1);", ""})},
+    {"MarkerWithEmptyNameUsesMarker", [](TGMap& aMap) { AddMarker(aMap, 1.0f, 1.0f).SetName(""); },
+     Lines({"    marker = new GMarker(new GLatLng(  1.000000,  1.000000));",
+            "    map.addOverlay(marker);", ""})},
+    {"MarkerWithOneInfoTabOpenedAtOnce",
+     [](TGMap& aMap)
+     {
+         TGMarker& marker = AddMarker(aMap, 45.5f, 15.25f);
+         marker.SetOptions({moAutoInfo, moBouncy, moClickable});
+         AddTab(marker.Info(), "Home", {"<b>say \"hi\"</b>", "there"});
+     },
+     Lines({"    marker = new GMarker(new GLatLng( 45.500000, 15.250000));",
+            "    markerInfo = \"\\u003Cb\\u003Esay \\\"hi\\\"\\u003C/b\\u003Ethere\";",
+            "    GEvent.addListener(marker, \"click\", function() {",
+            "      marker.openInfoWindowHtml(markerInfo);", "    });",
+            "    map.addOverlay(marker);", "    marker.openInfoWindowHtml(markerInfo);", ""})},
+    {"MarkerWithTwoInfoTabs",
+     [](TGMap& aMap)
+     {
+         TGMarker& marker = AddMarker(aMap, 1.0f, 2.0f);
+         AddTab(marker.Info(), "One", {"first"});
+         AddTab(marker.Info(), "Two", {"second"});
+     },
+     Lines({"    marker = new GMarker(new GLatLng(  1.000000,  2.000000));", "markerInfo = [",
+            "  new GInfoWindowTab(\"One\", \"first\"),",
+            "  new GInfoWindowTab(\"Two\", \"second\")", "];",
+            "    GEvent.addListener(marker, \"click\", function() {",
+            "      marker.openInfoWindowTabsHtml(markerInfo);", "    });",
+            "    map.addOverlay(marker);", ""})},
+    {"MarkerAutoInfoWithoutTabsOpensNothing",
+     [](TGMap& aMap) {
+         AddMarker(aMap, 1.0f, 2.0f).SetOptions({moAutoInfo, moBouncy, moClickable});
+     },
+     Lines({"    marker = new GMarker(new GLatLng(  1.000000,  2.000000));",
+            "    map.addOverlay(marker);", ""})},
+    {"MarkerWithLetterIcon",
+     [](TGMap& aMap) { AddMarker(aMap, 1.0f, 2.0f).SetIcon(GLetterMarkerIcon(u'B')); },
+     Lines({"    icon = new GIcon();",
+            "    icon.image = \"https://maps.google.com/mapfiles/markerB.png\";",
+            "    icon.shadow = \"https://maps.google.com/mapfiles/shadow50.png\";",
+            "    icon.iconSize = new GSize(20,34);", "    icon.shadowSize = new GSize(37,34);",
+            "    icon.iconAnchor = new GPoint(9,34);", "    icon.shadowAnchor = new GPoint(18,25);",
+            "    icon.infoWindowAnchor = new GPoint(9,2);",
+            "    marker = new GMarker(new GLatLng(  1.000000,  2.000000), {icon: icon});",
+            "    map.addOverlay(marker);", ""})},
+    {"MarkerEvents",
+     [](TGMap& aMap)
+     {
+         TGMarker& marker = AddMarker(aMap, 1.0f, 2.0f);
+         AddEvent(marker.Events(), "dragend", {"a();", "b();"});
+         AddEvent(marker.Events(), "click", {});
+     },
+     Lines({"    marker = new GMarker(new GLatLng(  1.000000,  2.000000));",
+            "    GEvent.addListener(marker, \"dragend\", function() {", "a();\r\nb();\r\n",
+            "    });", "    GEvent.addListener(marker, \"click\", function() {", "", "    });",
+            "    map.addOverlay(marker);", ""})},
+    {"MapEventsGetTheirArguments",
+     [](TGMap& aMap)
+     {
+         AddEvent(aMap.Events(), "click", {"x();"});
+         AddEvent(aMap.Events(), "ZoomEnd", {"y();"});
+         AddEvent(aMap.Events(), "moveend", {"z();"});
+     },
+     Lines({"    GEvent.addListener(map, \"click\", function(overlay, point) {", "x();\r\n",
+            "    });", "    GEvent.addListener(map, \"ZoomEnd\", function(oldLevel, newLevel) {",
+            "y();\r\n", "    });", "    GEvent.addListener(map, \"moveend\", function() {",
+            "z();\r\n", "    });", ""})},
+    {"PolylineInRedHalfOpaque",
+     [](TGMap& aMap)
+     {
+         TGPolyLine& line = AddLine(aMap, {{45.5f, 15.25f}, {46.0f, 16.0f}});
+         line.SetColour(0xFF0000);
+         line.SetOpacity(50);
+         line.SetWeight(3);
+     },
+     Lines({"    points = [];", "    points.push(new GLatLng( 45.500000, 15.250000));",
+            "    points.push(new GLatLng( 46.000000, 16.000000));",
+            "    polyline = new GPolyline(points, \"#FF0000\", 3, 0.5);",
+            "    map.addOverlay(polyline);", ""})},
+    {"PolylineEncoded",
+     [](TGMap& aMap)
+     {
+         TGPolyLine& line =
+             AddLine(aMap, {{38.5f, -120.2f}, {40.7f, -120.95f}, {43.252f, -126.453f}});
+         line.SetName("route");
+         line.SetEncoded(true);
+         line.SetColour(0x0A0B0C);
+         line.SetOpacity(25);
+         AddEvent(line.Events(), "click", {"r();"});
+     },
+     Lines({"    route = new GPolyline.fromEncoded({", "      color: \"#0A0B0C\",",
+            "      weight: 1,", "      points: \"_p~iF~ps|U_ulLnnqC_mqNvxq`@\",",
+            "      levels: \"BBB\",", "      zoomFactor: 32,", "      numLevels: 4,",
+            "      opacity: 0.25", "    });",
+            "    GEvent.addListener(route, \"click\", function() {", "r();\r\n", "    });",
+            "    map.addOverlay(route);", ""})},
+    {"MapInfoWithOneTab",
+     [](TGMap& aMap)
+     {
+         AddTab(aMap.Info(), "Only", {"Hello"});
+         aMap.SetInfoLatitude(10.0f);
+         aMap.SetInfoLongitude(-20.0f);
+     },
+     Lines({"    mapInfo = \"Hello\";",
+            "    map.openInfoWindowHtml(new GLatLng( 10.000000,-20.000000), mapInfo);", ""})},
+    {"MapInfoWithThreeTabs",
+     [](TGMap& aMap)
+     {
+         AddTab(aMap.Info(), "A", {"1"});
+         AddTab(aMap.Info(), "B", {"2"});
+         AddTab(aMap.Info(), "C", {"3"});
+     },
+     Lines({"    mapInfo = [", "      new GInfoWindowTab(\"A\", \"1\"),",
+            "      new GInfoWindowTab(\"B\", \"2\"),", "      new GInfoWindowTab(\"C\", \"3\")",
+            "    ];",
+            "    map.openInfoWindowTabsHtml(new GLatLng(-35.310001,149.119995), mapInfo);", ""})},
+    {"OtherLoadLines",
+     [](TGMap& aMap) {
+         aMap.OtherLoad() = QStringList{"one();", "two();"};
+     },
+     "one();\r\ntwo();\r\n\r"},
+    {"MarkersBeforePolylinesBeforeInfo",
+     [](TGMap& aMap)
+     {
+         AddTab(aMap.Info(), "I", {"i"});
+         AddLine(aMap, {{1.0f, 1.0f}});
+         AddMarker(aMap, 2.0f, 2.0f);
+     },
+     Lines({"    marker = new GMarker(new GLatLng(  2.000000,  2.000000));",
+            "    map.addOverlay(marker);", "    points = [];",
+            "    points.push(new GLatLng(  1.000000,  1.000000));",
+            "    polyline = new GPolyline(points, \"#000000\", 1, 1);",
+            "    map.addOverlay(polyline);", "    mapInfo = \"i\";",
+            "    map.openInfoWindowHtml(new GLatLng(-35.310001,149.119995), mapInfo);", ""})},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, GMapPageTest, ::testing::ValuesIn(GPageCases),
+                         [](const auto& aInfo) { return std::string(aInfo.param.Name); });
+
+TEST(GMapPage, DefaultMapWritesTheWholePage)
+{
+    TGMap map;
+    map.SetKey("KEY");
+    EXPECT_EQ(map.GenerateScript(), DefaultPage());
+}
+
+TEST(GMapPage, EmptyKeyRaisesAndWritesNothing)
+{
+    TGMap map;
+    try
+    {
+        (void)map.GenerateScript();
+        FAIL() << "no error";
+    }
+    catch (const EGMapException& aError)
+    {
+        EXPECT_EQ(aError.Message(), "Missing Google Map key");
+    }
+}
+
+TEST(GMapPage, MapSettingsReachThePage)
+{
+    TGMap map(nullptr, 100.0f, 15.25f, 640, 480, mz17Street,
+              {mcLargeMap, mcSmallMap, mcSmallZoom, mcScale, mcMapType, mcOverviewMap}, mtHybrid);
+    map.SetKey("KEY");
+    map.SetMapName("GoogleMap");
+    map.SetOptions({moDoubleClickZoom, moContinuousZoom});
+    map.OtherHeader() = QStringList{"<link rel=\"x\"/>"};
+    map.OtherHTMLBefore() = QStringList{"<p>before</p>"};
+    map.OtherHTMLAfter() = QStringList{"<p>after</p>", "<p>end</p>"};
+    const QString page = map.GenerateScript();
+
+    // The constructor keeps the centre as given, beyond the bounds.
+    EXPECT_TRUE(page.contains(Lines({
+        "var GoogleMap = null;",
+        "",
+        "function load() {",
+        "  if (GBrowserIsCompatible()) {",
+        "    GoogleMap = new GMap2(document.getElementById(\"map\"));",
+        "    GoogleMap.disableDragging();",
+        "    GoogleMap.disableInfoWindow();",
+        "    GoogleMap.enableDoubleClickZoom();",
+        "    GoogleMap.enableContinuousZoom();",
+        "    GoogleMap.setCenter(new GLatLng(100.000000, 15.250000), 17);",
+        "    GoogleMap.setMapType(G_HYBRID_MAP);",
+        "    GoogleMap.addControl(new GLargeMapControl());",
+        "    GoogleMap.addControl(new GSmallMapControl());",
+        "    GoogleMap.addControl(new GSmallZoomControl());",
+        "    GoogleMap.addControl(new GScaleControl());",
+        "    GoogleMap.addControl(new GMapTypeControl());",
+        "    GoogleMap.addControl(new GOverviewMapControl());",
+    })));
+    EXPECT_TRUE(page.contains("</script>\r<link rel=\"x\"/>\r\n\r</head>\r"));
+    EXPECT_TRUE(page.endsWith("padding: 0px;\">\r<p>before</p>\r\n\r"
+                              "<div id=\"map\" style=\"width: 640px; height: 480px;\"></div>\r"
+                              "<p>after</p>\r\n<p>end</p>\r\n\r</body>\r</html>"));
+
+    map.SetMapType(mtSatellite);
+    EXPECT_TRUE(map.GenerateScript().contains("GoogleMap.setMapType(G_SATELLITE_MAP);\r"));
+}
+
+TEST(GMapPage, GeneratingChangesNothing)
+{
+    TGMap map;
+    map.SetKey("KEY");
+    AddMarker(map, 1.0f, 2.0f).SetTitle("x");
+    const QString first = map.GenerateScript();
+    EXPECT_EQ(map.GenerateScript(), first);
+}
+
+// Texts from data are escaped so that they cannot close the script or the
+// CDATA section, end a string or add markup; handlers and fragments are the
+// caller's own script and HTML and stay as they are.
+TEST(GMapPage, HostileTextsStayInsideTheirStrings)
+{
+    TGMap map;
+    map.SetKey("KEY\"><script>bad()</script>&x=1");
+    map.SetTitle("A & B </title><script>alert(\"t\")</script>");
+    TGMarker& marker = AddMarker(map, 1.0f, 2.0f);
+    marker.SetTitle("Main St \"5\" \\ </script><script>alert(1)</script> ]]> \u2028end");
+    AddTab(marker.Info(), "Tab", {"<i>x</i>\");alert(2);//", "</script>"});
+    AddEvent(map.Events(), "click\");alert(3);//", {"handler();"});
+    const QString page = map.GenerateScript();
+
+    EXPECT_EQ(page.count("</script>"), 2);
+    EXPECT_EQ(page.count("<script"), 2);
+    EXPECT_EQ(page.count("]]>"), 1);
+    EXPECT_TRUE(page.contains("<title>A &amp; B &lt;/title&gt;&lt;script&gt;alert(&quot;t&quot;)"
+                              "&lt;/script&gt;</title>\r"));
+    EXPECT_TRUE(page.contains("key=KEY%22%3E%3Cscript%3Ebad%28%29%3C%2Fscript%3E%26x%3D1\">"
+                              "</script>\r"));
+    EXPECT_TRUE(page.contains(
+        "{title: \"Main St \\\"5\\\" \\\\ \\u003C/script\\u003E\\u003Cscript\\u003Ealert(1)"
+        "\\u003C/script\\u003E ]]\\u003E \\u2028end\"});\r"));
+    EXPECT_TRUE(page.contains(
+        "    markerInfo = "
+        "\"\\u003Ci\\u003Ex\\u003C/i\\u003E\\\");alert(2);//\\u003C/script\\u003E\";\r"));
+    EXPECT_TRUE(page.contains("GEvent.addListener(map, \"click\\\");alert(3);//\", function() {\r"
+                              "handler();\r\n\r"));
+}
+
+TEST(GMapPage, EncodedTextsEscapeTheirBackslashes)
+{
+    TGMap map;
+    map.SetKey("KEY");
+    TGPolyLine& line = AddLine(map, {{-0.00015f, 0.0f}});
+    line.SetEncoded(true);
+    line.Points().Items(0).SetLevel(29);
+    EXPECT_EQ(TGPolyLine::EncodePath(line.Points()), "\\?");
+    EXPECT_EQ(TGPolyLine::EncodeLevels(line.Points()), "\\");
+    const QString page = map.GenerateScript();
+    EXPECT_TRUE(page.contains("      points: \"\\\\?\",\r      levels: \"\\\\\",\r"));
+}
+
+TEST(GMapPage, NumbersUseFullStopsUnderAGermanLocale)
+{
+    // A German numeric locale of the C library, made in the temporary home so
+    // the test needs none installed.
+    QTemporaryDir locales;
+    const int made = QProcess::execute(
+        "localedef", {"-i", "de_DE", "-f", "UTF-8", locales.filePath("de_DE.UTF-8")});
+    const QByteArray savedLocPath = qgetenv("LOCPATH");
+    qputenv("LOCPATH", locales.path().toLocal8Bit());
+    const std::string savedNumeric = std::setlocale(LC_NUMERIC, nullptr);
+    const bool cLocaleSwitched = made == 0 && std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+    const QLocale savedDefault;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+
+    TGMap map;
+    map.SetKey("KEY");
+    AddMarker(map, 45.5f, 15.25f).SetTitle("A");
+    map.SetLatLong("45.5,15.25");
+    TGPolyLine& line = AddLine(map, {{1.5f, 2.5f}});
+    line.SetOpacity(50);
+    const QString page = map.GenerateScript();
+    const QString display = map.Markers().Items(0).DisplayName();
+    const std::string decimalPoint = std::localeconv()->decimal_point;
+
+    QLocale::setDefault(savedDefault);
+    std::setlocale(LC_NUMERIC, savedNumeric.c_str());
+    qputenv("LOCPATH", savedLocPath);
+
+    EXPECT_TRUE(cLocaleSwitched) << "localedef could not make de_DE.UTF-8";
+    if (cLocaleSwitched)
+    {
+        EXPECT_EQ(decimalPoint, ",");
+    }
+    EXPECT_TRUE(page.contains("map.setCenter(new GLatLng( 45.500000, 15.250000), 12);\r"));
+    EXPECT_TRUE(page.contains("new GMarker(new GLatLng( 45.500000, 15.250000), {title: \"A\"});"));
+    EXPECT_TRUE(page.contains("points.push(new GLatLng(  1.500000,  2.500000));\r"));
+    EXPECT_TRUE(page.contains("new GPolyline(points, \"#000000\", 1, 0.5);\r"));
+    EXPECT_EQ(display, " 45.500, 15.250");
+}
+
+struct TLatLongCase
+{
+    const char* Name;
+    QString Text;
+    float Latitude;
+    float Longitude;
+};
+
+class GMapLatLongTest : public ::testing::TestWithParam<TLatLongCase>
+{
+};
+
+TEST_P(GMapLatLongTest, ReadsAndClamps)
+{
+    TGMap map;
+    map.SetLatLong(GetParam().Text);
+    map.SetInfoLatLong(GetParam().Text);
+    TGMarker marker;
+    marker.SetLatLong(GetParam().Text);
+    TGPoint point;
+    point.SetLatLong(GetParam().Text);
+    EXPECT_FLOAT_EQ(map.Latitude(), GetParam().Latitude);
+    EXPECT_FLOAT_EQ(map.Longitude(), GetParam().Longitude);
+    EXPECT_FLOAT_EQ(map.InfoLatitude(), GetParam().Latitude);
+    EXPECT_FLOAT_EQ(map.InfoLongitude(), GetParam().Longitude);
+    EXPECT_FLOAT_EQ(marker.Latitude(), GetParam().Latitude);
+    EXPECT_FLOAT_EQ(point.Longitude(), GetParam().Longitude);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, GMapLatLongTest,
+    ::testing::Values(TLatLongCase{"Plain", "45.81,15.97", 45.81f, 15.97f},
+                      TLatLongCase{"Blanks", " -33.5 , 151.25 ", -33.5f, 151.25f},
+                      TLatLongCase{"BeyondBounds", "100,-200", 90.0f, -180.0f},
+                      TLatLongCase{"BelowBounds", "-90.5,180.01", -90.0f, 180.0f},
+                      TLatLongCase{"Exponent", "1e1,2E1", 10.0f, 20.0f},
+                      TLatLongCase{"Huge", "1e300,-1e300", 90.0f, -180.0f},
+                      TLatLongCase{"Integers", "1,2", 1.0f, 2.0f}),
+    [](const auto& aInfo) { return std::string(aInfo.param.Name); });
+
+TEST(GMapLatLong, BadTextsRaiseAndKeepThePosition)
+{
+    TGMap map;
+    map.SetLatLong("1,2");
+    try
+    {
+        map.SetLatLong("45.5;15.25");
+        FAIL() << "no error";
+    }
+    catch (const EGMapException& aError)
+    {
+        EXPECT_EQ(aError.Message(), "Format must be \"lat,long\"");
+    }
+    for (const QString text : {"abc,1", "1,abc", "1,", ",1", "nan,1", "1,inf", "1,2,3", "1,5 0"})
+    {
+        EXPECT_THROW(map.SetLatLong(text), EConvertError) << text.toStdString();
+        EXPECT_THROW(map.Markers().Add().SetLatLong(text), EConvertError) << text.toStdString();
+    }
+    EXPECT_FLOAT_EQ(map.Latitude(), 1.0f);
+    EXPECT_FLOAT_EQ(map.Longitude(), 2.0f);
+}
+
+TEST(GMapLatLong, PositionPropertiesClamp)
+{
+    TGMap map;
+    map.SetLatitude(100.0f);
+    map.SetLongitude(-181.0f);
+    map.SetInfoLatitude(-95.0f);
+    map.SetInfoLongitude(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ(map.Latitude(), 90.0f);
+    EXPECT_EQ(map.Longitude(), -180.0f);
+    EXPECT_EQ(map.InfoLatitude(), -90.0f);
+    EXPECT_EQ(map.InfoLongitude(), 0.0f);
+    TGPoint point;
+    point.SetLatitude(91.0f);
+    point.SetLongitude(180.5f);
+    EXPECT_EQ(point.Latitude(), 90.0f);
+    EXPECT_EQ(point.Longitude(), 180.0f);
+}
+
+TEST(GMapItems, DefaultsAndDisplayNames)
+{
+    TGMap map;
+    EXPECT_EQ(map.MapName(), "map");
+    EXPECT_EQ(map.Key(), "");
+    EXPECT_EQ(map.Version(), 2.0f);
+    EXPECT_EQ(map.Width(), 500);
+    EXPECT_EQ(map.Height(), 300);
+    EXPECT_EQ(map.Zoom(), mz12City);
+    EXPECT_EQ(map.Controls(), TGMapControls({mcSmallMap, mcMapType}));
+    EXPECT_EQ(map.Options(), TGMapOptions({moAllowDrag, moAllowInfoWins}));
+
+    TGMarker& marker = AddMarker(map, 45.5f, -15.25f);
+    EXPECT_EQ(marker.Name(), "marker");
+    EXPECT_EQ(marker.Options(), TGMarkerOptions({moBouncy, moClickable}));
+    EXPECT_EQ(marker.DisplayName(), " 45.500,-15.250");
+
+    TGPolyLine& line = AddLine(map, {{1.0f, 2.0f}, {3.0f, 4.0f}, {5.0f, 6.0f}});
+    EXPECT_EQ(line.DisplayName(), "polyline (3)");
+    EXPECT_EQ(line.Points().Items(0).DisplayName(), "  1.000,  2.000");
+    EXPECT_EQ(line.Points().Items(0).Level(), 3);
+    EXPECT_EQ(TGPolyLine::EncodeLevels(line.Points()), "BBB");
+
+    line.SetWeight(0);
+    EXPECT_EQ(line.Weight(), 1);
+    line.SetWeight(25);
+    EXPECT_EQ(line.Weight(), 20);
+    line.SetOpacity(150);
+    EXPECT_EQ(line.Opacity(), 100);
+
+    EXPECT_EQ(AddEvent(map.Events(), "click", {}).DisplayName(), "click");
+    EXPECT_EQ(AddTab(map.Info(), "Tab", {}).DisplayName(), "Tab");
+}
+
+TEST(GMapItems, EncodesThePublishedExampleAndTinyDifferences)
+{
+    TGPointCollection points;
+    for (const auto& [latitude, longitude] :
+         {std::pair{38.5f, -120.2f}, {40.7f, -120.95f}, {43.252f, -126.453f}})
+    {
+        TGPoint& point = points.Add();
+        point.SetLatitude(latitude);
+        point.SetLongitude(longitude);
+    }
+    EXPECT_EQ(TGPolyLine::EncodePath(points), "_p~iF~ps|U_ulLnnqC_mqNvxq`@");
+
+    TGPointCollection tiny;
+    tiny.Add().SetLatitude(-0.000001f);
+    EXPECT_EQ(TGPolyLine::EncodePath(tiny), "??");
+    EXPECT_EQ(TGPolyLine::EncodePath(TGPointCollection()), "");
+
+    TGPointCollection bounds;
+    bounds.Add().SetLatLong("90,180");
+    bounds.Add().SetLatLong("-90,-180");
+    EXPECT_EQ(TGPolyLine::EncodePath(bounds), "_cidP_gsia@~fsia@~ngtcA");
+}
+
+TEST(GMapItems, AssignCopiesByContentAndSharesIcons)
+{
+    TGIcon icon;
+    icon.SetImageURL("https://example.org/i.png");
+    TGMap source;
+    source.SetKey("KEY");
+    source.SetTitle("Source");
+    source.SetMapName("src");
+    source.SetZoom(mz05Country);
+    source.OtherLoad() = QStringList{"x();"};
+    AddEvent(source.Events(), "click", {"c();"});
+    TGMarker& marker = AddMarker(source, 1.0f, 2.0f);
+    marker.SetIcon(&icon);
+    AddTab(marker.Info(), "T", {"c"});
+    AddLine(source, {{1.0f, 1.0f}, {2.0f, 2.0f}}).SetColour(0x123456);
+    AddTab(source.Info(), "I", {"i"});
+    source.SetInfoLatLong("3,4");
+
+    TGMap copy;
+    copy.Assign(source);
+    EXPECT_EQ(copy.GenerateScript(), source.GenerateScript());
+    EXPECT_EQ(copy.Markers().Items(0).Icon(), &icon);
+
+    copy.Markers().Items(0).Info().Items(0).SetTitle("changed");
+    copy.PolyLines().Items(0).Points().Add();
+    copy.OtherLoad().append("y();");
+    EXPECT_EQ(source.Markers().Items(0).Info().Items(0).Title(), "T");
+    EXPECT_EQ(source.PolyLines().Items(0).Points().Count(), 2);
+    EXPECT_EQ(source.OtherLoad().size(), 1);
+
+    copy.Assign(copy);
+    EXPECT_EQ(copy.Markers().Count(), 1);
+}
+
+TEST(GMapIcons, InheritedValuesAndBuiltIns)
+{
+    TGIcon base;
+    base.SetImageURL("base.png");
+    base.SetShadowURL("shadow.png");
+    base.SetImageSize({10, 20});
+    base.SetShadowSize({30, 20});
+    base.SetImageAnchor({5, 20});
+    base.SetShadowAnchor({6, 7});
+    base.SetInfoAnchor({1, 2});
+    TGIcon icon(&base);
+    icon.SetImageURL("own.png");
+    EXPECT_EQ(
+        icon.GenerateScript(),
+        Lines({"    icon = new GIcon();", "    icon.image = \"own.png\";",
+               "    icon.shadow = \"shadow.png\";", "    icon.iconSize = new GSize(10,20);",
+               "    icon.shadowSize = new GSize(30,20);", "    icon.iconAnchor = new GPoint(5,20);",
+               "    icon.shadowAnchor = new GPoint(6,7);",
+               "    icon.infoWindowAnchor = new GPoint(1,2);"}));
+
+    // A loop of base icons ends instead of running for ever.
+    TGIcon first;
+    TGIcon second(&first);
+    first.SetBaseIcon(&second);
+    EXPECT_EQ(first.ImageURL(), "");
+    EXPECT_EQ(second.InfoAnchor(), QPoint(0, 0));
+
+    const TGIcon* sun = GWeatherIcon("sun");
+    ASSERT_NE(sun, nullptr);
+    EXPECT_EQ(sun->ImageURL(),
+              "https://maps.google.com/apis/maps/documentation/markermanager/sun.png");
+    EXPECT_EQ(sun->ShadowURL(),
+              "https://maps.google.com/apis/maps/documentation/markermanager/sun-shadow.png");
+    EXPECT_EQ(sun->ShadowAnchor(), QPoint(0, 0));
+    EXPECT_EQ(sun->InfoAnchor(), QPoint(16, 0));
+    EXPECT_EQ(sun->BaseIcon(), GWeatherBaseIcon());
+
+    const TGIcon* red = GSmallMarkerIcon("red");
+    ASSERT_NE(red, nullptr);
+    EXPECT_EQ(red->ImageURL(), "https://labs.google.com/ridefinder/images/mm_20_red.png");
+    EXPECT_EQ(red->ShadowURL(), "https://labs.google.com/ridefinder/images/mm_20_shadow.png");
+    EXPECT_EQ(red->ImageSize(), QPoint(12, 20));
+    EXPECT_EQ(red->BaseIcon(), GSmallMarkerBaseIcon());
+
+    EXPECT_EQ(GLetterMarkerIcon(u'Z')->ImageURL(), "https://maps.google.com/mapfiles/markerZ.png");
+    EXPECT_EQ(GLetterMarkerIcon(u'Z')->BaseIcon(), GMarkerBaseIcon());
+    EXPECT_EQ(GLetterMarkerIcon(u'a'), nullptr);
+    EXPECT_EQ(GSmallMarkerIcon("pink"), nullptr);
+    EXPECT_EQ(GWeatherIcon("fog"), nullptr);
+}
+
+TEST(GMapText, NumberTexts)
+{
+    EXPECT_EQ(GFormatShortest(1.0), "1");
+    EXPECT_EQ(GFormatShortest(0.5), "0.5");
+    EXPECT_EQ(GFormatShortest(0.25), "0.25");
+    EXPECT_EQ(GFormatShortest(0.0), "0");
+    EXPECT_EQ(GPositionScript(-35.31f, 149.12f), "new GLatLng(-35.310001,149.119995)");
+    EXPECT_EQ(GPositionScript(-90.0f, -180.0f), "new GLatLng(-90.000000,-180.000000)");
+    EXPECT_EQ(GMapEventArguments("MOUSEMOVE"), "latlng");
+    EXPECT_EQ(GMapEventArguments("dblclick"), "");
+}
+} // namespace
