@@ -4,15 +4,15 @@
 #include "TRTFEngine.h"
 #include "TRtfTestReader.h"
 #include "TXHTMLEngine.h"
+#include "uSampleReport.h"
 #include "uTextDocuments.h"
 
 #include <QFile>
-#include <QImage>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTextTable>
-#include <QUrl>
+#include <QTextFrame>
 #include <gtest/gtest.h>
 
 namespace
@@ -30,22 +30,6 @@ void WriteFile(const QString& aFileName, const QByteArray& aBytes)
     file.write(aBytes);
 }
 
-// A short report: a heading, a table with a picture and a non-ASCII line.
-void FillReport(QTextDocument& aDocument)
-{
-    QImage photo(4, 4, QImage::Format_RGB32);
-    photo.fill(Qt::blue);
-    aDocument.addResource(QTextDocument::ImageResource, QUrl("photo"), photo);
-    QTextCursor cursor(&aDocument);
-    QTextCharFormat heading;
-    heading.setFontWeight(QFont::Bold);
-    cursor.insertText("Dr. John Smith (Acme)", heading);
-    QTextTable* table = cursor.insertTable(1, 2);
-    QTextImageFormat image;
-    image.setName("photo");
-    table->cellAt(0, 0).firstCursorPosition().insertImage(image);
-    table->cellAt(0, 1).firstCursorPosition().insertText(QString::fromUtf8("Ünïcødé ₤"));
-}
 } // namespace
 
 struct TEngineCase
@@ -78,7 +62,7 @@ TEST_P(DocEngineTest, ReplacesAnExistingFileWhole)
     const QString name = FDir.filePath("report");
     WriteFile(name, QByteArray(100000, 'x'));
     QTextDocument document;
-    FillReport(document);
+    FillSampleReport(document);
     engine->SetFileName(name);
     engine->RenderDocument(document);
     const QByteArray written = ReadAll(name);
@@ -124,7 +108,7 @@ TEST(TPDFEngineTest, WritesACompletePdf)
 {
     QTemporaryDir dir;
     QTextDocument document;
-    FillReport(document);
+    FillSampleReport(document);
     TPDFEngine engine;
     engine.SetFileName(dir.filePath("r.pdf"));
     engine.RenderDocument(document);
@@ -144,13 +128,13 @@ TEST(TXHTMLEngineTest, WritesUtf8WithEmbeddedPicturesAndLeavesTheSourceAlone)
 {
     QTemporaryDir dir;
     QTextDocument document;
-    FillReport(document);
+    FillSampleReport(document);
     const QString before = document.toHtml();
     TXHTMLEngine engine;
     engine.SetFileName(dir.filePath("r.htm"));
     engine.RenderDocument(document);
     const QString html = QString::fromUtf8(ReadAll(dir.filePath("r.htm")));
-    EXPECT_TRUE(html.contains(QString::fromUtf8("Ünïcødé ₤"))) << html.toStdString();
+    EXPECT_TRUE(html.contains(SampleReportValue)) << html.toStdString();
     EXPECT_TRUE(html.contains("Dr. John Smith (Acme)"));
     EXPECT_TRUE(html.contains("src=\"data:image/png;base64,")) << html.toStdString();
     EXPECT_FALSE(html.contains("src=\"photo\""));
@@ -161,7 +145,7 @@ TEST(TRTFEngineTest, WritesTheDocumentOnA4)
 {
     QTemporaryDir dir;
     QTextDocument document;
-    FillReport(document);
+    FillSampleReport(document);
     TRTFEngine engine;
     engine.SetFileName(dir.filePath("r.rtf"));
     engine.RenderDocument(document);
@@ -171,7 +155,7 @@ TEST(TRTFEngineTest, WritesTheDocumentOnA4)
     EXPECT_EQ(reader.CountOf("paperw11906"), 1);
     EXPECT_EQ(reader.CountOf("paperh16838"), 1);
     EXPECT_EQ(reader.Pictures.size(), 1);
-    EXPECT_TRUE(reader.Text.contains(QString::fromUtf8("Ünïcødé ₤")));
+    EXPECT_TRUE(reader.Text.contains(SampleReportValue));
 }
 
 TEST(TDocExportInterfaceTest, RendersThroughItsEngine)
@@ -190,7 +174,7 @@ TEST(TDocExportInterfaceTest, RendersThroughItsEngine)
 TEST(CopyDocumentIntoTest, CopiesTextFormatsAndPictures)
 {
     QTextDocument source;
-    FillReport(source);
+    FillSampleReport(source);
     QTextBlockFormat centred;
     centred.setAlignment(Qt::AlignHCenter);
     QTextCursor(&source).setBlockFormat(centred);
@@ -209,7 +193,7 @@ TEST(CopyDocumentIntoTest, CopiesTextFormatsAndPictures)
     EXPECT_EQ(target.defaultFont(), source.defaultFont());
     EXPECT_EQ(target.begin().blockFormat().alignment(), Qt::AlignHCenter);
     EXPECT_EQ(target.rootFrame()->frameFormat().topMargin(), 0);
-    EXPECT_EQ(DocumentImage(target, "photo").pixelColor(0, 0), QColor(Qt::blue));
+    EXPECT_EQ(DocumentImage(target, "photo").pixelColor(0, 0), QColor(Qt::darkCyan));
     // The copy no longer depends on the source.
     QTextCursor(&source).insertText("later ");
     EXPECT_FALSE(target.toPlainText().contains("later"));

@@ -7,6 +7,7 @@
 #include "TTempHome.h"
 #include "TXHTMLEngine.h"
 #include "uRichViewGnostIce.h"
+#include "uSampleReport.h"
 
 #include <QDialogButtonBox>
 #include <QDir>
@@ -17,8 +18,6 @@
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTextTable>
-#include <QUrl>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -48,18 +47,7 @@ class ExportFixture
 protected:
     ExportFixture() : FDialog(CreateExportDialog(nullptr))
     {
-        QImage photo(4, 4, QImage::Format_RGB32);
-        photo.fill(Qt::darkCyan);
-        FSource.addResource(QTextDocument::ImageResource, QUrl("photo"), photo);
-        QTextCursor cursor(&FSource);
-        QTextCharFormat heading;
-        heading.setFontWeight(QFont::Bold);
-        cursor.insertText("Dr. John Smith (Acme)", heading);
-        QTextTable* table = cursor.insertTable(1, 2);
-        QTextImageFormat image;
-        image.setName("photo");
-        table->cellAt(0, 0).firstCursorPosition().insertImage(image);
-        table->cellAt(0, 1).firstCursorPosition().insertText(QString::fromUtf8("Job: Café"));
+        FillSampleReport(FSource);
         FHelper.setPlainText("previous copy");
     }
 
@@ -135,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {
                         const QString html = QString::fromUtf8(aFile);
                         EXPECT_TRUE(html.contains("Dr. John Smith (Acme)"));
-                        EXPECT_TRUE(html.contains(QString::fromUtf8("Job: Café")));
+                        EXPECT_TRUE(html.contains(SampleReportValue));
                         EXPECT_TRUE(html.contains("data:image/png;base64,"));
                     }},
         TFormatCase{"RTF", RtfExportFilter, "Rich Text Format (*.rtf)",
@@ -144,8 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {
                         const TRtfTestReader rtf(aFile);
                         EXPECT_TRUE(rtf.Balanced);
-                        EXPECT_EQ(rtf.Text,
-                                  QString::fromUtf8("Dr. John Smith (Acme)\n\tJob: Café\t"));
+                        EXPECT_EQ(rtf.Text, "Dr. John Smith (Acme)\n\t" + SampleReportValue + "\t");
                         EXPECT_EQ(rtf.CountOf("b"), 1);
                         EXPECT_EQ(rtf.CountOf("row"), 1);
                         ASSERT_EQ(rtf.Pictures.size(), 1);
