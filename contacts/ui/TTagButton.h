@@ -5,9 +5,6 @@
 #include <QAbstractButton>
 #include <functional>
 
-// A click handler that gets the control or menu entry that was clicked.
-using TNotifyEvent = std::function<void(QObject* Sender)>;
-
 // A tag on the tag panel: a rounded button in the tag's colour with a gloss
 // over its upper half, the tag name as caption and a small badge (the
 // "status") in its upper right corner.
@@ -16,6 +13,9 @@ class TTagButton : public QAbstractButton
     Q_OBJECT
 
 public:
+    // A click handler that gets the control or menu entry that was clicked.
+    using TNotifyEvent = std::function<void(QObject* Sender)>;
+
     // The badge: its text, whether it shows, its hatched fill (pattern colour
     // over second colour), border and corner rounding.
     struct TStatus

@@ -17,7 +17,7 @@
 namespace
 {
 // The button's tag in a menu: checked with a framed swatch.
-void AddButtonEntry(QMenu* Menu, const TTagButton* Button, const TNotifyEvent& OnClick,
+void AddButtonEntry(QMenu* Menu, const TTagButton* Button, const TTagButton::TNotifyEvent& OnClick,
                     TImageList* Images)
 {
     if (QAction* item = AddTagMenuItem(Menu, Button->Caption(), Button->Caption(), true, OnClick,
@@ -26,8 +26,8 @@ void AddButtonEntry(QMenu* Menu, const TTagButton* Button, const TNotifyEvent& O
             QPixmap::fromImage(Images->Image(AddColorSwatch(Button->Color(), Images, true)))));
 }
 
-void AddRemainingEntries(QMenu* Menu, const TTagArray& Remaining, const TNotifyEvent& OnClick,
-                         TImageList* Images)
+void AddRemainingEntries(QMenu* Menu, const TTagArray& Remaining,
+                         const TTagButton::TNotifyEvent& OnClick, TImageList* Images)
 {
     for (const TOneTagRec& tag : Remaining)
     {
@@ -46,7 +46,7 @@ void ClearMenu(QMenu* Menu, TImageList* Images)
 }
 
 QAction* AddItem(QMenu* Menu, const QString& Caption, const QString& Hint, int Tag,
-                 const TNotifyEvent& OnClick)
+                 const TTagButton::TNotifyEvent& OnClick)
 {
     auto* item = new QAction(Menu);
     item->setText(Caption);
@@ -107,7 +107,7 @@ void ResizeTagPanel(QWidget* Panel, const QFontMetrics* Canvas)
 }
 
 TTagButton* CreateTagButton(QWidget* Panel, TOneTagRec TagRec, const QFontMetrics* Canvas,
-                            const TNotifyEvent& OnClick)
+                            const TTagButton::TNotifyEvent& OnClick)
 {
     auto* button = new TTagButton(Panel);
     button->SetCaption(TagRec.Name);
@@ -136,7 +136,8 @@ TTagButton* CreateTagButton(QWidget* Panel, TOneTagRec TagRec, const QFontMetric
     return button;
 }
 
-void UpdateTagButton(TTagButton* Button, const TOneTagRec& TagRec, const TNotifyEvent& OnClick)
+void UpdateTagButton(TTagButton* Button, const TOneTagRec& TagRec,
+                     const TTagButton::TNotifyEvent& OnClick)
 {
     if (!Button)
         return;
@@ -202,7 +203,7 @@ void RemoveStaleTagButtons(const TTagArray& Tags, QWidget* Panel)
 }
 
 void SyncTagButtons(const TTagArray& Tags, TTagPanel* Panel, const QFontMetrics* Canvas,
-                    const TNotifyEvent& OnClick)
+                    const TTagButton::TNotifyEvent& OnClick)
 {
     if (!Panel)
         return;
@@ -224,7 +225,7 @@ void SyncTagButtons(const TTagArray& Tags, TTagPanel* Panel, const QFontMetrics*
 }
 
 QAction* AddTagMenuItem(QMenu* Menu, const QString& TagName, const QString& Hint, bool IsSet,
-                        const TNotifyEvent& OnClick, TImageList* Images, int Tag)
+                        const TTagButton::TNotifyEvent& OnClick, TImageList* Images, int Tag)
 {
     if (!Menu || !Images)
         return nullptr;
@@ -243,7 +244,7 @@ QAction* AddTagMenuItem(QMenu* Menu, const QString& TagName, const QString& Hint
     return item;
 }
 
-void AddTagCommandItems(QMenu* Menu, bool NoClearAll, const TNotifyEvent& OnClick)
+void AddTagCommandItems(QMenu* Menu, bool NoClearAll, const TTagButton::TNotifyEvent& OnClick)
 {
     if (!Menu)
         return;
@@ -278,7 +279,8 @@ int AddColorSwatch(TColor Color, TImageList* Images, bool Framed)
 }
 
 void BuildTagButtonMenu(QMenu* Menu, TTagButton* Button, QWidget* Panel,
-                        const TNotifyEvent& OnClick, const TTagArray& Remaining, TImageList* Images)
+                        const TTagButton::TNotifyEvent& OnClick, const TTagArray& Remaining,
+                        TImageList* Images)
 {
     if (!Menu)
         return;
@@ -302,8 +304,8 @@ void BuildTagButtonMenu(QMenu* Menu, TTagButton* Button, QWidget* Panel,
     AddTagCommandItems(Menu, false, OnClick);
 }
 
-void BuildAddTagsMenu(QMenu* Menu, QWidget* Panel, TImageList* Images, const TNotifyEvent& OnClick,
-                      const TTagArray& Remaining)
+void BuildAddTagsMenu(QMenu* Menu, QWidget* Panel, TImageList* Images,
+                      const TTagButton::TNotifyEvent& OnClick, const TTagArray& Remaining)
 {
     if (!Menu)
         return;

@@ -51,9 +51,10 @@ void FreeTagButtons(QWidget* Panel);
 void ResizeTagPanel(QWidget* Panel, const QFontMetrics* Canvas);
 // A new button for TagRec on Panel; lays the panel out when Canvas is given.
 TTagButton* CreateTagButton(QWidget* Panel, TOneTagRec TagRec, const QFontMetrics* Canvas,
-                            const TNotifyEvent& OnClick);
+                            const TTagButton::TNotifyEvent& OnClick);
 // Caption, colour and badge from TagRec; the button's Tag stays.
-void UpdateTagButton(TTagButton* Button, const TOneTagRec& TagRec, const TNotifyEvent& OnClick);
+void UpdateTagButton(TTagButton* Button, const TOneTagRec& TagRec,
+                     const TTagButton::TNotifyEvent& OnClick);
 TTagButton* FindTagButtonByID(const QWidget* Panel, int ID);
 TTagButton* FindTagButtonByName(const QWidget* Panel, const QString& Name);
 // -1 when not found.
@@ -65,23 +66,23 @@ void RemoveStaleTagButtons(const TTagArray& Tags, QWidget* Panel);
 // caption, and lays the panel out once. An empty Tags only clears the
 // panel's caption.
 void SyncTagButtons(const TTagArray& Tags, TTagPanel* Panel, const QFontMetrics* Canvas,
-                    const TNotifyEvent& OnClick);
+                    const TTagButton::TNotifyEvent& OnClick);
 
 // A "Clear Tag: "..."" (IsSet, checked) or "Add Tag: "..."" entry appended to
 // Menu; nullptr when Menu or Images is missing.
 QAction* AddTagMenuItem(QMenu* Menu, const QString& TagName, const QString& Hint, bool IsSet,
-                        const TNotifyEvent& OnClick, TImageList* Images, int Tag);
+                        const TTagButton::TNotifyEvent& OnClick, TImageList* Images, int Tag);
 // "Add New Tag", "Clear All Tags" (unless NoClearAll), "View All Tags".
-void AddTagCommandItems(QMenu* Menu, bool NoClearAll, const TNotifyEvent& OnClick);
+void AddTagCommandItems(QMenu* Menu, bool NoClearAll, const TTagButton::TNotifyEvent& OnClick);
 // A 16 x 16 swatch of Color (framed in a darker shade when Framed) added to
 // Images; its index, -1 without Images.
 int AddColorSwatch(TColor Color, TImageList* Images, bool Framed);
 // The popup of a tag button: the button's tag, the panel's other tags, the
 // Remaining tags and the commands.
 void BuildTagButtonMenu(QMenu* Menu, TTagButton* Button, QWidget* Panel,
-                        const TNotifyEvent& OnClick, const TTagArray& Remaining,
+                        const TTagButton::TNotifyEvent& OnClick, const TTagArray& Remaining,
                         TImageList* Images);
 // The popup of the add-tags button: the Remaining tags and the commands
 // without "Clear All Tags".
-void BuildAddTagsMenu(QMenu* Menu, QWidget* Panel, TImageList* Images, const TNotifyEvent& OnClick,
-                      const TTagArray& Remaining);
+void BuildAddTagsMenu(QMenu* Menu, QWidget* Panel, TImageList* Images,
+                      const TTagButton::TNotifyEvent& OnClick, const TTagArray& Remaining);

@@ -91,7 +91,7 @@ protected:
     QMenu FMenu;
     TImageList FImages;
     // What the main window gives every entry: post the entry's command to itself.
-    TNotifyEvent FPost = [this](QObject* aSender)
+    TTagButton::TNotifyEvent FPost = [this](QObject* aSender)
     { PostTagCommand(&FWindow, MenuItemTag(qobject_cast<QAction*>(aSender))); };
 };
 } // namespace
