@@ -2,6 +2,7 @@
 
 #include "TFrmSplash.h"
 #include "TQorApplication.h"
+#include "TdmABSData.h"
 #include "TdmZubOptions.h"
 #include "TfrmWaitForMe.h"
 #include "uReqFilesExist.h"
@@ -27,6 +28,8 @@ std::vector<TContactsStartup::TStep> TContactsStartup::DefaultSteps(const QStrin
         {QStringLiteral("dmZubOptions"),
          [aProgramDir] { return dmZubOptions = new TdmZubOptions(aProgramDir); },
          [] { dmZubOptions = nullptr; }},
+        {QStringLiteral("dmABSData"), [] { return dmABSData = new TdmABSData; },
+         [] { dmABSData = nullptr; }},
         {QStringLiteral("frmWaitForMe"), [] { return frmWaitForMe = new TfrmWaitForMe; },
          [] { frmWaitForMe = nullptr; }},
     };

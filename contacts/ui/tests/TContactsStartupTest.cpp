@@ -3,6 +3,7 @@
 #include "TModalDialogSpy.h"
 #include "TRegistry.h"
 #include "TTempHome.h"
+#include "TdmABSData.h"
 #include "TdmZubOptions.h"
 #include "TfrmWaitForMe.h"
 #include "uQorOptionsUtil.h"
@@ -147,6 +148,9 @@ TEST_F(StartupTest, TheProgramsOwnTableRunsFromOptionsToWaitWindow)
         ASSERT_TRUE(startup.Start());
         EXPECT_EQ(FSpy.Count(), 0);
         EXPECT_EQ(startup.Created().first(), "dmZubOptions");
+        EXPECT_EQ(startup.Created().at(1), "dmABSData");
+        ASSERT_NE(dmABSData, nullptr);
+        EXPECT_FALSE(dmABSData->dbZubAbsolute.Connected());
         EXPECT_EQ(startup.Created().last(), "frmWaitForMe");
         ASSERT_NE(dmZubOptions, nullptr);
         EXPECT_EQ(dmZubOptions->Common()->DatabaseName(), "qor.ABS");
@@ -155,6 +159,7 @@ TEST_F(StartupTest, TheProgramsOwnTableRunsFromOptionsToWaitWindow)
     }
     // Freed in reverse order; the options client saved the records last.
     EXPECT_EQ(frmWaitForMe, nullptr);
+    EXPECT_EQ(dmABSData, nullptr);
     EXPECT_EQ(dmZubOptions, nullptr);
     TRegistry registry;
     ASSERT_TRUE(registry.OpenKeyReadOnly("\\Software\\Ostrel\\Qor"));

@@ -1,0 +1,68 @@
+#include "TTrigramIndex.h"
+
+#include <QList>
+#include <algorithm>
+
+void TTrigramIndex::Clear()
+{
+    FPostings.clear();
+    FRowCount = 0;
+}
+
+void TTrigramIndex::Reserve(size_t aRows)
+{
+    FPostings.reserve(std::max<size_t>(1024, aRows / 4));
+}
+
+std::u32string TTrigramIndex::CodePoints(const QString& aText)
+{
+    const QList<uint> ucs4 = aText.toUcs4();
+    return std::u32string(ucs4.begin(), ucs4.end());
+}
+
+void TTrigramIndex::AddRow(const std::u32string& aText)
+{
+    const auto row = quint32(FRowCount++);
+    for (size_t i = 0; i + 2 < aText.size(); ++i)
+    {
+        std::vector<quint32>& rows = FPostings[Key(aText[i], aText[i + 1], aText[i + 2])];
+        // Rows arrive in order, so a repeat of a trigram in one row is the last entry.
+        if (rows.empty() || rows.back() != row)
+            rows.push_back(row);
+    }
+}
+
+std::optional<std::vector<quint32>>
+TTrigramIndex::Candidates(const std::vector<std::u32string>& aPieces) const
+{
+    std::vector<const std::vector<quint32>*> lists;
+    for (const std::u32string& piece : aPieces)
+    {
+        if (piece.size() < 3)
+            return std::nullopt;
+        for (size_t i = 0; i + 2 < piece.size(); ++i)
+        {
+            const auto found = FPostings.find(Key(piece[i], piece[i + 1], piece[i + 2]));
+            if (found == FPostings.end())
+                return std::vector<quint32>();
+            lists.push_back(&found->second);
+        }
+    }
+    if (lists.empty())
+        return std::nullopt;
+    // The shortest list first keeps every intersection small.
+    std::sort(lists.begin(), lists.end(),
+              [](const auto* a, const auto* b) { return a->size() < b->size(); });
+    std::vector<quint32> result = *lists.front();
+    std::vector<quint32> next;
+    for (size_t i = 1; i < lists.size() && !result.empty(); ++i)
+    {
+        if (lists[i] == lists[i - 1])
+            continue;
+        next.clear();
+        std::set_intersection(result.begin(), result.end(), lists[i]->begin(), lists[i]->end(),
+                              std::back_inserter(next));
+        result.swap(next);
+    }
+    return result;
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+// Fills a copy of the empty contacts template with made-up people for tests
+// and benchmarks: first and last names from several languages (accents,
+// umlauts, Greek, Cyrillic), middle and nick names, companies (some with "%"
+// or "_" in their names), cities with and without area codes, and numbers
+// with extensions, countries, item and phone types. The same seed gives the
+// same rows.
+class TSampleContacts
+{
+public:
+    struct TCounts
+    {
+        int Contacts = 300;
+        int Numbers = 600; // spread over the people; some people get none
+        int Companies = 40;
+        int Cities = 60;
+        int States = 10;
+        quint32 Seed = 1;
+    };
+
+    // Copies aTemplate to aFileName (replacing it) and fills it.
+    static void Create(const QString& aTemplate, const QString& aFileName, const TCounts& aCounts);
+    static void Fill(const QString& aFileName, const TCounts& aCounts);
+};

@@ -1,0 +1,352 @@
+#include "TSearchCache.h"
+#include "EDatabaseError.h"
+#include "TABSQuery.h"
+#include "TContactsTestDatabase.h"
+#include "TDatasetModel.h"
+#include "TSampleContacts.h"
+
+#include <QAbstractItemModelTester>
+#include <gtest/gtest.h>
+
+namespace
+{
+class SearchCacheTest : public ::testing::Test
+{
+protected:
+    int AddContact(const QString& aName, const QVariant& aLastName = {},
+                   const QVariant& aMiddleName = {}, const QVariant& aNickname = {},
+                   const QVariant& aCompanyID = {})
+    {
+        return int(FDb.Exec("INSERT INTO contacts (name, lastname, middlename, nickname, "
+                            "company_id) VALUES (:n, :l, :m, :k, :c)",
+                            {{"n", aName},
+                             {"l", aLastName},
+                             {"m", aMiddleName},
+                             {"k", aNickname},
+                             {"c", aCompanyID}}));
+    }
+    int AddNumber(int aContactID, const QString& aNumber, const QVariant& aExtension = {},
+                  const QVariant& aCountryID = {}, const QVariant& aCityID = {},
+                  const QVariant& aItemTypeID = {}, const QVariant& aPhoneTypeID = {})
+    {
+        return int(FDb.Exec("INSERT INTO phone_numbers (number, extension, contact_id, "
+                            "country_id, city_id, item_type_id, phone_type_id) "
+                            "VALUES (:n, :e, :c, :co, :ci, :it, :pt)",
+                            {{"n", aNumber},
+                             {"e", aExtension},
+                             {"c", aContactID},
+                             {"co", aCountryID},
+                             {"ci", aCityID},
+                             {"it", aItemTypeID},
+                             {"pt", aPhoneTypeID}}));
+    }
+    int TypeID(const QString& aTable, const QString& aName)
+    {
+        return FDb.Value("SELECT id FROM " + aTable + " WHERE name = :n", {{"n", aName}}).toInt();
+    }
+    QByteArray Picture(const QString& aTable, int aID)
+    {
+        return FDb.Value("SELECT picture FROM " + aTable + " WHERE id = :id", {{"id", aID}})
+            .toByteArray();
+    }
+    static QStringList Names(const TSearchResult& aResult)
+    {
+        QStringList names;
+        for (const TSearchRow& row : aResult.Rows)
+            names << row.Name;
+        return names;
+    }
+    static QStringList Numbers(const TSearchResult& aResult)
+    {
+        QStringList numbers;
+        for (const TSearchRow& row : aResult.Rows)
+            numbers << row.Number;
+        return numbers;
+    }
+
+    TContactsTestDatabase FDb;
+    TSearchCache FCache{FDb.Database()};
+};
+
+TEST_F(SearchCacheTest, RowsCarryComposedNamesNumbersCodesAndPictures)
+{
+    const int country = int(
+        FDb.Exec("INSERT INTO countries (name, phone_code, short_code) VALUES ('T', '38', 'T')"));
+    const int state =
+        int(FDb.Exec("INSERT INTO states_areas (name, phone_code) VALUES ('S', '77')"));
+    const int alpha = int(FDb.Exec("INSERT INTO cities (name, phone_code) VALUES ('Alpha', '1')"));
+    const int beta = int(
+        FDb.Exec("INSERT INTO cities (name, state_area_id) VALUES ('Beta', :s)", {{"s", state}}));
+    const int acme = int(FDb.Exec("INSERT INTO companies (name) VALUES ('Acme GmbH')"));
+    const int peterCo = int(FDb.Exec("INSERT INTO companies (name) VALUES ('Peter & Co')"));
+    const int business = TypeID("item_types", "Business");
+    const int mobile = TypeID("phone_types", "Mobile");
+
+    const int anna = AddContact("Anna", "Smith", "Maria", "Annie", acme);
+    const int full = AddNumber(anna, "456", "12", country, alpha, business, mobile);
+    AddNumber(anna, "456", {}, country);
+    AddNumber(anna, "789", {}, {}, alpha);
+    // The city has no code of its own; its state's code is not used here.
+    AddNumber(anna, "111", {}, {}, beta);
+    const int peter = AddContact("Peter", {}, {}, {}, peterCo);
+
+    FCache.Rebuild();
+    const TSearchResult all = FCache.Search("%");
+    ASSERT_EQ(all.ItemCount, 5);
+    EXPECT_EQ(all.NameCount, 2);
+    EXPECT_EQ(Names(all), QStringList({"Peter", "Smith, Anna, Maria, Annie, Acme GmbH",
+                                       "Smith, Anna, Maria, Annie, Acme GmbH",
+                                       "Smith, Anna, Maria, Annie, Acme GmbH",
+                                       "Smith, Anna, Maria, Annie, Acme GmbH"}));
+
+    // The person without numbers: empty number, empty full number text.
+    const TSearchRow& none = all.Rows[0];
+    EXPECT_EQ(none.ContactID, peter);
+    EXPECT_EQ(none.CompanyID, peterCo);
+    EXPECT_TRUE(none.Number.isEmpty());
+    EXPECT_EQ(none.FullNumber, "");
+    EXPECT_EQ(none.NumberID, -1);
+    EXPECT_EQ(none.ItemTypeID, -1);
+    EXPECT_TRUE(none.PhoneTypePicture.isEmpty());
+
+    QStringList fullNumbers;
+    for (const TSearchRow& row : all.Rows)
+        fullNumbers << row.FullNumber;
+    EXPECT_EQ(Numbers(all), QStringList({"", "111", "456", "456 (12)", "789"}));
+    EXPECT_EQ(fullNumbers, QStringList({"", "111", "+38456", "+38 (1)456", " (1)789"}));
+
+    const TSearchRow& withAll = all.Rows[3];
+    EXPECT_EQ(withAll.NumberID, full);
+    EXPECT_EQ(withAll.ContactID, anna);
+    EXPECT_EQ(withAll.CompanyID, acme);
+    EXPECT_EQ(withAll.CountryCode, "38");
+    EXPECT_EQ(withAll.AreaCode, "1");
+    EXPECT_EQ(withAll.ItemTypeID, business);
+    EXPECT_EQ(withAll.PhoneTypeID, mobile);
+    EXPECT_EQ(withAll.ItemTypePicture, Picture("item_types", business));
+    EXPECT_EQ(withAll.PhoneTypePicture, Picture("phone_types", mobile));
+    EXPECT_FALSE(withAll.PhoneTypePicture.isEmpty());
+    EXPECT_TRUE(all.Rows[1].AreaCode.isEmpty());
+}
+
+TEST_F(SearchCacheTest, LongNamesAreCutToTheColumnWidth)
+{
+    const int company = int(
+        FDb.Exec("INSERT INTO companies (name) VALUES (:n)", {{"n", QString(50, QChar(u'ü'))}}));
+    AddContact("Zoë", "Müller-Lüdenscheidt", {}, {}, company);
+    FCache.Rebuild();
+    const TSearchResult found = FCache.Search("zoë");
+    ASSERT_EQ(found.ItemCount, 1);
+    EXPECT_EQ(found.Rows[0].Name.size(), 50);
+    EXPECT_TRUE(found.Rows[0].Name.startsWith("Müller-Lüdenscheidt, Zoë, üü"));
+}
+
+TEST_F(SearchCacheTest, RebuildReplacesEverythingAndLeavesNoWorkTables)
+{
+    // A table that an interrupted build of an older version left behind.
+    FDb.Exec("CREATE TABLE NewTable2 (x INTEGER)");
+    const int anna = AddContact("Anna", "Smith");
+    AddNumber(anna, "123");
+    const QVariant cacheSize = FDb.Value("PRAGMA cache_size");
+    FCache.Rebuild();
+    // The connection's page cache is as it was before the build.
+    EXPECT_EQ(FDb.Value("PRAGMA cache_size"), cacheSize);
+    const qint64 firstID = FCache.Search("anna").Rows.at(0).ID;
+
+    FCache.Rebuild();
+    const TSearchResult again = FCache.Search("anna");
+    ASSERT_EQ(again.ItemCount, 1);
+    EXPECT_NE(again.Rows[0].ID, firstID);
+    EXPECT_EQ(FDb.Count("fulltextsearch"), 1);
+    EXPECT_EQ(FDb.Count("sqlite_master", "name LIKE 'NewTable%'"), 0);
+    EXPECT_EQ(FDb.Count("sqlite_temp_master"), 0);
+
+    FDb.Exec("DELETE FROM contacts WHERE id = :id", {{"id", anna}});
+    AddNumber(AddContact("Bert", "Brown"), "555");
+    FCache.Rebuild();
+    EXPECT_EQ(FCache.Search("anna").ItemCount, 0);
+    EXPECT_EQ(FCache.Search("555").ItemCount, 1);
+}
+
+TEST_F(SearchCacheTest, FailedRebuildKeepsTheOldRows)
+{
+    AddNumber(AddContact("Anna", "Smith"), "123");
+    FCache.Rebuild();
+    AddContact("Bert");
+    FDb.Exec("CREATE TRIGGER refuse BEFORE INSERT ON fulltextsearch "
+             "WHEN NEW.name = 'Bert' BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    EXPECT_THROW(FCache.Rebuild(), EDatabaseError);
+    EXPECT_EQ(FDb.Count("fulltextsearch"), 1);
+    EXPECT_EQ(FCache.Search("smith").ItemCount, 1);
+}
+
+TEST_F(SearchCacheTest, OrderAndCounts)
+{
+    const int business = TypeID("item_types", "Business");
+    const int privat = TypeID("item_types", "Private");
+    const int fix = TypeID("phone_types", "Fix");
+    const int fax = TypeID("phone_types", "Fax");
+    const int bob1 = AddContact("Bob", "Brown");
+    const int bob2 = AddContact("Bob", "Brown");
+    AddNumber(bob1, "200", {}, {}, {}, privat, fix);
+    AddNumber(bob2, "200", {}, {}, {}, business, fax);
+    AddNumber(bob2, "200", {}, {}, {}, business, fix);
+    AddNumber(bob1, "100");
+    AddNumber(AddContact("Alice", "Brown"), "300");
+
+    FCache.Rebuild();
+    const TSearchResult found = FCache.Search("BROWN");
+    EXPECT_EQ(found.ItemCount, 5);
+    // Two people with the same composed name count as one contact.
+    EXPECT_EQ(found.NameCount, 2);
+    ASSERT_EQ(found.Rows.size(), 5u);
+    EXPECT_EQ(Names(found), QStringList({"Brown, Alice", "Brown, Bob", "Brown, Bob", "Brown, Bob",
+                                         "Brown, Bob"}));
+    EXPECT_EQ(Numbers(found), QStringList({"300", "100", "200", "200", "200"}));
+    // Within equal numbers: item type, then phone type.
+    std::vector<std::pair<int, int>> expected{{privat, fix}, {business, fax}, {business, fix}};
+    std::sort(expected.begin(), expected.end());
+    std::vector<std::pair<int, int>> types;
+    for (size_t i = 2; i < found.Rows.size(); ++i)
+        types.emplace_back(found.Rows[i].ItemTypeID, found.Rows[i].PhoneTypeID);
+    EXPECT_EQ(types, expected);
+}
+
+struct TMatchCase
+{
+    const char* Label;
+    const char* Text;
+    std::vector<const char*> Numbers; // of the rows found, in order
+};
+
+class SearchMatchTest : public SearchCacheTest, public ::testing::WithParamInterface<TMatchCase>
+{
+};
+
+TEST_P(SearchMatchTest, FindsWhatTheConditionSays)
+{
+    AddNumber(AddContact("Ängela", "Öztürk"), "1001");
+    AddNumber(AddContact("Anna", "Smith"), "1002");
+    AddNumber(AddContact("Hanna", "Weiß"), "1003");
+    AddNumber(AddContact("Σοφία", "Παπαδοπούλου"), "1004");
+    const int percent = int(FDb.Exec("INSERT INTO companies (name) VALUES ('50% Off')"));
+    AddNumber(AddContact("Bert", {}, {}, {}, percent), "1005");
+    AddNumber(AddContact("Carl", "Data_Base"), "1006");
+    AddNumber(AddContact("Dora"), "55-AB-7");
+    FCache.Rebuild();
+
+    const TSearchResult found = FCache.Search(QString::fromUtf8(GetParam().Text));
+    QStringList expected;
+    for (const char* number : GetParam().Numbers)
+        expected << QString::fromUtf8(number);
+    EXPECT_EQ(Numbers(found), expected);
+    EXPECT_EQ(found.ItemCount, expected.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, SearchMatchTest,
+    ::testing::Values(
+        TMatchCase{"UpperFindsLower", "SMITH", {"1002"}},
+        TMatchCase{"UmlautUpperFindsLower", "äNGELA", {"1001"}},
+        TMatchCase{"UmlautLowerFindsUpper", "öztürk", {"1001"}},
+        TMatchCase{"GreekAnyCase", "ΣΟΦΊΑ", {"1004"}}, TMatchCase{"SharpS", "WEIß", {"1003"}},
+        TMatchCase{"ThreeLettersInTwoNames", "nna", {"1002", "1003"}},
+        TMatchCase{"OneLetter", "ä", {"1001"}}, TMatchCase{"TwoLetters", "öz", {"1001"}},
+        TMatchCase{"PercentIsAnyRun", "s%h", {"1002"}},
+        TMatchCase{"UnderscoreIsOneCharacter", "h_nna", {"1003"}},
+        TMatchCase{
+            "UnderscoreAlone", "_", {"1005", "1006", "55-AB-7", "1002", "1003", "1001", "1004"}},
+        TMatchCase{"PercentOfCompany", "50%", {"1005"}},
+        TMatchCase{"UnderscoreMatchesItself", "data_b", {"1006"}},
+        TMatchCase{"NumberPart", "100", {"1005", "1006", "1002", "1003", "1001", "1004"}},
+        TMatchCase{"NumberWithLetters", "-ab-", {"55-AB-7"}}, TMatchCase{"NothingFound", "xyz", {}},
+        TMatchCase{"Empty", "", {}}),
+    [](const auto& aInfo) { return std::string(aInfo.param.Label); });
+
+TEST_F(SearchCacheTest, IndexedSearchEqualsThePlainScan)
+{
+    TSampleContacts::TCounts counts;
+    counts.Contacts = 400;
+    counts.Numbers = 700;
+    TSampleContacts::Fill(FDb.FileName(), counts);
+    FCache.Rebuild();
+
+    const char* texts[] = {"a",      "ä",      "Ö",        "an",     "AN",    "ann",      "Anna",
+                           "müller", "MÜLLER", "ß",        "ss",     "weiss", "weiß",     "σ",
+                           "Σ",      "ος",     "ИВАН",     "%",      "_",     "%%",       "a%b",
+                           "an_a",   "50%",    "data_",    "_a_",    "123",   "12",       "1",
+                           "(1",     ", ",     "smith, j", "xyzxyz", "o%o%o", "Schröder", "GmbH",
+                           "ü%ü",    "0%0",    "s.r.o.",   "12%34",  "ZÜRICH"};
+    for (const char* utf8 : texts)
+    {
+        const QString text = QString::fromUtf8(utf8);
+        const TSearchStatement plain = TSearchCache::PlainSearchStatement(text);
+        TABSQuery query(&FDb.Database());
+        query.SetSQL(plain.SQL);
+        query.SetParam("pattern", plain.Params.value("pattern"));
+        query.Open();
+        std::vector<qint64> expected;
+        QSet<QString> names;
+        for (int row = 0; row < query.RecordCount(); ++row)
+        {
+            expected.push_back(query.RowValue(row, 0).toLongLong());
+            names.insert(query.RowValue(row, 1).toString());
+        }
+        const TSearchResult found = FCache.Search(text);
+        std::vector<qint64> ids;
+        for (const TSearchRow& row : found.Rows)
+            ids.push_back(row.ID);
+        // The same rows in the same order.
+        EXPECT_EQ(ids, expected) << utf8;
+        EXPECT_EQ(found.NameCount, names.size()) << utf8;
+        EXPECT_EQ(found.ItemCount, int(expected.size())) << utf8;
+    }
+}
+
+TEST_F(SearchCacheTest, FollowsABuildOfAnotherConnection)
+{
+    AddNumber(AddContact("Anna", "Smith"), "123");
+    FCache.Rebuild();
+    AddNumber(AddContact("Annabel", "Jones"), "456");
+
+    TABSDatabase other;
+    other.SetFileName(FDb.FileName());
+    other.Open();
+    TSearchCache(other).Rebuild();
+    other.Close();
+
+    EXPECT_EQ(FCache.Search("annab").ItemCount, 1);
+    EXPECT_EQ(FCache.Search("anna").ItemCount, 2);
+}
+
+TEST_F(SearchCacheTest, SearchDatasetFeedsAnItemModel)
+{
+    const int anna = AddContact("Anna", "Smith");
+    AddNumber(anna, "123");
+    AddNumber(anna, "456");
+    AddNumber(AddContact("Bert"), "789");
+    FCache.Rebuild();
+
+    TABSQuery search(&FDb.Database());
+    search.SetSQL(TSearchCache::AllRowsSQL);
+    search.Open();
+    EXPECT_EQ(search.RecordCount(), 3);
+
+    int names = -1;
+    FCache.PrepareSearchQuery(search, "smith", &names);
+    search.Open();
+    EXPECT_EQ(names, 1);
+    TDatasetModel model(&search);
+    QAbstractItemModelTester tester(&model);
+    ASSERT_EQ(model.rowCount(), 2);
+    const int column = model.ColumnOfField("fullnumber");
+    ASSERT_GE(column, 0);
+    EXPECT_EQ(model.data(model.index(0, column)).toString(), "123");
+    EXPECT_EQ(model.data(model.index(1, column)).toString(), "456");
+    EXPECT_EQ(FCache.CountNames("smith"), 1);
+
+    FCache.PrepareSearchQuery(search, "");
+    search.Open();
+    EXPECT_EQ(model.rowCount(), 0);
+}
+} // namespace
