@@ -6,6 +6,67 @@
 #include "uSqliteHelpers.h"
 
 #include <QSet>
+#include <cstring>
+
+namespace
+{
+// Values that repeat down a column (the pictures of a handful of types, codes)
+// are read once and shared by the rows that hold them, instead of one copy per
+// row. A column whose values seldom repeat stops being looked at, so unique
+// texts cost no more than before.
+class TRepeatedValues
+{
+public:
+    QVariant Read(sqlite3_stmt* aStatement, int aColumn, TFieldType aType)
+    {
+        const int storage = sqlite3_column_type(aStatement, aColumn);
+        if (FGivenUp || (storage != SQLITE_TEXT && storage != SQLITE_BLOB))
+            return ReadColumn(aStatement, aColumn, aType);
+        const void* data = storage == SQLITE_TEXT
+                               ? static_cast<const void*>(sqlite3_column_text(aStatement, aColumn))
+                               : sqlite3_column_blob(aStatement, aColumn);
+        const int size = sqlite3_column_bytes(aStatement, aColumn);
+        for (const TEntry& entry : FEntries)
+            if (entry.Storage == storage && entry.Raw.size() == size &&
+                (size == 0 || std::memcmp(entry.Raw.constData(), data, size_t(size)) == 0))
+            {
+                ++FHits;
+                return entry.Value;
+            }
+        if (++FMisses >= MinTries && FHits * 4 < FMisses)
+        {
+            FGivenUp = true;
+            FEntries.clear();
+            return ReadColumn(aStatement, aColumn, aType);
+        }
+        // The bytes are kept before the value is made from them, while the
+        // engine's pointer is surely valid.
+        TEntry entry{storage, QByteArray(static_cast<const char*>(data), size), QVariant()};
+        entry.Value = ReadColumn(aStatement, aColumn, aType);
+        const QVariant value = entry.Value;
+        if (FEntries.size() < MaxEntries)
+            FEntries.push_back(std::move(entry));
+        else
+            FEntries[FNext++ % MaxEntries] = std::move(entry);
+        return value;
+    }
+
+private:
+    static constexpr size_t MaxEntries = 8;
+    static constexpr int MinTries = 32;
+    struct TEntry
+    {
+        int Storage;
+        QByteArray Raw;
+        QVariant Value;
+    };
+    std::vector<TEntry> FEntries;
+    size_t FNext = 0;
+    int FHits = 0;
+    int FMisses = 0;
+    bool FGivenUp = false;
+};
+} // namespace
 
 TABSQuery::TABSQuery(TABSDatabase* aDatabase, QObject* aParent) : TDataset(aDatabase, aParent) {}
 
@@ -128,6 +189,7 @@ std::vector<TDataset::TRow> TABSQuery::FetchRows()
                 fields.push_back(&AddDataField(name, type, size, false, false, column));
             }
             EndFieldRefresh(true);
+            std::vector<TRepeatedValues> repeated(fields.size());
             int result;
             qint64 number = 0;
             while ((result = sqlite3_step(aStatement)) == SQLITE_ROW)
@@ -135,9 +197,9 @@ std::vector<TDataset::TRow> TABSQuery::FetchRows()
                 TRow row;
                 row.RowId = number++;
                 row.Values.resize(FieldCount());
-                for (TField* field : fields)
-                    row.Values[field->Index()] =
-                        ReadColumn(aStatement, ColumnOf(*field), field->DataType());
+                for (size_t i = 0; i < fields.size(); ++i)
+                    row.Values[fields[i]->Index()] =
+                        repeated[i].Read(aStatement, ColumnOf(*fields[i]), fields[i]->DataType());
                 rows.push_back(std::move(row));
             }
             CheckSqlite(handle, result);

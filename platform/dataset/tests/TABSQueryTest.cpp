@@ -181,3 +181,35 @@ TEST_F(QueryTest, LoweredSearchFindsUmlautsWhateverTheirCase)
     like.Open();
     EXPECT_EQ(like.FieldByName("name").AsString(), QString::fromUtf8("ägidius"));
 }
+
+TEST_F(QueryTest, RepeatedValuesReadTheSameAsDistinctOnes)
+{
+    // Rows repeat a few texts and blobs, a text and a blob with the same bytes
+    // stay apart, and a column of distinct values (past the point where
+    // sharing stops being tried) reads every value.
+    TABSQuery query(&FDb.Database());
+    query.SetSQL("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 199)\n"
+                 "SELECT i,\n"
+                 "  CASE i % 3 WHEN 0 THEN x'00ff' WHEN 1 THEN x'6162' ELSE 'ab' END AS mixed,\n"
+                 "  CASE WHEN i % 5 = 0 THEN NULL ELSE 'code' || (i % 4) END AS code,\n"
+                 "  'unique ' || i AS name\n"
+                 "FROM n ORDER BY i");
+    query.Open();
+    ASSERT_EQ(query.RecordCount(), 200);
+    for (int row = 0; row < query.RecordCount(); ++row)
+    {
+        SCOPED_TRACE(row);
+        const QVariant mixed = query.RowValue(row, 1);
+        EXPECT_EQ(mixed.typeId(), row % 3 == 2 ? QMetaType::QString : QMetaType::QByteArray);
+        if (row % 3 == 2)
+            EXPECT_EQ(mixed, QVariant(QStringLiteral("ab")));
+        else
+            EXPECT_EQ(mixed, QVariant(row % 3 ? QByteArray("ab") : QByteArray("\0\xff", 2)));
+        const QVariant code = query.RowValue(row, 2);
+        if (row % 5 == 0)
+            EXPECT_TRUE(code.isNull());
+        else
+            EXPECT_EQ(code.toString(), QStringLiteral("code%1").arg(row % 4));
+        EXPECT_EQ(query.RowValue(row, 3).toString(), QStringLiteral("unique %1").arg(row));
+    }
+}
