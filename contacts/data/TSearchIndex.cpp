@@ -1,5 +1,7 @@
 #include "TSearchIndex.h"
 
+#include "uLikeMatch.h"
+
 #include <algorithm>
 
 namespace
@@ -67,42 +69,6 @@ std::u32string TSearchIndex::NameKey(const QString& aText)
 std::u32string TSearchIndex::NumberKey(const QString& aText)
 {
     return TTrigramIndex::CodePoints(aText.toCaseFolded());
-}
-
-bool TSearchIndex::LikeMatch(std::u32string_view aPattern, std::u32string_view aText)
-{
-    // "%" remembers where to resume; a mismatch goes back there, one
-    // character further in the text.
-    size_t p = 0;
-    size_t t = 0;
-    size_t starP = std::u32string_view::npos;
-    size_t starT = 0;
-    while (t < aText.size())
-    {
-        if (p < aPattern.size())
-        {
-            const char32_t c = aPattern[p];
-            if (c == U'%')
-            {
-                starP = p++;
-                starT = t;
-                continue;
-            }
-            if (c == U'_' || c == aText[t])
-            {
-                ++p;
-                ++t;
-                continue;
-            }
-        }
-        if (starP == std::u32string_view::npos)
-            return false;
-        p = starP + 1;
-        t = ++starT;
-    }
-    while (p < aPattern.size() && aPattern[p] == U'%')
-        ++p;
-    return p == aPattern.size();
 }
 
 void TSearchIndex::Clear()

@@ -36,8 +36,6 @@ public:
     // first, as the statement lowers it.
     static std::u32string NameKey(const QString& aText);
     static std::u32string NumberKey(const QString& aText);
-    // The engine's LIKE without escape character, on keys.
-    static bool LikeMatch(std::u32string_view aPattern, std::u32string_view aText);
 
 private:
     // A run of code points in FText: texts in code point order compare as

@@ -1,6 +1,7 @@
 #include "uSqliteHelpers.h"
 
 #include "EDatabaseError.h"
+#include "uLikeMatch.h"
 
 #include <SQLiteCpp/Exception.h>
 #include <vector>
@@ -38,55 +39,6 @@ void UnicodeUpper(sqlite3_context* aContext, int, sqlite3_value** aArgs)
     ResultText(aContext, ArgumentText(aArgs[0]).toUpper());
 }
 
-// "%" any run, "_" one character, aEscape takes the next character literally.
-// Works on code points, so "_" matches one character outside the BMP too.
-bool LikeMatch(const std::vector<char32_t>& aPattern, const std::vector<char32_t>& aText,
-               char32_t aEscape)
-{
-    size_t p = 0;
-    size_t t = 0;
-    size_t starP = SIZE_MAX;
-    size_t starT = 0;
-    while (t < aText.size())
-    {
-        bool step = false;
-        if (p < aPattern.size())
-        {
-            const char32_t c = aPattern[p];
-            if (aEscape && c == aEscape && p + 1 < aPattern.size())
-            {
-                if (aPattern[p + 1] == aText[t])
-                {
-                    p += 2;
-                    ++t;
-                    step = true;
-                }
-            }
-            else if (c == U'%')
-            {
-                starP = p++;
-                starT = t;
-                continue;
-            }
-            else if (c == U'_' || c == aText[t])
-            {
-                ++p;
-                ++t;
-                step = true;
-            }
-        }
-        if (step)
-            continue;
-        if (starP == SIZE_MAX)
-            return false;
-        p = starP + 1;
-        t = ++starT;
-    }
-    while (p < aPattern.size() && aPattern[p] == U'%')
-        ++p;
-    return p == aPattern.size();
-}
-
 std::vector<char32_t> Folded(const QString& aText)
 {
     const QList<uint> ucs4 = aText.toCaseFolded().toUcs4();
@@ -109,8 +61,10 @@ void UnicodeLike(sqlite3_context* aContext, int aCount, sqlite3_value** aArgs)
         }
         escape = esc.front();
     }
-    sqlite3_result_int(aContext, LikeMatch(Folded(ArgumentText(aArgs[0])),
-                                           Folded(ArgumentText(aArgs[1])), escape));
+    const std::vector<char32_t> pattern = Folded(ArgumentText(aArgs[0]));
+    const std::vector<char32_t> text = Folded(ArgumentText(aArgs[1]));
+    sqlite3_result_int(aContext, LikeMatch(std::u32string_view(pattern.data(), pattern.size()),
+                                           std::u32string_view(text.data(), text.size()), escape));
 }
 } // namespace
 
