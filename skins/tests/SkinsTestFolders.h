@@ -1,16 +1,15 @@
 #pragma once
 
+#include "TTempHome.h"
+
 #include <QCoreApplication>
 #include <QString>
 
-// The program folder of the build, where the libraries under test lie: the
-// environment's QOR_BIN_DIR, else the folder this build was configured with.
-// Points QOR_BIN_DIR at it too, so that SkinDLL finds the library.
+// The program folder of the build, where the libraries under test lie (the
+// test main also points QOR_BIN_DIR there, so that SkinDLL finds the library).
 inline QString TestBinDir()
 {
-    if (qEnvironmentVariableIsEmpty("QOR_BIN_DIR"))
-        qputenv("QOR_BIN_DIR", QOR_BUILD_BIN_DIR);
-    return qEnvironmentVariable("QOR_BIN_DIR") + "/";
+    return QorBuildBinDir() + "/";
 }
 
 // Where the test binaries and the test-only libraries lie.
