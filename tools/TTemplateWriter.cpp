@@ -112,6 +112,9 @@ void InsertPictureRows(TRowInserter& aInserter, const std::string& aTable,
 
 void Fill(SQLite::Database& aDatabase, const TTemplateContent& aContent)
 {
+    // Larger pages than the engine's 4 KiB: the search cache, rewritten at
+    // every start, then costs a quarter of the file reads and writes.
+    aDatabase.exec("PRAGMA page_size = 16384");
     aDatabase.exec(TContactsSchema::Ddl().toStdString());
     SQLite::Transaction transaction(aDatabase);
     TRowInserter inserter(aDatabase);

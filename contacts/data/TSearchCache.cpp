@@ -2,11 +2,12 @@
 
 #include "TABSDatabase.h"
 #include "TABSQuery.h"
+#include "TABSStatement.h"
 #include "TABSTransaction.h"
-#include "uZubUtil.h"
+#include "TSearchCacheSource.h"
 
 #include <QStringList>
-#include <algorithm>
+#include <future>
 
 namespace
 {
@@ -15,48 +16,57 @@ namespace
 const char* const OldWorkTables[] = {"NewTable",  "NewTable11", "NewTable12",
                                      "NewTable1", "NewTable2",  "NewTable3"};
 
-// One statement: a row per (person, number) and one per person without
-// numbers. The name is "last, first, middle, nick, company" (each part only
-// when present; the company only when it does not contain the first name); the
-// full number "+country (area)number". Texts are cut to the column widths.
-const char BuildSQL[] = R"(DELETE FROM fulltextsearch;
-INSERT INTO fulltextsearch (name, number, fullnumber, country_code, area_code,
-    item_type_picture, phone_type_picture, contact_id, company_id, number_id,
-    item_type_id, phone_type_id)
-SELECT
-    substr(CASE WHEN length(c.lastname) > 0 THEN c.lastname || ', ' ELSE '' END
-        || coalesce(c.name, '')
-        || CASE WHEN length(c.middlename) > 0 THEN ', ' || c.middlename ELSE '' END
-        || CASE WHEN length(c.nickname) > 0 THEN ', ' || c.nickname ELSE '' END
-        || CASE WHEN length(co.name) > 0
-                 AND (coalesce(length(c.name), 0) = 0 OR instr(co.name, c.name) = 0)
-            THEN ', ' || co.name ELSE '' END, 1, 50),
-    substr(CASE WHEN length(p.extension) > 0 THEN p.number || ' (' || p.extension || ')'
-        ELSE p.number END, 1, 30),
-    substr(CASE WHEN length(cn.phone_code) > 0 THEN '+' || cn.phone_code ELSE '' END
-        || CASE WHEN length(ci.phone_code) > 0 THEN ' (' || ci.phone_code || ')' ELSE '' END
-        || coalesce(p.number, ''), 1, 50),
-    cn.phone_code, ci.phone_code, it.picture, pt.picture,
-    c.id, c.company_id, p.id, p.item_type_id, p.phone_type_id
-FROM contacts c
-LEFT JOIN phone_numbers p ON p.contact_id = c.id
-LEFT JOIN countries cn ON cn.id = p.country_id
-LEFT JOIN cities ci ON ci.id = p.city_id
-LEFT JOIN companies co ON co.id = c.company_id
-LEFT JOIN item_types it ON it.id = p.item_type_id
-LEFT JOIN phone_types pt ON pt.id = p.phone_type_id
-ORDER BY c.id, p.id)";
+const char InsertSQL[] =
+    "INSERT INTO fulltextsearch (name, number, fullnumber, country_code, area_code, "
+    "item_type_picture, phone_type_picture, contact_id, company_id, number_id, item_type_id, "
+    "phone_type_id) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)";
 
 // The condition of a search, for the pattern "%text%", as a plain scan.
 const char PlainSQL[] = "SELECT * FROM fulltextsearch\n"
                         "WHERE number LIKE :pattern OR lower(name) LIKE lower(:pattern)\n"
                         "ORDER BY name, number, item_type_id, phone_type_id, id";
 
-// The rows of the ids in the order of the array: the left side of a CROSS
-// JOIN is the outer loop of the engine, and json_each walks the array in
-// order, so no sort (which would copy every picture) is needed.
-const char RowsSQL[] = "SELECT f.* FROM json_each(:ids) AS j\n"
-                       "CROSS JOIN fulltextsearch AS f ON f.id = j.value";
+// An id as the search reads it: -1 for none.
+int ReadID(const TABSStatement& aStatement, int aColumn)
+{
+    return aStatement.IsNull(aColumn) ? -1 : int(aStatement.Int(aColumn));
+}
+
+void BindID(TABSStatement& aStatement, int aIndex, int aID)
+{
+    if (aID < 0)
+        aStatement.BindNull(aIndex);
+    else
+        aStatement.BindInt(aIndex, aID);
+}
+
+// Writes the rows in their order; gives their ids.
+std::vector<qint64> InsertRows(TABSDatabase& aDatabase, const std::vector<TSearchRow>& aRows)
+{
+    std::vector<qint64> ids;
+    ids.reserve(aRows.size());
+    TABSStatement insert(aDatabase, QString::fromLatin1(InsertSQL));
+    for (const TSearchRow& row : aRows)
+    {
+        insert.BindText(1, row.Name);
+        insert.BindText(2, row.Number);
+        insert.BindText(3, row.FullNumber);
+        insert.BindText(4, row.CountryCode);
+        insert.BindText(5, row.AreaCode);
+        insert.BindBlob(6, row.ItemTypePicture);
+        insert.BindBlob(7, row.PhoneTypePicture);
+        BindID(insert, 8, row.ContactID);
+        BindID(insert, 9, row.CompanyID);
+        BindID(insert, 10, row.NumberID);
+        BindID(insert, 11, row.ItemTypeID);
+        BindID(insert, 12, row.PhoneTypeID);
+        insert.Step();
+        insert.Reset();
+        ids.push_back(insert.LastInsertID());
+    }
+    return ids;
+}
+
 // While the cache is rebuilt the connection keeps more pages in memory: with
 // the engine's small default it writes pages out (and syncs the journal)
 // hundreds of times during one build. The old size returns afterwards, which
@@ -97,47 +107,86 @@ TSearchCache::TSearchCache(TABSDatabase& aDatabase) : FDatabase(aDatabase) {}
 
 void TSearchCache::Rebuild()
 {
-    FIndexed = false;
-    QStringList script;
-    for (const char* table : OldWorkTables)
-        script << QStringLiteral("DROP TABLE IF EXISTS \"%1\"").arg(QLatin1String(table));
-    script << QString::fromLatin1(BuildSQL);
-    TLargerPageCache largerCache(FDatabase);
-    TABSTransaction transaction(FDatabase);
-    TABSQuery build(&FDatabase);
-    build.SetSQL(script.join(";\n"));
-    build.ExecSQL();
-    transaction.Commit();
-    LoadIndex();
+    // The connection does the reading and writing; meanwhile other threads
+    // compose the rows and index them. A future waits for its thread when it
+    // goes, so on an error no thread outlives what it works on.
+    TSearchIndex index;
+    {
+        TLargerPageCache largerCache(FDatabase);
+        TABSTransaction transaction(FDatabase);
+        auto source = std::make_unique<const TSearchCacheSource>(FDatabase);
+        auto composing = std::async(std::launch::async, [&source] { return source->Compose(); });
+        QStringList statements;
+        for (const char* table : OldWorkTables)
+            statements << QStringLiteral("DROP TABLE IF EXISTS \"%1\"").arg(QLatin1String(table));
+        statements << QStringLiteral("DELETE FROM fulltextsearch");
+        TABSQuery empty(&FDatabase);
+        empty.SetSQL(statements.join(";\n"));
+        empty.ExecSQL();
+
+        std::vector<TSearchRow> rows = composing.get();
+        auto indexing = std::async(std::launch::async,
+                                   [&rows, &index]
+                                   {
+                                       index.Reserve(rows.size());
+                                       for (const TSearchRow& row : rows)
+                                           index.AddRow(row);
+                                   });
+        const std::vector<qint64> ids = InsertRows(FDatabase, rows);
+        indexing.get();
+        index.SetIDs(ids);
+        // The rows and their sources go on that thread too: freeing a million
+        // texts takes a while.
+        auto finishing = std::async(std::launch::async,
+                                    [&index, spent = std::move(rows), read = std::move(source)]
+                                    { index.Finish(); });
+        transaction.Commit();
+        finishing.get();
+    }
+    FIndex = std::move(index);
+    ++FGeneration;
+    FStamp = CurrentStamp();
+    FIndexed = true;
 }
 
 TSearchCache::TIndexStamp TSearchCache::CurrentStamp()
 {
     // Each bound is one step down the id order; min() and max() in one select
     // would scan the table.
-    TABSQuery query(&FDatabase);
-    query.SetSQL("SELECT (SELECT min(id) FROM fulltextsearch) AS lo, "
-                 "(SELECT max(id) FROM fulltextsearch) AS hi");
-    query.Open();
-    TIndexStamp stamp;
-    stamp.FileName = FDatabase.FileName();
-    stamp.MinID = query.FieldByName("lo").AsLargeInt();
-    stamp.MaxID = query.FieldByName("hi").AsLargeInt();
-    return stamp;
+    TABSStatement query(FDatabase, "SELECT (SELECT min(id) FROM fulltextsearch), "
+                                   "(SELECT max(id) FROM fulltextsearch)");
+    query.Step();
+    return {FDatabase.FileName(), query.Int(0), query.Int(1)};
 }
 
 void TSearchCache::LoadIndex()
 {
     FIndexed = false;
-    FIndex.Clear();
-    TABSQuery rows(&FDatabase);
-    rows.SetSQL("SELECT id, name, number, item_type_id, phone_type_id FROM fulltextsearch");
-    rows.Open();
-    FIndex.Reserve(size_t(rows.RecordCount()));
-    for (int row = 0; row < rows.RecordCount(); ++row)
-        FIndex.AddRow(rows.RowValue(row, 0).toLongLong(), rows.RowValue(row, 1),
-                      rows.RowValue(row, 2), rows.RowValue(row, 3), rows.RowValue(row, 4));
-    rows.Close();
+    TSearchIndex index;
+    TABSStatement rows(FDatabase, "SELECT id, name, number, fullnumber, country_code, area_code, "
+                                  "item_type_picture, phone_type_picture, contact_id, company_id, "
+                                  "number_id, item_type_id, phone_type_id FROM fulltextsearch");
+    TSearchRow row;
+    while (rows.Step())
+    {
+        row.ID = rows.Int(TSearchIndex::colID);
+        row.Name = rows.Text(TSearchIndex::colName);
+        row.Number = rows.Text(TSearchIndex::colNumber);
+        row.FullNumber = rows.Text(TSearchIndex::colFullNumber);
+        row.CountryCode = rows.Text(TSearchIndex::colCountryCode);
+        row.AreaCode = rows.Text(TSearchIndex::colAreaCode);
+        row.ItemTypePicture = rows.Blob(TSearchIndex::colItemTypePicture);
+        row.PhoneTypePicture = rows.Blob(TSearchIndex::colPhoneTypePicture);
+        row.ContactID = ReadID(rows, TSearchIndex::colContactID);
+        row.CompanyID = ReadID(rows, TSearchIndex::colCompanyID);
+        row.NumberID = ReadID(rows, TSearchIndex::colNumberID);
+        row.ItemTypeID = ReadID(rows, TSearchIndex::colItemTypeID);
+        row.PhoneTypeID = ReadID(rows, TSearchIndex::colPhoneTypeID);
+        index.AddRow(row);
+    }
+    index.Finish();
+    FIndex = std::move(index);
+    ++FGeneration;
     FStamp = CurrentStamp();
     FIndexed = true;
 }
@@ -154,76 +203,26 @@ TSearchStatement TSearchCache::PlainSearchStatement(const QString& aText)
     return {QString::fromLatin1(PlainSQL), {{"pattern", '%' + aText + '%'}}};
 }
 
-TSearchStatement TSearchCache::RowsStatement(const std::vector<qint64>& aIDs) const
-{
-    // The ids travel as one JSON array parameter.
-    QByteArray ids = "[";
-    for (qint64 id : aIDs)
-    {
-        if (ids.size() > 1)
-            ids += ',';
-        ids += QByteArray::number(id);
-    }
-    ids += ']';
-    return {QString::fromLatin1(RowsSQL), {{"ids", QString::fromLatin1(ids)}}};
-}
-
-TSearchStatement TSearchCache::SearchStatement(const QString& aText, int* aNameCount)
-{
-    if (aNameCount)
-        *aNameCount = 0;
-    if (aText.isEmpty())
-        return RowsStatement({});
-    const TSearchIndex::TFound found = CheckedIndex().Find(aText);
-    if (aNameCount)
-        *aNameCount = found.NameCount;
-    return RowsStatement(found.IDs);
-}
-
-void TSearchCache::PrepareSearchQuery(TABSQuery& aQuery, const QString& aText, int* aNameCount)
-{
-    const TSearchStatement statement = SearchStatement(aText, aNameCount);
-    aQuery.SetSQL(statement.SQL);
-    for (auto param = statement.Params.cbegin(); param != statement.Params.cend(); ++param)
-        aQuery.SetParam(param.key(), param.value());
-}
-
-int TSearchCache::CountNames(const QString& aText)
+TSearchIndex::TFound TSearchCache::Find(const QString& aText)
 {
     if (aText.isEmpty())
-        return 0;
-    return CheckedIndex().Find(aText).NameCount;
+        return {};
+    return CheckedIndex().Find(aText);
+}
+
+TSearchIndex::TFound TSearchCache::AllRows()
+{
+    return CheckedIndex().AllRows();
 }
 
 TSearchResult TSearchCache::Search(const QString& aText)
 {
     TSearchResult result;
-    if (aText.isEmpty())
-        return result;
-    TABSQuery query(&FDatabase);
-    PrepareSearchQuery(query, aText, &result.NameCount);
-    query.Open();
-    const int count = query.RecordCount();
-    result.Rows.reserve(size_t(count));
-    for (int row = 0; row < count; ++row)
-    {
-        auto value = [&](int aField) { return query.RowValue(row, aField); };
-        TSearchRow entry;
-        entry.ID = value(0).toLongLong();
-        entry.Name = value(1).toString();
-        entry.Number = value(2).toString();
-        entry.FullNumber = value(3).toString();
-        entry.CountryCode = value(4).toString();
-        entry.AreaCode = value(5).toString();
-        entry.ItemTypePicture = value(6).toByteArray();
-        entry.PhoneTypePicture = value(7).toByteArray();
-        entry.ContactID = VarToID(value(8));
-        entry.CompanyID = VarToID(value(9));
-        entry.NumberID = VarToID(value(10));
-        entry.ItemTypeID = VarToID(value(11));
-        entry.PhoneTypeID = VarToID(value(12));
-        result.Rows.push_back(std::move(entry));
-    }
-    result.ItemCount = count;
+    const TSearchIndex::TFound found = Find(aText);
+    result.Rows.reserve(found.Rows.size());
+    for (quint32 row : found.Rows)
+        result.Rows.push_back(FIndex.Row(row));
+    result.ItemCount = int(found.Rows.size());
+    result.NameCount = found.NameCount;
     return result;
 }

@@ -2,35 +2,85 @@
 
 #include "TTrigramIndex.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QString>
 #include <QVariant>
 #include <string_view>
 #include <vector>
 
-// What the search needs of the cache rows, held in memory: the texts as the
-// engine's LIKE compares them and the keys of the results order. Find gives
-// the ids of the rows whose number contains the text or whose name in lower
-// case contains the text in lower case (LIKE "%text%": "%" any run, "_" one
-// character, letter case ignored for all of Unicode), in the results order
-// (name, number, item type, phone type, id; empty values first, texts by
-// code points), as a LIKE over the table would find them.
+// One row of the search cache table fulltextsearch. An empty (NULL) text is a
+// null QString, an empty id -1.
+struct TSearchRow
+{
+    qint64 ID = -1;
+    QString Name;       // the person's composed search name
+    QString Number;     // the number with its extension
+    QString FullNumber; // the number with country and area code
+    QString CountryCode;
+    QString AreaCode;
+    QByteArray ItemTypePicture;
+    QByteArray PhoneTypePicture;
+    int ContactID = -1;
+    int CompanyID = -1;
+    int NumberID = -1; // -1 for a person without numbers
+    int ItemTypeID = -1;
+    int PhoneTypeID = -1;
+};
+
+// The rows of the search cache held in memory, with what a search needs to
+// choose among them at once. Find gives the rows whose number contains the
+// text or whose name in lower case contains the text in lower case (LIKE
+// "%text%": "%" any run, "_" one character, letter case ignored for all of
+// Unicode), in the results order (name, number, item type, phone type, id;
+// empty values first, texts by code points), exactly as a LIKE over the table
+// would find them. The order of all rows is worked out once, in Finish, so a
+// search only marks the rows it finds.
 class TSearchIndex
 {
 public:
+    // The columns of a row, in the table's order.
+    enum TColumn
+    {
+        colID,
+        colName,
+        colNumber,
+        colFullNumber,
+        colCountryCode,
+        colAreaCode,
+        colItemTypePicture,
+        colPhoneTypePicture,
+        colContactID,
+        colCompanyID,
+        colNumberID,
+        colItemTypeID,
+        colPhoneTypeID,
+        ColumnCount
+    };
+
     struct TFound
     {
-        std::vector<qint64> IDs;
-        int NameCount = 0; // distinct names among the rows (an empty name counts once)
+        std::vector<quint32> Rows; // positions, in the results order
+        int NameCount = 0;         // distinct names among them (an empty name counts once)
     };
 
     void Clear();
     void Reserve(size_t aRows);
-    void AddRow(qint64 aID, const QVariant& aName, const QVariant& aNumber,
-                const QVariant& aItemTypeID, const QVariant& aPhoneTypeID);
+    void AddRow(const TSearchRow& aRow);
+    // Gives the rows their ids, in the order of adding (when they were added
+    // before the table numbered them).
+    void SetIDs(const std::vector<qint64>& aIDs);
+    // Orders the rows; call after the last AddRow and before any search.
+    void Finish();
     size_t RowCount() const { return FRows.size(); }
 
     TFound Find(const QString& aText) const;
+    // Every row, in the results order.
+    TFound AllRows() const { return {FOrder, FNameCount}; }
+
+    TSearchRow Row(quint32 aPosition) const;
+    // A value as the table holds it: empty values are null.
+    QVariant Value(quint32 aPosition, TColumn aColumn) const;
 
     // What LIKE compares: the case-folded code points; the name side is lowered
     // first, as the statement lowers it.
@@ -38,8 +88,6 @@ public:
     static std::u32string NumberKey(const QString& aText);
 
 private:
-    // A run of code points in FText: texts in code point order compare as
-    // the engine compares their UTF-8 (binary order).
     struct TSpan
     {
         quint32 Offset = 0;
@@ -47,36 +95,62 @@ private:
     };
     struct TName
     {
-        TSpan Text;
+        QString Text;
         TSpan Key;
-        std::vector<quint32> Rows;
     };
+    // Texts of a row are spans of FChars (-1 length: empty), shared small
+    // values (codes, pictures) indexes into FCodes and FPictures.
     struct TRow
     {
         qint64 ID = 0;
-        qint64 ItemType = 0;
-        qint64 PhoneType = 0;
-        int Name = -1; // into FNames; -1 when empty (NULL)
-        TSpan Number;
+        qint32 Name = -1; // into FNames
+        qint32 NumberLength = -1;
+        qint32 FullNumberLength = -1;
+        quint32 Number = 0; // FChars offset
+        quint32 FullNumber = 0;
         TSpan NumberKey;
-        bool HasNumber = false;
-        bool HasItemType = false;
-        bool HasPhoneType = false;
+        qint32 CountryCode = -1;
+        qint32 AreaCode = -1;
+        qint32 ItemTypePicture = -1;
+        qint32 PhoneTypePicture = -1;
+        qint32 ContactID = -1;
+        qint32 CompanyID = -1;
+        qint32 NumberID = -1;
+        qint32 ItemTypeID = -1;
+        qint32 PhoneTypeID = -1;
     };
 
-    TSpan Store(const std::u32string& aText);
-    std::u32string_view View(TSpan aSpan) const
+    std::u32string_view KeyView(TSpan aSpan) const
     {
-        return {FText.data() + aSpan.Offset, aSpan.Length};
+        return {FKeys.data() + aSpan.Offset, aSpan.Length};
     }
-    bool RowLess(quint32 aLeft, quint32 aRight) const;
+    QStringView CharsView(quint32 aOffset, qint32 aLength) const
+    {
+        return {FChars.data() + aOffset, qsizetype(aLength)};
+    }
+    QString Text(quint32 aOffset, qint32 aLength) const;
+    TSpan StoreKey(const std::u32string& aKey);
+    quint32 StoreChars(const QString& aText);
+    qint32 Intern(const QString& aText);
+    qint32 Intern(const QByteArray& aPicture);
+    bool RowLess(const TRow& aLeft, const TRow& aRight) const;
 
-    // Every text of the rows and names, one after the other, so that a row
-    // costs no allocation of its own.
-    std::vector<char32_t> FText;
+    std::vector<char32_t> FKeys; // every LIKE key, one after the other
+    std::vector<QChar> FChars;   // every number text, one after the other
     std::vector<TName> FNames;
-    QHash<QString, int> FNameIndex;
+    QHash<QString, qint32> FNameIndex;
+    std::vector<QString> FCodes;
+    QHash<QString, qint32> FCodeIndex;
+    std::vector<QByteArray> FPictures;
+    QHash<QByteArray, qint32> FPictureIndex;
     std::vector<TRow> FRows;
-    TTrigramIndex FNameTrigrams;   // positions are names
-    TTrigramIndex FNumberTrigrams; // positions are rows
+    // Rows of each name: FNameRows[FNameRowStart[n] .. FNameRowStart[n + 1]).
+    std::vector<quint32> FNameRowStart;
+    std::vector<quint32> FNameRows;
+    std::vector<quint32> FNameRank; // name -> place among the names in code point order
+    std::vector<quint32> FOrder;    // rank -> row
+    std::vector<quint32> FRank;     // row -> rank
+    int FNameCount = 0;             // distinct names of all rows
+    TTrigramIndex FNameTrigrams;    // positions are names
+    TTrigramIndex FNumberTrigrams;  // positions are rows
 };

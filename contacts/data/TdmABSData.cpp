@@ -212,9 +212,7 @@ void TdmABSData::SetUpDatasets()
 
     for (TABSQuery* query : Queries())
         query->SetDatabase(&dbZubAbsolute);
-    qrySearch.SetSQL(
-        QStringList{QStringLiteral("select * from fulltextsearch"),
-                    QStringLiteral("order by name, number, item_type_id, phone_type_id; ")});
+    qrySearch.SetSearchCache(FSearchCache.get());
     const QStringList tagLines{
         QStringLiteral("SELECT ccc.category_id as join_category_id, cc.name, cc.id as category_id, "
                        "count(ccc.category_id) as cnt  "),
@@ -381,7 +379,6 @@ std::vector<TABSQuery*> TdmABSData::Queries() const
 {
     auto* self = const_cast<TdmABSData*>(this);
     return {&self->qryCreateSearch,
-            &self->qrySearch,
             &self->qryTags,
             &self->qryTagsByContact,
             &self->qryRemainingTags,
@@ -573,6 +570,7 @@ bool TdmABSData::CloseTables()
         datasets.push_back(table);
     for (TABSQuery* query : Queries())
         datasets.push_back(query);
+    datasets.push_back(&qrySearch);
     // Details first, so that none follows a master that is closing.
     for (auto it = datasets.rbegin(); it != datasets.rend(); ++it)
     {
@@ -1556,7 +1554,7 @@ void TdmABSData::OpenSearchTable()
     FSearchCache->Rebuild();
     if (qrySearch.Active())
         qrySearch.Close();
-    qrySearch.SetSQL(TSearchCache::AllRowsSQL);
+    qrySearch.ShowAllRows();
     qrySearch.Open();
 }
 

@@ -4,6 +4,7 @@
 #include "TABSQuery.h"
 #include "TABSTable.h"
 #include "TImageCombo.h"
+#include "TSearchDataset.h"
 #include "uZubConsts.h"
 
 #include <QImage>
@@ -58,11 +59,11 @@ public:
     bool DatabaseIsEmpty() const;
 
     // ---- search cache ----
-    // Rebuilds the cache table and opens qrySearch on it.
+    // Rebuilds the cache table and opens qrySearch on all its rows.
     void OpenSearchTable();
     void CloseSearchTable();
     void RecreateSearchTable();
-    // The search statements the search bar puts on qrySearch.
+    // The cache behind qrySearch.
     TSearchCache& SearchCache() { return *FSearchCache; }
     // True when the search cache may no longer match the tables.
     bool DataChanged() const { return FDataChanged; }
@@ -198,9 +199,11 @@ public:
     TABSTable tblAddressesByContact;
     TABSTable tblNotesByContact;
 
-    // The search cache's statements; built and opened by the search cache unit.
+    // The search cache: the build (run by the cache itself) and the rows, all
+    // of them or those of the search bar's text (SetSearchText), served from
+    // the cache's memory.
     TABSQuery qryCreateSearch;
-    TABSQuery qrySearch;
+    TSearchDataset qrySearch;
     TABSQuery qryTags;
     TABSQuery qryTagsByContact;
     TABSQuery qryRemainingTags;

@@ -162,6 +162,8 @@ void TDataset::PrepareRows(std::vector<TRow>& aRows)
     // dataset and its views as they were.
     for (TRow& row : aRows)
     {
+        if (row.Unread)
+            continue; // calculated when read
         row.Values.resize(FieldCount());
         CalculateRow(row);
     }
@@ -377,8 +379,22 @@ const QVariant* TDataset::ActiveValueIfAny(int aField) const
     return &Resolved(FRows[size_t(FCurrent)], aField);
 }
 
+void TDataset::ReadRow(TRow& aRow) const
+{
+    // Reading a row is no change of it: its values are filled in place.
+    aRow.Unread = false;
+    aRow.Values.fill(QVariant(), FieldCount());
+    LoadRow(aRow);
+    aRow.Values.resize(FieldCount());
+    const_cast<TDataset*>(this)->CalculateRow(aRow);
+}
+
+void TDataset::LoadRow(TRow&) const {}
+
 const QVariant& TDataset::Resolved(const TRow& aRow, int aField) const
 {
+    if (aRow.Unread)
+        ReadRow(const_cast<TRow&>(aRow));
     const QVariant& value = aRow.Values[aField];
     if (!IsDeferred(value))
         return value;
@@ -499,7 +515,7 @@ QVariant TDataset::Lookup(const QString& aKeyField, const QVariant& aKeyValue,
         {
             QVariantList values;
             for (int key : keyIndexes)
-                values << FRows[size_t(i)].Values[key];
+                values << Resolved(FRows[size_t(i)], key);
             built.insert(KeyText(values), i);
         }
         index = FLookupIndexes.insert(indexName, built);

@@ -166,6 +166,9 @@ protected:
     {
         qint64 RowId = 0;
         QVector<QVariant> Values;
+        // Its values are read only when first asked for (LoadRow), so a
+        // dataset of many rows costs little until they are shown.
+        bool Unread = false;
     };
 
     // Stands for a stored value (a blob) that is read only when first asked
@@ -181,6 +184,8 @@ protected:
     }
     // Reads a deferred value of a row; empty when it cannot.
     virtual QVariant LoadDeferred(const TRow& aRow, const TField& aField) const;
+    // Reads the data values of an unread row into its Values (FieldCount long).
+    virtual void LoadRow(TRow& aRow) const;
 
     // Creates or refreshes the data fields (AddDataField) and returns the rows
     // with their data values read.
@@ -232,8 +237,9 @@ private:
 
     TField& CreateField(const QString& aName, TFieldType aType, int aSize, TFieldKind aKind);
     const QVariant* ActiveValueIfAny(int aField) const;
-    // The value, a deferred one read and kept in the row.
+    // The value, a deferred one or one of an unread row read and kept in the row.
     const QVariant& Resolved(const TRow& aRow, int aField) const;
+    void ReadRow(TRow& aRow) const;
     void SetFieldValue(TField& aField, const QVariant& aValue);
     void CalculateRow(TRow& aRow);
     void CalculateAll();

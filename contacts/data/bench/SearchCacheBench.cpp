@@ -1,8 +1,9 @@
 // The search cache on an address book of 100,000 people and 200,000 numbers:
 // searches as the user types them (reading every row the results list shows
 // and counting the names), the same searches as one plain LIKE scan of the
-// cache table, the choice of rows alone, reading the cache into memory and a
-// full rebuild. A summary with medians and the ratio to the plain scan follows
+// cache table, the choice of rows alone, opening the search dataset on every
+// row, reading the cache table into memory (after a build by another
+// connection) and a full rebuild. A summary with medians and the ratio to the plain scan follows
 // the benchmark table. QOR_BENCH_PRAGMA names a statement run on the
 // connection first, to try connection settings.
 
@@ -10,7 +11,9 @@
 #include "TABSQuery.h"
 #include "TSampleContacts.h"
 #include "TSearchCache.h"
+#include "TSearchDataset.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -41,7 +44,9 @@ TBook& Book()
     static TBook* book = []
     {
         auto* made = new TBook;
-        const QString file = made->Dir.path() + "/qor.ABS";
+        // QOR_BENCH_BOOK keeps the address book in that file between runs.
+        const QString kept = qEnvironmentVariable("QOR_BENCH_BOOK");
+        const QString file = kept.isEmpty() ? made->Dir.path() + "/qor.ABS" : kept;
         TSampleContacts::TCounts counts;
         counts.Contacts = 100000;
         counts.Numbers = 200000;
@@ -49,8 +54,12 @@ TBook& Book()
         counts.Cities = 2000;
         counts.States = 100;
         counts.Seed = 7;
-        std::fprintf(stderr, "Writing the address book...\n");
-        TSampleContacts::Create(QStringLiteral(QOR_TEMPLATES_DIR "/qor_empty.ABS"), file, counts);
+        if (kept.isEmpty() || !QFile::exists(kept))
+        {
+            std::fprintf(stderr, "Writing the address book...\n");
+            TSampleContacts::Create(QStringLiteral(QOR_TEMPLATES_DIR "/qor_empty.ABS"), file,
+                                    counts);
+        }
         made->Database.SetFileName(file);
         made->Database.Open();
         // A connection setting to try, e.g. "PRAGMA mmap_size=268435456".
@@ -76,6 +85,7 @@ std::map<std::string, TFigure> IndexedFigures;
 std::map<std::string, TFigure> PlainFigures;
 std::map<std::string, TFigure> SelectFigures;
 double RebuildMilliseconds = 0;
+double AllRowsMilliseconds = 0;
 double LoadMilliseconds = 0;
 double IndexMiB = 0;
 
@@ -109,8 +119,24 @@ void Select(benchmark::State& aState, const char* aText)
     const QString text = QString::fromUtf8(aText);
     const auto start = TClock::now();
     for (auto _ : aState)
-        benchmark::DoNotOptimize(book.Cache->SearchStatement(text));
+        benchmark::DoNotOptimize(book.Cache->Find(text));
     SelectFigures[aText] = {Since(start) / double(aState.iterations()), 0};
+}
+
+// What the module does after each build: the search dataset on every row.
+void AllRows(benchmark::State& aState)
+{
+    TBook& book = Book();
+    TSearchDataset rows;
+    rows.SetSearchCache(book.Cache.get());
+    const auto start = TClock::now();
+    for (auto _ : aState)
+    {
+        rows.Close();
+        rows.Open();
+        benchmark::DoNotOptimize(rows.RecordCount());
+    }
+    AllRowsMilliseconds = Since(start) / double(aState.iterations());
 }
 
 // Heap in use, in MiB.
@@ -126,11 +152,11 @@ void LoadIndex(benchmark::State& aState)
     TBook& book = Book();
     const auto start = TClock::now();
     for (auto _ : aState)
-        benchmark::DoNotOptimize(TSearchCache(book.Database).CountNames("xyz"));
+        benchmark::DoNotOptimize(TSearchCache(book.Database).Find("xyz"));
     LoadMilliseconds = Since(start) / double(aState.iterations());
     const double before = HeapMiB();
     TSearchCache held(book.Database);
-    held.CountNames("xyz");
+    held.Find("xyz");
     IndexMiB = HeapMiB() - before;
 }
 
@@ -215,6 +241,8 @@ void PrintSummary()
     if (LoadMilliseconds > 0)
         std::printf("\nreading the cache into memory: %.0f ms, holding it: about %.0f MiB",
                     LoadMilliseconds, IndexMiB);
+    if (AllRowsMilliseconds > 0)
+        std::printf("\nsearch dataset opened on every row: %.1f ms", AllRowsMilliseconds);
     if (RebuildMilliseconds > 0)
         std::printf("\nfull rebuild: %.0f ms (target 2000 ms)", RebuildMilliseconds);
     std::printf("\n");
@@ -227,12 +255,13 @@ int main(int argc, char** argv)
     {
         benchmark::RegisterBenchmark(("Search/" + std::string(text)).c_str(), Search, text)
             ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("Choice/" + std::string(text)).c_str(), Select, text)
+        benchmark::RegisterBenchmark(("Find/" + std::string(text)).c_str(), Select, text)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("PlainScan/" + std::string(text)).c_str(), PlainScan, text)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(3);
     }
+    benchmark::RegisterBenchmark("AllRows", AllRows)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("LoadIndex", LoadIndex)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(3);

@@ -2,10 +2,8 @@
 #include "EDatabaseError.h"
 #include "TABSQuery.h"
 #include "TContactsTestDatabase.h"
-#include "TDatasetModel.h"
 #include "TSampleContacts.h"
 
-#include <QAbstractItemModelTester>
 #include <gtest/gtest.h>
 
 namespace
@@ -139,6 +137,89 @@ TEST_F(SearchCacheTest, LongNamesAreCutToTheColumnWidth)
     ASSERT_EQ(found.ItemCount, 1);
     EXPECT_EQ(found.Rows[0].Name.size(), 50);
     EXPECT_TRUE(found.Rows[0].Name.startsWith("Müller-Lüdenscheidt, Zoë, üü"));
+}
+
+// The rows as one statement composes them from the live tables: the reference
+// the build must equal, column by column (NULL and empty text apart).
+const char ReferenceRowsSQL[] = R"(SELECT
+    substr(CASE WHEN length(c.lastname) > 0 THEN c.lastname || ', ' ELSE '' END
+        || coalesce(c.name, '')
+        || CASE WHEN length(c.middlename) > 0 THEN ', ' || c.middlename ELSE '' END
+        || CASE WHEN length(c.nickname) > 0 THEN ', ' || c.nickname ELSE '' END
+        || CASE WHEN length(co.name) > 0
+                 AND (coalesce(length(c.name), 0) = 0 OR instr(co.name, c.name) = 0)
+            THEN ', ' || co.name ELSE '' END, 1, 50),
+    substr(CASE WHEN length(p.extension) > 0 THEN p.number || ' (' || p.extension || ')'
+        ELSE p.number END, 1, 30),
+    substr(CASE WHEN length(cn.phone_code) > 0 THEN '+' || cn.phone_code ELSE '' END
+        || CASE WHEN length(ci.phone_code) > 0 THEN ' (' || ci.phone_code || ')' ELSE '' END
+        || coalesce(p.number, ''), 1, 50),
+    cn.phone_code, ci.phone_code, it.picture, pt.picture,
+    c.id, c.company_id, p.id, p.item_type_id, p.phone_type_id
+FROM contacts c
+LEFT JOIN phone_numbers p ON p.contact_id = c.id
+LEFT JOIN countries cn ON cn.id = p.country_id
+LEFT JOIN cities ci ON ci.id = p.city_id
+LEFT JOIN companies co ON co.id = c.company_id
+LEFT JOIN item_types it ON it.id = p.item_type_id
+LEFT JOIN phone_types pt ON pt.id = p.phone_type_id
+ORDER BY c.id, p.id)";
+
+// Every row of a statement, each value with its storage class.
+QStringList RowTexts(TContactsTestDatabase& aDb, const QString& aSQL)
+{
+    TABSQuery query(&aDb.Database());
+    query.SetSQL(aSQL);
+    query.Open();
+    QStringList rows;
+    for (int row = 0; row < query.RecordCount(); ++row)
+    {
+        QStringList values;
+        for (int field = 0; field < query.FieldCount(); ++field)
+        {
+            const QVariant value = query.RowValue(row, field);
+            values << (value.isNull() ? QStringLiteral("NULL")
+                                      : QString::fromLatin1(value.typeName()) + ':' +
+                                            (value.typeId() == QMetaType::QByteArray
+                                                 ? QString::fromLatin1(value.toByteArray().toHex())
+                                                 : value.toString()));
+        }
+        rows << values.join(" | ");
+    }
+    return rows;
+}
+
+TEST_F(SearchCacheTest, BuildEqualsTheCompositionOfTheLiveTables)
+{
+    TSampleContacts::TCounts counts;
+    counts.Contacts = 300;
+    counts.Numbers = 500;
+    TSampleContacts::Fill(FDb.FileName(), counts);
+    // Rows that sample data seldom has: empty texts beside missing ones,
+    // characters outside the BMP at the cut, a company holding the first name,
+    // codes empty or missing, numbers of nobody.
+    const int emptyCode = int(FDb.Exec(
+        "INSERT INTO countries (name, phone_code, short_code) VALUES ('E', '', 'E')"));
+    const int noCode = int(FDb.Exec("INSERT INTO cities (name) VALUES ('No Code')"));
+    const int company = int(FDb.Exec("INSERT INTO companies (name) VALUES ('Jo & Partners')"));
+    const QString longName = QString(24, QChar(u'x')) + QString::fromUtf8("😀😀😀");
+    const int jo = AddContact("Jo", longName, "", "", company);
+    AddNumber(jo, "0", "", emptyCode, noCode, 999, 998);
+    AddNumber(AddContact(QString::fromUtf8("Ωmega"), {}, QString::fromUtf8("😀"), "Om"), "12",
+              QString::fromUtf8("😀"), 999);
+    AddContact("", {}, {}, {}, company);
+    FDb.Exec("INSERT INTO phone_numbers (number, contact_id) VALUES ('77', 987654)");
+    FDb.Exec("INSERT INTO phone_numbers (number) VALUES ('78')");
+
+    FCache.Rebuild();
+    const QStringList built = RowTexts(
+        FDb, "SELECT name, number, fullnumber, country_code, area_code, item_type_picture, "
+             "phone_type_picture, contact_id, company_id, number_id, item_type_id, phone_type_id "
+             "FROM fulltextsearch ORDER BY id");
+    const QStringList expected = RowTexts(FDb, QString::fromLatin1(ReferenceRowsSQL));
+    ASSERT_EQ(built.size(), expected.size());
+    for (qsizetype row = 0; row < built.size(); ++row)
+        ASSERT_EQ(built[row], expected[row]) << "row " << row;
 }
 
 TEST_F(SearchCacheTest, RebuildReplacesEverythingAndLeavesNoWorkTables)
@@ -319,34 +400,4 @@ TEST_F(SearchCacheTest, FollowsABuildOfAnotherConnection)
     EXPECT_EQ(FCache.Search("anna").ItemCount, 2);
 }
 
-TEST_F(SearchCacheTest, SearchDatasetFeedsAnItemModel)
-{
-    const int anna = AddContact("Anna", "Smith");
-    AddNumber(anna, "123");
-    AddNumber(anna, "456");
-    AddNumber(AddContact("Bert"), "789");
-    FCache.Rebuild();
-
-    TABSQuery search(&FDb.Database());
-    search.SetSQL(TSearchCache::AllRowsSQL);
-    search.Open();
-    EXPECT_EQ(search.RecordCount(), 3);
-
-    int names = -1;
-    FCache.PrepareSearchQuery(search, "smith", &names);
-    search.Open();
-    EXPECT_EQ(names, 1);
-    TDatasetModel model(&search);
-    QAbstractItemModelTester tester(&model);
-    ASSERT_EQ(model.rowCount(), 2);
-    const int column = model.ColumnOfField("fullnumber");
-    ASSERT_GE(column, 0);
-    EXPECT_EQ(model.data(model.index(0, column)).toString(), "123");
-    EXPECT_EQ(model.data(model.index(1, column)).toString(), "456");
-    EXPECT_EQ(FCache.CountNames("smith"), 1);
-
-    FCache.PrepareSearchQuery(search, "");
-    search.Open();
-    EXPECT_EQ(model.rowCount(), 0);
-}
 } // namespace

@@ -47,6 +47,8 @@ TEST_P(TemplateDatabaseTest, IsAnIntactSQLiteFileWithTheWholeSchema)
     EXPECT_EQ(FDatabase->execAndGet("PRAGMA integrity_check").getString(), "ok");
     // A single file is copied around as the database: no write-ahead log.
     EXPECT_NE(FDatabase->execAndGet("PRAGMA journal_mode").getString(), "wal");
+    // Pages of 16 KiB keep the rewrite of the search cache at every start cheap.
+    EXPECT_EQ(FDatabase->execAndGet("PRAGMA page_size").getInt(), 16384);
     ExpectSchemaMatches(*FDatabase);
 }
 

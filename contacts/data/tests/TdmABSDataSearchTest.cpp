@@ -16,11 +16,10 @@ TEST_F(ABSDataTest, OpenSearchTableBuildsTheCacheAndTheSearchFindsIt)
     ASSERT_TRUE(Data().qrySearch.Active());
     EXPECT_EQ(Data().qrySearch.RecordCount(), 2);
 
-    int names = 0;
-    Data().SearchCache().PrepareSearchQuery(Data().qrySearch, "JÜR", &names);
+    Data().qrySearch.SetSearchText("JÜR");
     Data().qrySearch.Open();
     EXPECT_EQ(Data().qrySearch.RecordCount(), 1);
-    EXPECT_EQ(names, 1);
+    EXPECT_EQ(Data().qrySearch.NameCount(), 1);
     EXPECT_EQ(Data().qrySearch.FieldByName("name").AsString(), QString::fromUtf8("Weber, Jürgen"));
 
     Data().CloseSearchTable();

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "TDataset.h"
+
+class TSearchCache;
+
+// The search cache's rows as a read-only dataset (the module's search
+// dataset, shown by the search results window): every row of the cache, or
+// the rows a search text finds, in the results order, with the columns of
+// the cache table. The rows come from the cache's memory and each is read
+// only when shown, so opening a search of thousands of rows copies nothing.
+class TSearchDataset : public TDataset
+{
+    Q_OBJECT
+
+public:
+    explicit TSearchDataset(QObject* aParent = nullptr);
+
+    void SetSearchCache(TSearchCache* aCache) { FCache = aCache; }
+    TSearchCache* SearchCache() const { return FCache; }
+
+    // What the next open shows: every row, or the rows that aText finds
+    // (none for an empty text). Closes the dataset.
+    void ShowAllRows();
+    void SetSearchText(const QString& aText);
+    bool ShowsAllRows() const { return FAllRows; }
+    const QString& SearchText() const { return FText; }
+
+    // Distinct names among the rows of the last open.
+    int NameCount() const { return FNameCount; }
+
+    bool ReadOnly() const override { return true; }
+
+protected:
+    std::vector<TRow> FetchRows() override;
+    void LoadRow(TRow& aRow) const override;
+
+private:
+    TSearchCache* FCache = nullptr;
+    bool FAllRows = true;
+    QString FText;
+    int FNameCount = 0;
+    quint64 FGeneration = 0; // of the cache's rows when they were found
+};
