@@ -42,7 +42,8 @@ int SearchID(const std::optional<qint64>& aID)
 }
 
 template <class T>
-QHash<qint64, T> ReadMap(TABSDatabase& aDatabase, const QString& aSQL, T (TABSStatement::*aRead)(int) const)
+QHash<qint64, T> ReadMap(TABSDatabase& aDatabase, const QString& aSQL,
+                         T (TABSStatement::*aRead)(int) const)
 {
     QHash<qint64, T> values;
     TABSStatement read(aDatabase, aSQL);
@@ -80,8 +81,8 @@ QString TSearchCacheSource::ComposeNumber(const QString& aNumber, const QString&
     return Cut(aNumber + QLatin1String(" (") + aExtension + QLatin1Char(')'), NumberWidth);
 }
 
-QString TSearchCacheSource::ComposeFullNumber(const QString& aCountryCode,
-                                              const QString& aAreaCode, const QString& aNumber)
+QString TSearchCacheSource::ComposeFullNumber(const QString& aCountryCode, const QString& aAreaCode,
+                                              const QString& aNumber)
 {
     QString full = QStringLiteral("");
     full.reserve(aCountryCode.size() + aAreaCode.size() + aNumber.size() + 4);
@@ -98,7 +99,8 @@ TSearchCacheSource::TSearchCacheSource(TABSDatabase& aDatabase)
     // Plain scans and lookups in memory: far cheaper than the engine's join,
     // which looks up every number's country, city and type one by one.
     FCompanyNames = ReadMap(aDatabase, "SELECT id, name FROM companies", &TABSStatement::Text);
-    FCountryCodes = ReadMap(aDatabase, "SELECT id, phone_code FROM countries", &TABSStatement::Text);
+    FCountryCodes =
+        ReadMap(aDatabase, "SELECT id, phone_code FROM countries", &TABSStatement::Text);
     FAreaCodes = ReadMap(aDatabase, "SELECT id, phone_code FROM cities", &TABSStatement::Text);
     FItemPictures = ReadMap(aDatabase, "SELECT id, picture FROM item_types", &TABSStatement::Blob);
     FPhonePictures =
@@ -111,16 +113,15 @@ TSearchCacheSource::TSearchCacheSource(TABSDatabase& aDatabase)
                              contacts.Text(4), ReadID(contacts, 5)});
 
     // Numbers of no person are left out, as the join leaves them out.
-    TABSStatement numbers(aDatabase,
-                          "SELECT id, contact_id, number, extension, item_type_id, "
-                          "phone_type_id, country_id, city_id FROM phone_numbers "
-                          "WHERE contact_id IS NOT NULL ORDER BY id");
+    TABSStatement numbers(aDatabase, "SELECT id, contact_id, number, extension, item_type_id, "
+                                     "phone_type_id, country_id, city_id FROM phone_numbers "
+                                     "WHERE contact_id IS NOT NULL ORDER BY id");
     while (numbers.Step())
         FNumbers.push_back({numbers.Int(0), numbers.Int(1), numbers.Text(2), numbers.Text(3),
                             ReadID(numbers, 4), ReadID(numbers, 5), ReadID(numbers, 6),
                             ReadID(numbers, 7)});
-    std::stable_sort(FNumbers.begin(), FNumbers.end(), [](const TNumber& a, const TNumber& b)
-                     { return a.ContactID < b.ContactID; });
+    std::stable_sort(FNumbers.begin(), FNumbers.end(),
+                     [](const TNumber& a, const TNumber& b) { return a.ContactID < b.ContactID; });
 }
 
 std::vector<TSearchRow> TSearchCacheSource::Compose() const
@@ -131,8 +132,8 @@ std::vector<TSearchRow> TSearchCacheSource::Compose() const
     for (const TContact& contact : FContacts)
     {
         TSearchRow row;
-        row.Name = ComposeName(contact.Name, contact.MiddleName, contact.LastName,
-                               contact.Nickname, Find(FCompanyNames, contact.CompanyID));
+        row.Name = ComposeName(contact.Name, contact.MiddleName, contact.LastName, contact.Nickname,
+                               Find(FCompanyNames, contact.CompanyID));
         row.ContactID = int(contact.ID);
         row.CompanyID = SearchID(contact.CompanyID);
         while (number != FNumbers.cend() && number->ContactID < contact.ID)

@@ -27,9 +27,8 @@ public:
     // "last, first, middle, nick, company": each part only when present
     // (non-empty); the company only when it does not contain the first name.
     // Cut to the 50 characters of the column.
-    static QString ComposeName(const QString& aFirst, const QString& aMiddle,
-                               const QString& aLast, const QString& aNick,
-                               const QString& aCompany);
+    static QString ComposeName(const QString& aFirst, const QString& aMiddle, const QString& aLast,
+                               const QString& aNick, const QString& aCompany);
     // "number (extension)", the extension only when present; none without a
     // number. Cut to 30 characters.
     static QString ComposeNumber(const QString& aNumber, const QString& aExtension);

@@ -73,6 +73,19 @@ QVariant IDValue(qint32 aID)
     return aID < 0 ? QVariant() : QVariant(qint64(aID));
 }
 
+// The place of aValue in aValues, added when new.
+template <class T>
+qint32 InternValue(std::vector<T>& aValues, QHash<T, qint32>& aIndex, const T& aValue)
+{
+    auto found = aIndex.constFind(aValue);
+    if (found == aIndex.constEnd())
+    {
+        found = aIndex.insert(aValue, qint32(aValues.size()));
+        aValues.push_back(aValue);
+    }
+    return found.value();
+}
+
 template <class T> T Shared(const std::vector<T>& aValues, qint32 aIndex)
 {
     return aIndex < 0 ? T() : aValues[size_t(aIndex)];
@@ -135,15 +148,7 @@ QString TSearchIndex::Text(quint32 aOffset, qint32 aLength) const
 
 qint32 TSearchIndex::Intern(const QString& aText)
 {
-    if (aText.isNull())
-        return -1;
-    auto found = FCodeIndex.constFind(aText);
-    if (found == FCodeIndex.constEnd())
-    {
-        found = FCodeIndex.insert(aText, qint32(FCodes.size()));
-        FCodes.push_back(aText);
-    }
-    return found.value();
+    return aText.isNull() ? -1 : InternValue(FCodes, FCodeIndex, aText);
 }
 
 qint32 TSearchIndex::Intern(const QByteArray& aPicture)
@@ -153,15 +158,10 @@ qint32 TSearchIndex::Intern(const QByteArray& aPicture)
     // Rows mostly carry the very same pictures of a few types: the same data
     // is found without reading it.
     for (size_t i = FPictures.size(); i-- > 0 && i + 8 >= FPictures.size();)
-        if (FPictures[i].constData() == aPicture.constData() && FPictures[i].size() == aPicture.size())
+        if (FPictures[i].constData() == aPicture.constData() &&
+            FPictures[i].size() == aPicture.size())
             return qint32(i);
-    auto found = FPictureIndex.constFind(aPicture);
-    if (found == FPictureIndex.constEnd())
-    {
-        found = FPictureIndex.insert(aPicture, qint32(FPictures.size()));
-        FPictures.push_back(aPicture);
-    }
-    return found.value();
+    return InternValue(FPictures, FPictureIndex, aPicture);
 }
 
 void TSearchIndex::AddRow(const TSearchRow& aRow)
@@ -237,7 +237,8 @@ void TSearchIndex::Finish()
     std::vector<quint32> names(FNames.size());
     for (quint32 i = 0; i < names.size(); ++i)
         names[i] = i;
-    std::sort(names.begin(), names.end(), [this](quint32 a, quint32 b)
+    std::sort(names.begin(), names.end(),
+              [this](quint32 a, quint32 b)
               { return CompareCodePoints(FNames[a].Text, FNames[b].Text) < 0; });
     FNameRank.assign(names.size(), 0);
     for (quint32 rank = 0; rank < names.size(); ++rank)

@@ -378,15 +378,9 @@ std::vector<TABSTable*> TdmABSData::Tables() const
 std::vector<TABSQuery*> TdmABSData::Queries() const
 {
     auto* self = const_cast<TdmABSData*>(this);
-    return {&self->qryCreateSearch,
-            &self->qryTags,
-            &self->qryTagsByContact,
-            &self->qryRemainingTags,
-            &self->qryMisc,
-            &self->qryAddDeleteContactTags,
-            &self->qryContacts,
-            &self->qryNumbers,
-            &self->qryCompanies};
+    return {&self->qryCreateSearch,  &self->qryTags,    &self->qryTagsByContact,
+            &self->qryRemainingTags, &self->qryMisc,    &self->qryAddDeleteContactTags,
+            &self->qryContacts,      &self->qryNumbers, &self->qryCompanies};
 }
 
 std::vector<TDataset*> TdmABSData::ContactViewDatasets() const

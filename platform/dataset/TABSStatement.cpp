@@ -9,8 +9,7 @@ void TABSStatement::TDeleter::operator()(sqlite3_stmt* aStatement) const
 }
 
 TABSStatement::TABSStatement(TABSDatabase& aDatabase, const QString& aSQL)
-    : FDatabase(aDatabase),
-      FStatement(PrepareStatement(aDatabase.CheckedHandle(), aSQL).release())
+    : FDatabase(aDatabase), FStatement(PrepareStatement(aDatabase.CheckedHandle(), aSQL).release())
 {
     if (!FStatement)
         RaiseSqlite(aDatabase.CheckedHandle(), SQLITE_MISUSE, QStringLiteral("No statement"));
@@ -80,7 +79,8 @@ QString TABSStatement::Text(int aColumn) const
 {
     if (IsNull(aColumn))
         return QString();
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(FStatement.get(), aColumn));
+    const auto* text =
+        reinterpret_cast<const char*>(sqlite3_column_text(FStatement.get(), aColumn));
     const int bytes = sqlite3_column_bytes(FStatement.get(), aColumn);
     if (!text || bytes == 0)
         return QStringLiteral("");

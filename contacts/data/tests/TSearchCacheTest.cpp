@@ -198,8 +198,8 @@ TEST_F(SearchCacheTest, BuildEqualsTheCompositionOfTheLiveTables)
     // Rows that sample data seldom has: empty texts beside missing ones,
     // characters outside the BMP at the cut, a company holding the first name,
     // codes empty or missing, numbers of nobody.
-    const int emptyCode = int(FDb.Exec(
-        "INSERT INTO countries (name, phone_code, short_code) VALUES ('E', '', 'E')"));
+    const int emptyCode =
+        int(FDb.Exec("INSERT INTO countries (name, phone_code, short_code) VALUES ('E', '', 'E')"));
     const int noCode = int(FDb.Exec("INSERT INTO cities (name) VALUES ('No Code')"));
     const int company = int(FDb.Exec("INSERT INTO companies (name) VALUES ('Jo & Partners')"));
     const QString longName = QString(24, QChar(u'x')) + QString::fromUtf8("😀😀😀");

@@ -13,11 +13,15 @@ class SearchDatasetTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        const qint64 anna = FDb.Exec("INSERT INTO contacts (name, lastname) VALUES ('Anna', 'Smith')");
-        FDb.Exec("INSERT INTO phone_numbers (contact_id, number) VALUES (:c, '123')", {{"c", anna}});
-        FDb.Exec("INSERT INTO phone_numbers (contact_id, number) VALUES (:c, '456')", {{"c", anna}});
+        const qint64 anna =
+            FDb.Exec("INSERT INTO contacts (name, lastname) VALUES ('Anna', 'Smith')");
+        FDb.Exec("INSERT INTO phone_numbers (contact_id, number) VALUES (:c, '123')",
+                 {{"c", anna}});
+        FDb.Exec("INSERT INTO phone_numbers (contact_id, number) VALUES (:c, '456')",
+                 {{"c", anna}});
         const qint64 bert = FDb.Exec("INSERT INTO contacts (name) VALUES ('Bert')");
-        FDb.Exec("INSERT INTO phone_numbers (contact_id, number) VALUES (:c, '789')", {{"c", bert}});
+        FDb.Exec("INSERT INTO phone_numbers (contact_id, number) VALUES (:c, '789')",
+                 {{"c", bert}});
         FCache.Rebuild();
         FSearch.SetSearchCache(&FCache);
     }

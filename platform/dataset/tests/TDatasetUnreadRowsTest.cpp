@@ -44,7 +44,8 @@ TEST(DatasetUnreadRowsTest, RowsAreReadOnceWhenAskedFor)
 {
     TUnreadRows rows(100000);
     TField& doubled = rows.AddCalculatedField("doubled", ftInteger);
-    rows.OnCalcFields = [&](TDataset&) { doubled.SetValue(rows.FieldByName("id").AsInteger() * 2); };
+    rows.OnCalcFields = [&](TDataset&)
+    { doubled.SetValue(rows.FieldByName("id").AsInteger() * 2); };
     rows.Open();
     EXPECT_EQ(rows.RecordCount(), 100000);
     EXPECT_TRUE(rows.Loaded.empty());
