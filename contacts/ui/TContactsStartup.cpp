@@ -3,6 +3,7 @@
 #include "TFrmSplash.h"
 #include "TQorApplication.h"
 #include "TdmABSData.h"
+#include "TdmZubContactsMain.h"
 #include "TdmZubOptions.h"
 #include "TfrmWaitForMe.h"
 #include "uReqFilesExist.h"
@@ -30,6 +31,9 @@ std::vector<TContactsStartup::TStep> TContactsStartup::DefaultSteps(const QStrin
          [] { dmZubOptions = nullptr; }},
         {QStringLiteral("dmABSData"), [] { return dmABSData = new TdmABSData; },
          [] { dmABSData = nullptr; }},
+        {QStringLiteral("dmZubContactsMain"),
+         [aProgramDir] { return dmZubContactsMain = new TdmZubContactsMain(aProgramDir); },
+         [] { dmZubContactsMain = nullptr; }},
         {QStringLiteral("frmWaitForMe"), [] { return frmWaitForMe = new TfrmWaitForMe; },
          [] { frmWaitForMe = nullptr; }},
     };

@@ -4,6 +4,7 @@
 #include "TRegistry.h"
 #include "TTempHome.h"
 #include "TdmABSData.h"
+#include "TdmZubContactsMain.h"
 #include "TdmZubOptions.h"
 #include "TfrmWaitForMe.h"
 #include "uQorOptionsUtil.h"
@@ -92,8 +93,8 @@ TEST_F(StartupTest, AMissingTemplateIsListedAndEndsTheStart)
     EXPECT_FALSE(startup.Start());
     ASSERT_EQ(FSpy.Count(), 1); // the security check did not run
     EXPECT_EQ(FSpy.Last().Headline, "Database file/directory missing");
-    EXPECT_EQ(FSpy.Last().Text, "1: Empty Database file is missing " + GetEmptyDatabaseDir() +
-                                    "qor_empty.ABS");
+    EXPECT_EQ(FSpy.Last().Text,
+              "1: Empty Database file is missing " + GetEmptyDatabaseDir() + "qor_empty.ABS");
     EXPECT_TRUE(log.isEmpty());
 }
 
@@ -130,9 +131,10 @@ TEST_F(StartupTest, AConstructorThatRaisesEndsTheStartAfterTheReport)
     InstallData();
     QStringList log;
     TContactsStartup startup(ProgramDir());
-    startup.SetSteps({Recorder("dmZubOptions", log),
-                      {"dmABSData", []() -> QObject* { throw std::runtime_error("no engine"); }, {}},
-                      Recorder("frmContactView", log)});
+    startup.SetSteps(
+        {Recorder("dmZubOptions", log),
+         {"dmABSData", []() -> QObject* { throw std::runtime_error("no engine"); }, {}},
+         Recorder("frmContactView", log)});
     EXPECT_FALSE(startup.Start());
     ASSERT_EQ(FSpy.Count(), 1);
     EXPECT_TRUE(FSpy.Last().Text.startsWith("no engine"));
@@ -151,6 +153,8 @@ TEST_F(StartupTest, TheProgramsOwnTableRunsFromOptionsToWaitWindow)
         EXPECT_EQ(startup.Created().at(1), "dmABSData");
         ASSERT_NE(dmABSData, nullptr);
         EXPECT_FALSE(dmABSData->dbZubAbsolute.Connected());
+        EXPECT_EQ(startup.Created().at(2), "dmZubContactsMain");
+        ASSERT_NE(dmZubContactsMain, nullptr);
         EXPECT_EQ(startup.Created().last(), "frmWaitForMe");
         ASSERT_NE(dmZubOptions, nullptr);
         EXPECT_EQ(dmZubOptions->Common()->DatabaseName(), "qor.ABS");
@@ -159,6 +163,7 @@ TEST_F(StartupTest, TheProgramsOwnTableRunsFromOptionsToWaitWindow)
     }
     // Freed in reverse order; the options client saved the records last.
     EXPECT_EQ(frmWaitForMe, nullptr);
+    EXPECT_EQ(dmZubContactsMain, nullptr);
     EXPECT_EQ(dmABSData, nullptr);
     EXPECT_EQ(dmZubOptions, nullptr);
     TRegistry registry;

@@ -1,0 +1,133 @@
+#pragma once
+
+#include "TImageList.h"
+#include "TScreenTipRepository.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+class QBuffer;
+class QSystemTrayIcon;
+class QWidget;
+class TABSQuery;
+class TCommandLine;
+
+// The contacts program's application module: the tray icon with its menu and
+// the application actions behind it (show or hide the main window and the
+// search bar, new contact, options, about, exit), the command pictures and
+// screen tips the windows share, and lookups that show a contact.
+//
+// The windows it acts on are made after it; each hands itself over when made
+// (MainWindow, SearchBar) and sets the hooks of the commands that are its own.
+class TdmZubContactsMain : public QObject
+{
+    Q_OBJECT
+
+public:
+    // aProgramDir: the program folder, where "secman.dll" must stand.
+    explicit TdmZubContactsMain(const QString& aProgramDir, QObject* aParent = nullptr);
+    ~TdmZubContactsMain() override;
+
+    // ---- the windows and their commands ----
+    QPointer<QWidget> MainWindow;
+    QPointer<QWidget> SearchBar;
+    // The main window's New Contact command, with the action as sender.
+    std::function<void(QObject*)> OnNewContact;
+    // The main window's move to a contact by id.
+    std::function<void(int)> OnShowContact;
+    // The search bar's EndSearch.
+    std::function<void()> OnEndSearch;
+    // Shows the about box without waiting for it.
+    std::function<void()> OnShowAbout;
+    // The options editor for the contacts pages; by default the options
+    // client's ShowContactOptions.
+    std::function<void()> OnShowOptions;
+
+    // ---- components ----
+    QSystemTrayIcon* TIQorContacts = nullptr;
+    TImageList ilQorContactsStates;
+    TImageList ilQorContactsAni;
+    TImageList cxILActions;
+    TImageList cxIL16_Normal;
+    TImageList cxIL16_Hot;
+    TImageList cxIL16_Dis;
+    TImageList cxIL32_Normal;
+    TImageList cxIL32_Dis;
+    TImageList cxIL32_Hot;
+    TImageList cxIL16_Normal1;
+    TImageList cxILContactCategories16;
+    TScreenTipRepository dxBarScreenTipRepositoryNote;
+    QMenu popTray;
+    QAction actShowContacts;
+    QAction actHideContacts;
+    QAction actAddContact;
+    QAction actOptions;
+    QAction actAbout;
+    QAction actExit;
+    QAction actShowSearchBar;
+    QAction actHideSearchBar;
+    // Child queries of the export to the mail client's contacts.
+    std::unique_ptr<TABSQuery> qryUtil;
+
+    // The actions of alTray, in their order.
+    QList<QAction*> alTray() const;
+    // Brings the actions' visibility and enabled state up to date; runs
+    // while the program is idle and before the tray menu opens.
+    void alTrayUpdate();
+
+    // ---- operations ----
+    // Dialling is not available: always false, whatever was assigned.
+    bool HasDial() const { return false; }
+    void SetHasDial(bool) {}
+    // A read-only stream over the placeholder photo; the caller owns it.
+    std::unique_ptr<QBuffer> GetAnonImageAsStream() const;
+    // Puts the placeholder photo into the picture of the contacts table's
+    // current row, which must be in edit or insert state.
+    void AddAnonContactImage();
+    bool ContactIDExists(int ContactID);
+    // -1 when none.
+    int GetContactIDByName(const QString& FirstName, const QString& LastName);
+    // The person of the number that equals the text, else of the first
+    // number that contains it; -1 when none.
+    int GetContactIDByNumber(const QString& PhoneNumber);
+    // As GetContactIDByNumber; a person found is shown in the main window.
+    int ShowContactByNumber(const QString& PhoneNumber);
+    // Whether the person exists (and was then shown).
+    bool ShowContactByID(int ContactID);
+    void ProcessParams(const TCommandLine& aCommandLine);
+    void HandleStartedManager() {}
+    void HandleStoppedManager() {}
+    void HandleConnectedManager() {}
+    void HandleDisconnectedManager() {}
+
+private:
+    void CheckSecurityManagerDll(const QString& aProgramDir);
+    void CreatePictures();
+    void CreateScreenTips();
+    void CreateActions();
+    void ShowMainWindow();
+    bool Showing(const QPointer<QWidget>& aWindow) const;
+    void SetShowSearchBarOnStart(bool aValue);
+
+    void actShowContactsExecute();
+    void actHideContactsExecute();
+    void actAddContactExecute();
+    void actOptionsExecute();
+    void actAboutExecute();
+    void actExitExecute();
+    void actShowSearchBarExecute();
+    void actHideSearchBarExecute();
+
+    QTimer FIdleUpdate;
+    // Used by the exchange with the mail client's contacts.
+    bool FDeleteAllBeforeInsert = true;
+    int FExportOutlookCounter = 0;
+};
+
+// The program's instance, made at start-up after the database module.
+extern TdmZubContactsMain* dmZubContactsMain;
