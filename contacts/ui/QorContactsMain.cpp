@@ -5,6 +5,8 @@
 
 int main(int argc, char** argv)
 {
+    // The embedded map browser shares its drawing context with the windows.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     TQorApplication app(argc, argv);
     TContactsStartup startup(GetProgramDir());
     return startup.Run();
