@@ -83,11 +83,13 @@ QPixmap AboutPicture(const QSize& aSize, const QColor& aCover)
     return picture;
 }
 
-QLineEdit* ReadOnlyBox(QWidget* aParent, const char* aName)
+// A read-only box in a row of its own, captioned on its left.
+QLineEdit* AddReadOnlyRow(QFormLayout* aLayout, const QString& aCaption, const char* aName)
 {
-    auto* box = new QLineEdit(aParent);
+    auto* box = new QLineEdit;
     box->setObjectName(QString::fromLatin1(aName));
     box->setReadOnly(true);
+    aLayout->addRow(aCaption, box);
     return box;
 }
 
@@ -184,12 +186,11 @@ QWidget* TfrmAboutContacts::BuildCreditsPage()
 
     QGroupBox* team = Group(QStringLiteral("Development Team"), page);
     auto* teamLayout = new QFormLayout(team);
-    edtDeveloper = ReadOnlyBox(team, "edtDeveloper");
+    edtDeveloper = AddReadOnlyRow(teamLayout, QStringLiteral("Developer"), "edtDeveloper");
     edtDeveloper->setText(QString::fromLatin1(kDeveloper));
-    teamLayout->addRow(QStringLiteral("Developer"), edtDeveloper);
-    edtProjectManager = ReadOnlyBox(team, "edtProjectManager");
+    edtProjectManager =
+        AddReadOnlyRow(teamLayout, QStringLiteral("Project Manager"), "edtProjectManager");
     edtProjectManager->setText(QString::fromLatin1(kProjectManager));
-    teamLayout->addRow(QStringLiteral("Project Manager"), edtProjectManager);
     layout->addWidget(team);
 
     QGroupBox* support = Group(QStringLiteral("Support"), page);
@@ -223,19 +224,17 @@ QWidget* TfrmAboutContacts::BuildApplicationDataPage()
 
     QGroupBox* directories = Group(QStringLiteral("Directories"), page);
     auto* dirLayout = new QFormLayout(directories);
-    edtApplication = ReadOnlyBox(directories, "edtApplication");
-    dirLayout->addRow(QStringLiteral("Application"), edtApplication);
-    edtData = ReadOnlyBox(directories, "edtData");
-    dirLayout->addRow(QStringLiteral("Data"), edtData);
-    edtBackup = ReadOnlyBox(directories, "edtBackup");
-    dirLayout->addRow(QStringLiteral("Backup"), edtBackup);
+    edtApplication = AddReadOnlyRow(dirLayout, QStringLiteral("Application"), "edtApplication");
+    edtData = AddReadOnlyRow(dirLayout, QStringLiteral("Data"), "edtData");
+    edtBackup = AddReadOnlyRow(dirLayout, QStringLiteral("Backup"), "edtBackup");
     layout->addWidget(directories);
 
     QGroupBox* database = Group(QStringLiteral("Database"), page);
     auto* dbLayout = new QFormLayout(database);
-    edtDatabase = ReadOnlyBox(database, "edtDatabase");
-    dbLayout->addRow(QStringLiteral("Database"), edtDatabase);
-    edtLastBackupDatabase = ReadOnlyBox(database, "edtLastBackupDatabase");
+    edtDatabase = AddReadOnlyRow(dbLayout, QStringLiteral("Database"), "edtDatabase");
+    edtLastBackupDatabase = new QLineEdit(database);
+    edtLastBackupDatabase->setObjectName(QStringLiteral("edtLastBackupDatabase"));
+    edtLastBackupDatabase->setReadOnly(true);
     AddCaptioned(dbLayout, QStringLiteral("Last Backup Database"), edtLastBackupDatabase);
     memBackupDatabases = new QPlainTextEdit(database);
     memBackupDatabases->setObjectName(QStringLiteral("memBackupDatabases"));
@@ -246,8 +245,7 @@ QWidget* TfrmAboutContacts::BuildApplicationDataPage()
 
     QGroupBox* general = Group(QStringLiteral("General"), page);
     auto* generalLayout = new QFormLayout(general);
-    edtSkinName = ReadOnlyBox(general, "edtSkinName");
-    generalLayout->addRow(QStringLiteral("Skin Name"), edtSkinName);
+    edtSkinName = AddReadOnlyRow(generalLayout, QStringLiteral("Skin Name"), "edtSkinName");
     layout->addWidget(general);
     return page;
 }

@@ -281,3 +281,29 @@ TEST_F(NumberEditorTest, AnotherPersonsNumberShowsInTheEditor)
     EXPECT_EQ(Preview->text(), "+38 999");
     EXPECT_EQ(Flag->Picture().size(), QSize(16, 11));
 }
+
+// At start-up the editor is made before any number is shown; it follows the
+// module once the database opens.
+TEST_F(ABSDataTest, TheNumberEditorMadeBeforeTheDatabaseOpensFollowsItLater)
+{
+    struct TForget
+    {
+        ~TForget() { dmABSData = nullptr; }
+    } forget;
+    dmABSData = &Data();
+    TfrmEditNumber form;
+    auto* number = form.findChild<TDBTextEdit*>("cdTENumber");
+    EXPECT_TRUE(number->isReadOnly());
+    EXPECT_EQ(form.findChild<QLabel*>("asLblNumber")->text(), "");
+
+    OpenAll();
+    Exec("INSERT INTO contacts (name) VALUES ('Anna')");
+    const qint64 person = LastId();
+    Exec("INSERT INTO phone_numbers (number, contact_id) VALUES ('777', :person)",
+         {{"person", person}});
+    Data().tblContacts.Refresh();
+    ASSERT_TRUE(Data().tblContacts.Locate("id", person));
+    EXPECT_FALSE(number->isReadOnly());
+    EXPECT_EQ(number->text(), "777");
+    EXPECT_EQ(form.findChild<QLabel*>("asLblNumber")->text(), "777");
+}
