@@ -196,4 +196,11 @@ TEST_F(AboutBoxTest, ALinkUnderTheMouseTurnsFuchsia)
     QApplication::sendEvent(web, &leave);
     EXPECT_FALSE(web->Hot());
     EXPECT_TRUE(web->styleSheet().contains("#0080ff"));
+
+    // The picture link gets a fuchsia border instead.
+    auto* picture = FForm->findChild<TLinkLabel*>("cxImage2");
+    EXPECT_TRUE(picture->styleSheet().contains("transparent"));
+    QApplication::sendEvent(picture, &enter);
+    EXPECT_TRUE(picture->styleSheet().contains("border: 1px solid magenta"))
+        << picture->styleSheet().toStdString();
 }

@@ -125,6 +125,15 @@ TEST_F(NumberEditorTest, WindowAndPanelCarryTheirDesign)
     EXPECT_EQ(City->ListModel()->headerData(1, Qt::Horizontal).toString(), "Code");
     const int stateCity = City->findText("Statecity");
     EXPECT_EQ(City->ListModel()->index(stateCity, 1).data().toString(), "89");
+    // The country list: name, phone code and the flag as a picture.
+    const int testland = Country->findText("Testland");
+    ASSERT_GE(testland, 0);
+    const QAbstractItemModel* countries = Country->ListModel();
+    EXPECT_EQ(countries->columnCount(), 3);
+    EXPECT_EQ(countries->index(testland, 1).data().toString(), "38");
+    EXPECT_EQ(countries->index(testland, 2).data().toString(), "");
+    EXPECT_EQ(countries->index(testland, 2).data(Qt::DecorationRole).value<QPixmap>().size(),
+              QSize(16, 11));
 }
 
 TEST_F(NumberEditorTest, OpeningShowsTheRowAndABarePreview)
