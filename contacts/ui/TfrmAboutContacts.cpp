@@ -74,10 +74,12 @@ QPixmap AboutPicture(const QSize& aSize, const QColor& aCover)
                                    radius * 2.2),
                             radius, radius);
     painter.setBrush(QColor(180, 180, 170));
+    // Five lines of an address, spread over the right page whatever its size.
+    const qreal step = right.height() / 6;
     for (int line = 0; line < 5; ++line)
     {
-        painter.drawRoundedRect(QRectF(right.left() + 8, right.top() + 14 + line * 16,
-                                       right.width() - (line % 2 ? 30 : 16), 6),
+        painter.drawRoundedRect(QRectF(right.left() + 8, right.top() + step * (line + 0.7),
+                                       right.width() - (line % 2 ? 30 : 16), step / 2.5),
                                 3, 3);
     }
     return picture;
@@ -285,6 +287,9 @@ void TfrmAboutContacts::FillApplicationData()
     edtBackup->setText(dmZubOptions ? dmZubOptions->BackupPath() : QString());
     edtDatabase->setText(common ? common->DatabaseName() : QString());
     edtSkinName->setText(common ? common->Skin() : QString());
+    // Long folder names show from their start.
+    for (QLineEdit* box : {edtApplication, edtData, edtBackup, edtDatabase})
+        box->setCursorPosition(0);
 
     const QString lastBackup = dmABSData ? dmABSData->LastBackupDBPath() : QString();
     edtLastBackupDatabase->setText(lastBackup.isEmpty() ? QString()
