@@ -5,6 +5,8 @@
 #include "TdmABSData.h"
 #include "TdmZubContactsMain.h"
 #include "TdmZubOptions.h"
+#include "TfrmAboutContacts.h"
+#include "TfrmEditNumber.h"
 #include "TfrmWaitForMe.h"
 #include "uReqFilesExist.h"
 
@@ -34,6 +36,24 @@ std::vector<TContactsStartup::TStep> TContactsStartup::DefaultSteps(const QStrin
         {QStringLiteral("dmZubContactsMain"),
          [aProgramDir] { return dmZubContactsMain = new TdmZubContactsMain(aProgramDir); },
          [] { dmZubContactsMain = nullptr; }},
+        {QStringLiteral("frmAboutContacts"),
+         []
+         {
+             frmAboutContacts = new TfrmAboutContacts;
+             if (dmZubContactsMain)
+                 dmZubContactsMain->OnShowAbout = []
+                 {
+                     if (!frmAboutContacts)
+                         return;
+                     frmAboutContacts->show();
+                     frmAboutContacts->raise();
+                     frmAboutContacts->activateWindow();
+                 };
+             return frmAboutContacts;
+         },
+         [] { frmAboutContacts = nullptr; }},
+        {QStringLiteral("frmEditNumber"), [] { return frmEditNumber = new TfrmEditNumber; },
+         [] { frmEditNumber = nullptr; }},
         {QStringLiteral("frmWaitForMe"), [] { return frmWaitForMe = new TfrmWaitForMe; },
          [] { frmWaitForMe = nullptr; }},
     };

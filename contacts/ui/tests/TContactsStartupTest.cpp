@@ -6,6 +6,7 @@
 #include "TdmABSData.h"
 #include "TdmZubContactsMain.h"
 #include "TdmZubOptions.h"
+#include "TfrmAboutContacts.h"
 #include "TfrmWaitForMe.h"
 #include "uQorOptionsUtil.h"
 
@@ -155,6 +156,12 @@ TEST_F(StartupTest, TheProgramsOwnTableRunsFromOptionsToWaitWindow)
         EXPECT_FALSE(dmABSData->dbZubAbsolute.Connected());
         EXPECT_EQ(startup.Created().at(2), "dmZubContactsMain");
         ASSERT_NE(dmZubContactsMain, nullptr);
+        EXPECT_EQ(startup.Created().mid(3),
+                  (QStringList{"frmAboutContacts", "frmEditNumber", "frmWaitForMe"}));
+        // The tray's About shows the about box.
+        dmZubContactsMain->actAbout.trigger();
+        ASSERT_NE(frmAboutContacts, nullptr);
+        EXPECT_TRUE(frmAboutContacts->isVisible());
         EXPECT_EQ(startup.Created().last(), "frmWaitForMe");
         ASSERT_NE(dmZubOptions, nullptr);
         EXPECT_EQ(dmZubOptions->Common()->DatabaseName(), "qor.ABS");
