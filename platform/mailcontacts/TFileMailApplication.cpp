@@ -124,8 +124,8 @@ private:
 };
 } // namespace
 
-TFileMailApplication::TFileMailApplication(const QString& aFileName)
-    : FStore(std::make_shared<TFileMailStore>(aFileName))
+TFileMailApplication::TFileMailApplication(const QString& aFolder)
+    : FStore(std::make_shared<TFileMailStore>(aFolder))
 {
     FStore->Reload();
 }
@@ -139,13 +139,13 @@ std::unique_ptr<TMailNameSpace> TFileMailApplication::GetNameSpace(const QString
     return std::make_unique<TFileMailNameSpace>(FStore);
 }
 
-TMailApplicationFactory TFileMailApplication::Factory(const QString& aFileName)
+TMailApplicationFactory TFileMailApplication::Factory(const QString& aFolder)
 {
-    return [aFileName](const QString& aProgID) -> std::unique_ptr<TMailApplication>
+    return [aFolder](const QString& aProgID) -> std::unique_ptr<TMailApplication>
     {
         if (aProgID != MailApplicationProgID)
             throw EMailClientError(QString("Invalid class string \"%1\"").arg(aProgID));
-        return std::make_unique<TFileMailApplication>(aFileName);
+        return std::make_unique<TFileMailApplication>(aFolder);
     };
 }
 

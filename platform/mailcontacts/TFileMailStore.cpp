@@ -5,56 +5,55 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
-#include <QUuid>
 #include <algorithm>
 
-TFileMailStore::TFileMailStore(const QString& aFileName) : FFileName(aFileName) {}
+namespace
+{
+constexpr int EntryIDWidth = 8;
+} // namespace
+
+TFileMailStore::TFileMailStore(const QString& aFolder) : FFolder(aFolder) {}
+
+QString TFileMailStore::ItemFileName(const QString& aEntryID) const
+{
+    return FFolder + "/" + aEntryID + ".json";
+}
 
 void TFileMailStore::Reload()
 {
-    QFile file(FFileName);
-    if (!file.exists())
+    const QFileInfo folder(FFolder);
+    if (!folder.exists())
     {
         FItems.clear();
-        FFileSize = -1;
+        FFolderTime = QDateTime();
         return;
     }
-    const QFileInfo info(FFileName);
-    if (info.size() == FFileSize && info.lastModified() == FFileTime)
+    if (!folder.isDir())
+        throw EMailClientError(QString("The contacts folder %1 is no directory").arg(FFolder));
+    if (folder.lastModified() == FFolderTime)
         return;
-    if (!file.open(QIODevice::ReadOnly))
-        throw EMailClientError(QString("Cannot open the contacts folder file %1: %2")
-                                   .arg(FFileName, file.errorString()));
-    QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parseError);
-    if (parseError.error != QJsonParseError::NoError || !document.isObject() ||
-        !document.object().value("Items").isArray())
-        throw EMailClientError(QString("The contacts folder file %1 is damaged").arg(FFileName));
     QList<TStoredItem> items;
-    for (const QJsonValue& value : document.object().value("Items").toArray())
+    const QStringList names =
+        QDir(FFolder).entryList({"*.json"}, QDir::Files | QDir::Hidden, QDir::Name);
+    for (const QString& name : names)
     {
-        const QJsonObject object = value.toObject();
-        TStoredItem item;
-        item.EntryID = object.value("EntryID").toString();
-        item.Kind = object.value("Kind").toString();
-        item.Properties = object.value("Properties").toObject().toVariantMap();
-        if (item.EntryID.isEmpty())
-            item.EntryID = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        items << item;
+        QFile file(FFolder + "/" + name);
+        if (!file.open(QIODevice::ReadOnly))
+            throw EMailClientError(
+                QString("Cannot open the item %1: %2").arg(file.fileName(), file.errorString()));
+        QJsonParseError parseError;
+        const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parseError);
+        if (parseError.error != QJsonParseError::NoError || !document.isObject())
+            throw EMailClientError(QString("The item %1 is damaged").arg(file.fileName()));
+        const QJsonObject object = document.object();
+        items << TStoredItem{name.chopped(5), object.value("Kind").toString(),
+                             object.value("Properties").toObject().toVariantMap()};
     }
     FItems = items;
-    RememberFileStamp();
-}
-
-void TFileMailStore::RememberFileStamp()
-{
-    const QFileInfo info(FFileName);
-    FFileSize = info.size();
-    FFileTime = info.lastModified();
+    RememberFolderStamp();
 }
 
 QString TFileMailStore::Put(TStoredItem aItem)
@@ -63,37 +62,34 @@ QString TFileMailStore::Put(TStoredItem aItem)
         std::find_if(FItems.begin(), FItems.end(),
                      [&](const TStoredItem& aStored)
                      { return !aItem.EntryID.isEmpty() && aStored.EntryID == aItem.EntryID; });
+    if (aItem.EntryID.isEmpty())
+    {
+        qint64 last = 0;
+        for (const TStoredItem& item : std::as_const(FItems))
+            last = std::max(last, item.EntryID.toLongLong());
+        aItem.EntryID = QString::number(last + 1).rightJustified(EntryIDWidth, '0');
+    }
+
+    QJsonObject object;
+    object.insert("Kind", aItem.Kind);
+    object.insert("Properties", QJsonObject::fromVariantMap(aItem.Properties));
+    if (!QDir().mkpath(FFolder))
+        throw EMailClientError(QString("Cannot create the contacts folder %1").arg(FFolder));
+    QSaveFile file(ItemFileName(aItem.EntryID));
+    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(object).toJson()) < 0 ||
+        !file.commit())
+        throw EMailClientError(
+            QString("Cannot write the item %1: %2").arg(file.fileName(), file.errorString()));
+
     if (stored != FItems.end())
         *stored = aItem;
     else
-    {
-        aItem.EntryID = QUuid::createUuid().toString(QUuid::WithoutBraces);
         FItems << aItem;
-    }
-    WriteFile();
+    RememberFolderStamp();
     return aItem.EntryID;
 }
 
-void TFileMailStore::WriteFile()
+void TFileMailStore::RememberFolderStamp()
 {
-    QJsonArray items;
-    for (const TStoredItem& item : FItems)
-    {
-        QJsonObject object;
-        object.insert("EntryID", item.EntryID);
-        object.insert("Kind", item.Kind);
-        object.insert("Properties", QJsonObject::fromVariantMap(item.Properties));
-        items.append(object);
-    }
-    QJsonObject root;
-    root.insert("Items", items);
-
-    if (!QDir().mkpath(QFileInfo(FFileName).absolutePath()))
-        throw EMailClientError(QString("Cannot create the folder of %1").arg(FFileName));
-    QSaveFile file(FFileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(root).toJson()) < 0 ||
-        !file.commit())
-        throw EMailClientError(QString("Cannot write the contacts folder file %1: %2")
-                                   .arg(FFileName, file.errorString()));
-    RememberFileStamp();
+    FFolderTime = QFileInfo(FFolder).lastModified();
 }

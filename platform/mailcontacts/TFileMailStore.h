@@ -5,9 +5,12 @@
 #include <QString>
 #include <QVariantMap>
 
-// The stand-in mail client's contacts folder: one JSON file per user, read
-// whole and written whole through a temporary file and a rename, so a
-// crash never leaves half a folder. A missing file is an empty folder.
+// The stand-in mail client's contacts folder: a directory per user holding
+// one JSON file per item, named after the item's entry id (a zero-padded
+// sequence number, so the names sort in the order the items were added).
+// Saving an item writes only its file, through a temporary file and a
+// rename, so a crash never leaves half an item. A missing directory is an
+// empty folder.
 class TFileMailStore
 {
 public:
@@ -20,27 +23,25 @@ public:
         QVariantMap Properties; // texts; "Birthday" as ISO date-time text
     };
 
-    explicit TFileMailStore(const QString& aFileName);
+    explicit TFileMailStore(const QString& aFolder);
 
-    const QString& FileName() const { return FFileName; }
+    const QString& Folder() const { return FFolder; }
     const QList<TStoredItem>& Items() const { return FItems; }
 
-    // Reads the file again when it changed since it was last read or
-    // written; raises EMailClientError when it cannot be read or is no folder
-    // file, and the items stay as they were.
+    // Reads the directory again when it changed since it was last read or
+    // written here; raises EMailClientError when an item file cannot be read
+    // or is damaged, and the items stay as they were.
     void Reload();
-    // Puts the item in place of the stored one with its EntryID, or appends
-    // it with a new EntryID when it has none or was removed meanwhile; then
-    // writes the file. Returns the EntryID.
+    // Writes the item's file, in place of the stored one with its EntryID or,
+    // when it has none, as a new item at the end. Returns the EntryID.
     QString Put(TStoredItem aItem);
-    void WriteFile();
 
 private:
-    void RememberFileStamp();
+    QString ItemFileName(const QString& aEntryID) const;
+    void RememberFolderStamp();
 
-    QString FFileName;
-    // Size and time of the file as last read or written; skips needless reads.
-    qint64 FFileSize = -1;
-    QDateTime FFileTime;
+    QString FFolder;
     QList<TStoredItem> FItems;
+    // Time of the directory as last read or written; skips needless reads.
+    QDateTime FFolderTime;
 };

@@ -81,5 +81,6 @@ public:
 using TMailApplicationFactory =
     std::function<std::unique_ptr<TMailApplication>(const QString& aProgID)>;
 
-// The text properties of a contact item, in no particular order.
+// The text properties of a contact item: names, then telephone numbers,
+// e-mail addresses, the mailing, business and home addresses and the web pages.
 const QStringList& ContactItemTextProperties();

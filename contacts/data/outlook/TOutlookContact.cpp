@@ -1,5 +1,6 @@
 #include "TOutlookContact.h"
 
+#include "uMailAutomation.h"
 #include "uZubUtil.h"
 
 #include <QLocale>
@@ -9,61 +10,15 @@
 namespace
 {
 // clang-format off
-const std::array<const char*, OutlookFieldCount> FieldNames = {
-        "ID",
-        "LastName",
-        "FirstName",
-        "NickName",
-        "CompanyName",
-        "Categories",
-        "Initials",
-        "MiddleName",
-        "Children",
-        "Spouse",
-        "Title",
-        "Hobby",
-        "FTPSite",
-        "JobTitle",
-        "Profession",
-        "PrimaryTelephoneNumber",
-        "HomeTelephoneNumber",
-        "Home2TelephoneNumber",
-        "CompanyMainTelephoneNumber",
-        "BusinessTelephoneNumber",
-        "Business2TelephoneNumber",
-        "OtherTelephoneNumber",
-        "AssistantTelephoneNumber",
-        "CallbackTelephoneNumber",
-        "MobileTelephoneNumber",
-        "CarTelephoneNumber",
-        "PagerNumber",
-        "HomeFaxNumber",
-        "BusinessFaxNumber",
-        "OtherFaxNumber",
-        "ISDNNumber",
-        "Email1Address",
-        "Email2Address",
-        "Email3Address",
-        "MailingAddressCity",
-        "MailingAddressCountry",
-        "MailingAddressPostalCode",
-        "MailingAddressState",
-        "MailingAddressStreet",
-        "BusinessAddressCity",
-        "BusinessAddressCountry",
-        "BusinessAddressPostalCode",
-        "BusinessAddressState",
-        "BusinessAddressStreet",
-        "HomeAddressCity",
-        "HomeAddressCountry",
-        "HomeAddressPostalCode",
-        "HomeAddressState",
-        "HomeAddressStreet",
-        "WebPage",
-        "BusinessHomePage",
-        "PersonalHomePage"};
 const std::array<int, OutlookFieldCount> LinePositions = {
-    0, 1, 2, 3, 4, 5, 43, 44, 45, 46, 47, 48, 49, 50, 51, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 30, 41, 42};
+    0, 1, 2, 3, 4, 5,                                      // ID to Categories
+    43, 44, 45, 46, 47, 48, 49, 50, 51,                    // Initials to Profession
+    6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, // telephones
+    22, 23, 24,                                            // e-mail addresses
+    25, 26, 27, 28, 29,                                    // mailing address
+    31, 32, 33, 34, 35,                                    // business address
+    36, 37, 38, 39, 40,                                    // home address
+    30, 41, 42};                                           // web pages
 // clang-format on
 
 bool IsBlankOrControl(QChar aChar)
@@ -150,7 +105,9 @@ TOutlookContact::TOutlookContact() : FBirthday(QDateTime::currentDateTime()) {}
 
 QString TOutlookContact::FieldName(TOutlookField aField)
 {
-    return QString::fromLatin1(FieldNames[aField]);
+    // The mail client lists its contact properties in the record's order;
+    // ID is the record's own.
+    return aField == ofID ? QStringLiteral("ID") : ContactItemTextProperties()[aField - 1];
 }
 
 int TOutlookContact::LinePosition(TOutlookField aField)

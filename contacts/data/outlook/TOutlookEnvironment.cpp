@@ -10,7 +10,7 @@
 TOutlookEnvironment TOutlookEnvironment::Default()
 {
     TOutlookEnvironment environment;
-    environment.ApplicationFactory = TFileMailApplication::Factory(DefaultMailFolderFile());
+    environment.ApplicationFactory = TFileMailApplication::Factory(DefaultMailFolder());
     environment.SecurityLibraryFile = GetProgramDir() + "secman.dll";
     environment.RunWithProgress = [](const QString&, const QString&, const QString&,
                                      const TWork& aWork, bool) { aWork(nullptr); };
@@ -21,7 +21,7 @@ TOutlookEnvironment TOutlookEnvironment::Default()
     return environment;
 }
 
-QString TOutlookEnvironment::DefaultMailFolderFile()
+QString TOutlookEnvironment::DefaultMailFolder()
 {
-    return GetDataDir() + "mailcontacts.json";
+    return GetDataDir() + "mailcontacts";
 }

@@ -29,10 +29,10 @@ struct TOutlookEnvironment
     // Lets the event loop turn once.
     std::function<void()> ProcessMessages;
 
-    // The stand-in mail client over "mailcontacts.json" in the data folder,
+    // The stand-in mail client over the folder "mailcontacts" in the data folder,
     // "secman.dll" in the program folder, work run at once without progress,
     // errors written to the log.
     static TOutlookEnvironment Default();
-    // The stand-in mail client's folder file in the data folder.
-    static QString DefaultMailFolderFile();
+    // The stand-in mail client's contacts folder in the data folder.
+    static QString DefaultMailFolder();
 };

@@ -11,17 +11,17 @@ namespace
 class TFileMailApplicationTest : public ::testing::Test
 {
 protected:
-    QString FolderFile() const { return FHome.DataHome() + "/mail/contacts.json"; }
+    QString Folder() const { return FHome.DataHome() + "/mail/contacts"; }
 
     std::unique_ptr<TMailItems> OpenItems(TMailApplication& aApplication)
     {
         return aApplication.GetNameSpace("MAPI")->GetDefaultFolder(olFolderContacts)->Items();
     }
 
-    void WriteFolderFile(const QByteArray& aContent)
+    void WriteItemFile(const QString& aName, const QByteArray& aContent)
     {
-        QDir().mkpath(FHome.DataHome() + "/mail");
-        QFile file(FolderFile());
+        QDir().mkpath(Folder());
+        QFile file(Folder() + "/" + aName);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(aContent);
     }
@@ -32,15 +32,35 @@ protected:
 
 TEST_F(TFileMailApplicationTest, AMissingFileIsAnEmptyFolder)
 {
-    TFileMailApplication application(FolderFile());
+    TFileMailApplication application(Folder());
     EXPECT_EQ(OpenItems(application)->Count(), 0);
-    EXPECT_FALSE(QFile::exists(FolderFile()));
+    EXPECT_FALSE(QFile::exists(Folder()));
+}
+
+TEST_F(TFileMailApplicationTest, EachItemIsAFileOfItsOwn)
+{
+    TFileMailApplication application(Folder());
+    for (const char* name : {"Ann", "Bob"})
+    {
+        auto item = OpenItems(application)->Add();
+        item->SetProperty("FirstName", name);
+        item->Save();
+    }
+    EXPECT_EQ(QDir(Folder()).entryList(QDir::Files),
+              (QStringList{"00000001.json", "00000002.json"}));
+    auto first = OpenItems(application)->Item(1);
+    first->SetProperty("LastName", "Smith");
+    first->Save();
+    EXPECT_EQ(QDir(Folder()).entryList(QDir::Files).size(), 2);
+    auto items = OpenItems(application);
+    EXPECT_EQ(items->Item(1)->GetProperty("LastName").toString(), "Smith");
+    EXPECT_EQ(items->Item(2)->GetProperty("FirstName").toString(), "Bob");
 }
 
 TEST_F(TFileMailApplicationTest, SavedItemsOutliveTheApplication)
 {
     {
-        TFileMailApplication application(FolderFile());
+        TFileMailApplication application(Folder());
         auto items = OpenItems(application);
         auto item = items->Add();
         EXPECT_EQ(item->GetProperty("FirstName").toString(), "");
@@ -51,10 +71,15 @@ TEST_F(TFileMailApplicationTest, SavedItemsOutliveTheApplication)
         // Saved again: the same item, not a second one.
         item->SetProperty("LastName", "Smith");
         item->Save();
+        // A date alone is that day at midnight.
+        auto other = items->Add();
+        other->SetProperty("Birthday", QDate(1980, 2, 3));
+        EXPECT_EQ(other->GetProperty("Birthday").toDateTime(),
+                  QDateTime(QDate(1980, 2, 3), QTime(0, 0)));
         // Added but never saved: dropped.
         items->Add()->SetProperty("FirstName", "Bob");
     }
-    TFileMailApplication application(FolderFile());
+    TFileMailApplication application(Folder());
     auto items = OpenItems(application);
     ASSERT_EQ(items->Count(), 1);
     auto item = items->Item(1);
@@ -66,7 +91,7 @@ TEST_F(TFileMailApplicationTest, SavedItemsOutliveTheApplication)
 
 TEST_F(TFileMailApplicationTest, ChangesWithoutSaveAreNotKept)
 {
-    TFileMailApplication application(FolderFile());
+    TFileMailApplication application(Folder());
     auto item = OpenItems(application)->Add();
     item->SetProperty("FirstName", "Ann");
     item->Save();
@@ -77,9 +102,11 @@ TEST_F(TFileMailApplicationTest, ChangesWithoutSaveAreNotKept)
 
 TEST_F(TFileMailApplicationTest, AnItemOfAnotherKindHasNoContactProperties)
 {
-    WriteFolderFile(R"({"Items":[{"EntryID":"a","Kind":"DistList","Properties":{}},
-        {"EntryID":"b","Kind":"Contact","Properties":{"FirstName":"Ann","Birthday":"soon"}}]})");
-    TFileMailApplication application(FolderFile());
+    WriteItemFile("00000001.json", R"({"Kind":"DistList","Properties":{}})");
+    WriteItemFile("00000002.json",
+                  R"({"Kind":"Contact","Properties":{"FirstName":"Ann","Birthday":"soon"}})");
+    WriteItemFile("notes.txt", "not an item");
+    TFileMailApplication application(Folder());
     auto items = OpenItems(application);
     ASSERT_EQ(items->Count(), 2);
     EXPECT_THROW(items->Item(1)->GetProperty("FirstName"), EMailClientError);
@@ -95,13 +122,13 @@ TEST_F(TFileMailApplicationTest, AnItemOfAnotherKindHasNoContactProperties)
 
 TEST_F(TFileMailApplicationTest, ADamagedFileRefusesTheApplication)
 {
-    WriteFolderFile("{ not json");
-    EXPECT_THROW(TFileMailApplication application(FolderFile()), EMailClientError);
+    WriteItemFile("00000001.json", "{ not json");
+    EXPECT_THROW(TFileMailApplication application(Folder()), EMailClientError);
 }
 
 TEST_F(TFileMailApplicationTest, OnlyTheContactsFolderOfTheMapiNameSpaceExists)
 {
-    auto factory = TFileMailApplication::Factory(FolderFile());
+    auto factory = TFileMailApplication::Factory(Folder());
     EXPECT_THROW(factory("Other.Application"), EMailClientError);
     auto application = factory("Outlook.Application");
     ASSERT_TRUE(application);
@@ -112,8 +139,8 @@ TEST_F(TFileMailApplicationTest, OnlyTheContactsFolderOfTheMapiNameSpaceExists)
 
 TEST_F(TFileMailApplicationTest, TheFolderIsReadAgainForEveryItemsCall)
 {
-    TFileMailApplication first(FolderFile());
-    TFileMailApplication second(FolderFile());
+    TFileMailApplication first(Folder());
+    TFileMailApplication second(Folder());
     auto folder = first.GetNameSpace("MAPI")->GetDefaultFolder(olFolderContacts);
     EXPECT_EQ(folder->Items()->Count(), 0);
     OpenItems(second)->Add()->Save();

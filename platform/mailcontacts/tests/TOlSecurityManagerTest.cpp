@@ -7,7 +7,7 @@
 TEST(TOlSecurityManagerTest, SwitchesThePromptsThroughTheLibrary)
 {
     TTempHome home;
-    TFileMailApplication application(home.DataHome() + "/contacts.json");
+    TFileMailApplication application(home.DataHome() + "/contacts");
     TOlSecurityManager manager(QorBuildBinDir() + "/secman.dll");
     EXPECT_THROW(manager.SetDisableOOMWarnings(true), EMailClientError);
     manager.ConnectTo(&application);
@@ -25,7 +25,7 @@ TEST(TOlSecurityManagerTest, SwitchesThePromptsThroughTheLibrary)
 TEST(TOlSecurityManagerTest, RefusesAMissingLibraryOrApplication)
 {
     TTempHome home;
-    TFileMailApplication application(home.DataHome() + "/contacts.json");
+    TFileMailApplication application(home.DataHome() + "/contacts");
     TOlSecurityManager missing(home.Path() + "/secman.dll");
     EXPECT_THROW(missing.ConnectTo(&application), EMailClientError);
     EXPECT_FALSE(missing.Connected());

@@ -38,7 +38,7 @@ protected:
     TContactsTest()
     {
         FEnvironment = TOutlookEnvironment::Default();
-        FEnvironment.ApplicationFactory = TFileMailApplication::Factory(FolderFile());
+        FEnvironment.ApplicationFactory = TFileMailApplication::Factory(Folder());
         FEnvironment.SecurityLibraryFile = SecurityLibrary();
         FEnvironment.RunWithProgress = [this](const QString&, const QString& aTitleText,
                                               const QString&,
@@ -53,21 +53,21 @@ protected:
         };
     }
 
-    QString FolderFile() const { return FHome.DataHome() + "/mail/contacts.json"; }
+    QString Folder() const { return FHome.DataHome() + "/mail/contacts"; }
     static QString SecurityLibrary() { return QorBuildBinDir() + "/secman.dll"; }
 
     // Stores an item of aKind with the given properties as they are, like a
     // folder the mail client filled itself.
     void StoreItem(const QVariantMap& aProperties, const QString& aKind = "Contact")
     {
-        TFileMailStore store(FolderFile());
+        TFileMailStore store(Folder());
         store.Reload();
         store.Put({QString(), aKind, aProperties});
     }
 
     QList<QVariantMap> StoredContacts()
     {
-        TFileMailStore store(FolderFile());
+        TFileMailStore store(Folder());
         store.Reload();
         QList<QVariantMap> result;
         for (const auto& item : store.Items())
@@ -84,7 +84,7 @@ protected:
 
     static bool PromptsOff()
     {
-        TFileMailApplication application(QString("/nonexistent/contacts.json"));
+        TFileMailApplication application(QString("/nonexistent/contacts"));
         TOlSecurityManager manager(SecurityLibrary());
         manager.ConnectTo(&application);
         return manager.DisableOOMWarnings();
@@ -241,8 +241,8 @@ TEST_F(TContactsTest, ReadingReportsAMissingClientOrAnEmptyFolder)
     EXPECT_EQ(FErrors[0].ErrorMessage, "No Contacts in Outlook Application!");
 
     // A damaged folder file: the client refuses to start.
-    QDir().mkpath(QFileInfo(FolderFile()).path());
-    QFile file(FolderFile());
+    QDir().mkpath(Folder());
+    QFile file(Folder() + "/00000001.json");
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("damaged");
     file.close();

@@ -18,7 +18,7 @@ protected:
     // The windows' environment on the stand-in folder of this test's home.
     void StoreContact(const QString& aFirstName)
     {
-        TFileMailStore store(TOutlookEnvironment::DefaultMailFolderFile());
+        TFileMailStore store(TOutlookEnvironment::DefaultMailFolder());
         store.Reload();
         store.Put({QString(), "Contact", {{"FirstName", aFirstName}}});
     }
@@ -41,8 +41,8 @@ TEST_F(uOutlookContactsTest, ReadsTheFolderUnderTheProgressWindow)
 
 TEST_F(uOutlookContactsTest, ShowsTheErrorDialogWhenTheClientIsMissing)
 {
-    QFile file(TOutlookEnvironment::DefaultMailFolderFile());
-    ASSERT_TRUE(QDir().mkpath(QFileInfo(file).path()));
+    ASSERT_TRUE(QDir().mkpath(TOutlookEnvironment::DefaultMailFolder()));
+    QFile file(TOutlookEnvironment::DefaultMailFolder() + "/00000001.json");
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("no folder");
     file.close();
@@ -73,7 +73,7 @@ TEST_F(uOutlookContactsTest, WritesThroughTheHandlers)
         [](TContacts*, bool& aAddingNeeded, int&) { aAddingNeeded = true; });
     EXPECT_EQ(contacts->Count(), 0);
     EXPECT_EQ(offered, 3);
-    TFileMailStore store(TOutlookEnvironment::DefaultMailFolderFile());
+    TFileMailStore store(TOutlookEnvironment::DefaultMailFolder());
     store.Reload();
     ASSERT_EQ(store.Items().size(), 2);
     EXPECT_EQ(store.Items()[1].Properties.value("FirstName").toString(), "New 2");
