@@ -2,6 +2,8 @@
 
 #include "uMailAutomation.h"
 
+#include <QDateTime>
+
 class TFileMailStore;
 
 // The stand-in mail client: the application object over a contacts folder
