@@ -1,0 +1,10 @@
+#pragma once
+
+#include "EQorException.h"
+
+// A position outside a list.
+class EListError : public EQorException
+{
+public:
+    using EQorException::EQorException;
+};

@@ -1,0 +1,72 @@
+#include "TFileMailApplication.h"
+
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace
+{
+std::unique_ptr<TMailFolder> ContactsFolder(TMailApplication& aApplication)
+{
+    return aApplication.GetNameSpace("MAPI")->GetDefaultFolder(olFolderContacts);
+}
+
+void FillItem(TMailItem& aItem, int aNumber)
+{
+    for (const QString& name : ContactItemTextProperties())
+        aItem.SetProperty(name, QString("%1 %2").arg(name).arg(aNumber));
+}
+
+// Adding items as an export does: one Save each, the folder re-read between.
+void BM_SaveNewItems(benchmark::State& aState)
+{
+    const int count = int(aState.range(0));
+    for (auto _ : aState)
+    {
+        aState.PauseTiming();
+        QTemporaryDir dir;
+        TFileMailApplication application(dir.path() + "/contacts");
+        const auto folder = ContactsFolder(application);
+        aState.ResumeTiming();
+        for (int i = 0; i < count; ++i)
+        {
+            auto item = folder->Items()->Add();
+            FillItem(*item, i);
+            item->Save();
+        }
+    }
+    aState.SetItemsProcessed(aState.iterations() * count);
+}
+BENCHMARK(BM_SaveNewItems)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// Reading every item as the reading walk does.
+void BM_ReadAllItems(benchmark::State& aState)
+{
+    const int count = int(aState.range(0));
+    QTemporaryDir dir;
+    {
+        TFileMailApplication application(dir.path() + "/contacts");
+        const auto folder = ContactsFolder(application);
+        for (int i = 0; i < count; ++i)
+        {
+            auto item = folder->Items()->Add();
+            FillItem(*item, i);
+            item->Save();
+        }
+    }
+    for (auto _ : aState)
+    {
+        TFileMailApplication application(dir.path() + "/contacts");
+        const auto folder = ContactsFolder(application);
+        for (int i = 1; i <= count; ++i)
+        {
+            const auto item = folder->Items()->Item(i);
+            for (const QString& name : ContactItemTextProperties())
+                benchmark::DoNotOptimize(item->GetProperty(name));
+        }
+    }
+    aState.SetItemsProcessed(aState.iterations() * count);
+}
+BENCHMARK(BM_ReadAllItems)->Arg(1000)->Unit(benchmark::kMillisecond);
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "EQorException.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <memory>
+
+// The mail client's automation as the contacts interchange uses it: the
+// application object, its "MAPI" namespace, the default contacts folder, the
+// folder's items and one item's named properties. Every call may raise
+// EMailClientError, as an automation call raises the server's error.
+
+class EMailClientError : public EQorException
+{
+public:
+    using EQorException::EQorException;
+};
+
+// The programmatic identifier of the mail client's application object.
+inline constexpr const char* MailApplicationProgID = "Outlook.Application";
+
+// The folder number of the default contacts folder.
+inline constexpr int olFolderContacts = 10;
+
+// One item of a folder. A contact item has the text properties of
+// ContactItemTextProperties() and the date-time "Birthday"; an item of
+// another kind has none of them, and reading one raises the error.
+class TMailItem
+{
+public:
+    virtual ~TMailItem() = default;
+    // The value of a named property: a text, or a date-time for "Birthday".
+    virtual QVariant GetProperty(const QString& aName) const = 0;
+    // Changes the item only; Save keeps the change.
+    virtual void SetProperty(const QString& aName, const QVariant& aValue) = 0;
+    // Stores the item in its folder; an added item joins the folder only now.
+    virtual void Save() = 0;
+};
+
+// The items of a folder, counted from 1 as the automation counts them.
+class TMailItems
+{
+public:
+    virtual ~TMailItems() = default;
+    virtual int Count() const = 0;
+    // A fresh object for item aIndex; an index outside 1 to Count raises the error.
+    virtual std::unique_ptr<TMailItem> Item(int aIndex) = 0;
+    // A new contact item that is not in the folder until it is saved.
+    virtual std::unique_ptr<TMailItem> Add() = 0;
+};
+
+class TMailFolder
+{
+public:
+    virtual ~TMailFolder() = default;
+    // Each call reads the folder's items afresh.
+    virtual std::unique_ptr<TMailItems> Items() = 0;
+};
+
+class TMailNameSpace
+{
+public:
+    virtual ~TMailNameSpace() = default;
+    virtual std::unique_ptr<TMailFolder> GetDefaultFolder(int aFolderType) = 0;
+};
+
+class TMailApplication
+{
+public:
+    virtual ~TMailApplication() = default;
+    virtual std::unique_ptr<TMailNameSpace> GetNameSpace(const QString& aType) = 0;
+    // The object the security library is connected to.
+    virtual TMailApplication* Application() = 0;
+};
+
+// Creates the application object named by a programmatic identifier; raises
+// the error when the server is missing or refuses, or returns nullptr.
+using TMailApplicationFactory =
+    std::function<std::unique_ptr<TMailApplication>(const QString& aProgID)>;
+
+// The text properties of a contact item: names, then telephone numbers,
+// e-mail addresses, the mailing, business and home addresses and the web pages.
+const QStringList& ContactItemTextProperties();
