@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <optional>
+#include <stdexcept>
 
 namespace
 {
@@ -43,6 +44,10 @@ const char* const cNumberByQorID = "SELECT id FROM phone_numbers WHERE qor_id = 
 const char* const cNumberByContact =
     "SELECT id FROM phone_numbers WHERE qor_id IS NULL AND contact_id = :contact_id"
     " AND lower(coalesce(number, '')) = lower(:number) ORDER BY id";
+
+// FindID when the reports database could not be searched: the row is then
+// left alone rather than added a second time.
+constexpr int cLookupFailed = -2;
 
 // An id column's value; -1 when empty or not a number.
 int IdOf(const TField& aField)
@@ -106,6 +111,9 @@ bool TReportsExport::OpenReportsDatabase()
         return true;
     try
     {
+        // Without a data folder the name would point into the current folder.
+        if (FDataDir.isEmpty())
+            throw std::runtime_error("no data folder");
         absDBReports.SetFileName(GetReportsDBFullName());
         absDBReports.SetDatabaseName(GetReportsDBName());
         // The reports file belongs to the reports program: never made here.
@@ -178,6 +186,8 @@ bool TReportsExport::CloseTables()
 bool TReportsExport::ExportContacts(TProgress* aProgress)
 {
     FProgress = aProgress;
+    if (!FSource.Contacts || !FSource.Companies || !FSource.Numbers)
+        return false;
     TABSQuery& contacts = *FSource.Contacts;
     try
     {
@@ -262,8 +272,10 @@ int TReportsExport::ExportContact(const QString& aName, const QString& aLastName
     const int reportCompanyID = ExportCompany(aCompanyID);
 
     int id = FindID(cContactByQorID, {{"qor_id", aContactID}});
-    if (id < 0)
+    if (id == -1)
         id = FindID(cContactByName, {{"name", Text(name)}, {"lastname", Text(lastName)}});
+    if (id == cLookupFailed)
+        return -1;
     try
     {
         EditOrAppend(tblContacts, id);
@@ -305,8 +317,10 @@ int TReportsExport::ExportCompany(int aCompanyID)
 
     const QString name = TruncateString(companies.FieldByName("name").AsString(), cCompanyNameSize);
     int id = FindID(cCompanyByQorID, {{"qor_id", aCompanyID}});
-    if (id < 0)
+    if (id == -1)
         id = FindID(cCompanyByName, {{"name", Text(name)}});
+    if (id == cLookupFailed)
+        return -1;
     int result = -1;
     try
     {
@@ -363,11 +377,16 @@ bool TReportsExport::ExportPhoneNumbers(int aReportContactID, int aContactID)
         int id = -1;
         for (const QString& candidate : {cutNumber, localNumber})
         {
-            if (id < 0)
+            if (id == -1)
                 id = FindID(cNumberByQorID, {{"qor_id", numberID}, {"number", Text(candidate)}});
-            if (id < 0)
+            if (id == -1)
                 id = FindID(cNumberByContact,
                             {{"contact_id", aReportContactID}, {"number", Text(candidate)}});
+        }
+        if (id == cLookupFailed)
+        {
+            result = false;
+            continue;
         }
         try
         {
@@ -414,7 +433,7 @@ int TReportsExport::FindID(const char* aSQL, const QVariantMap& aParams)
     catch (const std::exception&)
     {
         qryLookup.Close();
-        return -1;
+        return cLookupFailed;
     }
 }
 

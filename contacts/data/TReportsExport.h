@@ -92,7 +92,8 @@ public:
     TABSTable tblPhoneNumbers;
 
 private:
-    // The id of the first reports row that aSQL (a fixed text) gives, -1 when none.
+    // The id of the first reports row that aSQL (a fixed text) gives, -1 when
+    // none, -2 when the search itself failed.
     int FindID(const char* aSQL, const QVariantMap& aParams);
     // Makes the row with aID current for editing, or a new row when aID is -1
     // or the row is gone.

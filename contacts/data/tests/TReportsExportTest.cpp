@@ -186,17 +186,23 @@ TEST_F(ReportsExportTest, UnlinkedRowsOfTheReportsDatabaseAreAdopted)
     const qint64 ownCompany = FReports.Exec("INSERT INTO companies (name) VALUES ('ACME')");
     FReports.Exec("INSERT INTO phone_numbers (contact_id, number) VALUES (:c, '123 456')",
                   {{"c", own}});
+    const qint64 ownBob = FReports.Exec("INSERT INTO contacts (name) VALUES ('Bob')");
     const int ann = AddContact("Ann", "Lee", AddCompany("Acme"));
     const int number = AddNumber(ann, "123 456");
+    const int bob = AddContact("bob", QString());
 
     ASSERT_TRUE(Run());
 
-    EXPECT_EQ(FReports.Count("contacts"), 1);
+    EXPECT_EQ(FReports.Count("contacts"), 2);
+    EXPECT_EQ(ReportValue("SELECT qor_id FROM contacts WHERE id = :id", {{"id", ownBob}}),
+              QVariant(qlonglong(bob)));
     EXPECT_EQ(ReportValue("SELECT qor_id FROM contacts WHERE id = :id", {{"id", own}}),
               QVariant(qlonglong(ann)));
-    EXPECT_EQ(ReportValue("SELECT name FROM contacts"), QVariant("Ann"));
+    EXPECT_EQ(ReportValue("SELECT name FROM contacts WHERE id = :id", {{"id", own}}),
+              QVariant("Ann"));
     EXPECT_EQ(FReports.Count("companies"), 1);
-    EXPECT_EQ(ReportValue("SELECT company_id FROM contacts"), QVariant(ownCompany));
+    EXPECT_EQ(ReportValue("SELECT company_id FROM contacts WHERE id = :id", {{"id", own}}),
+              QVariant(ownCompany));
     // The number kept in local form is found and written in full form.
     EXPECT_EQ(FReports.Count("phone_numbers"), 1);
     EXPECT_EQ(FReports.Count("phone_numbers", "qor_id = :q AND number = '+999 (30) 123 456'",
@@ -280,6 +286,33 @@ TEST_F(ReportsExportTest, NumberThatCannotBeWrittenIsSkipped)
 
     EXPECT_EQ(FReports.Count("phone_numbers"), 1);
     EXPECT_EQ(FReports.Count("phone_numbers", "number = '+999 (30) 222'"), 1);
+}
+
+TEST_F(ReportsExportTest, NumbersTableOfAnotherMakeIsLeftAlone)
+{
+    // A reports file of another make: its numbers carry no link column.
+    FReports.Exec("DROP INDEX IDX_PHONE_NUMBERS_QOR_ID");
+    FReports.Exec("ALTER TABLE phone_numbers DROP COLUMN qor_id");
+    AddNumber(AddContact("Ann", "Lee"), "111");
+
+    EXPECT_TRUE(Run());
+    EXPECT_TRUE(Run());
+
+    EXPECT_EQ(FReports.Count("contacts"), 1);
+    EXPECT_EQ(FReports.Count("phone_numbers"), 0);
+}
+
+TEST_F(ReportsExportTest, NoDataFolderOpensNothing)
+{
+    TReportsExport exporter{TReportsExport::TSource(), QString()};
+    QStringList errors;
+    exporter.OnError = [&errors](const QString& aHeadline, const QString& aMessage)
+    { errors << aHeadline + "|" + aMessage; };
+
+    EXPECT_FALSE(exporter.OpenReportsDatabase());
+    EXPECT_FALSE(exporter.ExportContacts(nullptr));
+
+    EXPECT_EQ(errors, QStringList{"Opening Database|Cannot open database: QORCDR.ABS!"});
 }
 
 TEST_F(ReportsExportTest, MissingFileIsReportedNeverMadeAndNothingWritten)
