@@ -6,7 +6,7 @@
 #include "uZubUtil.h"
 
 #include <QCoreApplication>
-#include <optional>
+#include <QElapsedTimer>
 #include <stdexcept>
 
 namespace
@@ -17,6 +17,9 @@ constexpr int cLastNameSize = 30;
 constexpr int cJobTitleSize = 30;
 constexpr int cCompanyNameSize = 50;
 constexpr int cNumberSize = 30;
+
+// How long the rows written go into one transaction.
+constexpr qint64 cBatchMilliseconds = 250;
 
 // The contacts database, read: only the columns the export copies, so the
 // pictures of the contacts stay on disk.
@@ -189,23 +192,20 @@ bool TReportsExport::ExportContacts(TProgress* aProgress)
     if (!FSource.Contacts || !FSource.Companies || !FSource.Numbers)
         return false;
     TABSQuery& contacts = *FSource.Contacts;
-    try
-    {
-        contacts.Close();
-        contacts.SetSQL(QString::fromLatin1(cContactsSQL));
-        contacts.Open();
-    }
-    catch (const std::exception&)
-    {
-        contacts.Close();
+    if (!OpenSource(contacts, cContactsSQL, {}))
         return false;
-    }
     if (contacts.IsEmpty())
         return true;
     // The bar follows the contacts only; companies and numbers just tell
     // their text, so it moves steadily from empty to full.
     if (FProgress)
         FProgress->SetLimits(0, contacts.RecordCount());
+    // The rows of about a quarter of a second are one write of the file: a
+    // write per row would wait for the disk every time, a single one would
+    // keep other programs out of the file for the whole export.
+    std::unique_ptr<TABSTransaction> batch;
+    QElapsedTimer batchTime;
+    batchTime.start();
     int position = 0;
     for (contacts.First(); !contacts.Eof(); contacts.Next())
     {
@@ -216,47 +216,60 @@ bool TReportsExport::ExportContacts(TProgress* aProgress)
         const int contactID = IdOf(contacts.FieldByName("id"));
         const int companyID = IdOf(contacts.FieldByName("company_id"));
 
-        // One contact with its company and numbers is one write of the file:
-        // fast, and other programs see it whole. Without the lock (another
-        // program holds it too long) the rows are written one by one.
-        std::optional<TABSTransaction> transaction;
-        if (absDBReports.Connected())
-        {
-            try
-            {
-                transaction.emplace(absDBReports);
-            }
-            catch (const std::exception&)
-            {
-            }
-        }
+        if (!batch)
+            batch = StartBatch();
         const int reportContactID = ExportContact(name, lastName, jobTitle, contactID, companyID);
         if (reportContactID >= 0)
         {
             ExportPhoneNumbers(reportContactID, contactID);
             ProcessMessages();
         }
-        if (transaction)
+        if (batch && batchTime.elapsed() >= cBatchMilliseconds)
         {
-            try
-            {
-                transaction->Commit();
-            }
-            catch (const std::exception&)
-            {
-                // Lost with the rollback: the tables must not keep the rows.
-                transaction.reset();
-                for (TABSTable* table : {&tblContacts, &tblCompanies, &tblPhoneNumbers})
-                    if (table->Active())
-                        table->Refresh();
-            }
+            EndBatch(std::move(batch));
+            batchTime.restart();
         }
         Tell("Updating contacts\n" + name + " : " + lastName);
         if (FProgress)
             FProgress->StepTo(position);
         ProcessMessages();
     }
+    EndBatch(std::move(batch));
     return true;
+}
+
+std::unique_ptr<TABSTransaction> TReportsExport::StartBatch()
+{
+    // Without the lock (another program holds it too long) the rows are
+    // written one by one.
+    if (!absDBReports.Connected())
+        return nullptr;
+    try
+    {
+        return std::make_unique<TABSTransaction>(absDBReports);
+    }
+    catch (const std::exception&)
+    {
+        return nullptr;
+    }
+}
+
+void TReportsExport::EndBatch(std::unique_ptr<TABSTransaction> aBatch)
+{
+    if (!aBatch)
+        return;
+    try
+    {
+        aBatch->Commit();
+    }
+    catch (const std::exception&)
+    {
+        // Rolled back: the tables must not keep rows the file lost.
+        aBatch.reset();
+        for (TABSTable* table : {&tblContacts, &tblCompanies, &tblPhoneNumbers})
+            if (table->Active())
+                table->Refresh();
+    }
 }
 
 int TReportsExport::ExportContact(const QString& aName, const QString& aLastName,
@@ -300,18 +313,8 @@ int TReportsExport::ExportContact(const QString& aName, const QString& aLastName
 int TReportsExport::ExportCompany(int aCompanyID)
 {
     TABSQuery& companies = *FSource.Companies;
-    try
-    {
-        companies.Close();
-        companies.SetSQL(QString::fromLatin1(cCompanySQL));
-        companies.SetParam("id", aCompanyID);
-        companies.Open();
-    }
-    catch (const std::exception&)
-    {
-        companies.Close();
+    if (!OpenSource(companies, cCompanySQL, {{"id", aCompanyID}}))
         return -1;
-    }
     if (companies.IsEmpty() || !EnsureOpen(tblCompanies))
         return -1;
 
@@ -341,18 +344,8 @@ int TReportsExport::ExportCompany(int aCompanyID)
 bool TReportsExport::ExportPhoneNumbers(int aReportContactID, int aContactID)
 {
     TABSQuery& numbers = *FSource.Numbers;
-    try
-    {
-        numbers.Close();
-        numbers.SetSQL(QString::fromLatin1(cNumbersSQL));
-        numbers.SetParam("contact_id", aContactID);
-        numbers.Open();
-    }
-    catch (const std::exception&)
-    {
-        numbers.Close();
+    if (!OpenSource(numbers, cNumbersSQL, {{"contact_id", aContactID}}))
         return false;
-    }
     if (numbers.IsEmpty())
         return true;
     if (!EnsureOpen(tblPhoneNumbers))
@@ -418,23 +411,31 @@ bool TReportsExport::ExportPhoneNumbers(int aReportContactID, int aContactID)
     return result;
 }
 
-int TReportsExport::FindID(const char* aSQL, const QVariantMap& aParams)
+bool TReportsExport::OpenSource(TABSQuery& aQuery, const char* aSQL, const QVariantMap& aParams)
 {
     try
     {
-        qryLookup.SetSQL(QString::fromLatin1(aSQL));
+        aQuery.Close();
+        aQuery.SetSQL(QString::fromLatin1(aSQL));
         for (auto param = aParams.cbegin(); param != aParams.cend(); ++param)
-            qryLookup.SetParam(param.key(), param.value());
-        qryLookup.Open();
-        const int id = qryLookup.IsEmpty() ? -1 : IdOf(qryLookup.Fields(0));
-        qryLookup.Close();
-        return id;
+            aQuery.SetParam(param.key(), param.value());
+        aQuery.Open();
+        return true;
     }
     catch (const std::exception&)
     {
-        qryLookup.Close();
-        return cLookupFailed;
+        aQuery.Close();
+        return false;
     }
+}
+
+int TReportsExport::FindID(const char* aSQL, const QVariantMap& aParams)
+{
+    if (!OpenSource(qryLookup, aSQL, aParams))
+        return cLookupFailed;
+    const int id = qryLookup.IsEmpty() ? -1 : IdOf(qryLookup.Fields(0));
+    qryLookup.Close();
+    return id;
 }
 
 void TReportsExport::EditOrAppend(TABSTable& aTable, int aID)

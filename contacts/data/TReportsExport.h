@@ -7,6 +7,9 @@
 #include <QString>
 #include <QVariantMap>
 #include <functional>
+#include <memory>
+
+class TABSTransaction;
 
 // Copies every contact of the contacts database, with its company and its
 // phone numbers, into the reports database "QORCDR.ABS" of the data folder.
@@ -92,6 +95,9 @@ public:
     TABSTable tblPhoneNumbers;
 
 private:
+    // Runs aSQL (a fixed text) with the parameters bound; false, and the query
+    // closed, when it cannot.
+    static bool OpenSource(TABSQuery& aQuery, const char* aSQL, const QVariantMap& aParams);
     // The id of the first reports row that aSQL (a fixed text) gives, -1 when
     // none, -2 when the search itself failed.
     int FindID(const char* aSQL, const QVariantMap& aParams);
@@ -101,6 +107,10 @@ private:
     // Posts; on failure the change is abandoned. The row's id, -1 on failure.
     static int PostRow(TABSTable& aTable);
     static bool EnsureOpen(TABSTable& aTable);
+    // A transaction for the next rows; null when the file cannot be locked.
+    std::unique_ptr<TABSTransaction> StartBatch();
+    // Commits; when that fails the tables read the file again.
+    void EndBatch(std::unique_ptr<TABSTransaction> aBatch);
     void Tell(const QString& aMessage);
     static void ProcessMessages();
 
