@@ -80,6 +80,7 @@ TReportsExport::TReportsExport(TSource aSource, const QString& aDataDir)
     : tblContacts(&absDBReports), tblCompanies(&absDBReports), tblPhoneNumbers(&absDBReports),
       FSource(std::move(aSource)), FDataDir(aDataDir), qryLookup(&absDBReports)
 {
+    // No index order: rows stay in id order, which RowOfID relies on.
     tblContacts.SetTableName("contacts");
     tblCompanies.SetTableName("companies");
     tblPhoneNumbers.SetTableName("phone_numbers");
@@ -438,19 +439,40 @@ int TReportsExport::FindID(const char* aSQL, const QVariantMap& aParams)
     return id;
 }
 
+int TReportsExport::RowOfID(const TABSTable& aTable, int aID)
+{
+    // The tables keep row-id order (no index is set) and a row's id is its
+    // row id, so the row is found without reading every one.
+    int low = 0;
+    int high = aTable.RecordCount() - 1;
+    while (low <= high)
+    {
+        const int middle = low + (high - low) / 2;
+        const qint64 rowID = aTable.RowId(middle);
+        if (rowID == aID)
+            return middle;
+        if (rowID < aID)
+            low = middle + 1;
+        else
+            high = middle - 1;
+    }
+    return -1;
+}
+
 void TReportsExport::EditOrAppend(TABSTable& aTable, int aID)
 {
     if (aID >= 0)
     {
-        // Another program may have added the row since the table was read.
-        bool found = aTable.Locate("id", aID);
-        if (!found)
+        int row = RowOfID(aTable, aID);
+        if (row < 0)
         {
+            // Another program may have added the row since the table was read.
             aTable.Refresh();
-            found = aTable.Locate("id", aID);
+            row = RowOfID(aTable, aID);
         }
-        if (found)
+        if (row >= 0)
         {
+            aTable.SetCurrentRow(row);
             aTable.Edit();
             return;
         }

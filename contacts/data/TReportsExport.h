@@ -104,6 +104,8 @@ private:
     // Makes the row with aID current for editing, or a new row when aID is -1
     // or the row is gone.
     static void EditOrAppend(TABSTable& aTable, int aID);
+    // The position of the row with aID in aTable, -1 when it holds none.
+    static int RowOfID(const TABSTable& aTable, int aID);
     // Posts; on failure the change is abandoned. The row's id, -1 on failure.
     static int PostRow(TABSTable& aTable);
     static bool EnsureOpen(TABSTable& aTable);

@@ -210,6 +210,20 @@ TEST_F(ReportsExportTest, UnlinkedRowsOfTheReportsDatabaseAreAdopted)
               1);
 }
 
+TEST_F(ReportsExportTest, RowAddedByAnotherProgramMeanwhileIsAdopted)
+{
+    const int ann = AddContact("Ann", "Lee");
+    auto exporter = MakeExport();
+    ASSERT_TRUE(exporter->OpenReportsDatabase());
+    ASSERT_TRUE(exporter->OpenTables());
+    const qint64 own = FReports.Exec("INSERT INTO contacts (name, lastname) VALUES ('Ann', 'Lee')");
+
+    EXPECT_EQ(exporter->ExportContact("Ann", "Lee", QString(), ann, -1), own);
+
+    EXPECT_EQ(FReports.Count("contacts"), 1);
+    EXPECT_EQ(FReports.Count("contacts", "qor_id = :q", {{"q", ann}}), 1);
+}
+
 TEST_F(ReportsExportTest, PeopleOfTheSameNameKeepTheirOwnRows)
 {
     const int first = AddContact("John", "Smith");
