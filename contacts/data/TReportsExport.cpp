@@ -189,6 +189,12 @@ bool TReportsExport::CloseTables()
 
 bool TReportsExport::ExportContacts(TProgress* aProgress)
 {
+    // The window lives only as long as this call.
+    struct TProgressScope
+    {
+        TProgress*& Progress;
+        ~TProgressScope() { Progress = nullptr; }
+    } scope{FProgress};
     FProgress = aProgress;
     if (!FSource.Contacts || !FSource.Companies || !FSource.Numbers)
         return false;
@@ -206,7 +212,6 @@ bool TReportsExport::ExportContacts(TProgress* aProgress)
     // keep other programs out of the file for the whole export.
     std::unique_ptr<TABSTransaction> batch;
     QElapsedTimer batchTime;
-    batchTime.start();
     int position = 0;
     for (contacts.First(); !contacts.Eof(); contacts.Next())
     {
@@ -218,7 +223,10 @@ bool TReportsExport::ExportContacts(TProgress* aProgress)
         const int companyID = IdOf(contacts.FieldByName("company_id"));
 
         if (!batch)
+        {
             batch = StartBatch();
+            batchTime.start();
+        }
         const int reportContactID = ExportContact(name, lastName, jobTitle, contactID, companyID);
         if (reportContactID >= 0)
         {
@@ -226,10 +234,7 @@ bool TReportsExport::ExportContacts(TProgress* aProgress)
             ProcessMessages();
         }
         if (batch && batchTime.elapsed() >= cBatchMilliseconds)
-        {
             EndBatch(std::move(batch));
-            batchTime.restart();
-        }
         Tell("Updating contacts\n" + name + " : " + lastName);
         if (FProgress)
             FProgress->StepTo(position);
