@@ -4,6 +4,7 @@
 #include "TCommandLine.h"
 #include "TQorApplication.h"
 #include "TdmABSData.h"
+#include "TdmReportContacts.h"
 #include "TdmZubOptions.h"
 #include "TfrmShowError.h"
 #include "uCommandPictures.h"
@@ -402,6 +403,11 @@ bool TdmZubContactsMain::ShowContactByID(int ContactID)
     if (OnShowContact)
         OnShowContact(ContactID);
     return true;
+}
+
+void TdmZubContactsMain::ExportToQorReports()
+{
+    TdmReportContacts::ExportToQorReports();
 }
 
 void TdmZubContactsMain::ProcessParams(const TCommandLine&) {}

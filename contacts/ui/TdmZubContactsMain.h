@@ -99,6 +99,8 @@ public:
     int ShowContactByNumber(const QString& PhoneNumber);
     // Whether the person exists (and was then shown).
     bool ShowContactByID(int ContactID);
+    // Copies the people into the reports database, under the progress window.
+    void ExportToQorReports();
     void ProcessParams(const TCommandLine& aCommandLine);
     void HandleStartedManager() {}
     void HandleStoppedManager() {}
