@@ -9,7 +9,7 @@ add_library(qor_contacts_lists_ui STATIC
     THSLColorPicker.cpp THSLColorPicker.h
     THSLRingPicker.cpp THSLRingPicker.h
     THexaColorPicker.cpp THexaColorPicker.h
-    TLookupDelegate.cpp TLookupDelegate.h
+    TListLookupDelegate.cpp TListLookupDelegate.h
     TSuspendedControls.cpp TSuspendedControls.h
     TfrmAddItem.cpp TfrmAddItem.h
     TfrmColors.cpp TfrmColors.h
@@ -17,6 +17,7 @@ add_library(qor_contacts_lists_ui STATIC
     TfrmEmptyDBWizard.cpp TfrmEmptyDBWizard.h
     TfrmNewTag.cpp TfrmNewTag.h
     TfrmReferenceList.cpp TfrmReferenceList.h
+    TModalForm.cpp TModalForm.h
     TfrmStates.cpp TfrmStates.h
     TfrmTags.cpp TfrmTags.h
     uDialogPictures.cpp uDialogPictures.h

@@ -1,6 +1,6 @@
 #include "TFrmCities.h"
 
-#include "TLookupDelegate.h"
+#include "TListLookupDelegate.h"
 #include "TdmABSData.h"
 
 TFrmCities::TFrmCities(QWidget* aParent)
@@ -9,11 +9,11 @@ TFrmCities::TFrmCities(QWidget* aParent)
     setObjectName(QStringLiteral("FrmCities"));
     SetTexts(QStringLiteral("Cities"), QStringLiteral("Edit Cities/Providers"),
              QStringLiteral("New City is not Added!"));
-    auto* countries =
-        new TLookupDelegate(&dmABSData->tblCountries, QStringLiteral("id"), QStringLiteral("name"));
+    auto* countries = new TListLookupDelegate(&dmABSData->tblCountries, QStringLiteral("id"),
+                                              QStringLiteral("name"));
     countries->setObjectName(QStringLiteral("cxEditLookCountries"));
-    auto* states =
-        new TLookupDelegate(&dmABSData->tblStates, QStringLiteral("id"), QStringLiteral("name"));
+    auto* states = new TListLookupDelegate(&dmABSData->tblStates, QStringLiteral("id"),
+                                           QStringLiteral("name"));
     states->setObjectName(QStringLiteral("cxEditLookStates"));
     AddColumn(QStringLiteral("id"), QString(), false);
     AddColumn(QStringLiteral("name"), QStringLiteral("Name"));

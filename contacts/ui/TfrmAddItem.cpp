@@ -22,7 +22,7 @@ constexpr int NetItemLength = 200;
 } // namespace
 
 TfrmAddItem::TfrmAddItem(TAddItemType aAddItemType, QAbstractItemView* aTV)
-    : QDialog(nullptr), FTV(aTV), FAddItemType(aAddItemType)
+    : TModalForm(nullptr), FTV(aTV), FAddItemType(aAddItemType)
 {
     setObjectName(QStringLiteral("frmAddItem"));
     setWindowTitle(QStringLiteral("Add New Item"));
@@ -61,28 +61,12 @@ TfrmAddItem::TfrmAddItem(TAddItemType aAddItemType, QAbstractItemView* aTV)
     cxBtnCancel->setGeometry(258, 106, 75, 25);
     connect(cxBtnCancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
 
-    for (QWidget* child : findChildren<QWidget*>())
-        child->installEventFilter(this);
+    ConfirmWithEnter();
 }
 
 QString TfrmAddItem::ItemText() const
 {
     return cxTEItem->text();
-}
-
-void TfrmAddItem::reject()
-{
-    done(mrCancel);
-}
-
-void TfrmAddItem::setVisible(bool aVisible)
-{
-    if (aVisible && !isVisible())
-    {
-        FormShow();
-        CenterOnScreen(this);
-    }
-    QDialog::setVisible(aVisible);
 }
 
 void TfrmAddItem::HideAllImages()
@@ -114,20 +98,6 @@ void TfrmAddItem::FormShow()
 void TfrmAddItem::cxTEItemPropertiesChange()
 {
     cxBtnOK->setEnabled(!cxTEItem->text().isEmpty());
-}
-
-bool TfrmAddItem::eventFilter(QObject* aWatched, QEvent* aEvent)
-{
-    if (aEvent->type() == QEvent::KeyPress)
-    {
-        const int key = static_cast<QKeyEvent*>(aEvent)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter)
-        {
-            done(mrOk);
-            return true;
-        }
-    }
-    return QDialog::eventFilter(aWatched, aEvent);
 }
 
 void TfrmAddItem::AddItem()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "TModalForm.h"
 #include <QPointer>
 
 class QAbstractItemView;
@@ -19,7 +19,7 @@ enum TAddItemType
 // Asks for a phone number or a net item and adds it to the current person's
 // numbers or net items with the module's default types. Enter confirms, even
 // while OK is disabled; an empty text adds nothing.
-class TfrmAddItem : public QDialog
+class TfrmAddItem : public TModalForm
 {
     Q_OBJECT
 
@@ -33,15 +33,8 @@ public:
     // Adds the typed item (see ShowAddItemDialog).
     void AddItem();
 
-    void reject() override;
-
-protected:
-    // FormShow runs before the window shows, so it shows its texts at once.
-    void setVisible(bool aVisible) override;
-    bool eventFilter(QObject* aWatched, QEvent* aEvent) override;
-
 private:
-    void FormShow();
+    void FormShow() override;
     void HideAllImages();
     void cxTEItemPropertiesChange();
     void AddNumber();

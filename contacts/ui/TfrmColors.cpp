@@ -14,7 +14,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-TfrmColors::TfrmColors(TColor aColor) : QDialog(nullptr)
+TfrmColors::TfrmColors(TColor aColor) : TModalForm(nullptr)
 {
     setObjectName(QStringLiteral("frmColors"));
     setWindowTitle(QStringLiteral("Colors..."));
@@ -91,21 +91,6 @@ TfrmColors::TfrmColors(TColor aColor) : QDialog(nullptr)
     FSettingHexa = true;
     FSettingHsl = true;
     FSettingRing = true;
-}
-
-void TfrmColors::reject()
-{
-    done(mrCancel);
-}
-
-void TfrmColors::setVisible(bool aVisible)
-{
-    if (aVisible && !isVisible())
-    {
-        FormShow();
-        CenterOnScreen(this);
-    }
-    QDialog::setVisible(aVisible);
 }
 
 TColor TfrmColors::SwatchColor() const

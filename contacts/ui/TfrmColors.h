@@ -2,7 +2,7 @@
 
 #include "TColor.h"
 
-#include <QDialog>
+#include "TModalForm.h"
 
 class QFrame;
 class QLabel;
@@ -14,7 +14,7 @@ class THexaColorPicker;
 
 // Picks a colour on one of three pickers that follow each other; the swatch
 // shows the colour chosen so far.
-class TfrmColors : public QDialog
+class TfrmColors : public TModalForm
 {
     Q_OBJECT
 
@@ -28,14 +28,8 @@ public:
     // The colour the swatch shows.
     TColor SwatchColor() const;
 
-    void reject() override;
-
-protected:
-    // FormShow runs before the window shows, so it shows its texts at once.
-    void setVisible(bool aVisible) override;
-
 private:
-    void FormShow();
+    void FormShow() override;
     void HexaColorPicker1Change();
     void HSLColorPicker1Change();
     void HSLRingPicker1Change();

@@ -21,7 +21,7 @@ QLabel* MakePicture(QWidget* aParent, const char* aName, TDialogPicture aPicture
 } // namespace
 
 TfrmDeleteConfirm::TfrmDeleteConfirm(TObjectType aObjectType)
-    : QDialog(nullptr), FObjectType(aObjectType)
+    : TModalForm(nullptr), FObjectType(aObjectType)
 {
     setObjectName(QStringLiteral("frmDeleteConfirm"));
     setFixedSize(336, 117);
@@ -50,21 +50,6 @@ TfrmDeleteConfirm::TfrmDeleteConfirm(TObjectType aObjectType)
     cxBtnCancel->setObjectName(QStringLiteral("cxBtnCancel"));
     cxBtnCancel->setGeometry(253, 86, 75, 25);
     connect(cxBtnCancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
-}
-
-void TfrmDeleteConfirm::reject()
-{
-    done(mrCancel);
-}
-
-void TfrmDeleteConfirm::setVisible(bool aVisible)
-{
-    if (aVisible && !isVisible())
-    {
-        FormShow();
-        CenterOnScreen(this);
-    }
-    QDialog::setVisible(aVisible);
 }
 
 void TfrmDeleteConfirm::HideAllImages()

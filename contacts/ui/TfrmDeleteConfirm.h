@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "TModalForm.h"
 
 class QLabel;
 class QPushButton;
@@ -17,7 +17,7 @@ enum TObjectType
 
 // Asks whether to delete contacts, cities, states, companies or tags, with a
 // picture of the kind. OK gives mrOk, Cancel mrCancel.
-class TfrmDeleteConfirm : public QDialog
+class TfrmDeleteConfirm : public TModalForm
 {
     Q_OBJECT
 
@@ -26,14 +26,8 @@ public:
 
     TObjectType ObjectType() const { return FObjectType; }
 
-    void reject() override;
-
-protected:
-    // FormShow runs before the window shows, so it shows its texts at once.
-    void setVisible(bool aVisible) override;
-
 private:
-    void FormShow();
+    void FormShow() override;
     void HideAllImages();
 
     QLabel* cxImgContact;

@@ -28,7 +28,7 @@ QWidget* Entry(QWidget* aParent, const char* aName, TDialogPicture aPicture, con
 }
 } // namespace
 
-TfrmEmptyDBWizard::TfrmEmptyDBWizard(QWidget* aParent) : QDialog(aParent)
+TfrmEmptyDBWizard::TfrmEmptyDBWizard(QWidget* aParent) : TModalForm(aParent)
 {
     setObjectName(QStringLiteral("frmEmptyDBWizard"));
     setWindowTitle(QStringLiteral("Empty Database"));
@@ -67,21 +67,6 @@ TfrmEmptyDBWizard::TfrmEmptyDBWizard(QWidget* aParent) : QDialog(aParent)
     connect(cxBtnOK, &QPushButton::clicked, this, [this] { done(mrOk); });
     bottom->addWidget(cxBtnOK);
     layout->addLayout(bottom);
-}
-
-void TfrmEmptyDBWizard::reject()
-{
-    done(mrCancel);
-}
-
-void TfrmEmptyDBWizard::setVisible(bool aVisible)
-{
-    if (aVisible && !isVisible())
-    {
-        FormShow();
-        CenterOnScreen(this);
-    }
-    QDialog::setVisible(aVisible);
 }
 
 void TfrmEmptyDBWizard::FormShow()

@@ -1,26 +1,20 @@
 #pragma once
 
-#include <QDialog>
+#include "TModalForm.h"
 
 class QLabel;
 class QPushButton;
 
 // Tells the user how to fill an address book that holds no contacts.
-class TfrmEmptyDBWizard : public QDialog
+class TfrmEmptyDBWizard : public TModalForm
 {
     Q_OBJECT
 
 public:
     explicit TfrmEmptyDBWizard(QWidget* aParent = nullptr);
 
-    void reject() override;
-
-protected:
-    // FormShow runs before the window shows, so it shows its texts at once.
-    void setVisible(bool aVisible) override;
-
 private:
-    void FormShow();
+    void FormShow() override;
 
     QLabel* aslTitle;
     QPushButton* cxBtnOK;

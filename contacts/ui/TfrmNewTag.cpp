@@ -11,7 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-TfrmNewTag::TfrmNewTag(QWidget* aParent) : QDialog(aParent)
+TfrmNewTag::TfrmNewTag(QWidget* aParent) : TModalForm(aParent)
 {
     setObjectName(QStringLiteral("frmNewTag"));
     setWindowTitle(QStringLiteral("New Tag"));
@@ -48,30 +48,13 @@ TfrmNewTag::TfrmNewTag(QWidget* aParent) : QDialog(aParent)
     cxBtnOK->setGeometry(194, 117, 75, 25);
     connect(cxBtnOK, &QPushButton::clicked, this, [this] { done(mrOk); });
 
-    // The form sees every key first, whichever control has the focus.
-    for (QWidget* child : findChildren<QWidget*>())
-        child->installEventFilter(this);
+    ConfirmWithEnter();
     FormCreate();
 }
 
 void TfrmNewTag::FormCreate()
 {
     FTagName.clear();
-}
-
-void TfrmNewTag::reject()
-{
-    done(mrCancel);
-}
-
-void TfrmNewTag::setVisible(bool aVisible)
-{
-    if (aVisible && !isVisible())
-    {
-        FormShow();
-        CenterOnScreen(this);
-    }
-    QDialog::setVisible(aVisible);
 }
 
 void TfrmNewTag::FormShow()
@@ -82,20 +65,6 @@ void TfrmNewTag::FormShow()
 void TfrmNewTag::cxTENamePropertiesChange()
 {
     FTagName = cxTEName->text();
-}
-
-bool TfrmNewTag::eventFilter(QObject* aWatched, QEvent* aEvent)
-{
-    if (aEvent->type() == QEvent::KeyPress)
-    {
-        const int key = static_cast<QKeyEvent*>(aEvent)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter)
-        {
-            done(mrOk);
-            return true;
-        }
-    }
-    return QDialog::eventFilter(aWatched, aEvent);
 }
 
 QString ShowNewTagDialog()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "TModalForm.h"
 
 class QGroupBox;
 class QLabel;
@@ -8,7 +8,7 @@ class QLineEdit;
 class QPushButton;
 
 // Asks for the name of a new tag. Enter confirms from any control.
-class TfrmNewTag : public QDialog
+class TfrmNewTag : public TModalForm
 {
     Q_OBJECT
 
@@ -19,16 +19,9 @@ public:
     QString TagName() const { return FTagName; }
     void SetTagName(const QString& aValue) { FTagName = aValue; }
 
-    void reject() override;
-
-protected:
-    // FormShow runs before the window shows, so it shows its texts at once.
-    void setVisible(bool aVisible) override;
-    bool eventFilter(QObject* aWatched, QEvent* aEvent) override;
-
 private:
     void FormCreate();
-    void FormShow();
+    void FormShow() override;
     void cxTENamePropertiesChange();
 
     QGroupBox* dxLCGroup;

@@ -28,7 +28,7 @@ const QString DatabaseErrorTitle = QStringLiteral("Database Error");
 
 TfrmReferenceList::TfrmReferenceList(const QString& aListName, TABSTable& aTable,
                                      TObjectType aObjectType, QWidget* aParent)
-    : QDialog(aParent), FTable(aTable), FObjectType(aObjectType), FListName(aListName)
+    : TModalForm(aParent), FTable(aTable), FObjectType(aObjectType), FListName(aListName)
 {
     resize(560, 420);
     auto* layout = new QVBoxLayout(this);
@@ -162,17 +162,7 @@ void TfrmReferenceList::reject()
     // Closing by the frame posts nothing; a row still being typed is dropped.
     if (FTable.State() == dsEdit || FTable.State() == dsInsert)
         FTable.Cancel();
-    done(mrCancel);
-}
-
-void TfrmReferenceList::setVisible(bool aVisible)
-{
-    if (aVisible && !isVisible())
-    {
-        FormShow();
-        CenterOnScreen(this);
-    }
-    QDialog::setVisible(aVisible);
+    TModalForm::reject();
 }
 
 void TfrmReferenceList::FormShow()

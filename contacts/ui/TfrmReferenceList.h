@@ -3,7 +3,7 @@
 #include "TfrmDeleteConfirm.h"
 #include "uZubUtil.h"
 
-#include <QDialog>
+#include "TModalForm.h"
 
 class QFrame;
 class QLabel;
@@ -22,7 +22,7 @@ class TGridEditModel;
 //
 // Components are named after the list: grid "cxGrid<List>", view
 // "tv<List>", level "lvl<List>", columns "tv<List><field>".
-class TfrmReferenceList : public QDialog
+class TfrmReferenceList : public TModalForm
 {
     Q_OBJECT
 
@@ -53,12 +53,9 @@ protected:
     // After the delete, with the ids of the rows that are gone.
     virtual void AfterDelete(const TIntArray& aDeletedIDs);
 
-    // FormShow runs before the window shows.
-    void setVisible(bool aVisible) override;
-
 private:
     void FormCreate();
-    void FormShow();
+    void FormShow() override;
     void cxBtnAddClick();
     void cxBtnDeleteClick();
     void cxBtnOKClick();

@@ -1,6 +1,6 @@
 #include "TfrmStates.h"
 
-#include "TLookupDelegate.h"
+#include "TListLookupDelegate.h"
 #include "TdmABSData.h"
 
 TfrmStates::TfrmStates(QWidget* aParent)
@@ -9,8 +9,8 @@ TfrmStates::TfrmStates(QWidget* aParent)
     setObjectName(QStringLiteral("frmStates"));
     SetTexts(QStringLiteral("States"), QStringLiteral("Edit States/Areas"),
              QStringLiteral("New Sate/Provider is not Added!"));
-    auto* countries =
-        new TLookupDelegate(&dmABSData->tblCountries, QStringLiteral("id"), QStringLiteral("name"));
+    auto* countries = new TListLookupDelegate(&dmABSData->tblCountries, QStringLiteral("id"),
+                                              QStringLiteral("name"));
     countries->setObjectName(QStringLiteral("cxEditLookCountries"));
     AddColumn(QStringLiteral("id"), QString(), false);
     AddColumn(QStringLiteral("name"), QStringLiteral("Name"));

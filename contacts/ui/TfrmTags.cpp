@@ -1,5 +1,6 @@
 #include "TfrmTags.h"
 
+#include "EAbort.h"
 #include "EDatabaseError.h"
 #include "TABSQuery.h"
 #include "TABSTransaction.h"
@@ -36,7 +37,7 @@ QPushButton* ActionButton(QWidget* aParent, const char* aName, const QString& aT
 }
 } // namespace
 
-TfrmTags::TfrmTags(int aContactID) : QDialog(nullptr), FContactID(aContactID)
+TfrmTags::TfrmTags(int aContactID) : TModalForm(nullptr), FContactID(aContactID)
 {
     setObjectName(QStringLiteral("frmTags"));
     setFixedSize(467, 463);
@@ -130,21 +131,6 @@ int TfrmTags::NameColumn() const
     return TagColumns.indexOf(QStringLiteral("name"));
 }
 
-void TfrmTags::reject()
-{
-    done(mrCancel);
-}
-
-void TfrmTags::setVisible(bool aVisible)
-{
-    if (aVisible && !isVisible())
-    {
-        FormShow();
-        CenterOnScreen(this);
-    }
-    QDialog::setVisible(aVisible);
-}
-
 void TfrmTags::FormShow()
 {
     if (!dmABSData->tblContactCategories.Active())
@@ -168,7 +154,15 @@ void TfrmTags::cxBtnAddTagClick()
     const QString name = ShowNewTagDialog();
     if (name.isEmpty())
         return;
-    dmABSData->AddNewTag(name, FContactID);
+    try
+    {
+        dmABSData->AddNewTag(name, FContactID);
+    }
+    catch (const EAbort&)
+    {
+        // The module's post error handler has told the user; nothing was added.
+        return;
+    }
     FRefreshNeeded = true;
 }
 

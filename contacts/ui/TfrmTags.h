@@ -2,7 +2,7 @@
 
 #include "uZubUtil.h"
 
-#include <QDialog>
+#include "TModalForm.h"
 #include <memory>
 
 class QGroupBox;
@@ -15,7 +15,7 @@ class TGridEditModel;
 // Lists every tag; adds new ones (linked to the given person), renames one in
 // place and deletes the selected ones with all their links to people.
 // RefreshNeeded tells the caller whether the tag panels may have to reload.
-class TfrmTags : public QDialog
+class TfrmTags : public TModalForm
 {
     Q_OBJECT
 
@@ -35,14 +35,8 @@ public:
     // links to people, in one transaction.
     void DeleteTags();
 
-    void reject() override;
-
-protected:
-    // FormShow runs before the window shows, so it shows its texts at once.
-    void setVisible(bool aVisible) override;
-
 private:
-    void FormShow();
+    void FormShow() override;
     void tvAllTagsSelectionChanged();
     void cxBtnAddTagClick();
     void cxBtnRenameTagClick();

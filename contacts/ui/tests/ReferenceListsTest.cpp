@@ -3,7 +3,7 @@
 #include "TFrmCompanies.h"
 #include "TGridColumn.h"
 #include "TGridEditModel.h"
-#include "TLookupDelegate.h"
+#include "TListLookupDelegate.h"
 #include "TfrmStates.h"
 #include "uModalResult.h"
 
@@ -126,8 +126,8 @@ TEST_F(ReferenceListsTest, LookupColumnsShowTheNamesOfTheRows)
 {
     TFrmCities dialog;
     dialog.show();
-    auto* states = dialog.findChild<TLookupDelegate*>("cxEditLookStates");
-    auto* countries = dialog.findChild<TLookupDelegate*>("cxEditLookCountries");
+    auto* states = dialog.findChild<TListLookupDelegate*>("cxEditLookStates");
+    auto* countries = dialog.findChild<TListLookupDelegate*>("cxEditLookCountries");
     ASSERT_TRUE(states && countries);
     EXPECT_EQ(states->ListText(1), "Bavaria");
     EXPECT_EQ(states->ListText(99), "");

@@ -7,13 +7,13 @@ class TDataset;
 
 // Shows a key column through a list dataset (an id as the name of its row)
 // and edits it with a drop-down of the list's names.
-class TLookupDelegate : public QStyledItemDelegate
+class TListLookupDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
 
 public:
-    TLookupDelegate(TDataset* aListSource, const QString& aKeyField, const QString& aListField,
-                    QObject* aParent = nullptr);
+    TListLookupDelegate(TDataset* aListSource, const QString& aKeyField, const QString& aListField,
+                        QObject* aParent = nullptr);
 
     // The list text of aKey; empty when no row has it.
     QString ListText(const QVariant& aKey) const;

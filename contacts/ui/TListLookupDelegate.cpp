@@ -1,31 +1,31 @@
-#include "TLookupDelegate.h"
+#include "TListLookupDelegate.h"
 
 #include "TDataset.h"
 #include "TField.h"
 
 #include <QComboBox>
 
-TLookupDelegate::TLookupDelegate(TDataset* aListSource, const QString& aKeyField,
-                                 const QString& aListField, QObject* aParent)
+TListLookupDelegate::TListLookupDelegate(TDataset* aListSource, const QString& aKeyField,
+                                         const QString& aListField, QObject* aParent)
     : QStyledItemDelegate(aParent), FListSource(aListSource), FKeyField(aKeyField),
       FListField(aListField)
 {
 }
 
-QString TLookupDelegate::ListText(const QVariant& aKey) const
+QString TListLookupDelegate::ListText(const QVariant& aKey) const
 {
     if (!FListSource || !FListSource->Active() || aKey.isNull())
         return QString();
     return FListSource->Lookup(FKeyField, aKey, FListField).toString();
 }
 
-QString TLookupDelegate::displayText(const QVariant& aValue, const QLocale&) const
+QString TListLookupDelegate::displayText(const QVariant& aValue, const QLocale&) const
 {
     return ListText(aValue);
 }
 
-QWidget* TLookupDelegate::createEditor(QWidget* aParent, const QStyleOptionViewItem&,
-                                       const QModelIndex&) const
+QWidget* TListLookupDelegate::createEditor(QWidget* aParent, const QStyleOptionViewItem&,
+                                           const QModelIndex&) const
 {
     auto* combo = new QComboBox(aParent);
     combo->setObjectName(QStringLiteral("LookupEditor"));
@@ -41,7 +41,7 @@ QWidget* TLookupDelegate::createEditor(QWidget* aParent, const QStyleOptionViewI
     return combo;
 }
 
-void TLookupDelegate::setEditorData(QWidget* aEditor, const QModelIndex& aIndex) const
+void TListLookupDelegate::setEditorData(QWidget* aEditor, const QModelIndex& aIndex) const
 {
     auto* combo = static_cast<QComboBox*>(aEditor);
     const QVariant key = aIndex.data(Qt::EditRole);
@@ -55,8 +55,8 @@ void TLookupDelegate::setEditorData(QWidget* aEditor, const QModelIndex& aIndex)
     combo->setCurrentIndex(found);
 }
 
-void TLookupDelegate::setModelData(QWidget* aEditor, QAbstractItemModel* aModel,
-                                   const QModelIndex& aIndex) const
+void TListLookupDelegate::setModelData(QWidget* aEditor, QAbstractItemModel* aModel,
+                                       const QModelIndex& aIndex) const
 {
     auto* combo = static_cast<QComboBox*>(aEditor);
     aModel->setData(aIndex, combo->currentData(), Qt::EditRole);
