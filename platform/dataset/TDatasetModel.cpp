@@ -9,6 +9,18 @@
 
 TDatasetModel::TDatasetModel(TDataset* aDataset, QObject* aParent) : QAbstractTableModel(aParent)
 {
+    const auto begin = [this] { ++FRowChanges; };
+    const auto end = [this]
+    {
+        if (--FRowChanges == 0)
+            SyncSelection();
+    };
+    connect(this, &QAbstractItemModel::rowsAboutToBeInserted, this, begin);
+    connect(this, &QAbstractItemModel::rowsInserted, this, end);
+    connect(this, &QAbstractItemModel::rowsAboutToBeRemoved, this, begin);
+    connect(this, &QAbstractItemModel::rowsRemoved, this, end);
+    connect(this, &QAbstractItemModel::modelAboutToBeReset, this, begin);
+    connect(this, &QAbstractItemModel::modelReset, this, end);
     SetDataset(aDataset);
 }
 
@@ -160,7 +172,8 @@ void TDatasetModel::BindSelectionModel(QItemSelectionModel* aSelection)
     connect(aSelection, &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& aCurrent)
             {
-                if (FSyncing || !aCurrent.isValid() || aCurrent.row() == CurrentRow())
+                if (FSyncing || FRowChanges > 0 || !aCurrent.isValid() ||
+                    aCurrent.row() == CurrentRow())
                     return;
                 SetCurrentRow(aCurrent.row());
             });

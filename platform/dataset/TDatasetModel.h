@@ -72,5 +72,8 @@ private:
     int FRowCount = 0;
     QPointer<QItemSelectionModel> FSelection;
     bool FSyncing = false;
+    // Rows being inserted or removed, or the model being reset: the view then
+    // moves its current row on its own, which is no choice of the user's.
+    int FRowChanges = 0;
     std::vector<QMetaObject::Connection> FConnections;
 };

@@ -228,3 +228,21 @@ TEST_F(ModelTest, MovingAwayFromAPendingEditLandsOnTheChosenRow)
     EXPECT_EQ(ColumnTexts(model, model.ColumnOfField("name")),
               (QStringList{"Carl", "Dora", "Zack"}));
 }
+
+TEST_F(ModelTest, CancellingANewRowUnderABoundViewWritesNothing)
+{
+    TDatasetModel model(&FContacts);
+    QItemSelectionModel selection(&model);
+    model.BindSelectionModel(&selection);
+    FContacts.Last();
+    FContacts.Insert();
+    FContacts.FieldByName("name").SetAsString("Xavier");
+    ASSERT_EQ(selection.currentIndex().row(), FContacts.CurrentRow());
+    // Removing the new row moves the view's current row; that move must not
+    // post the row being cancelled.
+    FContacts.Cancel();
+    EXPECT_EQ(FContacts.State(), dsBrowse);
+    EXPECT_EQ(FDb.CountRows("contacts"), 2);
+    EXPECT_EQ(model.rowCount(), 2);
+    EXPECT_EQ(selection.currentIndex().row(), FContacts.CurrentRow());
+}
