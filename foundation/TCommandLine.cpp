@@ -1,5 +1,7 @@
 #include "TCommandLine.h"
 
+#include "uZubUtil.h"
+
 #include "SpecialFolders.h"
 
 #include <QFile>
@@ -53,32 +55,7 @@ void TCommandLine::Parse()
 
 QStringList TCommandLine::SplitCommaText(const QString& aText)
 {
-    QStringList items;
-    // A zero character ends the text, as it ends the original's character buffer.
-    const qsizetype end = aText.contains(QChar(0)) ? aText.indexOf(QChar(0)) : aText.size();
-    qsizetype p = 0;
-    auto skipBlanks = [&]
-    {
-        while (p < end && IsBlankOrControl(aText[p]))
-            ++p;
-    };
-    skipBlanks();
-    while (p < end)
-    {
-        const qsizetype start = p;
-        while (p < end && !IsBlankOrControl(aText[p]) && aText[p] != ',')
-            ++p;
-        items << aText.mid(start, p - start);
-        skipBlanks();
-        if (p < end && aText[p] == ',')
-        {
-            if (p + 1 == end)
-                items << QString();
-            ++p;
-            skipBlanks();
-        }
-    }
-    return items;
+    return SplitCommaList(aText, false);
 }
 
 QString TCommandLine::GetParamByIndex(int aIndex) const

@@ -366,3 +366,59 @@ bool IsInternetConnected(QString& ConnectionText)
 {
     return DescribeNetworkState(ReadNetworkState(), ConnectionText);
 }
+
+QStringList SplitCommaList(const QString& aText, bool aQuoted)
+{
+    const auto blankOrControl = [](QChar aChar)
+    { return aChar.unicode() >= 1 && aChar.unicode() <= 32; };
+    QStringList items;
+    // A zero character ends the text, as it ends a character buffer.
+    const qsizetype end = aText.contains(QChar(0)) ? aText.indexOf(QChar(0)) : aText.size();
+    qsizetype p = 0;
+    auto skipBlanks = [&]
+    {
+        while (p < end && blankOrControl(aText[p]))
+            ++p;
+    };
+    skipBlanks();
+    while (p < end)
+    {
+        QString item;
+        if (aQuoted && aText[p] == '"')
+        {
+            ++p;
+            while (p < end)
+            {
+                if (aText[p] == '"')
+                {
+                    if (p + 1 < end && aText[p + 1] == '"')
+                    {
+                        item += '"';
+                        p += 2;
+                        continue;
+                    }
+                    ++p;
+                    break;
+                }
+                item += aText[p++];
+            }
+        }
+        else
+        {
+            const qsizetype start = p;
+            while (p < end && !blankOrControl(aText[p]) && aText[p] != ',')
+                ++p;
+            item = aText.mid(start, p - start);
+        }
+        items << item;
+        skipBlanks();
+        if (p < end && aText[p] == ',')
+        {
+            if (p + 1 == end)
+                items << QString();
+            ++p;
+            skipBlanks();
+        }
+    }
+    return items;
+}

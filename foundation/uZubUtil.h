@@ -29,6 +29,12 @@ QString RemoveQuotesAndCommas(const QString& S);
 // Runs of delimiters give no empty words; a part in double quotes is one
 // word that keeps its quotes, also when the closing quote is missing.
 QStringList SplitWords(const QString& Text, const QString& Delimiters = QString());
+// The class library's comma text: an item ends at a comma and, outside quotes,
+// at a blank or control character; blanks around items are skipped; a comma at
+// the very end adds an empty item; a zero character ends the text. With
+// aQuoted a double-quoted item may hold blanks and commas, a doubled quote in
+// it stands for one quote, and the enclosing quotes go.
+QStringList SplitCommaList(const QString& aText, bool aQuoted);
 inline constexpr const char* DefaultWordDelimiters = " !<>[]{}(),./?;:-+=*&";
 
 // Trimming removes characters with codes up to 32 from the ends.

@@ -21,68 +21,6 @@ const std::array<int, OutlookFieldCount> LinePositions = {
     30, 41, 42};                                           // web pages
 // clang-format on
 
-bool IsBlankOrControl(QChar aChar)
-{
-    return aChar.unicode() >= 1 && aChar.unicode() <= 32;
-}
-
-// The class library's comma-text rules with double quotes: an item ends at a
-// comma, outside quotes also at a blank or control character; a quoted item
-// may hold blanks and commas, a doubled quote in it stands for one quote and
-// the enclosing quotes go. Blanks around items are skipped.
-QStringList SplitQuotedCommaText(const QString& aText)
-{
-    QStringList items;
-    const qsizetype end = aText.contains(QChar(0)) ? aText.indexOf(QChar(0)) : aText.size();
-    qsizetype p = 0;
-    auto skipBlanks = [&]
-    {
-        while (p < end && IsBlankOrControl(aText[p]))
-            ++p;
-    };
-    skipBlanks();
-    while (p < end)
-    {
-        QString item;
-        if (aText[p] == '"')
-        {
-            ++p;
-            while (p < end)
-            {
-                if (aText[p] == '"')
-                {
-                    if (p + 1 < end && aText[p + 1] == '"')
-                    {
-                        item += '"';
-                        p += 2;
-                        continue;
-                    }
-                    ++p;
-                    break;
-                }
-                item += aText[p++];
-            }
-        }
-        else
-        {
-            const qsizetype start = p;
-            while (p < end && !IsBlankOrControl(aText[p]) && aText[p] != ',')
-                ++p;
-            item = aText.mid(start, p - start);
-        }
-        items << item;
-        skipBlanks();
-        if (p < end && aText[p] == ',')
-        {
-            if (p + 1 == end)
-                items << QString();
-            ++p;
-            skipBlanks();
-        }
-    }
-    return items;
-}
-
 // A two-digit year would not survive the trip through a file.
 QString DateFormat()
 {
@@ -135,7 +73,7 @@ void TOutlookContact::FromString(const QString& aStr)
             fields[LinePositions[field]] = field;
         return fields;
     }();
-    const QStringList items = SplitQuotedCommaText(aStr);
+    const QStringList items = SplitCommaList(aStr, true);
     for (int position = 0; position < items.size() && position <= BirthdayLinePosition; ++position)
     {
         const QString item = ReplaceQuotesWithSpaces(items[position]);
