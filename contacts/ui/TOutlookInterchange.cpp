@@ -174,6 +174,11 @@ TOutlookInterchange::~TOutlookInterchange() = default;
 void TOutlookInterchange::ImportFromOutlook(bool aDeleteTables)
 {
     FDeleteAllBeforeInsert = aDeleteTables;
+    if (!FData.dbZubAbsolute.Connected())
+    {
+        ReportError("Importing Contacts", "The contacts database is not open!");
+        return;
+    }
     FOutlookContacts = std::make_unique<TContacts>(QString());
     FOutlookContacts->SetEnvironment(FEnvironment);
     FOutlookContacts->DoGetAllContacts();
@@ -184,25 +189,41 @@ void TOutlookInterchange::ImportFromOutlook(bool aDeleteTables)
     }
 
     FData.DisableAllControls();
-    FData.dbZubAbsolute.StartTransaction();
     try
     {
-        if (FDeleteAllBeforeInsert)
-            FData.DeleteTables();
-        FEnvironment.RunWithProgress(
-            "Importing Outlook Contacts into database", "Loading...", "Importing Contacts",
-            [this](TOutlookProgress* aSender) { ImportContactsProc(aSender); }, false);
+        FData.dbZubAbsolute.StartTransaction();
+        try
+        {
+            if (FDeleteAllBeforeInsert)
+                FData.DeleteTables();
+            FEnvironment.RunWithProgress(
+                "Importing Outlook Contacts into database", "Loading...", "Importing Contacts",
+                [this](TOutlookProgress* aSender) { ImportContactsProc(aSender); }, false);
+        }
+        catch (const std::exception& E)
+        {
+            // Rows stored until the failure stay: the transaction is committed anyway.
+            ReportError("Importing Contacts", QString::fromUtf8(E.what()));
+        }
+        FData.dbZubAbsolute.Commit();
     }
     catch (const std::exception& E)
     {
-        // Rows stored until the failure stay: the transaction is committed anyway.
-        if (FEnvironment.ShowError)
-            FEnvironment.ShowError("Error", "Importing Contacts", QString::fromUtf8(E.what()));
+        ReportError("Importing Contacts", QString::fromUtf8(E.what()));
+        if (FData.dbZubAbsolute.InTransaction())
+            FData.dbZubAbsolute.Rollback();
     }
-    FData.dbZubAbsolute.Commit();
     FData.EnableAllControls();
     RefreshTables();
+    // The rows went in by statements, which do not mark the search cache.
+    FData.SetDataChanged(true);
     FOutlookContacts.reset();
+}
+
+void TOutlookInterchange::ReportError(const QString& aHeadline, const QString& aText) const
+{
+    if (FEnvironment.ShowError)
+        FEnvironment.ShowError("Error", aHeadline, aText);
 }
 
 void TOutlookInterchange::ImportContactsProc(TOutlookProgress* Sender)
@@ -559,7 +580,7 @@ void TOutlookInterchange::RefreshTables()
     for (TABSTable* table : {&FData.tblContacts, &FData.tblCompanies, &FData.tblContactCategories,
                              &FData.tblContacCatCombo, &FData.tblPhoneNumbers, &FData.tblNetstuff,
                              &FData.tblAddresses, &FData.tblCities, &FData.tblStates})
-        if (table->Active())
+        if (table->State() == dsBrowse)
             table->Refresh();
 }
 
@@ -593,9 +614,7 @@ void TOutlookInterchange::ExportToOutlook()
     }
     catch (const std::exception& E)
     {
-        if (FEnvironment.ShowError)
-            FEnvironment.ShowError("Error", "Error preforming Outlook Operation",
-                                   QString::fromUtf8(E.what()));
+        ReportError("Error preforming Outlook Operation", QString::fromUtf8(E.what()));
     }
     FContIdList.reset();
     FOutlookContacts.reset();

@@ -65,6 +65,8 @@ public:
     void FillOutlookContact(TMailItem* Item, int ContactID);
 
 private:
+    // The error dialog with window title "Error".
+    void ReportError(const QString& aHeadline, const QString& aText) const;
     int ImportCompany(const QString& CompanyName);
     void ImportCategories(const QString& Categories, int ContactID);
     void LinkContactToTag(int ContactID, int TagID);

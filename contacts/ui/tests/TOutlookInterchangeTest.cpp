@@ -282,6 +282,41 @@ TEST_F(InterchangeTest, ImportRepairsBirthdaysAndSkipsNumbersWithoutLocalPart)
     EXPECT_TRUE(Errors.isEmpty());
 }
 
+TEST_F(InterchangeTest, RefusedRowsAreReportedAndWhatWasStoredStays)
+{
+    Exec("CREATE TRIGGER refuse_person BEFORE INSERT ON contacts WHEN new.name = 'Bad' "
+         "BEGIN SELECT RAISE(ABORT, 'person refused'); END");
+    Exec("CREATE TRIGGER refuse_number BEFORE INSERT ON phone_numbers WHEN new.number = '666' "
+         "BEGIN SELECT RAISE(ABORT, 'number refused'); END");
+    Store({{"FirstName", "Bad"}, {"CompanyName", "Acme"}, {"PrimaryTelephoneNumber", "1"}});
+    Store({{"FirstName", "Ann"}, {"PrimaryTelephoneNumber", "2"}});
+    Store({{"FirstName", "Cy"}, {"PrimaryTelephoneNumber", "666"}});
+    Store({{"FirstName", "Dan"}});
+    Import();
+    // The refused person is skipped with its numbers; its company stays.
+    ASSERT_EQ(Errors.size(), 2);
+    EXPECT_EQ(Errors[0].Headline, "Required Fileds Are Missing");
+    EXPECT_EQ(Count("companies"), 1);
+    // Any other failure ends the import; what was stored until then stays.
+    EXPECT_EQ(Errors[1].Headline, "Importing Contacts");
+    EXPECT_EQ(Column("SELECT name FROM contacts ORDER BY id"), QStringList({"Ann", "Cy"}));
+    EXPECT_EQ(Column("SELECT number FROM phone_numbers"), QStringList({"2"}));
+    EXPECT_FALSE(Data().dbZubAbsolute.InTransaction());
+    EXPECT_TRUE(Data().DataChanged());
+}
+
+TEST_F(InterchangeTest, AClosedDatabaseIsReportedAndTheFolderLeftAlone)
+{
+    Store({{"FirstName", "Ann"}});
+    ASSERT_TRUE(Data().CloseDatabase());
+    Import();
+    Export();
+    ASSERT_EQ(Errors.size(), 2);
+    EXPECT_EQ(Errors[0].Text, "The contacts database is not open!");
+    EXPECT_EQ(Errors[1].Title, "Nothing to Export");
+    EXPECT_EQ(Folder().size(), 1);
+}
+
 TEST_F(InterchangeTest, AnEmptyFolderChangesNothing)
 {
     AddPerson("Ann");
