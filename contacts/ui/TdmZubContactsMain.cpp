@@ -2,6 +2,7 @@
 
 #include "TABSQuery.h"
 #include "TCommandLine.h"
+#include "TOutlookInterchange.h"
 #include "TQorApplication.h"
 #include "TdmABSData.h"
 #include "TdmReportContacts.h"
@@ -408,6 +409,23 @@ bool TdmZubContactsMain::ShowContactByID(int ContactID)
 void TdmZubContactsMain::ExportToQorReports()
 {
     TdmReportContacts::ExportToQorReports();
+}
+
+void TdmZubContactsMain::ImportFromOutlook(bool aDeleteTables)
+{
+    if (!dmABSData)
+        return;
+    TOutlookInterchange interchange(*dmABSData, OutlookEnvironment);
+    interchange.OnAnonImage = [] { return AnonContactPng(); };
+    interchange.ImportFromOutlook(aDeleteTables);
+}
+
+void TdmZubContactsMain::ExportToOutlook()
+{
+    if (!dmABSData)
+        return;
+    TOutlookInterchange interchange(*dmABSData, OutlookEnvironment);
+    interchange.ExportToOutlook();
 }
 
 void TdmZubContactsMain::ProcessParams(const TCommandLine&) {}

@@ -2,6 +2,7 @@
 
 #include "TImageList.h"
 #include "TScreenTipRepository.h"
+#include "uOutlookContacts.h"
 
 #include <QAction>
 #include <QMenu>
@@ -81,6 +82,13 @@ public:
     void alTrayUpdate();
 
     // ---- operations ----
+    // Brings the mail client's contacts into the database; aDeleteTables
+    // empties the people tables first instead of merging.
+    void ImportFromOutlook(bool aDeleteTables);
+    // Writes the database's people into the mail client's contacts.
+    void ExportToOutlook();
+    // The mail client and the windows both of them use.
+    TOutlookEnvironment OutlookEnvironment = OutlookWindowEnvironment();
     // Dialling is not available: always false, whatever was assigned.
     bool HasDial() const { return false; }
     void SetHasDial(bool) {}

@@ -1,0 +1,8 @@
+qor_add_test(contacts_outlook_exchange_tests GUI
+    SOURCES TOutlookInterchangeTest.cpp
+    LIBS qor_contacts_app_ui qor_testing)
+add_dependencies(contacts_outlook_exchange_tests QorOptions JexSkins qor_templates secman)
+target_include_directories(contacts_outlook_exchange_tests
+    PRIVATE ${PROJECT_SOURCE_DIR}/contacts/data/tests)
+target_compile_definitions(contacts_outlook_exchange_tests PRIVATE
+    QOR_TEMPLATES_DIR="$<TARGET_PROPERTY:qor_templates,QOR_TEMPLATES_DIR>")

@@ -1,0 +1,471 @@
+#include "TOutlookInterchange.h"
+#include "TFileMailStore.h"
+#include "TdmABSDataFixture.h"
+#include "TdmZubContactsMain.h"
+
+#include <QBuffer>
+#include <QDate>
+
+namespace
+{
+using TProps = QVariantMap;
+
+struct TShownError
+{
+    QString Title, Headline, Text;
+};
+
+// A copy of the empty template as the database, the stand-in mail client's
+// folder in the test's home, and errors collected instead of shown.
+class InterchangeTest : public ABSDataTest
+{
+protected:
+    void SetUp() override
+    {
+        ABSDataTest::SetUp();
+        OpenAll();
+        dmABSData = &Data();
+        Data().GetIDs();
+    }
+    void TearDown() override
+    {
+        dmABSData = nullptr;
+        ABSDataTest::TearDown();
+    }
+
+    TOutlookEnvironment Environment()
+    {
+        TOutlookEnvironment environment = TOutlookEnvironment::Default();
+        environment.ShowError = [this](const QString& aTitle, const QString& aHeadline,
+                                       const QString& aText) {
+            Errors.push_back({aTitle, aHeadline, aText});
+        };
+        return environment;
+    }
+    void Import(bool aDeleteTables = false)
+    {
+        TOutlookInterchange interchange(Data(), Environment());
+        interchange.OnAnonImage = [] { return QByteArray("png"); };
+        interchange.ImportFromOutlook(aDeleteTables);
+    }
+    void Export()
+    {
+        TOutlookInterchange interchange(Data(), Environment());
+        interchange.ExportToOutlook();
+    }
+
+    static void Store(const TProps& aProperties, const QString& aKind = "Contact")
+    {
+        TFileMailStore store(TOutlookEnvironment::DefaultMailFolder());
+        store.Reload();
+        store.Put({QString(), aKind, aProperties});
+    }
+    static QList<TFileMailStore::TStoredItem> Folder()
+    {
+        TFileMailStore store(TOutlookEnvironment::DefaultMailFolder());
+        store.Reload();
+        return store.Items();
+    }
+    static QString Prop(const TFileMailStore::TStoredItem& aItem, const QString& aName)
+    {
+        return aItem.Properties.value(aName).toString();
+    }
+
+    int Count(const QString& aTable) { return Value("SELECT count(*) FROM " + aTable).toInt(); }
+    QStringList Column(const QString& aSQL)
+    {
+        TABSQuery query(&Data().dbZubAbsolute);
+        query.SetSQL(aSQL);
+        query.Open();
+        QStringList values;
+        for (query.First(); !query.Eof(); query.Next())
+            values << query.Fields(0).AsString();
+        return values;
+    }
+    int AddPerson(const QString& aName, const QString& aLastName = QString())
+    {
+        Exec("INSERT INTO contacts(name, lastname) VALUES(:n, :l)",
+             {{"n", aName}, {"l", aLastName.isEmpty() ? QVariant() : QVariant(aLastName)}});
+        return int(LastId());
+    }
+    void AddNumber(int aContact, const QString& aNumber, int aItemType, int aPhoneType)
+    {
+        Exec("INSERT INTO phone_numbers(contact_id, number, item_type_id, phone_type_id) "
+             "VALUES(:c, :n, :i, :p)",
+             {{"c", aContact},
+              {"n", aNumber},
+              {"i", aItemType == -1 ? QVariant() : QVariant(aItemType)},
+              {"p", aPhoneType == -1 ? QVariant() : QVariant(aPhoneType)}});
+    }
+    void AddNetItem(int aContact, const QString& aText, int aItemType, int aNetType)
+    {
+        Exec("INSERT INTO netstuff(contact_id, netitem, item_type_id, netstuff_type_id) "
+             "VALUES(:c, :n, :i, :t)",
+             {{"c", aContact}, {"n", aText}, {"i", aItemType}, {"t", aNetType}});
+    }
+    void AddStreet(int aContact, const QString& aStreet, const QString& aNo, int aItemType)
+    {
+        Exec("INSERT INTO addresses(contact_id, street, street_no, item_type_id) "
+             "VALUES(:c, :s, :n, :i)",
+             {{"c", aContact},
+              {"s", aStreet},
+              {"n", aNo.isEmpty() ? QVariant() : QVariant(aNo)},
+              {"i", aItemType}});
+    }
+
+    QList<TShownError> Errors;
+};
+
+// ---- import ----
+
+struct TNameCase
+{
+    const char* Name;
+    TProps Properties;
+    QString ExpectedName;
+};
+
+class ImportNameTest : public InterchangeTest, public ::testing::WithParamInterface<TNameCase>
+{
+};
+
+TEST_P(ImportNameTest, NameComesFromTheFirstSourceThatIsNotEmpty)
+{
+    Store(GetParam().Properties);
+    Import();
+    EXPECT_EQ(Column("SELECT name FROM contacts"), QStringList({GetParam().ExpectedName}));
+    EXPECT_TRUE(Errors.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, ImportNameTest,
+    ::testing::Values(
+        TNameCase{"CompanyOnly", {{"CompanyName", "Acme"}}, "Acme"},
+        TNameCase{"SpouseOnly", {{"Spouse", "Ann"}}, "Anns_Spouse"},
+        TNameCase{"JobTitleOnly", {{"JobTitle", "Clerk"}}, "Clerk_man"},
+        TNameCase{"LastNameBeforeNickName", {{"LastName", "Smith"}, {"NickName", "Bo"}}, "Smith"},
+        TNameCase{"NothingAtAll", {{"Title", "Dr"}}, "Unknown"},
+        TNameCase{"LongFirstNameIsCut",
+                  {{"FirstName", "Abcdefghijklmnopqrstuvwxy"}},
+                  "Abcdefghijklmnopqrst"}),
+    [](const auto& aInfo) { return std::string(aInfo.param.Name); });
+
+TEST_F(InterchangeTest, ImportOfACompanyOnlyContactLinksTheCompany)
+{
+    Store({{"CompanyName", "Acme"}});
+    Import();
+    EXPECT_TRUE(Value("SELECT lastname FROM contacts").isNull());
+    EXPECT_EQ(
+        Value("SELECT c.name FROM contacts p JOIN companies c ON c.id = p.company_id").toString(),
+        "Acme");
+    EXPECT_EQ(Value("SELECT picture FROM contacts").toByteArray(), QByteArray("png"));
+}
+
+TEST_F(InterchangeTest, ImportingTwiceMergesAndAddsNoSecondCopies)
+{
+    const TProps ann = {{"FirstName", "Ann"},
+                        {"LastName", "Smith"},
+                        {"CompanyName", "Acme"},
+                        {"PrimaryTelephoneNumber", "+49 (30) 4567 890"},
+                        {"BusinessFaxNumber", "555 1"},
+                        {"Email1Address", "ann@example.org"},
+                        {"HomeAddressStreet", "Main Street 12"},
+                        {"HomeAddressCity", "Springfield"}};
+    Store(ann);
+    Import();
+    Import();
+    EXPECT_EQ(Count("contacts"), 1);
+    EXPECT_EQ(Count("companies"), 1);
+    EXPECT_EQ(Column("SELECT number FROM phone_numbers ORDER BY id"),
+              QStringList({"4567 890", "555 1"}));
+    EXPECT_EQ(Count("netstuff"), 1);
+    EXPECT_EQ(Column("SELECT street FROM addresses"), QStringList({"Main Street"}));
+    EXPECT_EQ(Count("cities"), 1);
+    // The fax is a business fax.
+    EXPECT_EQ(Value("SELECT item_type_id FROM phone_numbers WHERE number = '555 1'").toInt(),
+              Data().BusinessID());
+    EXPECT_EQ(Value("SELECT phone_type_id FROM phone_numbers WHERE number = '555 1'").toInt(),
+              Data().FaxID());
+}
+
+TEST_F(InterchangeTest, ImportUpdatesAPersonFoundIgnoringCase)
+{
+    const int id = AddPerson("ann", "smith");
+    AddNumber(id, "4567 89012", Data().PrivateID(), Data().FixID());
+    Store({{"FirstName", "Ann"},
+           {"LastName", "Smith"},
+           {"Hobby", "Chess"},
+           {"PrimaryTelephoneNumber", "+49 (30) 4567 890"}});
+    Import();
+    EXPECT_EQ(Count("contacts"), 1);
+    EXPECT_EQ(Value("SELECT name || ' ' || lastname || ' ' || hobby FROM contacts").toString(),
+              "Ann Smith Chess");
+    // The stored number begins with the imported one: reused and overwritten.
+    EXPECT_EQ(Column("SELECT number FROM phone_numbers"), QStringList({"4567 890"}));
+    // An existing person keeps its picture.
+    EXPECT_TRUE(Value("SELECT picture FROM contacts").isNull());
+}
+
+TEST_F(InterchangeTest, SameNameTwiceMergesInMergeModeAndNotInDeleteMode)
+{
+    Store({{"FirstName", "Ann"}, {"LastName", "Lee"}, {"MobileTelephoneNumber", "111"}});
+    Store({{"FirstName", "Ann"}, {"LastName", "Lee"}, {"MobileTelephoneNumber", "222"}});
+    Import();
+    EXPECT_EQ(Count("contacts"), 1);
+    EXPECT_EQ(Column("SELECT number FROM phone_numbers ORDER BY id"), QStringList({"111", "222"}));
+
+    AddPerson("Other");
+    Import(true);
+    EXPECT_EQ(Column("SELECT name FROM contacts"), QStringList({"Ann", "Ann"}));
+    EXPECT_EQ(Count("phone_numbers"), 2);
+}
+
+TEST_F(InterchangeTest, CategoriesBecomeTagsLinkedOnce)
+{
+    const int id = AddPerson("Ann");
+    Exec("INSERT INTO contact_categories(name) VALUES('Friends')");
+    Exec("INSERT INTO contact_categories_combo(contact_id, category_id) VALUES(:c, :t)",
+         {{"c", id}, {"t", LastId()}});
+    Store({{"FirstName", "Ann"}, {"Categories", "Family;;Friends; Work"}});
+    Import();
+    Import();
+    EXPECT_EQ(Column("SELECT name FROM contact_categories ORDER BY id"),
+              QStringList({"Friends", "Family", "Work"}));
+    EXPECT_EQ(Count("contact_categories_combo"), 3);
+}
+
+TEST_F(InterchangeTest, AddressesTakeKnownCountriesAndCreateCitiesAndStates)
+{
+    const QString country = Value("SELECT name FROM countries ORDER BY id LIMIT 1").toString();
+    ASSERT_FALSE(country.isEmpty());
+    Store({{"FirstName", "Ann"},
+           {"BusinessAddressStreet", "Main Street 12"},
+           {"BusinessAddressCity", "Springfield"},
+           {"BusinessAddressCountry", country},
+           {"BusinessAddressState", "Lakeland"},
+           {"BusinessAddressPostalCode", "12345"},
+           {"HomeAddressStreet", "Elm 5"},
+           {"HomeAddressCountry", "Nowhereland"},
+           {"MailingAddressCity", "Shelbyville"}});
+    Import();
+    EXPECT_EQ(Value("SELECT c.name || '/' || c.zip_code || '/' || k.name || '/' || s.name "
+                    "FROM addresses a JOIN cities c ON c.id = a.city_id "
+                    "JOIN countries k ON k.id = c.country_id "
+                    "JOIN states_areas s ON s.id = c.state_area_id WHERE a.street = 'Main Street'")
+                  .toString(),
+              "Springfield/12345/" + country + "/Lakeland");
+    EXPECT_EQ(Value("SELECT item_type_id FROM addresses WHERE street = 'Main Street'").toInt(),
+              Data().BusinessID());
+    // One word stays whole; an unknown country is neither stored nor created.
+    EXPECT_TRUE(Value("SELECT country_id FROM addresses WHERE street = 'Elm'").isNull());
+    EXPECT_EQ(Value("SELECT count(*) FROM countries WHERE name = 'Nowhereland'").toInt(), 0);
+    // A city without street is still created.
+    EXPECT_EQ(Value("SELECT count(*) FROM cities WHERE name = 'Shelbyville'").toInt(), 1);
+    EXPECT_EQ(Count("addresses"), 2);
+}
+
+TEST_F(InterchangeTest, ImportRepairsBirthdaysAndSkipsNumbersWithoutLocalPart)
+{
+    Store({{"FirstName", "Ann"},
+           {"Birthday", "4501-01-01T00:00:00"},
+           {"HomeTelephoneNumber", "+49 (30)"},
+           {"OtherTelephoneNumber", "777"},
+           {"WebPage", "www.example.org/100%_sure"}});
+    Store({{"FirstName", "Bob"}, {"Birthday", "1970-05-06T00:00:00"}});
+    Import();
+    EXPECT_EQ(Value("SELECT birthday FROM contacts WHERE name = 'Ann'").toDateTime().date(),
+              QDate(QDate::currentDate().year() - 20, 1, 1));
+    EXPECT_EQ(Value("SELECT birthday FROM contacts WHERE name = 'Bob'").toDateTime().date(),
+              QDate(1970, 5, 6));
+    EXPECT_EQ(Column("SELECT number FROM phone_numbers"), QStringList({"777"}));
+    EXPECT_EQ(Column("SELECT netitem FROM netstuff"), QStringList({"www.example.org/100%_sure"}));
+    EXPECT_TRUE(Errors.isEmpty());
+}
+
+TEST_F(InterchangeTest, RefusedRowsAreReportedAndWhatWasStoredStays)
+{
+    Exec("CREATE TRIGGER refuse_person BEFORE INSERT ON contacts WHEN new.name = 'Bad' "
+         "BEGIN SELECT RAISE(ABORT, 'person refused'); END");
+    Exec("CREATE TRIGGER refuse_number BEFORE INSERT ON phone_numbers WHEN new.number = '666' "
+         "BEGIN SELECT RAISE(ABORT, 'number refused'); END");
+    Store({{"FirstName", "Bad"}, {"CompanyName", "Acme"}, {"PrimaryTelephoneNumber", "1"}});
+    Store({{"FirstName", "Ann"}, {"PrimaryTelephoneNumber", "2"}});
+    Store({{"FirstName", "Cy"}, {"PrimaryTelephoneNumber", "666"}});
+    Store({{"FirstName", "Dan"}});
+    Import();
+    // The refused person is skipped with its numbers; its company stays.
+    ASSERT_EQ(Errors.size(), 2);
+    EXPECT_EQ(Errors[0].Headline, "Required Fileds Are Missing");
+    EXPECT_EQ(Count("companies"), 1);
+    // Any other failure ends the import; what was stored until then stays.
+    EXPECT_EQ(Errors[1].Headline, "Importing Contacts");
+    EXPECT_EQ(Column("SELECT name FROM contacts ORDER BY id"), QStringList({"Ann", "Cy"}));
+    EXPECT_EQ(Column("SELECT number FROM phone_numbers"), QStringList({"2"}));
+    EXPECT_FALSE(Data().dbZubAbsolute.InTransaction());
+    EXPECT_TRUE(Data().DataChanged());
+}
+
+TEST_F(InterchangeTest, AClosedDatabaseIsReportedAndTheFolderLeftAlone)
+{
+    Store({{"FirstName", "Ann"}});
+    ASSERT_TRUE(Data().CloseDatabase());
+    Import();
+    Export();
+    ASSERT_EQ(Errors.size(), 2);
+    EXPECT_EQ(Errors[0].Text, "The contacts database is not open!");
+    EXPECT_EQ(Errors[1].Title, "Nothing to Export");
+    EXPECT_EQ(Folder().size(), 1);
+}
+
+TEST_F(InterchangeTest, AnEmptyFolderChangesNothing)
+{
+    AddPerson("Ann");
+    Import(true);
+    EXPECT_EQ(Count("contacts"), 1);
+    ASSERT_EQ(Errors.size(), 1);
+    EXPECT_EQ(Errors[0].Text, "No Contacts in Outlook Application!");
+    EXPECT_FALSE(Data().dbZubAbsolute.InTransaction());
+}
+
+TEST_F(InterchangeTest, TheApplicationModuleImportsWithThePlaceholderPhoto)
+{
+    QFile secman(ProgramDir() + "secman.dll");
+    ASSERT_TRUE(secman.open(QIODevice::WriteOnly));
+    secman.close();
+    TdmZubContactsMain main(ProgramDir());
+    main.OutlookEnvironment = Environment();
+    Store({{"FirstName", "Ann"}});
+    main.ImportFromOutlook(false);
+    EXPECT_EQ(Value("SELECT picture FROM contacts").toByteArray(),
+              main.GetAnonImageAsStream()->data());
+    main.ExportToOutlook();
+    EXPECT_EQ(Folder().size(), 1);
+}
+
+// ---- export ----
+
+TEST_F(InterchangeTest, ExportWithoutPeopleShowsNothingToExport)
+{
+    Store({{"FirstName", "Ann"}});
+    Export();
+    ASSERT_EQ(Errors.size(), 1);
+    EXPECT_EQ(Errors[0].Title, "Nothing to Export");
+    EXPECT_EQ(Errors[0].Headline, "You Have No Contacts");
+    EXPECT_EQ(Folder().size(), 1);
+}
+
+TEST_F(InterchangeTest, ExportAddsEveryPersonInNameOrderToAnEmptyFolder)
+{
+    const int zed = AddPerson("Zed", "Young");
+    Exec("UPDATE contacts SET birthday = :b, hobby = 'Golf' WHERE id = :id",
+         {{"b", QDate(1980, 2, 3)}, {"id", zed}});
+    Exec("INSERT INTO companies(name) VALUES('Acme')");
+    Exec("UPDATE contacts SET company_id = :c WHERE id = :id", {{"c", LastId()}, {"id", zed}});
+    AddPerson("Ann", "Smith");
+    AddPerson("Bob");
+    Export();
+    const auto items = Folder();
+    ASSERT_EQ(items.size(), 3);
+    EXPECT_EQ(Prop(items[0], "FirstName"), "Ann");
+    EXPECT_EQ(Prop(items[1], "FirstName"), "Bob");
+    EXPECT_EQ(Prop(items[2], "FirstName"), "Zed");
+    EXPECT_EQ(Prop(items[2], "Hobby"), "Golf");
+    EXPECT_EQ(Prop(items[2], "CompanyName"), "Acme");
+    EXPECT_EQ(QDateTime::fromString(Prop(items[2], "Birthday"), Qt::ISODate).date(),
+              QDate(1980, 2, 3));
+    // Without a birthday in the database the item keeps the client's "no date".
+    EXPECT_FALSE(items[0].Properties.contains("Birthday"));
+    EXPECT_TRUE(Errors.isEmpty());
+}
+
+TEST_F(InterchangeTest, ExportAddsOnlyPeopleNotRecognised)
+{
+    AddPerson("Ann", "Smith");
+    AddPerson("Bob", "Brown");
+    AddPerson("Cy");
+    Store({{"FirstName", " ann "}, {"LastName", "SMITH"}});
+    Store({{"FirstName", "Ann"}, {"LastName", "Smith"}});
+    Store({{"FirstName", "Bob"}, {"LastName", "Brown"}, {"Hobby", "old"}});
+    Export();
+    auto items = Folder();
+    // Two items for Ann do not hide that Cy was not recognised.
+    ASSERT_EQ(items.size(), 4);
+    EXPECT_EQ(Prop(items[3], "FirstName"), "Cy");
+    // Recognised items are not saved.
+    EXPECT_EQ(Prop(items[2], "Hobby"), "old");
+
+    Export();
+    EXPECT_EQ(Folder().size(), 4);
+}
+
+TEST_F(InterchangeTest, ExportFillsTheFreePropertiesInTheirOrder)
+{
+    const int ann = AddPerson("Ann");
+    const int priv = Data().PrivateID();
+    const int business = Data().BusinessID();
+    for (const char* street : {"Home", "Second", "Third", "Fourth"})
+        AddStreet(ann, street, street == QString("Home") ? "1" : "", priv);
+    AddStreet(ann, "Office", "9", business);
+    for (int i = 1; i <= 4; ++i)
+        AddNetItem(ann, QString("a%1@x.org").arg(i), priv, Data().EmailID());
+    AddNetItem(ann, "ftp.x.org", priv, Data().FTPID());
+    AddNetItem(ann, "www.x.org", priv, Data().WebsiteID());
+    AddNetItem(ann, "me.x.org", priv, Data().WebsiteID());
+    AddNetItem(ann, "biz.x.org", business, Data().WebsiteID());
+    for (int i = 1; i <= 4; ++i)
+        AddNumber(ann, QString("10%1").arg(i), priv, Data().FixID());
+    AddNumber(ann, "200", business, Data().MobileId());
+    AddNumber(ann, "300", priv, -1);
+    Export();
+    const auto items = Folder();
+    ASSERT_EQ(items.size(), 1);
+    const auto& item = items[0];
+    EXPECT_EQ(Prop(item, "HomeAddressStreet"), "Home 1");
+    // The third address replaces the second; the fourth and fifth are not written.
+    EXPECT_EQ(Prop(item, "MailingAddressStreet"), "Third ");
+    EXPECT_EQ(Prop(item, "BusinessAddressStreet"), "");
+    EXPECT_EQ(Prop(item, "Email1Address"), "a1@x.org");
+    EXPECT_EQ(Prop(item, "Email3Address"), "a3@x.org");
+    EXPECT_EQ(Prop(item, "FTPSite"), "ftp.x.org");
+    EXPECT_EQ(Prop(item, "WebPage"), "www.x.org");
+    EXPECT_EQ(Prop(item, "PersonalHomePage"), "me.x.org");
+    EXPECT_EQ(Prop(item, "BusinessHomePage"), "biz.x.org");
+    const auto full = [this](const QString& aNumber)
+    { return Data().GetFullPhoneNumber(aNumber, -1, -1); };
+    EXPECT_EQ(Prop(item, "PrimaryTelephoneNumber"), full("101"));
+    EXPECT_EQ(Prop(item, "Home2TelephoneNumber"), full("103"));
+    EXPECT_EQ(Prop(item, "CarTelephoneNumber"), full("200"));
+    EXPECT_EQ(Prop(item, "ISDNNumber"), full("300"));
+    for (const auto& [name, value] : item.Properties.asKeyValueRange())
+        EXPECT_NE(value.toString(), full("104")) << name.toStdString();
+}
+
+TEST_F(InterchangeTest, ExportWritesFullNumbersWithCountryAndArea)
+{
+    const int ann = AddPerson("Ann");
+    const int country = Value("SELECT id FROM countries WHERE phone_code <> '' LIMIT 1").toInt();
+    const QString code =
+        Value("SELECT phone_code FROM countries WHERE id = " + QString::number(country)).toString();
+    Exec("INSERT INTO cities(name, phone_code) VALUES('Town', '30')");
+    Exec("INSERT INTO phone_numbers(contact_id, number, country_id, city_id, item_type_id, "
+         "phone_type_id) VALUES(:c, '4567 890', :k, :t, :i, :p)",
+         {{"c", ann},
+          {"k", country},
+          {"t", LastId()},
+          {"i", Data().BusinessID()},
+          {"p", Data().FaxID()}});
+    Export();
+    ASSERT_EQ(Folder().size(), 1);
+    EXPECT_EQ(Prop(Folder()[0], "BusinessFaxNumber"), "+" + code + " (30) 4567 890");
+}
+
+TEST_F(InterchangeTest, ExportReportsAnItemOfAnotherKind)
+{
+    AddPerson("Ann");
+    Store({{"Name", "List"}}, "DistList");
+    Export();
+    ASSERT_EQ(Errors.size(), 1);
+    EXPECT_EQ(Errors[0].Headline, "Error preforming Outlook Operation");
+    EXPECT_EQ(Folder().size(), 1);
+}
+} // namespace
