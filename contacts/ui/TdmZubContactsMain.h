@@ -134,9 +134,6 @@ private:
     void actHideSearchBarExecute();
 
     QTimer FIdleUpdate;
-    // Used by the exchange with the mail client's contacts.
-    bool FDeleteAllBeforeInsert = true;
-    int FExportOutlookCounter = 0;
 };
 
 // The program's instance, made at start-up after the database module.
