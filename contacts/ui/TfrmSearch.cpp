@@ -332,12 +332,7 @@ void TfrmSearch::AdustResultSize()
 {
     if (!FSearchResults || !FSearchResults->isVisible())
         return;
-    FSearchResults->BeginGridUpdate();
-    struct TResume
-    {
-        TfrmSearchResults* Results;
-        ~TResume() { Results->EndGridUpdate(); }
-    } resume{FSearchResults};
+    TfrmSearchResults::TGridUpdate suspended(*FSearchResults);
 
     const QRect work = WorkArea(this);
     const QRect list = FSearchResults->frameGeometry();

@@ -159,12 +159,7 @@ void TfrmSearchResults::MoveSearchBar()
 {
     if (!FOwner)
         return;
-    BeginGridUpdate();
-    struct TResume
-    {
-        TfrmSearchResults* Results;
-        ~TResume() { Results->EndGridUpdate(); }
-    } resume{this};
+    TGridUpdate suspended(*this);
 
     const QRect visible = FOwner->VisibleRect();
     const QRect work = TfrmSearch::WorkArea(this);

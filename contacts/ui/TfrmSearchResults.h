@@ -66,6 +66,21 @@ public:
     // Suspends and resumes the grid's painting; levels nest.
     void BeginGridUpdate();
     void EndGridUpdate();
+    // Suspends the grid's painting for its lifetime.
+    class TGridUpdate
+    {
+    public:
+        explicit TGridUpdate(TfrmSearchResults& aResults) : FResults(aResults)
+        {
+            FResults.BeginGridUpdate();
+        }
+        ~TGridUpdate() { FResults.EndGridUpdate(); }
+        TGridUpdate(const TGridUpdate&) = delete;
+        TGridUpdate& operator=(const TGridUpdate&) = delete;
+
+    private:
+        TfrmSearchResults& FResults;
+    };
 
 protected:
     void moveEvent(QMoveEvent* aEvent) override;

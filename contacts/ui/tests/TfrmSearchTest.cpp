@@ -5,6 +5,7 @@
 #include "TfrmSearchResults.h"
 #include "uSearchResultsHeight.h"
 
+#include <QAbstractItemModelTester>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -53,6 +54,34 @@ INSTANTIATE_TEST_SUITE_P(
 
 namespace
 {
+// Collects what the item model tester finds wrong while it lives.
+class TModelFailures
+{
+public:
+    TModelFailures()
+    {
+        FPrevious = qInstallMessageHandler(&TModelFailures::Handle);
+        Current = this;
+    }
+    ~TModelFailures()
+    {
+        qInstallMessageHandler(FPrevious);
+        Current = nullptr;
+    }
+    QStringList Seen;
+
+private:
+    static void Handle(QtMsgType aType, const QMessageLogContext& aContext, const QString& aText)
+    {
+        if (Current && aText.contains("FAIL"))
+            Current->Seen << aText;
+        else if (Current && Current->FPrevious)
+            Current->FPrevious(aType, aContext, aText);
+    }
+    static inline TModelFailures* Current = nullptr;
+    QtMessageHandler FPrevious = nullptr;
+};
+
 class SearchBarTest : public ABSDataTest
 {
 protected:
@@ -160,11 +189,20 @@ TEST_F(SearchBarTest, ShowsAtTheBottomRightWithTheLogoAndTheStripOnly)
     EXPECT_FALSE(Bar->actDial.isVisible());
     EXPECT_EQ(Bar->RegKey(), "\\Software\\Ostrel\\Qor\\Configuration\\frmSearch\\");
     EXPECT_FALSE(Results->isVisible());
+
+    QStringList menu;
+    for (const QAction* action : Bar->popSearch.actions())
+        menu << action->text();
+    EXPECT_EQ(menu,
+              QStringList({"Hide", "", "View Contact", "Dial", "", "Set On Top", "Clear On Top"}));
 }
 
 TEST_F(SearchBarTest, TypingSearchesAndShowsTheGroupedRows)
 {
     ShowBar();
+    TModelFailures failures;
+    QAbstractItemModelTester tester(Results->Model(),
+                                    QAbstractItemModelTester::FailureReportingMode::Warning);
     QTest::mouseClick(Bar->cxImgLogo1, Qt::LeftButton);
     EXPECT_TRUE(Bar->cxImgLogo1->isHidden());
     Type("555");
@@ -195,6 +233,7 @@ TEST_F(SearchBarTest, TypingSearchesAndShowsTheGroupedRows)
     Type("x");
     EXPECT_FALSE(Results->isVisible());
     EXPECT_FALSE(Data().qrySearch.Active());
+    EXPECT_TRUE(failures.Seen.isEmpty()) << failures.Seen.join('\n').toStdString();
 }
 
 TEST_F(SearchBarTest, SearchesFindNothingWithoutTheDatabaseModule)
