@@ -7,6 +7,7 @@
 #include "TdmZubOptions.h"
 #include "TfrmAboutContacts.h"
 #include "TfrmEditNumber.h"
+#include "TfrmSearch.h"
 #include "TfrmWaitForMe.h"
 #include "uReqFilesExist.h"
 
@@ -36,6 +37,22 @@ std::vector<TContactsStartup::TStep> TContactsStartup::DefaultSteps(const QStrin
         {QStringLiteral("dmZubContactsMain"),
          [aProgramDir] { return dmZubContactsMain = new TdmZubContactsMain(aProgramDir); },
          [] { dmZubContactsMain = nullptr; }},
+        {QStringLiteral("frmSearch"),
+         []
+         {
+             frmSearch = new TfrmSearch;
+             if (dmZubContactsMain)
+             {
+                 dmZubContactsMain->SearchBar = frmSearch;
+                 dmZubContactsMain->OnEndSearch = []
+                 {
+                     if (frmSearch)
+                         frmSearch->EndSearch();
+                 };
+             }
+             return frmSearch;
+         },
+         [] { frmSearch = nullptr; }},
         {QStringLiteral("frmAboutContacts"),
          []
          {

@@ -7,6 +7,7 @@
 #include "TdmZubContactsMain.h"
 #include "TdmZubOptions.h"
 #include "TfrmAboutContacts.h"
+#include "TfrmSearch.h"
 #include "TfrmWaitForMe.h"
 #include "uQorOptionsUtil.h"
 
@@ -157,7 +158,8 @@ TEST_F(StartupTest, TheProgramsOwnTableRunsFromOptionsToWaitWindow)
         EXPECT_EQ(startup.Created().at(2), "dmZubContactsMain");
         ASSERT_NE(dmZubContactsMain, nullptr);
         EXPECT_EQ(startup.Created().mid(3),
-                  (QStringList{"frmAboutContacts", "frmEditNumber", "frmWaitForMe"}));
+                  (QStringList{"frmSearch", "frmAboutContacts", "frmEditNumber", "frmWaitForMe"}));
+        EXPECT_EQ(dmZubContactsMain->SearchBar, frmSearch);
         // The tray's About shows the about box.
         dmZubContactsMain->actAbout.trigger();
         ASSERT_NE(frmAboutContacts, nullptr);

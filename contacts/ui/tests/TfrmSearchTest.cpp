@@ -1,0 +1,500 @@
+#include "TfrmSearch.h"
+#include "TRegistry.h"
+#include "TSearchResultsModel.h"
+#include "TdmABSDataFixture.h"
+#include "TfrmSearchResults.h"
+#include "uSearchResultsHeight.h"
+
+#include <QAbstractItemModelTester>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QTest>
+#include <QTreeView>
+
+// ---- height of the results list for a number of rows ----
+
+struct THeightCase
+{
+    const char* Name;
+    TSearchResultsMeasures Measures;
+    int Rows;
+    int Expected;
+};
+
+class ClientHeightForRowsTest : public ::testing::TestWithParam<THeightCase>
+{
+};
+
+TEST_P(ClientHeightForRowsTest, GivesTheClientHeight)
+{
+    EXPECT_EQ(ClientHeightForRows(GetParam().Measures, GetParam().Rows), GetParam().Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ClientHeightForRowsTest,
+    ::testing::Values(
+        // 2 names and 5 numbers with plenty of room: six line rows and a row,
+        // the fixed parts, less 2.
+        THeightCase{"TwoNamesFiveNumbers", {800, 30, 2, 18, 19}, 7, 132},
+        THeightCase{"OneRow", {800, 30, 2, 18, 19}, 1, 21},
+        THeightCase{"ThreeRowsNoShrink", {800, 30, 2, 18, 19}, 3, 59},
+        THeightCase{"FourRowsShrinkByOne", {800, 30, 2, 18, 19}, 4, 76},
+        THeightCase{"OddRowsTruncate", {800, 30, 2, 18, 19}, 9, 2 + 19 * 8 + 18 - 3},
+        // (100 - 32) div 18 = 3 rows fit, but 59 + 30 is still too tall for
+        // 100 - 30: the room above less the caption.
+        THeightCase{"CutToTheRoomAbove", {100, 30, 2, 18, 19}, 7, 70},
+        THeightCase{"ManyRowsCutToTheRoomAbove", {400, 30, 2, 18, 18}, 50, 370},
+        THeightCase{"NoRowFits", {20, 30, 2, 18, 19}, 7, -10},
+        THeightCase{"NoRowHeight", {800, 30, 2, 0, 0}, 7, 2}),
+    [](const ::testing::TestParamInfo<THeightCase>& aInfo) { return aInfo.param.Name; });
+
+// ---- the bar and the list on a database with a few people ----
+
+namespace
+{
+// Collects what the item model tester finds wrong while it lives.
+class TModelFailures
+{
+public:
+    TModelFailures()
+    {
+        FPrevious = qInstallMessageHandler(&TModelFailures::Handle);
+        Current = this;
+    }
+    ~TModelFailures()
+    {
+        qInstallMessageHandler(FPrevious);
+        Current = nullptr;
+    }
+    QStringList Seen;
+
+private:
+    static void Handle(QtMsgType aType, const QMessageLogContext& aContext, const QString& aText)
+    {
+        if (Current && aText.contains("FAIL"))
+            Current->Seen << aText;
+        else if (Current && Current->FPrevious)
+            Current->FPrevious(aType, aContext, aText);
+    }
+    static inline TModelFailures* Current = nullptr;
+    QtMessageHandler FPrevious = nullptr;
+};
+
+class SearchBarTest : public ABSDataTest
+{
+protected:
+    void SetUp() override
+    {
+        ABSDataTest::SetUp();
+        OpenAll();
+        dmABSData = &Data();
+        Exec("INSERT INTO contacts(name, lastname) VALUES('Anna', 'Smith')");
+        Anna = int(LastId());
+        for (const char* number : {"5551", "5552", "5553"})
+            Exec("INSERT INTO phone_numbers(contact_id, number) VALUES(:p, :n)",
+                 {{"p", Anna}, {"n", QString::fromLatin1(number)}});
+        AnnaFirstNumber = int(Value("SELECT min(id) FROM phone_numbers").toInt());
+        Exec("INSERT INTO contacts(name, lastname) VALUES('Bob', 'Brown')");
+        const qint64 bob = LastId();
+        for (const char* number : {"5554", "5555"})
+            Exec("INSERT INTO phone_numbers(contact_id, number) VALUES(:p, :n)",
+                 {{"p", bob}, {"n", QString::fromLatin1(number)}});
+        Exec("INSERT INTO contacts(name) VALUES('Zelda')"); // no numbers
+        Data().OpenSearchTable();
+
+        Bar = std::make_unique<TfrmSearch>();
+        Results = Bar->SearchResults();
+        Grid = Results->Grid();
+    }
+    void TearDown() override
+    {
+        Bar.reset();
+        dmABSData = nullptr;
+        ABSDataTest::TearDown();
+    }
+
+    void ShowBar()
+    {
+        Bar->show();
+        QCoreApplication::processEvents();
+    }
+    // The logo covers the edit until it is clicked.
+    void StartSearch()
+    {
+        QTest::mouseClick(Bar->cxImgLogo1, Qt::LeftButton);
+        QCoreApplication::processEvents();
+    }
+    void Type(const QString& aText)
+    {
+        Bar->beSearch->setFocus();
+        QTest::keyClicks(Bar->beSearch, aText);
+        QCoreApplication::processEvents();
+    }
+    QModelIndex GroupRow(int aGroup) const { return Results->Model()->index(aGroup, 0); }
+    QModelIndex DataRow(int aGroup, int aRow) const
+    {
+        return Results->Model()->index(aRow, TSearchResultsModel::colNumber, GroupRow(aGroup));
+    }
+    void DoubleClick(const QModelIndex& aIndex)
+    {
+        ASSERT_TRUE(aIndex.isValid());
+        const QRect rect = Grid->visualRect(aIndex);
+        ASSERT_FALSE(rect.isEmpty());
+        // The view takes a double click only on the row the first click pressed.
+        QTest::mousePress(Grid->viewport(), Qt::LeftButton, {}, rect.center());
+        QTest::mouseRelease(Grid->viewport(), Qt::LeftButton, {}, rect.center());
+        QTest::mouseDClick(Grid->viewport(), Qt::LeftButton, {}, rect.center());
+        QCoreApplication::processEvents();
+    }
+    static QRect Work() { return TfrmSearch::WorkArea(nullptr); }
+    // Where the list would sit right above the bar.
+    int TopAboveBar() const { return Bar->y() - Results->frameGeometry().height(); }
+    void SendMouse(QWidget* aWidget, QEvent::Type aType, const QPoint& aGlobal)
+    {
+        QMouseEvent event(aType, aWidget->mapFromGlobal(aGlobal), aGlobal, Qt::LeftButton,
+                          aType == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(aWidget, &event);
+        QCoreApplication::processEvents();
+    }
+    void DragGrip(const QPoint& aBy)
+    {
+        const QPoint start = Bar->cxImage1->mapToGlobal(QPoint(5, 5));
+        SendMouse(Bar->cxImage1, QEvent::MouseButtonPress, start);
+        SendMouse(Bar->cxImage1, QEvent::MouseMove, start + aBy / 2);
+        SendMouse(Bar->cxImage1, QEvent::MouseMove, start + aBy);
+        SendMouse(Bar->cxImage1, QEvent::MouseButtonRelease, start + aBy);
+    }
+
+    int Anna = -1;
+    int AnnaFirstNumber = -1;
+    std::unique_ptr<TfrmSearch> Bar;
+    TfrmSearchResults* Results = nullptr;
+    QTreeView* Grid = nullptr;
+};
+} // namespace
+
+TEST_F(SearchBarTest, ShowsAtTheBottomRightWithTheLogoAndTheStripOnly)
+{
+    ShowBar();
+    const QRect work = Work();
+    EXPECT_EQ(Bar->VisibleRect(), QRect(0, 0, 228, 28));
+    EXPECT_EQ(Bar->mask().boundingRect(), Bar->VisibleRect());
+    EXPECT_EQ(Bar->pos(), QPoint(work.x() + work.width() - 228, work.y() + work.height() - 28));
+    EXPECT_FALSE(Bar->cxImgLogo1->isHidden());
+    EXPECT_TRUE(Bar->cxImgLogo->isHidden());
+    EXPECT_TRUE(Bar->cxBtnDial->isHidden());
+    EXPECT_FALSE(Bar->actDial.isVisible());
+    EXPECT_EQ(Bar->RegKey(), "\\Software\\Ostrel\\Qor\\Configuration\\frmSearch\\");
+    EXPECT_FALSE(Results->isVisible());
+
+    QStringList menu;
+    for (const QAction* action : Bar->popSearch.actions())
+        menu << action->text();
+    EXPECT_EQ(menu,
+              QStringList({"Hide", "", "View Contact", "Dial", "", "Set On Top", "Clear On Top"}));
+}
+
+TEST_F(SearchBarTest, TypingSearchesAndShowsTheGroupedRows)
+{
+    ShowBar();
+    TModelFailures failures;
+    QAbstractItemModelTester tester(Results->Model(),
+                                    QAbstractItemModelTester::FailureReportingMode::Warning);
+    QTest::mouseClick(Bar->cxImgLogo1, Qt::LeftButton);
+    EXPECT_TRUE(Bar->cxImgLogo1->isHidden());
+    Type("555");
+    ASSERT_TRUE(Results->isVisible());
+    EXPECT_EQ(Results->windowTitle(), "Found 2 contacts, 5 items");
+    EXPECT_EQ(Bar->NoOfRows(), 7);
+    EXPECT_TRUE(Bar->beSearchRightButton->isVisible());
+
+    TSearchResultsModel* model = Results->Model();
+    ASSERT_EQ(model->GroupCount(), 2);
+    EXPECT_EQ(GroupRow(0).data().toString(), "Brown, Bob");
+    EXPECT_TRUE(GroupRow(0).data(Qt::FontRole).value<QFont>().bold());
+    EXPECT_EQ(model->rowCount(GroupRow(0)), 2);
+    EXPECT_EQ(model->rowCount(GroupRow(1)), 3);
+    EXPECT_TRUE(Grid->isExpanded(GroupRow(0)));
+    EXPECT_TRUE(Grid->isExpanded(GroupRow(1)));
+    EXPECT_EQ(DataRow(1, 0).data().toString(), "5551");
+    // Equal item types in a person's rows share one merged cell.
+    EXPECT_FALSE(model->index(0, 0, GroupRow(1)).data(TSearchResultsModel::MergedRole).toBool());
+    EXPECT_TRUE(model->index(1, 0, GroupRow(1)).data(TSearchResultsModel::MergedRole).toBool());
+
+    // Names match whatever the case; the list sits right above the bar.
+    Bar->beSearch->setText("SMITH");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Results->windowTitle(), "Found 1 contacts, 3 items");
+    EXPECT_EQ(Results->frameGeometry().bottom() + 1, Bar->y());
+
+    Type("x");
+    EXPECT_FALSE(Results->isVisible());
+    EXPECT_FALSE(Data().qrySearch.Active());
+    EXPECT_TRUE(failures.Seen.isEmpty()) << failures.Seen.join('\n').toStdString();
+}
+
+TEST_F(SearchBarTest, SearchesFindNothingWithoutTheDatabaseModule)
+{
+    Bar.reset();
+    dmABSData = nullptr;
+    TfrmSearch bar;
+    bar.show();
+    bar.beSearch->setText("555");
+    EXPECT_FALSE(bar.SearchResults()->isVisible());
+    EXPECT_TRUE(bar.SelectedSearchRecord().Name.isEmpty());
+}
+
+TEST_F(SearchBarTest, DoubleClickOnANameSelectsThePersonAndSearchesForTheName)
+{
+    ShowBar();
+    Type("555");
+    DoubleClick(GroupRow(1));
+    const TSelectedSearchRecord& record = Bar->SelectedSearchRecord();
+    EXPECT_EQ(record.Name, "Smith, Anna");
+    EXPECT_EQ(record.ContactID, Anna);
+    EXPECT_EQ(record.NumberID, AnnaFirstNumber);
+    EXPECT_EQ(record.Number, "5551");
+    EXPECT_EQ(record.CompanyID, -1);
+    EXPECT_EQ(Bar->beSearch->text(), "Smith, Anna");
+    EXPECT_EQ(Bar->LastSearchTerm(), "Smith, Anna");
+    EXPECT_TRUE(Results->SelectedNumber().isEmpty());
+    EXPECT_EQ(Results->windowTitle(), "Found 1 contacts, 3 items");
+}
+
+TEST_F(SearchBarTest, DoubleClickOnANumberSelectsTheNumber)
+{
+    ShowBar();
+    Type("555");
+    DoubleClick(DataRow(0, 1));
+    EXPECT_EQ(Results->SelectedNumber(), "5555");
+    EXPECT_EQ(Bar->SelectedSearchRecord().Number, "5555");
+    EXPECT_EQ(Bar->SelectedSearchRecord().Name, "Brown, Bob");
+    EXPECT_EQ(Bar->beSearch->text(), "5555");
+    EXPECT_EQ(Results->windowTitle(), "Found 1 contacts, 1 items");
+}
+
+TEST_F(SearchBarTest, DoubleClickOnAnEmptyNumberEndsTheSearch)
+{
+    ShowBar();
+    Type("zel");
+    ASSERT_EQ(Results->windowTitle(), "Found 1 contacts, 1 items");
+    DoubleClick(DataRow(0, 0));
+    EXPECT_TRUE(Bar->beSearch->text().isEmpty());
+    EXPECT_FALSE(Results->isVisible());
+    EXPECT_TRUE(Bar->SelectedSearchRecord().Name.isEmpty());
+    EXPECT_EQ(Bar->SelectedSearchRecord().ContactID, -1);
+
+    // The name row still selects the person.
+    Type("zel");
+    DoubleClick(GroupRow(0));
+    EXPECT_EQ(Bar->beSearch->text(), "Zelda");
+    EXPECT_TRUE(Bar->SelectedSearchRecord().Number.isEmpty());
+    EXPECT_EQ(Bar->actDial.toolTip(), "Select a number to dial!");
+    EXPECT_TRUE(Bar->actContact.isEnabled());
+}
+
+TEST_F(SearchBarTest, ActionsFollowTheSelection)
+{
+    ShowBar();
+    EXPECT_FALSE(Bar->actContact.isEnabled());
+    EXPECT_FALSE(Bar->actDial.isEnabled());
+    EXPECT_FALSE(Bar->beSearchLeftButton->isEnabled());
+    EXPECT_EQ(Bar->actContact.toolTip(), "Select a contact to view!");
+    EXPECT_EQ(Bar->actDial.toolTip(), "Select a number to dial!");
+    EXPECT_EQ(Bar->beSearch->toolTip(), "Select a contact to view!");
+    EXPECT_TRUE(Bar->actHide.isEnabled());
+
+    StartSearch();
+    EXPECT_TRUE(Bar->beSearchLeftButton->isVisible());
+    Type("555");
+    DoubleClick(DataRow(1, 0));
+    // Without dialling the Dial action stays hidden, hence disabled; its
+    // hint still follows the number.
+    EXPECT_TRUE(Bar->actContact.isEnabled());
+    EXPECT_TRUE(Bar->beSearchLeftButton->isEnabled());
+    EXPECT_EQ(Bar->actContact.toolTip(), "View/Edit Smith, Anna");
+    EXPECT_EQ(Bar->actDial.toolTip(), "Dial 5551");
+    EXPECT_EQ(Bar->beSearch->toolTip(), "View/Edit Smith, Anna");
+
+    // View Contact hands the selection to the main window's hook.
+    TSelectedSearchRecord shown;
+    Bar->ShowContact = [&shown](const TSelectedSearchRecord& aRecord) { shown = aRecord; };
+    Bar->beSearchLeftButton->trigger();
+    EXPECT_EQ(shown.ContactID, Anna);
+    EXPECT_EQ(shown.Number, "5551");
+
+    // The clear button ends the search and empties the selection.
+    Bar->beSearchRightButton->trigger();
+    EXPECT_TRUE(Bar->beSearch->text().isEmpty());
+    EXPECT_FALSE(Results->isVisible());
+    EXPECT_EQ(Bar->SelectedSearchRecord().ContactID, -1);
+    EXPECT_FALSE(Bar->cxImgLogo1->isHidden());
+    EXPECT_FALSE(Bar->actContact.isEnabled());
+}
+
+TEST_F(SearchBarTest, NothingFoundKeepsTheLastSelection)
+{
+    ShowBar();
+    Type("555");
+    DoubleClick(DataRow(1, 0));
+    Bar->beSearch->setText("#");
+    EXPECT_FALSE(Results->isVisible());
+    EXPECT_FALSE(Data().qrySearch.Active());
+    EXPECT_EQ(Bar->SelectedSearchRecord().Number, "5551");
+    EXPECT_EQ(Bar->actDial.toolTip(), "Dial 5551");
+}
+
+TEST_F(SearchBarTest, HideHidesTheBarAndTheListAndClearsTheStartOption)
+{
+    FOptions->Manager()->SetShowSearchBarOnStart(true);
+    ShowBar();
+    Type("555");
+    Bar->actHide.trigger();
+    EXPECT_FALSE(Bar->isVisible());
+    EXPECT_FALSE(Results->isVisible());
+    EXPECT_FALSE(Data().qrySearch.Active());
+    EXPECT_FALSE(FOptions->Manager()->ShowSearchBarOnStart());
+    Bar->UpdateSearchActions();
+    EXPECT_FALSE(Bar->actHide.isEnabled());
+}
+
+TEST_F(SearchBarTest, StayOnTopIsReadAtShowAndWrittenAtTheEnd)
+{
+    ShowBar();
+    EXPECT_FALSE(Bar->StaysOnTop());
+    EXPECT_TRUE(Bar->actSetOnTop.isVisible());
+    EXPECT_FALSE(Bar->actClearOnTop.isVisible());
+
+    Bar->actSetOnTop.trigger();
+    EXPECT_TRUE(Bar->StaysOnTop());
+    EXPECT_TRUE(Bar->isVisible());
+    EXPECT_FALSE(Bar->actSetOnTop.isVisible());
+    EXPECT_TRUE(Bar->actClearOnTop.isVisible());
+    const QString key = Bar->RegKey();
+    Bar.reset();
+    {
+        TRegistry registry;
+        ASSERT_TRUE(registry.OpenKey(key, false));
+        EXPECT_EQ(registry.GetDataType("SearchBarOnTop"), rdInteger);
+        EXPECT_EQ(registry.ReadInteger("SearchBarOnTop"), 1);
+    }
+    Bar = std::make_unique<TfrmSearch>();
+    ShowBar();
+    EXPECT_TRUE(Bar->StaysOnTop());
+    Bar->actClearOnTop.trigger();
+    EXPECT_FALSE(Bar->StaysOnTop());
+    Bar.reset();
+    TRegistry registry;
+    ASSERT_TRUE(registry.OpenKey(key, false));
+    EXPECT_EQ(registry.ReadInteger("SearchBarOnTop"), 0);
+}
+
+TEST_F(SearchBarTest, AValueOfAnotherTypeReadsAsNotOnTop)
+{
+    {
+        TRegistry registry;
+        ASSERT_TRUE(registry.OpenKey(Bar->RegKey(), true));
+        registry.WriteString("SearchBarOnTop", "yes");
+    }
+    ShowBar();
+    EXPECT_TRUE(Bar->isVisible());
+    EXPECT_FALSE(Bar->StaysOnTop());
+}
+
+TEST_F(SearchBarTest, AStaleCacheEndsTheSearchAndTheLogoRebuildsItOnce)
+{
+    ShowBar();
+    Type("555");
+    Exec("INSERT INTO contacts(name) VALUES('Newcomer')");
+    Data().SetDataChanged(true);
+    EXPECT_TRUE(Bar->beSearch->text().isEmpty());
+    EXPECT_FALSE(Results->isVisible());
+    EXPECT_FALSE(Bar->cxImgLogo1->isHidden());
+
+    QTest::mouseClick(Bar->cxImgLogo1, Qt::LeftButton);
+    EXPECT_FALSE(Data().DataChanged());
+    EXPECT_TRUE(Bar->cxImgLogo1->isHidden());
+    EXPECT_TRUE(Bar->cxImgReindexing->isHidden());
+    Type("newc");
+    EXPECT_EQ(Results->windowTitle(), "Found 1 contacts, 1 items");
+}
+
+TEST_F(SearchBarTest, MaintenanceClosesTheCacheUntilItEnds)
+{
+    ShowBar();
+    Type("555");
+    Bar->BeginUpdate();
+    EXPECT_TRUE(Bar->beSearch->text().isEmpty());
+    EXPECT_FALSE(Data().qrySearch.Active());
+    Bar->EndUpdate();
+    EXPECT_TRUE(Data().qrySearch.Active());
+}
+
+TEST_F(SearchBarTest, TheListIsSizedForTheRowsRightAboveTheBar)
+{
+    ShowBar();
+    Type("555");
+    const TSearchResultsMeasures measures = Results->Measures();
+    EXPECT_EQ(measures.Avail, Bar->y() - Work().top());
+    EXPECT_EQ(measures.Cap, Results->frameGeometry().height() - Results->height());
+    EXPECT_EQ(Results->height(), ClientHeightForRows(measures, 7));
+    EXPECT_EQ(Results->y(), TopAboveBar());
+    EXPECT_EQ(Results->frameGeometry().right(), Work().x() + Work().width() - 1);
+
+    Results->AdjustFormHeight();
+    EXPECT_EQ(Results->height(), qMin(Results->GridContentHeight(), 296));
+}
+
+TEST_F(SearchBarTest, DraggingTheBarTakesTheListAlong)
+{
+    ShowBar();
+    Type("555");
+    const QPoint before = Bar->pos();
+    DragGrip(QPoint(-200, -100));
+    EXPECT_EQ(Bar->pos(), before + QPoint(-200, -100));
+    EXPECT_EQ(Results->frameGeometry().bottom() + 1, Bar->y());
+    EXPECT_EQ(Results->x(), Bar->x());
+
+    // At the top of the work area the list goes below the strip, and back
+    // above it when the bar comes down again.
+    DragGrip(QPoint(0, Work().top() - Bar->y()));
+    EXPECT_EQ(Bar->y(), Work().top());
+    EXPECT_EQ(Results->y(), Bar->y() + Bar->VisibleRect().height());
+    DragGrip(QPoint(0, 400));
+    EXPECT_EQ(Results->frameGeometry().bottom() + 1, Bar->y());
+
+    // Dropped partly outside, the strip comes back inside.
+    DragGrip(QPoint(Work().width(), 0));
+    EXPECT_EQ(Bar->x() + Bar->VisibleRect().width(), Work().x() + Work().width());
+}
+
+TEST_F(SearchBarTest, DraggingTheListTakesTheBarAlong)
+{
+    ShowBar();
+    Type("555");
+    Results->move(Results->pos() + QPoint(-150, -60));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Bar->y(), Results->frameGeometry().bottom() + 1);
+    // The bar's right edge would stick out past the list's: they line up.
+    EXPECT_EQ(Bar->x() + Bar->VisibleRect().width(), Results->frameGeometry().right() + 1);
+    Results->move(Results->pos() + QPoint(100, 0));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Bar->x(), Results->x());
+
+    // Dragged below the bar's place, the bar sits right over the list.
+    const int barTop = Bar->y();
+    Results->move(Results->x(), barTop + 50);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Bar->y(), Results->y() - Bar->VisibleRect().height());
+
+    // Dropped partly off the work area, the list comes back and the bar follows.
+    Results->move(Results->x(), Work().y() + Work().height() - 20);
+    QCoreApplication::processEvents();
+    Results->ExitSizeMove();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Results->frameGeometry().bottom(), Work().y() + Work().height() - 1);
+    EXPECT_EQ(Bar->y(), Results->y() - Bar->VisibleRect().height());
+}
