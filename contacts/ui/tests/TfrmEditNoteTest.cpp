@@ -7,6 +7,8 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFontComboBox>
+#include <QImage>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QTest>
 #include <QTextBlock>
@@ -443,5 +445,122 @@ TEST_F(NoteEditorTest, ClosingTheFormLetsGoOfTheDataset)
     // The row still takes further changes and posts without the window.
     Notes().Post();
     EXPECT_EQ(StoredText(FFirst), "abc");
+}
+
+// Answers the next modal window, an input dialog, with aText.
+TModalDialogSpy::TAction TypeInto(const QString& aText)
+{
+    return [aText](QWidget* aDialog)
+    {
+        auto* input = qobject_cast<QInputDialog*>(aDialog);
+        ASSERT_NE(input, nullptr);
+        input->setTextValue(aText);
+        input->accept();
+    };
+}
+
+TEST_F(NoteEditorTest, ReplaceChangesEveryOccurrence)
+{
+    Type("abcabc");
+    FSpy.AnswerWith(TypeInto("b"));
+    FSpy.AnswerWith(TypeInto("XY"));
+    Run("rvActionReplace");
+    EXPECT_EQ(Document()->toPlainText(), "aXYcaXYc");
+}
+
+TEST_F(NoteEditorTest, FindSelectsAndFindNextGoesOnOrBeeps)
+{
+    Type("one two one");
+    Editor()->moveCursor(QTextCursor::Start);
+    FSpy.AnswerWith(TypeInto("one"));
+    Run("rvActionFind");
+    EXPECT_EQ(Editor()->textCursor().selectionStart(), 0);
+    Run("rvActionFindNext");
+    EXPECT_EQ(Editor()->textCursor().selectionStart(), 8);
+    Run("rvActionFindNext");
+    EXPECT_EQ(FBeeps, 1);
+}
+
+TEST_F(NoteEditorTest, InsertedPictureIsStoredWithTheNote)
+{
+    QTemporaryDir dir;
+    const QString file = dir.path() + "/dot.png";
+    QImage picture(6, 4, QImage::Format_RGB32);
+    picture.fill(QColor(0, 0, 250));
+    ASSERT_TRUE(picture.save(file));
+    Type("x");
+    FSpy.AnswerWith(
+        [file](QWidget* aDialog)
+        {
+            auto* dialog = qobject_cast<QFileDialog*>(aDialog);
+            ASSERT_NE(dialog, nullptr);
+            dialog->selectFile(file);
+            dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Open)->click();
+        });
+    Run("rvActionInsertPicture");
+    Notes().Post();
+
+    QTextDocument stored;
+    ASSERT_TRUE(LoadNoteDocument(
+        stored, Value(QStringLiteral("SELECT note FROM contact_notes WHERE id = %1").arg(FFirst))
+                    .toByteArray()));
+    QTextCursor cursor(&stored);
+    cursor.setPosition(2);
+    ASSERT_TRUE(cursor.charFormat().isImageFormat());
+    const QVariant image = stored.resource(QTextDocument::ImageResource,
+                                           QUrl(cursor.charFormat().toImageFormat().name()));
+    EXPECT_EQ(image.value<QImage>().size(), QSize(6, 4));
+}
+
+struct TDialogCase
+{
+    const char* Name;
+    const char* Action;
+    const char* DialogClass;
+};
+
+class NoteDialogCommandTest : public NoteEditorTest,
+                              public ::testing::WithParamInterface<TDialogCase>
+{
+};
+
+// Cancelled, these commands leave the note and the row as they were.
+TEST_P(NoteDialogCommandTest, CancelledChangesNothing)
+{
+    const QString before = Document()->toHtml();
+    Run(GetParam().Action);
+    ASSERT_EQ(FSpy.Count(), 1);
+    EXPECT_EQ(FSpy.Last().ClassName, GetParam().DialogClass);
+    EXPECT_EQ(Document()->toHtml(), before);
+    EXPECT_EQ(Notes().State(), dsBrowse);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialogs, NoteDialogCommandTest,
+    ::testing::Values(TDialogCase{"PageSetup", "rvActionPageSetup", "QPageSetupDialog"},
+                      TDialogCase{"PrintPreview", "rvActionPrintPreview", "QPrintPreviewDialog"},
+                      TDialogCase{"Print", "rvActionPrint", "QPrintDialog"},
+                      TDialogCase{"Picture", "rvActionInsertPicture", "QFileDialog"},
+                      TDialogCase{"Hyperlink", "rvActionInsertHyperlink", "QInputDialog"},
+                      TDialogCase{"Export", "rvActionExportPDF", "QFileDialog"},
+                      TDialogCase{"Save", "rvActionSave", "QFileDialog"}),
+    [](const auto& aInfo) { return std::string(aInfo.param.Name); });
+
+TEST_F(NoteEditorTest, InsertedHyperlinkKeepsItsTarget)
+{
+    FSpy.AnswerWith(TypeInto("example.net/page"));
+    Run("rvActionInsertHyperlink");
+    EXPECT_EQ(FormatAt(2).anchorHref(), "http://example.net/page");
+    EXPECT_FALSE(FormatAt(Document()->characterCount() - 1).isAnchor());
+}
+
+TEST_F(NoteEditorTest, ShortcutsWorkInTheEditor)
+{
+    FForm->activateWindow();
+    QApplication::setActiveWindow(FForm.get());
+    Type("abc");
+    SelectAll();
+    QTest::keyClick(Editor(), Qt::Key_B, Qt::ControlModifier);
+    EXPECT_EQ(FormatAt(2).fontWeight(), QFont::Bold);
 }
 } // namespace
