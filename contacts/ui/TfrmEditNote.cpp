@@ -109,6 +109,17 @@ void SetBoxColor(QComboBox* aBox, TColor aColor)
     aBox->setCurrentIndex(aColor == clNone ? -1 : aBox->findData(aColor));
 }
 
+// The look and target of a link; the target as the user wrote it, encoded.
+QTextCharFormat LinkFormat(const QString& aTarget)
+{
+    QTextCharFormat link;
+    link.setAnchor(true);
+    link.setAnchorHref(QUrl::fromUserInput(aTarget).toString(QUrl::FullyEncoded));
+    link.setForeground(QColor(Qt::blue));
+    link.setFontUnderline(true);
+    return link;
+}
+
 // A web address that a typed separator closes.
 const QRegularExpression& WebAddress()
 {
@@ -630,11 +641,7 @@ bool TfrmEditNote::dbRVNoteKeyPress(const QString& aText)
             QString target = candidate;
             if (target.startsWith("www.", Qt::CaseInsensitive))
                 target.prepend("http://");
-            QTextCharFormat link;
-            link.setAnchor(true);
-            link.setAnchorHref(QUrl::fromUserInput(target).toString(QUrl::FullyEncoded));
-            link.setForeground(QColor(Qt::blue));
-            link.setFontUnderline(true);
+            const QTextCharFormat link = LinkFormat(target);
             word.mergeCharFormat(link);
         }
     }
@@ -713,57 +720,62 @@ void TfrmEditNote::rvActionSelectAllExecute()
     dbRVNote->selectAll();
 }
 
-void TfrmEditNote::rvActionFontBoldExecute()
+void TfrmEditNote::ToggleCharFormat(const QString& aAction,
+                                    void (*aSet)(QTextCharFormat& aFormat, bool aOn))
 {
     QTextCharFormat format;
-    format.setFontWeight(Action("rvActionFontBold")->isChecked() ? QFont::Bold : QFont::Normal);
+    aSet(format, Action(aAction)->isChecked());
     MergeCharFormat(format);
+}
+
+void TfrmEditNote::rvActionFontBoldExecute()
+{
+    ToggleCharFormat("rvActionFontBold", [](QTextCharFormat& aFormat, bool aOn)
+                     { aFormat.setFontWeight(aOn ? QFont::Bold : QFont::Normal); });
 }
 
 void TfrmEditNote::rvActionFontItalicExecute()
 {
-    QTextCharFormat format;
-    format.setFontItalic(Action("rvActionFontItalic")->isChecked());
-    MergeCharFormat(format);
+    ToggleCharFormat("rvActionFontItalic",
+                     [](QTextCharFormat& aFormat, bool aOn) { aFormat.setFontItalic(aOn); });
 }
 
 void TfrmEditNote::rvActionFontUnderlineExecute()
 {
-    QTextCharFormat format;
-    format.setFontUnderline(Action("rvActionFontUnderline")->isChecked());
-    MergeCharFormat(format);
+    ToggleCharFormat("rvActionFontUnderline",
+                     [](QTextCharFormat& aFormat, bool aOn) { aFormat.setFontUnderline(aOn); });
 }
 
 void TfrmEditNote::rvActionFontStrikeOutExecute()
 {
-    QTextCharFormat format;
-    format.setFontStrikeOut(Action("rvActionFontStrikeOut")->isChecked());
-    MergeCharFormat(format);
+    ToggleCharFormat("rvActionFontStrikeOut",
+                     [](QTextCharFormat& aFormat, bool aOn) { aFormat.setFontStrikeOut(aOn); });
 }
 
 void TfrmEditNote::rvActionFontOverlineExecute()
 {
-    QTextCharFormat format;
-    format.setFontOverline(Action("rvActionFontOverline")->isChecked());
-    MergeCharFormat(format);
+    ToggleCharFormat("rvActionFontOverline",
+                     [](QTextCharFormat& aFormat, bool aOn) { aFormat.setFontOverline(aOn); });
 }
 
 void TfrmEditNote::rvActionSuperscriptExecute()
 {
-    QTextCharFormat format;
-    format.setVerticalAlignment(Action("rvActionSuperscript")->isChecked()
-                                    ? QTextCharFormat::AlignSuperScript
-                                    : QTextCharFormat::AlignNormal);
-    MergeCharFormat(format);
+    ToggleCharFormat("rvActionSuperscript",
+                     [](QTextCharFormat& aFormat, bool aOn)
+                     {
+                         aFormat.setVerticalAlignment(aOn ? QTextCharFormat::AlignSuperScript
+                                                          : QTextCharFormat::AlignNormal);
+                     });
 }
 
 void TfrmEditNote::rvActionSubscriptExecute()
 {
-    QTextCharFormat format;
-    format.setVerticalAlignment(Action("rvActionSubscript")->isChecked()
-                                    ? QTextCharFormat::AlignSubScript
-                                    : QTextCharFormat::AlignNormal);
-    MergeCharFormat(format);
+    ToggleCharFormat("rvActionSubscript",
+                     [](QTextCharFormat& aFormat, bool aOn)
+                     {
+                         aFormat.setVerticalAlignment(aOn ? QTextCharFormat::AlignSubScript
+                                                          : QTextCharFormat::AlignNormal);
+                     });
 }
 
 void TfrmEditNote::rvActionShowSpecialCharactersExecute()
@@ -894,11 +906,7 @@ void TfrmEditNote::rvActionInsertHyperlinkExecute()
             .trimmed();
     if (!ok || target.isEmpty())
         return;
-    QTextCharFormat link;
-    link.setAnchor(true);
-    link.setAnchorHref(QUrl::fromUserInput(target).toString(QUrl::FullyEncoded));
-    link.setForeground(QColor(Qt::blue));
-    link.setFontUnderline(true);
+    const QTextCharFormat link = LinkFormat(target);
     if (cursor.hasSelection())
         cursor.mergeCharFormat(link);
     else

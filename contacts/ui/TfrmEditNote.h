@@ -110,6 +110,8 @@ private:
     // The caret's font size; the document's default when the text sets none.
     qreal CurrentPointSize() const;
     void MergeCharFormat(const QTextCharFormat& aFormat);
+    // Sets (aOn) or clears a character property by the check state of aAction.
+    void ToggleCharFormat(const QString& aAction, void (*aSet)(QTextCharFormat& aFormat, bool aOn));
     void SetAlignment(Qt::Alignment aAlignment);
     void SetList(bool aOn, int aStyle);
     void ChangeIndent(int aDelta);
