@@ -1,6 +1,7 @@
 #include "TfrmEditNote.h"
 #include "TDBRichViewEdit.h"
 #include "TdmABSDataFixture.h"
+#include "TdmZubContactsMain.h"
 #include "uNoteDocument.h"
 
 #include <QComboBox>
@@ -562,5 +563,23 @@ TEST_F(NoteEditorTest, ShortcutsWorkInTheEditor)
     SelectAll();
     QTest::keyClick(Editor(), Qt::Key_B, Qt::ControlModifier);
     EXPECT_EQ(FormatAt(2).fontWeight(), QFont::Bold);
+}
+
+TEST_F(NoteEditorTest, CommandsShowTheApplicationModulesScreenTips)
+{
+    QFile secman(ProgramDir() + "secman.dll");
+    ASSERT_TRUE(secman.open(QIODevice::WriteOnly));
+    secman.close();
+    TdmZubContactsMain module(ProgramDir());
+    dmZubContactsMain = &module;
+    TfrmEditNote form;
+    dmZubContactsMain = nullptr;
+    const QString overline = form.Action("rvActionFontOverline")->toolTip();
+    EXPECT_TRUE(overline.contains("Strike") && overline.contains("Strike Over Text"))
+        << overline.toStdString();
+    EXPECT_TRUE(form.Action("rvActionQuickPrint")
+                    ->toolTip()
+                    .contains("Quick Print the selected note on a default printer"));
+    EXPECT_TRUE(form.Action("rvActionUndo")->toolTip().contains("Undu Last Action"));
 }
 } // namespace
