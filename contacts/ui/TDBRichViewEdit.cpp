@@ -4,6 +4,10 @@
 #include "TFieldDataLink.h"
 #include "uNoteDocument.h"
 
+#include <QMimeData>
+#include <QTextCursor>
+#include <QUrl>
+
 TDBRichViewEdit::TDBRichViewEdit(QWidget* aParent)
     : QTextEdit(aParent), FDataLink(new TFieldDataLink(this, [this] { DataChange(); }))
 {
@@ -58,4 +62,38 @@ void TDBRichViewEdit::DocumentChanged()
         FHasShown = false;
         DataChange();
     }
+}
+
+QTextCharFormat TDBRichViewEdit::LinkFormat(const QString& aTarget)
+{
+    QTextCharFormat link;
+    link.setAnchor(true);
+    link.setAnchorHref(QUrl::fromUserInput(aTarget).toString(QUrl::FullyEncoded));
+    link.setForeground(QColor(Qt::blue));
+    link.setFontUnderline(true);
+    return link;
+}
+
+void TDBRichViewEdit::insertFromMimeData(const QMimeData* aSource)
+{
+    if (!aSource || !aSource->hasUrls() || aSource->hasHtml() || aSource->hasImage())
+    {
+        QTextEdit::insertFromMimeData(aSource);
+        return;
+    }
+    QTextCursor cursor = textCursor();
+    cursor.beginEditBlock();
+    bool first = true;
+    for (const QUrl& url : aSource->urls())
+    {
+        if (!first)
+            cursor.insertText(" ", QTextCharFormat());
+        first = false;
+        const QString text = url.toDisplayString();
+        cursor.insertText(text, LinkFormat(url.toString()));
+    }
+    // Typing goes on as plain text.
+    cursor.insertText(" ", QTextCharFormat());
+    cursor.endEditBlock();
+    setTextCursor(cursor);
 }

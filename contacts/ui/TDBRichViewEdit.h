@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QTextCharFormat>
 #include <QTextEdit>
 
 class TDataset;
@@ -24,6 +25,12 @@ public:
     TFieldDataLink* DataLink() const { return FDataLink; }
     // Whether the field's content could not be read as a document.
     bool Unreadable() const { return FUnreadable; }
+    // The look and target of a link; the target as the user wrote it, encoded.
+    static QTextCharFormat LinkFormat(const QString& aTarget);
+
+protected:
+    // Dropped or pasted addresses without rich text of their own become links.
+    void insertFromMimeData(const QMimeData* aSource) override;
 
 private:
     void DataChange();

@@ -109,17 +109,6 @@ void SetBoxColor(QComboBox* aBox, TColor aColor)
     aBox->setCurrentIndex(aColor == clNone ? -1 : aBox->findData(aColor));
 }
 
-// The look and target of a link; the target as the user wrote it, encoded.
-QTextCharFormat LinkFormat(const QString& aTarget)
-{
-    QTextCharFormat link;
-    link.setAnchor(true);
-    link.setAnchorHref(QUrl::fromUserInput(aTarget).toString(QUrl::FullyEncoded));
-    link.setForeground(QColor(Qt::blue));
-    link.setFontUnderline(true);
-    return link;
-}
-
 // A web address that a typed separator closes.
 const QRegularExpression& WebAddress()
 {
@@ -641,7 +630,7 @@ bool TfrmEditNote::dbRVNoteKeyPress(const QString& aText)
             QString target = candidate;
             if (target.startsWith("www.", Qt::CaseInsensitive))
                 target.prepend("http://");
-            const QTextCharFormat link = LinkFormat(target);
+            const QTextCharFormat link = TDBRichViewEdit::LinkFormat(target);
             word.mergeCharFormat(link);
         }
     }
@@ -906,7 +895,7 @@ void TfrmEditNote::rvActionInsertHyperlinkExecute()
             .trimmed();
     if (!ok || target.isEmpty())
         return;
-    const QTextCharFormat link = LinkFormat(target);
+    const QTextCharFormat link = TDBRichViewEdit::LinkFormat(target);
     if (cursor.hasSelection())
         cursor.mergeCharFormat(link);
     else

@@ -4,6 +4,7 @@
 #include "TdmZubContactsMain.h"
 #include "uNoteDocument.h"
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -11,6 +12,7 @@
 #include <QImage>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -581,5 +583,18 @@ TEST_F(NoteEditorTest, CommandsShowTheApplicationModulesScreenTips)
                     ->toolTip()
                     .contains("Quick Print the selected note on a default printer"));
     EXPECT_TRUE(form.Action("rvActionUndo")->toolTip().contains("Undu Last Action"));
+}
+
+TEST_F(NoteEditorTest, PastedAddressBecomesALink)
+{
+    Type("at ");
+    auto* mime = new QMimeData;
+    mime->setUrls({QUrl("https://example.com/some path")});
+    QGuiApplication::clipboard()->setMimeData(mime);
+    Run("rvActionPaste");
+    EXPECT_TRUE(FormatAt(5).isAnchor());
+    EXPECT_EQ(FormatAt(5).anchorHref(), "https://example.com/some%20path");
+    Type("x");
+    EXPECT_FALSE(FormatAt(Document()->characterCount() - 1).isAnchor());
 }
 } // namespace
