@@ -6,6 +6,7 @@
 #include "TdmZubContactsMain.h"
 #include "TdmZubOptions.h"
 #include "TfrmAboutContacts.h"
+#include "TfrmEditNote.h"
 #include "TfrmEditNumber.h"
 #include "TfrmSearch.h"
 #include "TfrmWaitForMe.h"
@@ -71,6 +72,8 @@ std::vector<TContactsStartup::TStep> TContactsStartup::DefaultSteps(const QStrin
          [] { frmAboutContacts = nullptr; }},
         {QStringLiteral("frmEditNumber"), [] { return frmEditNumber = new TfrmEditNumber; },
          [] { frmEditNumber = nullptr; }},
+        {QStringLiteral("frmEditNote"), [] { return frmEditNote = new TfrmEditNote; },
+         [] { frmEditNote = nullptr; }},
         {QStringLiteral("frmWaitForMe"), [] { return frmWaitForMe = new TfrmWaitForMe; },
          [] { frmWaitForMe = nullptr; }},
     };

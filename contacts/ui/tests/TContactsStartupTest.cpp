@@ -158,7 +158,8 @@ TEST_F(StartupTest, TheProgramsOwnTableRunsFromOptionsToWaitWindow)
         EXPECT_EQ(startup.Created().at(2), "dmZubContactsMain");
         ASSERT_NE(dmZubContactsMain, nullptr);
         EXPECT_EQ(startup.Created().mid(3),
-                  (QStringList{"frmSearch", "frmAboutContacts", "frmEditNumber", "frmWaitForMe"}));
+                  (QStringList{"frmSearch", "frmAboutContacts", "frmEditNumber", "frmEditNote",
+                               "frmWaitForMe"}));
         EXPECT_EQ(dmZubContactsMain->SearchBar, frmSearch);
         // The tray's About shows the about box.
         dmZubContactsMain->actAbout.trigger();

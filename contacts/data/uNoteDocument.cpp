@@ -1,0 +1,100 @@
+#include "uNoteDocument.h"
+
+#include "uTextDocuments.h"
+
+#include <QDataStream>
+#include <QIODevice>
+#include <QSet>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFragment>
+#include <QTextImageFormat>
+#include <QUrl>
+#include <Qt>
+#include <vector>
+
+namespace
+{
+const QByteArray NoteMagic("QORNOTE\x1A", 8);
+constexpr quint32 NoteVersion = 1;
+
+QStringList ImageNames(const QTextDocument& aDocument)
+{
+    QStringList names;
+    QSet<QString> seen;
+    for (QTextBlock block = aDocument.begin(); block.isValid(); block = block.next())
+    {
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+        {
+            const QTextCharFormat format = it.fragment().charFormat();
+            if (!format.isImageFormat())
+                continue;
+            const QString name = format.toImageFormat().name();
+            if (!name.isEmpty() && !seen.contains(name))
+            {
+                seen.insert(name);
+                names << name;
+            }
+        }
+    }
+    return names;
+}
+} // namespace
+
+QByteArray SaveNoteDocument(const QTextDocument& aDocument)
+{
+    QByteArray bytes = NoteMagic;
+    QDataStream out(&bytes, QIODevice::WriteOnly | QIODevice::Append);
+    out.setVersion(QDataStream::Qt_6_4);
+    out << NoteVersion << aDocument.toHtml();
+    std::vector<std::pair<QString, QByteArray>> pictures;
+    for (const QString& name : ImageNames(aDocument))
+    {
+        const QByteArray png = ImageToPng(DocumentImage(aDocument, name));
+        if (!png.isEmpty())
+            pictures.emplace_back(name, png);
+    }
+    out << quint32(pictures.size());
+    for (const auto& [name, png] : pictures)
+        out << name << png;
+    return bytes;
+}
+
+bool LoadNoteDocument(QTextDocument& aDocument, const QByteArray& aBytes)
+{
+    aDocument.clear();
+    if (aBytes.isEmpty())
+        return true;
+    if (!aBytes.startsWith(NoteMagic))
+    {
+        const QString text = QString::fromUtf8(aBytes);
+        if (Qt::mightBeRichText(text))
+            aDocument.setHtml(text);
+        else
+            aDocument.setPlainText(text);
+        return true;
+    }
+    QDataStream in(aBytes.mid(NoteMagic.size()));
+    in.setVersion(QDataStream::Qt_6_4);
+    quint32 version = 0;
+    QString html;
+    quint32 count = 0;
+    in >> version >> html >> count;
+    if (in.status() != QDataStream::Ok || version != NoteVersion)
+        return false;
+    // The pictures first: the text looks them up by name as it is read.
+    for (quint32 i = 0; i < count; ++i)
+    {
+        QString name;
+        QByteArray png;
+        in >> name >> png;
+        if (in.status() != QDataStream::Ok)
+        {
+            aDocument.clear();
+            return false;
+        }
+        aDocument.addResource(QTextDocument::ImageResource, QUrl(name), QImage::fromData(png));
+    }
+    aDocument.setHtml(html);
+    return true;
+}

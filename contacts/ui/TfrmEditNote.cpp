@@ -1,0 +1,1048 @@
+#include "TfrmEditNote.h"
+
+#include "EQorException.h"
+#include "TDBRichViewEdit.h"
+#include "TQorApplication.h"
+#include "TScreenTipRepository.h"
+#include "TdmZubContactsMain.h"
+#include "TfrmColors.h"
+#include "uCommandPictures.h"
+#include "uRichViewGnostIce.h"
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QBoxLayout>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontComboBox>
+#include <QFontDialog>
+#include <QGroupBox>
+#include <QImageReader>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPageSetupDialog>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QShowEvent>
+#include <QTabWidget>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocumentFragment>
+#include <QTextList>
+#include <QToolButton>
+#include <QUuid>
+#include <algorithm>
+
+TfrmEditNote* frmEditNote = nullptr;
+
+void ShowEditNote(TDataset* aDataSource, const QString& aFieldName)
+{
+    if (frmEditNote)
+        frmEditNote->ShowEditNoteEx(aDataSource, aFieldName);
+}
+
+namespace
+{
+// Indents change in steps of this many pixels and stop at the maximum.
+constexpr int IndentStep = 24;
+constexpr int IndentMax = 200;
+// The largest font size a document can show.
+constexpr int FontSizeMax = 1638;
+
+const char* const FontSizes[] = {"8",  "9",  "10", "11", "12", "14", "16", "18",
+                                 "20", "22", "24", "26", "28", "36", "48", "72"};
+
+struct TNamedColor
+{
+    const char* Name;
+    TColor Color;
+};
+const TNamedColor BoxColors[] = {
+    {"Black", 0x000000},  {"Maroon", 0x000080},  {"Green", 0x008000}, {"Olive", 0x008080},
+    {"Navy", 0x800000},   {"Purple", 0x800080},  {"Teal", 0x808000},  {"Gray", 0x808080},
+    {"Silver", 0xC0C0C0}, {"Red", 0x0000FF},     {"Lime", 0x00FF00},  {"Yellow", 0x00FFFF},
+    {"Blue", 0xFF0000},   {"Fuchsia", 0xFF00FF}, {"Aqua", 0xFFFF00},  {"White", 0xFFFFFF}};
+
+QIcon ColorIcon(TColor aColor)
+{
+    QPixmap swatch(14, 14);
+    swatch.fill(TColorToQColor(aColor));
+    QPainter painter(&swatch);
+    painter.setPen(Qt::gray);
+    painter.drawRect(0, 0, 13, 13);
+    return QIcon(swatch);
+}
+
+void AddColor(QComboBox* aBox, const QString& aName, TColor aColor)
+{
+    aBox->addItem(ColorIcon(aColor), aName, aColor);
+}
+
+QComboBox* CreateColorBox(const QString& aName, int aWidth, QWidget* aParent)
+{
+    auto* box = new QComboBox(aParent);
+    box->setObjectName(aName);
+    box->setFixedWidth(aWidth);
+    for (const TNamedColor& color : BoxColors)
+        AddColor(box, color.Name, color.Color);
+    box->setCurrentIndex(-1);
+    return box;
+}
+
+// The box's colour; clNone when none is chosen.
+TColor BoxColor(const QComboBox* aBox)
+{
+    return aBox->currentIndex() < 0 ? clNone : TColor(aBox->currentData().toInt());
+}
+
+// Shows aColor in aBox (nothing chosen when it is not in the list).
+void SetBoxColor(QComboBox* aBox, TColor aColor)
+{
+    aBox->setCurrentIndex(aColor == clNone ? -1 : aBox->findData(aColor));
+}
+
+// A web address that a typed separator closes.
+const QRegularExpression& WebAddress()
+{
+    static const QRegularExpression address(
+        QStringLiteral("^(?:(?:https?|ftp|file)://|www\\.|mailto:)\\S+$"),
+        QRegularExpression::CaseInsensitiveOption);
+    return address;
+}
+} // namespace
+
+TfrmEditNote::TfrmEditNote(QWidget* aParent) : QWidget(aParent, Qt::Window)
+{
+    setObjectName("frmEditNote");
+    setWindowTitle("Edit Note");
+    setMinimumWidth(328);
+    resize(640, 480);
+
+    OnSelectColor = [](TColor aColor) { return ShowColorDialog(aColor); };
+    OnOpenLink = [](const QUrl& aUrl) { QDesktopServices::openUrl(aUrl); };
+    OnBeep = [] { QApplication::beep(); };
+
+    dbRVNote = new TDBRichViewEdit(this);
+    dbRVNote->setObjectName("dbRVNote");
+    dbRVNote->setAcceptRichText(true);
+    // New notes start in the normal text style.
+    dbRVNote->document()->setDefaultFont(QFont("Arial", 10));
+    dbRVNote->installEventFilter(this);
+    dbRVNote->viewport()->installEventFilter(this);
+
+    sdExport = CreateExportDialog(this);
+    sdExport->setObjectName("sdExport");
+    RVHNotes.setDocumentMargin(0);
+
+    CreateActions();
+    CreateRibbon();
+    connect(dbRVNote, &QTextEdit::currentCharFormatChanged, this,
+            &TfrmEditNote::dbRVNoteCurTextStyleChanged);
+    connect(dbRVNote, &QTextEdit::cursorPositionChanged, this,
+            &TfrmEditNote::dbRVNoteCurTextStyleChanged);
+
+    cxButton1 = new QPushButton("OK", this);
+    cxButton1->setObjectName("cxButton1");
+    connect(cxButton1, &QPushButton::clicked, this, &TfrmEditNote::cxButton1Click);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cxButton1);
+    auto* strip = new QWidget(this);
+    strip->setObjectName("pnlButtons");
+    strip->setFixedHeight(40);
+    strip->setLayout(buttons);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(dxRibbon);
+    layout->addWidget(dbRVNote, 1);
+    layout->addWidget(strip);
+
+    ClearUpdateFlags();
+}
+
+TfrmEditNote::~TfrmEditNote()
+{
+    // The editor lets go of the dataset before either goes away.
+    dbRVNote->SetDataBinding(nullptr, QString());
+    FDataSource = nullptr;
+    FFieldName.clear();
+    if (frmEditNote == this)
+        frmEditNote = nullptr;
+}
+
+QAction* TfrmEditNote::Action(const QString& aName) const
+{
+    const auto it = FActions.find(aName);
+    return it == FActions.end() ? nullptr : it->second;
+}
+
+QAction* TfrmEditNote::AddAction(const QString& aName, const QString& aCaption, const QString& aTip,
+                                 const QKeySequence& aShortcut, void (TfrmEditNote::*aExecute)(),
+                                 bool aCheckable)
+{
+    auto* action = new QAction(aCaption, this);
+    action->setObjectName(aName);
+    action->setShortcut(aShortcut);
+    action->setShortcutContext(Qt::WindowShortcut);
+    action->setCheckable(aCheckable);
+    action->setIcon(QIcon(QPixmap::fromImage(CommandPicture(int(FActions.size()), 16, psNormal))));
+    const TScreenTipRepository::TScreenTip* tip =
+        dmZubContactsMain && !aTip.isEmpty()
+            ? dmZubContactsMain->dxBarScreenTipRepositoryNote.Find(aTip)
+            : nullptr;
+    if (tip)
+        action->setToolTip(QStringLiteral("<b>%1</b><br>%2")
+                               .arg(tip->Header.toHtmlEscaped(), tip->Description.toHtmlEscaped()));
+    connect(action, &QAction::triggered, this,
+            [this, aExecute, aName]
+            {
+                // A failing command is reported; it never escapes into Qt.
+                try
+                {
+                    (this->*aExecute)();
+                }
+                catch (...)
+                {
+                    TQorApplication::HandleException(aName, std::current_exception());
+                }
+            });
+    addAction(action);
+    FActions[aName] = action;
+    return action;
+}
+
+void TfrmEditNote::CreateActions()
+{
+    using F = TfrmEditNote;
+    AddAction("rvActionCut", "Cu&t", "stCut", QKeySequence("Ctrl+X"), &F::rvActionCutExecute);
+    AddAction("rvActionCopy", "&Copy", "stCopy", QKeySequence("Ctrl+C"), &F::rvActionCopyExecute);
+    AddAction("rvActionPaste", "&Paste", "stPaste", QKeySequence("Ctrl+V"),
+              &F::rvActionPasteExecute);
+    AddAction("rvActionUndo", "&Undo", "stUndu", QKeySequence("Ctrl+Z"), &F::rvActionUndoExecute);
+    AddAction("rvActionRedo", "&Redo", "stRedu", QKeySequence("Ctrl+Y"), &F::rvActionRedoExecute);
+    AddAction("rvActionFontBold", "&Bold", "stBold", QKeySequence("Ctrl+B"),
+              &F::rvActionFontBoldExecute, true);
+    AddAction("rvActionFontItalic", "&Italic", "stItalic", QKeySequence("Ctrl+I"),
+              &F::rvActionFontItalicExecute, true);
+    AddAction("rvActionFontUnderline", "&Underline", "stUnderline", QKeySequence("Ctrl+U"),
+              &F::rvActionFontUnderlineExecute, true);
+    AddAction("rvActionSuperscript", "Su&perscript", "stSuperscript", {},
+              &F::rvActionSuperscriptExecute, true);
+    AddAction("rvActionSubscript", "Su&bscript", "stSubscript", {}, &F::rvActionSubscriptExecute,
+              true);
+    AddAction("rvActionFontStrikeOut", "&Strikeout", "stStrikeOut", {},
+              &F::rvActionFontStrikeOutExecute, true);
+    AddAction("rvActionFontOverline", "&Overline", "stStrikeOver", {},
+              &F::rvActionFontOverlineExecute, true);
+    AddAction("rvActionShowSpecialCharacters", "&Show Special Characters", "stSpecialChars", {},
+              &F::rvActionShowSpecialCharactersExecute, true);
+    auto* layout = new QActionGroup(this);
+    layout->addAction(AddAction("rvActionAlignLeft", "Align &Left", "stAlignLeft", {},
+                                &F::rvActionAlignLeftExecute, true));
+    layout->addAction(AddAction("rvActionAlignRight", "Align &Right", "stAlignRight", {},
+                                &F::rvActionAlignRightExecute, true));
+    layout->addAction(AddAction("rvActionJustify", "&Justify", "stAlignJustify", {},
+                                &F::rvActionJustifyExecute, true));
+    layout->addAction(AddAction("rvActionAlignCenter", "&Center", "stAlignCenter", {},
+                                &F::rvActionAlignCenterExecute, true));
+    Action("rvActionAlignLeft")->setChecked(true);
+    AddAction("rvActionParaBullets", "&Bullets", "stBullets", {}, &F::rvActionParaBulletsExecute,
+              true);
+    AddAction("rvActionParaNumbering", "&Numbering", "stNumbering", {},
+              &F::rvActionParaNumberingExecute, true);
+    AddAction("rvActionIndentInc", "&Increase Indent", "stIndentInc", {},
+              &F::rvActionIndentIncExecute);
+    AddAction("rvActionIndentDec", "&Decrease Indent", "stIndentDec", {},
+              &F::rvActionIndentDecExecute);
+    AddAction("rvActionInsertPicture", "&Picture...", "stInsertPicture", {},
+              &F::rvActionInsertPictureExecute);
+    AddAction("rvActionInsertHLine", "&Line", "stHLine", {}, &F::rvActionInsertHLineExecute);
+    AddAction("rvActionPageSetup", "Pa&ge Setup...", "stNotesPageSetup", {},
+              &F::rvActionPageSetupExecute);
+    AddAction("rvActionPrintPreview", "P&rint Preview...", "stNotesPrintPreview", {},
+              &F::rvActionPrintPreviewExecute);
+    AddAction("rvActionPrint", "&Print...", "stNotesPrint", QKeySequence("Ctrl+P"),
+              &F::rvActionPrintExecute);
+    AddAction("rvActionQuickPrint", "Quick &Print", "stNotesPrintQuick", {},
+              &F::rvActionQuickPrintExecute);
+    AddAction("rvActionExportPDF", "To PDF", "stNotesExportPDF", {}, &F::rvActionExportPDFExecute);
+    AddAction("rvActionExportRTF", "To RTF", "stNotesExportRTF", {}, &F::rvActionExportRTFExecute);
+    AddAction("rvActionExportHTML", "To HTML", "stNotesExportHTML", {},
+              &F::rvActionExportHTMLExecute);
+    // Without a ribbon item.
+    AddAction("rvActionSave", "&Save", {}, QKeySequence("Ctrl+S"), &F::rvActionSaveExecute);
+    AddAction("rvActionFind", "&Find...", {}, QKeySequence("Ctrl+F"), &F::rvActionFindExecute);
+    AddAction("rvActionFindNext", "Find &Next", {}, QKeySequence("F3"),
+              &F::rvActionFindNextExecute);
+    AddAction("rvActionReplace", "&Replace...", {}, QKeySequence("Ctrl+H"),
+              &F::rvActionReplaceExecute);
+    AddAction("rvActionSelectAll", "Select &All", {}, QKeySequence("Ctrl+A"),
+              &F::rvActionSelectAllExecute);
+    AddAction("rvActionFonts", "&Font...", "stFont", {}, &F::rvActionFontsExecute);
+    AddAction("rvActionFontGrow", "&Grow Font", {}, {}, &F::rvActionFontGrowExecute);
+    AddAction("rvActionFontShrink", "S&hrink Font", {}, {}, &F::rvActionFontShrinkExecute);
+    AddAction("rvActionFontBackColor", "Text &Background Color...", {}, {},
+              &F::rvActionFontBackColorExecute);
+    AddAction("rvActionInsertHyperlink", "Hypertext &Link...", "stHypertext", {},
+              &F::rvActionInsertHyperlinkExecute);
+    AddAction("rvActionInsertSymbol", "&Symbol...", {}, {}, &F::rvActionInsertSymbolExecute);
+}
+
+void TfrmEditNote::CreateRibbon()
+{
+    dxRibbon = new QTabWidget(this);
+    dxRibbon->setObjectName("dxRibbon");
+    QWidget* tab = nullptr;
+    QHBoxLayout* groups = nullptr;
+    const auto newTab = [&](const QString& aName, const QString& aCaption)
+    {
+        tab = new QWidget(dxRibbon);
+        tab->setObjectName(aName);
+        groups = new QHBoxLayout(tab);
+        groups->setContentsMargins(2, 2, 2, 2);
+        dxRibbon->addTab(tab, aCaption);
+    };
+    QHBoxLayout* items = nullptr;
+    const auto newGroup = [&](const QString& aName, const QString& aCaption)
+    {
+        auto* group = new QGroupBox(aCaption, tab);
+        group->setObjectName(aName);
+        items = new QHBoxLayout(group);
+        items->setContentsMargins(2, 2, 2, 2);
+        items->setSpacing(1);
+        groups->addWidget(group);
+    };
+    const auto button = [&](const QString& aAction)
+    {
+        auto* item = new QToolButton(items->parentWidget());
+        item->setObjectName("dxBtn" + aAction.mid(QStringLiteral("rvAction").size()));
+        item->setDefaultAction(Action(aAction));
+        item->setAutoRaise(true);
+        items->addWidget(item);
+    };
+
+    newTab("dxRibbonTabFile", "File");
+    newGroup("dxBarEdit", "Edit");
+    for (const char* name :
+         {"rvActionCut", "rvActionCopy", "rvActionPaste", "rvActionUndo", "rvActionRedo"})
+        button(name);
+    newGroup("dxBarText", "Text");
+    dxBarFontNames = new QFontComboBox(items->parentWidget());
+    dxBarFontNames->setObjectName("dxBarFontNames");
+    dxBarFontNames->setFixedWidth(121);
+    dxBarFontNames->setCurrentIndex(-1);
+    items->addWidget(dxBarFontNames);
+    dxBarComboFontSize = new QComboBox(items->parentWidget());
+    dxBarComboFontSize->setObjectName("dxBarComboFontSize");
+    dxBarComboFontSize->setEditable(true);
+    dxBarComboFontSize->setInsertPolicy(QComboBox::NoInsert);
+    dxBarComboFontSize->setFixedWidth(120);
+    dxBarComboFontSize->setToolTip("  Size   ");
+    for (const char* size : FontSizes)
+        dxBarComboFontSize->addItem(size);
+    items->addWidget(dxBarComboFontSize);
+    cxBarFontColor = CreateColorBox("cxBarFontColor", 119, items->parentWidget());
+    cxBarFontColor->setToolTip("&Color   ");
+    items->addWidget(cxBarFontColor);
+    cxBarFontColorCustom = new QToolButton(items->parentWidget());
+    cxBarFontColorCustom->setObjectName("cxBarFontColorCustom");
+    cxBarFontColorCustom->setText("...");
+    items->addWidget(cxBarFontColorCustom);
+    newGroup("dxBarStyle", "Style");
+    for (const char* name : {"rvActionFontBold", "rvActionFontItalic", "rvActionFontUnderline",
+                             "rvActionSuperscript", "rvActionSubscript", "rvActionFontStrikeOut",
+                             "rvActionFontOverline", "rvActionShowSpecialCharacters"})
+        button(name);
+    newGroup("dxBarLayout", "Layout");
+    for (const char* name :
+         {"rvActionAlignLeft", "rvActionAlignRight", "rvActionJustify", "rvActionAlignCenter"})
+        button(name);
+    newGroup("dxBarParagraph", "Paragraph");
+    for (const char* name :
+         {"rvActionParaBullets", "rvActionParaNumbering", "rvActionIndentInc", "rvActionIndentDec"})
+        button(name);
+    cxBarParaColor = CreateColorBox("cxBarParaColor", 54, items->parentWidget());
+    items->addWidget(cxBarParaColor);
+    cxBarParaColorCustom = new QToolButton(items->parentWidget());
+    cxBarParaColorCustom->setObjectName("cxBarParaColorCustom");
+    cxBarParaColorCustom->setText("...");
+    items->addWidget(cxBarParaColorCustom);
+    groups->addStretch();
+    items = nullptr;
+
+    newTab("dxRibbonTabInsert", "Insert");
+    newGroup("dxBarInsert", "Insert");
+    button("rvActionInsertPicture");
+    button("rvActionInsertHLine");
+    groups->addStretch();
+    items = nullptr;
+
+    newTab("dxRibbonTabPrint", "Print");
+    newGroup("dxBarSetup", "Setup");
+    button("rvActionPageSetup");
+    button("rvActionPrintPreview");
+    newGroup("dxBarPrint", "Print");
+    button("rvActionPrint");
+    button("rvActionQuickPrint");
+    newGroup("dxBarExport", "Export");
+    for (const char* name : {"rvActionExportPDF", "rvActionExportRTF", "rvActionExportHTML"})
+        button(name);
+    groups->addStretch();
+
+    connect(dxBarFontNames, &QFontComboBox::currentFontChanged, this,
+            &TfrmEditNote::dxBarFontNamesChange);
+    connect(dxBarComboFontSize, &QComboBox::activated, this,
+            &TfrmEditNote::dxBarComboFontSizeChange);
+    connect(dxBarComboFontSize->lineEdit(), &QLineEdit::editingFinished, this,
+            &TfrmEditNote::dxBarComboFontSizeChange);
+    connect(cxBarFontColor, &QComboBox::currentIndexChanged, this, &TfrmEditNote::ApplyFontColor);
+    connect(cxBarParaColor, &QComboBox::currentIndexChanged, this, &TfrmEditNote::ApplyParaColor);
+    connect(cxBarFontColorCustom, &QToolButton::clicked, this,
+            &TfrmEditNote::cxBarEditItem1PropertiesSelectCustomColor);
+    connect(cxBarParaColorCustom, &QToolButton::clicked, this,
+            &TfrmEditNote::cxBarParaColorPropertiesSelectCustomColor);
+}
+
+void TfrmEditNote::ShowEditNoteEx(TDataset* aDataSource, const QString& aFieldName)
+{
+    ClearUpdateFlags();
+    FDataSource = aDataSource;
+    FFieldName = aFieldName;
+    if (isVisible())
+        FormShow();
+    show();
+    raise();
+    activateWindow();
+}
+
+void TfrmEditNote::showEvent(QShowEvent* aEvent)
+{
+    QWidget::showEvent(aEvent);
+    if (aEvent->spontaneous())
+        return;
+    // Centred on the screen.
+    if (const QScreen* screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
+    FormShow();
+}
+
+void TfrmEditNote::FormShow()
+{
+    dbRVNote->SetDataBinding(FDataSource, FFieldName);
+    dbRVNoteCurTextStyleChanged();
+}
+
+void TfrmEditNote::ClearUpdateFlags()
+{
+    UpdatingCombos = false;
+    FSettingFontColor = false;
+    FSettingFontName = false;
+    FSettingSuperScript = false;
+    FSettingParaColor = false;
+}
+
+void TfrmEditNote::dbRVNoteCurTextStyleChanged()
+{
+    UpdatingCombos = true;
+    const QTextCharFormat format = dbRVNote->currentCharFormat();
+    const QTextBlockFormat paragraph = dbRVNote->textCursor().blockFormat();
+    const QFont font = format.font();
+    const qreal size = CurrentPointSize();
+    dxBarComboFontSize->setEditText(QString::number(qRound(size)));
+    Action("rvActionFontBold")->setChecked(font.bold());
+    Action("rvActionFontItalic")->setChecked(font.italic());
+    Action("rvActionFontUnderline")->setChecked(font.underline());
+    Action("rvActionFontStrikeOut")->setChecked(font.strikeOut());
+    Action("rvActionFontOverline")->setChecked(font.overline());
+    Action("rvActionSuperscript")
+        ->setChecked(format.verticalAlignment() == QTextCharFormat::AlignSuperScript);
+    Action("rvActionSubscript")
+        ->setChecked(format.verticalAlignment() == QTextCharFormat::AlignSubScript);
+    const Qt::Alignment alignment = paragraph.alignment() & Qt::AlignHorizontal_Mask;
+    if (alignment & Qt::AlignRight)
+        Action("rvActionAlignRight")->setChecked(true);
+    else if (alignment & Qt::AlignHCenter)
+        Action("rvActionAlignCenter")->setChecked(true);
+    else if (alignment & Qt::AlignJustify)
+        Action("rvActionJustify")->setChecked(true);
+    else
+        Action("rvActionAlignLeft")->setChecked(true);
+    const QTextList* list = dbRVNote->textCursor().currentList();
+    // Disc, circle and square are bullets; every other style counts.
+    const bool numbered = list && list->format().style() <= QTextListFormat::ListDecimal;
+    Action("rvActionParaBullets")->setChecked(list && !numbered);
+    Action("rvActionParaNumbering")->setChecked(numbered);
+
+    FSettingFontColor = true;
+    SetBoxColor(cxBarFontColor, format.foreground().style() == Qt::NoBrush
+                                    ? clBlack
+                                    : QColorToTColor(format.foreground().color()));
+    FSettingFontColor = false;
+    FSettingParaColor = true;
+    SetBoxColor(cxBarParaColor, paragraph.background().style() == Qt::NoBrush
+                                    ? clNone
+                                    : QColorToTColor(paragraph.background().color()));
+    FSettingParaColor = false;
+    FSettingFontName = true;
+    const QStringList families = format.fontFamilies().toStringList();
+    const QString family =
+        families.isEmpty() ? dbRVNote->document()->defaultFont().family() : families.first();
+    dxBarFontNames->setCurrentIndex(dxBarFontNames->findText(family));
+    FSettingFontName = false;
+    UpdatingCombos = false;
+}
+
+qreal TfrmEditNote::CurrentPointSize() const
+{
+    const QTextCharFormat format = dbRVNote->currentCharFormat();
+    return format.hasProperty(QTextFormat::FontPointSize)
+               ? format.fontPointSize()
+               : dbRVNote->document()->defaultFont().pointSizeF();
+}
+
+void TfrmEditNote::MergeCharFormat(const QTextCharFormat& aFormat)
+{
+    dbRVNote->mergeCurrentCharFormat(aFormat);
+}
+
+void TfrmEditNote::dxBarComboFontSizeChange()
+{
+    if (UpdatingCombos)
+        return;
+    bool ok = false;
+    const int size = dxBarComboFontSize->currentText().trimmed().toInt(&ok);
+    if (ok && size > 0 && size <= FontSizeMax)
+    {
+        QTextCharFormat format;
+        format.setFontPointSize(size);
+        MergeCharFormat(format);
+    }
+    else
+        OnBeep();
+    dbRVNote->setFocus();
+}
+
+void TfrmEditNote::dxBarFontNamesChange()
+{
+    if (FSettingFontName || dxBarFontNames->currentIndex() < 0)
+        return;
+    QTextCharFormat format;
+    format.setFontFamilies({dxBarFontNames->currentText()});
+    MergeCharFormat(format);
+    dbRVNote->setFocus();
+}
+
+void TfrmEditNote::ApplyFontColor()
+{
+    if (FSettingFontColor || cxBarFontColor->currentIndex() < 0)
+        return;
+    QTextCharFormat format;
+    format.setForeground(TColorToQColor(BoxColor(cxBarFontColor)));
+    MergeCharFormat(format);
+}
+
+void TfrmEditNote::ApplyParaColor()
+{
+    if (FSettingParaColor)
+        return;
+    QTextCursor cursor = dbRVNote->textCursor();
+    QTextBlockFormat format;
+    const TColor color = BoxColor(cxBarParaColor);
+    if (color == clNone)
+    {
+        format = cursor.blockFormat();
+        format.clearBackground();
+        cursor.setBlockFormat(format);
+        return;
+    }
+    format.setBackground(TColorToQColor(color));
+    cursor.mergeBlockFormat(format);
+}
+
+void TfrmEditNote::cxBarEditItem1PropertiesSelectCustomColor()
+{
+    SelectCustomColor(cxBarFontColor, clBlack);
+}
+
+void TfrmEditNote::cxBarParaColorPropertiesSelectCustomColor()
+{
+    SelectCustomColor(cxBarParaColor, clWhite);
+}
+
+void TfrmEditNote::SelectCustomColor(QComboBox* aBox, TColor aEmptyStart)
+{
+    const TColor start = aBox->currentIndex() < 0 ? aEmptyStart : BoxColor(aBox);
+    const TColor chosen = OnSelectColor(start);
+    if (chosen == clNone || chosen == start)
+        return;
+    int index = aBox->findData(chosen);
+    if (index < 0)
+    {
+        AddColor(aBox, TColorToQColor(chosen).name(), chosen);
+        index = aBox->count() - 1;
+    }
+    aBox->setCurrentIndex(index);
+}
+
+bool TfrmEditNote::eventFilter(QObject* aWatched, QEvent* aEvent)
+{
+    if (aWatched == dbRVNote && aEvent->type() == QEvent::KeyPress)
+        return dbRVNoteKeyPress(static_cast<QKeyEvent*>(aEvent)->text());
+    if (aWatched == dbRVNote->viewport() && aEvent->type() == QEvent::MouseButtonRelease)
+    {
+        const auto* mouse = static_cast<QMouseEvent*>(aEvent);
+        const QString target = dbRVNote->anchorAt(mouse->position().toPoint());
+        if (mouse->button() == Qt::LeftButton && !target.isEmpty() &&
+            !dbRVNote->textCursor().hasSelection())
+            dbRVNoteJump(target);
+    }
+    return QWidget::eventFilter(aWatched, aEvent);
+}
+
+bool TfrmEditNote::dbRVNoteKeyPress(const QString& aText)
+{
+    static const QString separators = QStringLiteral("\t\r\n ,;");
+    if (aText.size() != 1 || !separators.contains(aText) || dbRVNote->isReadOnly())
+        return false;
+    QTextCursor cursor = dbRVNote->textCursor();
+    if (!cursor.hasSelection())
+    {
+        // The word right before the caret becomes a link when it is an address.
+        QTextCursor word = cursor;
+        const QString before = cursor.block().text().left(cursor.positionInBlock());
+        const qsizetype start = before.lastIndexOf(QRegularExpression("\\s")) + 1;
+        const QString candidate = before.mid(start);
+        if (!candidate.isEmpty() && WebAddress().match(candidate).hasMatch() &&
+            !cursor.charFormat().isAnchor())
+        {
+            word.setPosition(cursor.block().position() + int(start));
+            word.setPosition(cursor.position(), QTextCursor::KeepAnchor);
+            QString target = candidate;
+            if (target.startsWith("www.", Qt::CaseInsensitive))
+                target.prepend("http://");
+            const QTextCharFormat link = TDBRichViewEdit::LinkFormat(target);
+            word.mergeCharFormat(link);
+        }
+    }
+    // The typed character ends the link: it is plain text.
+    QTextCharFormat plain = dbRVNote->textCursor().charFormat();
+    if (plain.isAnchor())
+    {
+        plain.setAnchor(false);
+        plain.clearProperty(QTextFormat::AnchorHref);
+        plain.clearForeground();
+        plain.setFontUnderline(false);
+        dbRVNote->setCurrentCharFormat(plain);
+    }
+    return false;
+}
+
+void TfrmEditNote::dbRVNoteJump(const QString& aTarget)
+{
+    OnOpenLink(QUrl(aTarget, QUrl::TolerantMode));
+}
+
+void TfrmEditNote::cxButton1Click()
+{
+    hide();
+}
+
+void TfrmEditNote::rvActionExportPDFExecute()
+{
+    ExportNote(PdfExportFilter, &gtPDFEngine1);
+}
+
+void TfrmEditNote::rvActionExportRTFExecute()
+{
+    ExportNote(RtfExportFilter, &gtRTFEngine1);
+}
+
+void TfrmEditNote::rvActionExportHTMLExecute()
+{
+    ExportNote(HtmlExportFilter, &gtXHTMLEngine1);
+}
+
+void TfrmEditNote::ExportNote(const QString& aFilter, TDocEngine* aEngine)
+{
+    ExportRichView(aFilter, aEngine, sdExport, dbRVNote->document(), &RVHNotes, &gtRVNote);
+}
+
+// ---- commands ----
+
+void TfrmEditNote::rvActionCutExecute()
+{
+    dbRVNote->cut();
+}
+
+void TfrmEditNote::rvActionCopyExecute()
+{
+    dbRVNote->copy();
+}
+
+void TfrmEditNote::rvActionPasteExecute()
+{
+    dbRVNote->paste();
+}
+
+void TfrmEditNote::rvActionUndoExecute()
+{
+    dbRVNote->undo();
+}
+
+void TfrmEditNote::rvActionRedoExecute()
+{
+    dbRVNote->redo();
+}
+
+void TfrmEditNote::rvActionSelectAllExecute()
+{
+    dbRVNote->selectAll();
+}
+
+void TfrmEditNote::ToggleCharFormat(const QString& aAction,
+                                    void (*aSet)(QTextCharFormat& aFormat, bool aOn))
+{
+    QTextCharFormat format;
+    aSet(format, Action(aAction)->isChecked());
+    MergeCharFormat(format);
+}
+
+void TfrmEditNote::rvActionFontBoldExecute()
+{
+    ToggleCharFormat("rvActionFontBold", [](QTextCharFormat& aFormat, bool aOn)
+                     { aFormat.setFontWeight(aOn ? QFont::Bold : QFont::Normal); });
+}
+
+void TfrmEditNote::rvActionFontItalicExecute()
+{
+    ToggleCharFormat("rvActionFontItalic",
+                     [](QTextCharFormat& aFormat, bool aOn) { aFormat.setFontItalic(aOn); });
+}
+
+void TfrmEditNote::rvActionFontUnderlineExecute()
+{
+    ToggleCharFormat("rvActionFontUnderline",
+                     [](QTextCharFormat& aFormat, bool aOn) { aFormat.setFontUnderline(aOn); });
+}
+
+void TfrmEditNote::rvActionFontStrikeOutExecute()
+{
+    ToggleCharFormat("rvActionFontStrikeOut",
+                     [](QTextCharFormat& aFormat, bool aOn) { aFormat.setFontStrikeOut(aOn); });
+}
+
+void TfrmEditNote::rvActionFontOverlineExecute()
+{
+    ToggleCharFormat("rvActionFontOverline",
+                     [](QTextCharFormat& aFormat, bool aOn) { aFormat.setFontOverline(aOn); });
+}
+
+void TfrmEditNote::rvActionSuperscriptExecute()
+{
+    ToggleCharFormat("rvActionSuperscript",
+                     [](QTextCharFormat& aFormat, bool aOn)
+                     {
+                         aFormat.setVerticalAlignment(aOn ? QTextCharFormat::AlignSuperScript
+                                                          : QTextCharFormat::AlignNormal);
+                     });
+}
+
+void TfrmEditNote::rvActionSubscriptExecute()
+{
+    ToggleCharFormat("rvActionSubscript",
+                     [](QTextCharFormat& aFormat, bool aOn)
+                     {
+                         aFormat.setVerticalAlignment(aOn ? QTextCharFormat::AlignSubScript
+                                                          : QTextCharFormat::AlignNormal);
+                     });
+}
+
+void TfrmEditNote::rvActionShowSpecialCharactersExecute()
+{
+    QTextOption option = dbRVNote->document()->defaultTextOption();
+    const QTextOption::Flags marks =
+        QTextOption::ShowTabsAndSpaces | QTextOption::ShowLineAndParagraphSeparators;
+    option.setFlags(Action("rvActionShowSpecialCharacters")->isChecked() ? option.flags() | marks
+                                                                         : option.flags() & ~marks);
+    dbRVNote->document()->setDefaultTextOption(option);
+}
+
+void TfrmEditNote::SetAlignment(Qt::Alignment aAlignment)
+{
+    dbRVNote->setAlignment(aAlignment | Qt::AlignAbsolute);
+}
+
+void TfrmEditNote::rvActionAlignLeftExecute()
+{
+    SetAlignment(Qt::AlignLeft);
+}
+
+void TfrmEditNote::rvActionAlignRightExecute()
+{
+    SetAlignment(Qt::AlignRight);
+}
+
+void TfrmEditNote::rvActionJustifyExecute()
+{
+    SetAlignment(Qt::AlignJustify);
+}
+
+void TfrmEditNote::rvActionAlignCenterExecute()
+{
+    SetAlignment(Qt::AlignHCenter);
+}
+
+void TfrmEditNote::SetList(bool aOn, int aStyle)
+{
+    QTextCursor cursor = dbRVNote->textCursor();
+    cursor.beginEditBlock();
+    if (aOn)
+    {
+        QTextListFormat format;
+        format.setStyle(QTextListFormat::Style(aStyle));
+        if (QTextList* list = cursor.currentList())
+            list->setFormat(format);
+        else
+            cursor.createList(format);
+    }
+    else if (QTextList* list = cursor.currentList())
+    {
+        list->remove(cursor.block());
+        QTextBlockFormat block = cursor.blockFormat();
+        block.setIndent(0);
+        cursor.setBlockFormat(block);
+    }
+    cursor.endEditBlock();
+    dbRVNoteCurTextStyleChanged();
+}
+
+void TfrmEditNote::rvActionParaBulletsExecute()
+{
+    SetList(Action("rvActionParaBullets")->isChecked(), QTextListFormat::ListDisc);
+}
+
+void TfrmEditNote::rvActionParaNumberingExecute()
+{
+    SetList(Action("rvActionParaNumbering")->isChecked(), QTextListFormat::ListDecimal);
+}
+
+void TfrmEditNote::ChangeIndent(int aDelta)
+{
+    QTextCursor cursor = dbRVNote->textCursor();
+    QTextBlockFormat format;
+    const int margin = int(cursor.blockFormat().leftMargin());
+    format.setLeftMargin(std::clamp(margin + aDelta, 0, IndentMax));
+    cursor.mergeBlockFormat(format);
+}
+
+void TfrmEditNote::rvActionIndentIncExecute()
+{
+    ChangeIndent(IndentStep);
+}
+
+void TfrmEditNote::rvActionIndentDecExecute()
+{
+    ChangeIndent(-IndentStep);
+}
+
+void TfrmEditNote::rvActionInsertPictureExecute()
+{
+    QFileDialog dialog(this, "Insert Picture");
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setDefaultSuffix("bmp");
+    dialog.setNameFilters({"Pictures (*.bmp *.png *.jpg *.jpeg *.gif)", "All files (*)"});
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    QImageReader reader(dialog.selectedFiles().first());
+    const QImage image = reader.read();
+    if (image.isNull())
+        throw EQorException(QStringLiteral("Cannot read the picture \"%1\": %2")
+                                .arg(dialog.selectedFiles().first(), reader.errorString()));
+    const QString name = "note-picture-" + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    dbRVNote->document()->addResource(QTextDocument::ImageResource, QUrl(name), image);
+    QTextImageFormat format;
+    format.setName(name);
+    format.setWidth(image.width());
+    format.setHeight(image.height());
+    // On the base line of the text.
+    format.setVerticalAlignment(QTextCharFormat::AlignBaseline);
+    dbRVNote->textCursor().insertImage(format);
+}
+
+void TfrmEditNote::rvActionInsertHLineExecute()
+{
+    dbRVNote->textCursor().insertHtml("<hr/>");
+}
+
+void TfrmEditNote::rvActionInsertHyperlinkExecute()
+{
+    QTextCursor cursor = dbRVNote->textCursor();
+    bool ok = false;
+    const QString target =
+        QInputDialog::getText(this, "Hypertext Link", "Link target:", QLineEdit::Normal, {}, &ok)
+            .trimmed();
+    if (!ok || target.isEmpty())
+        return;
+    const QTextCharFormat link = TDBRichViewEdit::LinkFormat(target);
+    if (cursor.hasSelection())
+        cursor.mergeCharFormat(link);
+    else
+    {
+        cursor.insertText(target, link);
+        // A blank after the link, so typing goes on as plain text.
+        cursor.insertText(" ", QTextCharFormat());
+    }
+}
+
+void TfrmEditNote::rvActionInsertSymbolExecute()
+{
+    bool ok = false;
+    const QString code = QInputDialog::getText(
+        this, "Symbol", "Character code (hexadecimal):", QLineEdit::Normal, {}, &ok);
+    if (!ok)
+        return;
+    const uint value = code.trimmed().toUInt(&ok, 16);
+    if (!ok || value == 0 || value > 0x10FFFF || QChar::isSurrogate(value))
+    {
+        OnBeep();
+        return;
+    }
+    const char32_t symbol = value;
+    dbRVNote->textCursor().insertText(QString::fromUcs4(&symbol, 1));
+}
+
+void TfrmEditNote::rvActionFontsExecute()
+{
+    bool ok = false;
+    const QFont font = QFontDialog::getFont(&ok, dbRVNote->currentFont(), this);
+    if (!ok)
+        return;
+    QTextCharFormat format;
+    format.setFont(font);
+    MergeCharFormat(format);
+}
+
+void TfrmEditNote::rvActionFontGrowExecute()
+{
+    QTextCharFormat format;
+    format.setFontPointSize(std::min<qreal>(CurrentPointSize() + 1, FontSizeMax));
+    MergeCharFormat(format);
+}
+
+void TfrmEditNote::rvActionFontShrinkExecute()
+{
+    QTextCharFormat format;
+    format.setFontPointSize(std::max<qreal>(CurrentPointSize() - 1, 1));
+    MergeCharFormat(format);
+}
+
+void TfrmEditNote::rvActionFontBackColorExecute()
+{
+    const QBrush current = dbRVNote->currentCharFormat().background();
+    const TColor start = current.style() == Qt::NoBrush ? clWhite : QColorToTColor(current.color());
+    const TColor chosen = OnSelectColor(start);
+    if (chosen == clNone)
+        return;
+    QTextCharFormat format;
+    format.setBackground(TColorToQColor(chosen));
+    MergeCharFormat(format);
+}
+
+void TfrmEditNote::rvActionFindExecute()
+{
+    bool ok = false;
+    const QString text =
+        QInputDialog::getText(this, "Find", "Find what:", QLineEdit::Normal, FFindText, &ok);
+    if (!ok || text.isEmpty())
+        return;
+    FFindText = text;
+    rvActionFindNextExecute();
+}
+
+void TfrmEditNote::rvActionFindNextExecute()
+{
+    if (FFindText.isEmpty())
+    {
+        rvActionFindExecute();
+        return;
+    }
+    if (!dbRVNote->find(FFindText))
+        OnBeep();
+}
+
+void TfrmEditNote::rvActionReplaceExecute()
+{
+    bool ok = false;
+    const QString text =
+        QInputDialog::getText(this, "Replace", "Find what:", QLineEdit::Normal, FFindText, &ok);
+    if (!ok || text.isEmpty())
+        return;
+    FFindText = text;
+    const QString replacement =
+        QInputDialog::getText(this, "Replace", "Replace with:", QLineEdit::Normal, {}, &ok);
+    if (!ok)
+        return;
+    QTextDocument* document = dbRVNote->document();
+    QTextCursor edit(document);
+    edit.beginEditBlock();
+    for (QTextCursor found = document->find(text); !found.isNull();
+         found = document->find(text, found))
+        found.insertText(replacement);
+    edit.endEditBlock();
+}
+
+void TfrmEditNote::rvActionSaveExecute()
+{
+    QFileDialog dialog(this, "Save");
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilters({"Rich Text Format (*.rtf)", "HyperText Markup Language (*.htm)"});
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    TDocEngine* engine = dialog.selectedNameFilter().contains("*.htm")
+                             ? static_cast<TDocEngine*>(&gtXHTMLEngine1)
+                             : &gtRTFEngine1;
+    QString name = dialog.selectedFiles().first();
+    if (QFileInfo(name).suffix().isEmpty())
+        name += "." + engine->FileExtension();
+    engine->SetFileName(name);
+    engine->RenderDocument(*dbRVNote->document());
+}
+
+void TfrmEditNote::rvActionPageSetupExecute()
+{
+    QPageSetupDialog dialog(&FPrinter, this);
+    dialog.exec();
+}
+
+void TfrmEditNote::rvActionPrintPreviewExecute()
+{
+    QPrintPreviewDialog preview(&FPrinter, this);
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this,
+            [this](QPrinter* aPrinter) { dbRVNote->document()->print(aPrinter); });
+    preview.exec();
+}
+
+void TfrmEditNote::rvActionPrintExecute()
+{
+    QPrintDialog dialog(&FPrinter, this);
+    if (dialog.exec() == QDialog::Accepted)
+        dbRVNote->document()->print(&FPrinter);
+}
+
+void TfrmEditNote::rvActionQuickPrintExecute()
+{
+    dbRVNote->document()->print(&FPrinter);
+}

@@ -1,0 +1,8 @@
+# The note editor, on copies of the empty template with the real options library.
+qor_add_test(contacts_note_ui_tests GUI
+    SOURCES TfrmEditNoteTest.cpp NoteDocumentTest.cpp
+    LIBS qor_contacts_note_ui qor_testing Qt6::Test)
+target_include_directories(contacts_note_ui_tests PRIVATE ${PROJECT_SOURCE_DIR}/contacts/data/tests)
+add_dependencies(contacts_note_ui_tests qor_templates QorOptions JexSkins)
+target_compile_definitions(contacts_note_ui_tests PRIVATE
+    QOR_TEMPLATES_DIR="$<TARGET_PROPERTY:qor_templates,QOR_TEMPLATES_DIR>")
