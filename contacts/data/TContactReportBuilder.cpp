@@ -357,37 +357,41 @@ void TContactReportBuilder::AddSectionHeading(const QString& aText)
     AddHorizontalLine();
 }
 
-template <typename TMake>
-bool TContactReportBuilder::CollectItems(const QString& aTable, int aContactID, TMake aMake,
-                                         TItemArray& aBusiness, TItemArray& aPrivate)
+void TContactReportBuilder::AddSection(const QString& aTable, int aContactID,
+                                       const QString& aHeading, const TMakeItem& aMake,
+                                       bool aAddresses)
 {
     if (aContactID == -1)
-        return false;
+        return;
     TABSQuery query(&FData.dbZubAbsolute);
     query.SetSQL(QStringLiteral("SELECT * FROM %1 WHERE contact_id = :id").arg(aTable));
     query.SetParam(QStringLiteral("id"), aContactID);
     query.Open();
     if (query.IsEmpty())
-        return false;
-    aBusiness.reserve(query.RecordCount());
-    aPrivate.reserve(query.RecordCount());
+        return;
+    TItemArray business, privates;
+    business.reserve(query.RecordCount());
+    privates.reserve(query.RecordCount());
     for (query.First(); !query.Eof(); query.Next())
     {
         TItemRec rec = aMake(query);
         rec.item = Cut(rec.item, ItemCapacity);
         rec.kind = Cut(rec.kind, KindCapacity);
-        (Id(query, "item_type_id") == FData.BusinessID() ? aBusiness : aPrivate).push_back(rec);
+        (Id(query, "item_type_id") == FData.BusinessID() ? business : privates).push_back(rec);
     }
-    aBusiness.squeeze();
-    aPrivate.squeeze();
-    return true;
+    business.squeeze();
+    privates.squeeze();
+    AddSectionHeading(aHeading);
+    if (aAddresses)
+        AddAddressesTable(business, privates);
+    else
+        AddItemsTable(business, privates);
 }
 
 void TContactReportBuilder::AddNumbersSection(int aContactID)
 {
-    TItemArray business, privates;
-    const bool any = CollectItems(
-        QStringLiteral("phone_numbers"), aContactID,
+    AddSection(
+        QStringLiteral("phone_numbers"), aContactID, QStringLiteral("Phone Numbers"),
         [this](const TDataset& aRow)
         {
             return TItemRec{
@@ -395,36 +399,26 @@ void TContactReportBuilder::AddNumbersSection(int aContactID)
                                          Id(aRow, "city_id")),
                 FData.GetNameByID(QStringLiteral("phone_types"), Id(aRow, "phone_type_id"))};
         },
-        business, privates);
-    if (!any)
-        return;
-    AddSectionHeading(QStringLiteral("Phone Numbers"));
-    AddItemsTable(business, privates);
+        false);
 }
 
 void TContactReportBuilder::AddNetLinksSection(int aContactID)
 {
-    TItemArray business, privates;
-    const bool any = CollectItems(
-        QStringLiteral("netstuff"), aContactID,
+    AddSection(
+        QStringLiteral("netstuff"), aContactID, QStringLiteral("Net Links"),
         [this](const TDataset& aRow)
         {
             return TItemRec{
                 Text(aRow, "netitem"),
                 FData.GetNameByID(QStringLiteral("netstuff_types"), Id(aRow, "netstuff_type_id"))};
         },
-        business, privates);
-    if (!any)
-        return;
-    AddSectionHeading(QStringLiteral("Net Links"));
-    AddItemsTable(business, privates);
+        false);
 }
 
 void TContactReportBuilder::AddAddressesSection(int aContactID)
 {
-    TItemArray business, privates;
-    const bool any = CollectItems(
-        QStringLiteral("addresses"), aContactID,
+    AddSection(
+        QStringLiteral("addresses"), aContactID, QStringLiteral("Addresses"),
         [this](const TDataset& aRow)
         {
             const QStringList lines = FData.MakeAddress(
@@ -432,14 +426,11 @@ void TContactReportBuilder::AddAddressesSection(int aContactID)
                 Id(aRow, "state_area_id"), Id(aRow, "city_id"));
             return TItemRec{lines.join('\n'), QString()};
         },
-        business, privates);
-    if (!any)
-        return;
-    AddSectionHeading(QStringLiteral("Addresses"));
-    AddAddressesTable(business, privates);
+        true);
 }
 
-void TContactReportBuilder::AddItemsTable(const TItemArray& aBusiness, const TItemArray& aPrivate)
+void TContactReportBuilder::AddGroupsTable(const TItemArray& aBusiness, const TItemArray& aPrivate,
+                                           bool aAddresses)
 {
     QTextTable* table = AppendTable(2, 60, 0);
     TCellWriter kinds(table, 0);
@@ -453,30 +444,15 @@ void TContactReportBuilder::AddItemsTable(const TItemArray& aBusiness, const TIt
         items.Add(QString(), tsNormal);
         for (const TItemRec& rec : *rows)
         {
-            kinds.Add(rec.kind, tsNormal);
-            items.Add(rec.item, tsNormal);
-        }
-    }
-    AddHorizontalLine();
-}
-
-void TContactReportBuilder::AddAddressesTable(const TItemArray& aBusiness,
-                                              const TItemArray& aPrivate)
-{
-    QTextTable* table = AppendTable(2, 60, 0);
-    TCellWriter kinds(table, 0);
-    TCellWriter items(table, 1);
-    for (const auto& [group, rows] :
-         {std::pair{"Business ", &aBusiness}, std::pair{"Private ", &aPrivate}})
-    {
-        if (rows->isEmpty())
-            continue;
-        kinds.Add(QString::fromLatin1(group), tsKeywords);
-        items.Add(QString(), tsNormal);
-        for (const TItemRec& rec : *rows)
-        {
+            if (!aAddresses)
+            {
+                kinds.Add(rec.kind, tsNormal);
+                items.Add(rec.item, tsNormal);
+                continue;
+            }
             if (rec.item.isEmpty())
                 continue;
+            // One row per address line, then an empty row between addresses.
             for (const QString& line : rec.item.split('\n'))
             {
                 kinds.Add(QString(), tsNormal);
@@ -487,4 +463,15 @@ void TContactReportBuilder::AddAddressesTable(const TItemArray& aBusiness,
         }
     }
     AddHorizontalLine();
+}
+
+void TContactReportBuilder::AddItemsTable(const TItemArray& aBusiness, const TItemArray& aPrivate)
+{
+    AddGroupsTable(aBusiness, aPrivate, false);
+}
+
+void TContactReportBuilder::AddAddressesTable(const TItemArray& aBusiness,
+                                              const TItemArray& aPrivate)
+{
+    AddGroupsTable(aBusiness, aPrivate, true);
 }

@@ -10,6 +10,7 @@
 
 class QTextDocument;
 class QTextTable;
+class TDataset;
 class TdmABSData;
 
 // Builds the printable report of one contact or of a list of contacts from the
@@ -94,11 +95,14 @@ private:
     void AddAddressesSection(int aContactID);
     void AddItemsTable(const TItemArray& aBusiness, const TItemArray& aPrivate);
     void AddAddressesTable(const TItemArray& aBusiness, const TItemArray& aPrivate);
-    // Reads the rows of aTable for the contact and sorts them into the two
-    // groups with aMake; false when there are none.
-    template <typename TMake>
-    bool CollectItems(const QString& aTable, int aContactID, TMake aMake, TItemArray& aBusiness,
-                      TItemArray& aPrivate);
+    using TMakeItem = std::function<TItemRec(const TDataset& aRow)>;
+    // Reads the rows of aTable for the contact, sorts them into the business
+    // and private groups with aMake and appends heading and table; nothing
+    // when the contact has no rows.
+    void AddSection(const QString& aTable, int aContactID, const QString& aHeading,
+                    const TMakeItem& aMake, bool aAddresses);
+    // The two-column table of both groups; address items fill one row per line.
+    void AddGroupsTable(const TItemArray& aBusiness, const TItemArray& aPrivate, bool aAddresses);
 
     void AddParagraph(const QString& aText, TTextStyle aStyle);
     void AddHorizontalLine();

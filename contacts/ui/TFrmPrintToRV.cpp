@@ -488,12 +488,19 @@ void TFrmPrintToRV::actQuickPrintExecute()
         OnPrintDocument(*rvOne->document(), *RVPrintRep);
 }
 
+namespace
+{
+// The report file aDialog asks for; empty when cancelled.
+QString AskReportFile(QFileDialog* aDialog)
+{
+    aDialog->setNameFilters(DialogFilterToNameFilters(ReportFileFilter));
+    return aDialog->exec() == QDialog::Accepted ? aDialog->selectedFiles().value(0) : QString();
+}
+} // namespace
+
 void TFrmPrintToRV::actSaveExecute()
 {
-    sdExport->setNameFilters(DialogFilterToNameFilters(ReportFileFilter));
-    if (sdExport->exec() != QDialog::Accepted)
-        return;
-    const QString chosen = sdExport->selectedFiles().value(0);
+    const QString chosen = AskReportFile(sdExport);
     if (chosen.isEmpty())
         return;
     // The extension is always appended, as the report files have always been named.
@@ -510,10 +517,7 @@ void TFrmPrintToRV::actSaveExecute()
 
 void TFrmPrintToRV::actFileLoadExecute()
 {
-    odLoad->setNameFilters(DialogFilterToNameFilters(ReportFileFilter));
-    if (odLoad->exec() != QDialog::Accepted)
-        return;
-    const QString fileName = odLoad->selectedFiles().value(0);
+    const QString fileName = AskReportFile(odLoad);
     if (fileName.isEmpty())
         return;
     try

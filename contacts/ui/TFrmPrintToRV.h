@@ -27,7 +27,9 @@ class TContactReportBuilder;
 // The contact report window: builds a printable document about one contact or
 // a list of contacts, shows it as a document or as a page preview, prints it,
 // saves and loads it as a report file (".rvf") and exports it to PDF, HTML or
-// RTF. Commands are actions found by their object names.
+// RTF. Commands are actions found by their object names. The database module
+// dmABSData must exist while the window does; screen tips come from the
+// application module dmZubContactsMain when it exists.
 class TFrmPrintToRV : public QDialog
 {
     Q_OBJECT
