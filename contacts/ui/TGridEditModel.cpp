@@ -8,45 +8,6 @@
 TGridEditModel::TGridEditModel(TDataset* aDataset, QObject* aParent)
     : TDatasetModel(aDataset, aParent)
 {
-    // Connected before any view, so these run before the view reacts.
-    auto begin = [this] { ++FRowChanges; };
-    auto end = [this] { --FRowChanges; };
-    connect(this, &QAbstractItemModel::rowsAboutToBeRemoved, this, begin);
-    connect(this, &QAbstractItemModel::rowsRemoved, this, end);
-    connect(this, &QAbstractItemModel::rowsAboutToBeInserted, this, begin);
-    connect(this, &QAbstractItemModel::rowsInserted, this, end);
-    connect(this, &QAbstractItemModel::modelAboutToBeReset, this, begin);
-    connect(this, &QAbstractItemModel::modelReset, this, end);
-    connect(this, &TDatasetModel::CurrentRowChanged, this, &TGridEditModel::SyncView);
-}
-
-void TGridEditModel::BindView(QItemSelectionModel* aSelection)
-{
-    FViewSelection = aSelection;
-    if (!aSelection)
-        return;
-    connect(aSelection, &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& aCurrent)
-            {
-                if (FSyncingView || FRowChanges > 0 || !aCurrent.isValid() ||
-                    aCurrent.row() == CurrentRow())
-                    return;
-                SetCurrentRow(aCurrent.row());
-            });
-    SyncView();
-}
-
-void TGridEditModel::SyncView()
-{
-    if (!FViewSelection || FSyncingView)
-        return;
-    const int row = CurrentRow();
-    if (row < 0 || row >= rowCount() || columnCount() == 0 ||
-        FViewSelection->currentIndex().row() == row)
-        return;
-    FSyncingView = true;
-    FViewSelection->setCurrentIndex(index(row, 0), QItemSelectionModel::NoUpdate);
-    FSyncingView = false;
 }
 
 void TGridEditModel::SetColumns(const QStringList& aFieldNames, const QStringList& aCaptions)

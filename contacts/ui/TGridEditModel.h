@@ -3,8 +3,6 @@
 #include "TDataset.h"
 #include "TDatasetModel.h"
 
-#include <QItemSelectionModel>
-#include <QPointer>
 #include <QSet>
 #include <QStringList>
 
@@ -26,11 +24,6 @@ public:
     void SetColumnEditable(int aColumn, bool aEditable);
     bool ColumnEditable(int aColumn) const;
     void SetHoldEdits(bool aHold) { FHoldEdits = aHold; }
-    // Binds the view's current row to the dataset's both ways, like
-    // BindSelectionModel, except that the view's own moves while rows come
-    // and go (a cancelled new row) leave the dataset alone: moving it then
-    // would post the very row being cancelled.
-    void BindView(QItemSelectionModel* aSelection);
     bool HoldEdits() const { return FHoldEdits; }
 
     QVariant headerData(int aSection, Qt::Orientation aOrientation,
@@ -42,11 +35,6 @@ public:
 private:
     bool SetPendingValue(const QModelIndex& aIndex, const QVariant& aValue);
 
-    void SyncView();
-
-    QPointer<QItemSelectionModel> FViewSelection;
-    int FRowChanges = 0;
-    bool FSyncingView = false;
     QStringList FCaptions;
     QSet<int> FReadOnlyColumns;
     bool FHoldEdits = false;

@@ -131,7 +131,7 @@ void TfrmReferenceList::SetUpColumns()
 {
     FModel->SetColumns(FFields, FCaptions);
     FView->setModel(FModel);
-    FModel->BindView(FView->selectionModel());
+    FModel->BindSelectionModel(FView->selectionModel());
     for (int i = 0; i < FFields.size(); ++i)
     {
         new TGridColumn(QStringLiteral("tv") + FListName + FFields[i], FFields[i], i, FView);

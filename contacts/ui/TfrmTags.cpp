@@ -77,7 +77,7 @@ TfrmTags::TfrmTags(int aContactID) : TModalForm(nullptr), FContactID(aContactID)
     FModel = new TGridEditModel(&dmABSData->tblContactCategories, this);
     FModel->SetColumns(TagColumns, {QString(), QStringLiteral("Tag"), QString(), QString()});
     tvAllTags->setModel(FModel);
-    FModel->BindView(tvAllTags->selectionModel());
+    FModel->BindSelectionModel(tvAllTags->selectionModel());
     for (int i = 0; i < TagColumns.size(); ++i)
     {
         new TGridColumn(QStringLiteral("tvAllTags") + TagColumns[i], TagColumns[i], i, tvAllTags);
