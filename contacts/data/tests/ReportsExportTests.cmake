@@ -3,7 +3,8 @@
 # options library.
 add_library(qor_reports_test_support STATIC TReportsTestDatabase.cpp TReportsTestDatabase.h)
 target_include_directories(qor_reports_test_support PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(qor_reports_test_support PUBLIC qor_dataset Qt6::Core PRIVATE SQLite::SQLite3)
+target_link_libraries(qor_reports_test_support
+    PUBLIC qor_dataset qor_test_statements Qt6::Core PRIVATE SQLite::SQLite3)
 
 qor_add_test(contacts_reports_tests
     SOURCES TContactsTestDatabase.cpp TContactsTestDatabase.h TReportsExportTest.cpp

@@ -48,47 +48,14 @@ CREATE INDEX IDX_PHONE_NUMBERS_NUMBER ON phone_numbers (number);
 CREATE INDEX IDX_PHONE_NUMBERS_CONTACT ON phone_numbers (contact_id);
 CREATE INDEX IDX_PHONE_NUMBERS_QOR_CONTACT ON phone_numbers (qor_contact_id);
 )";
-
-void SetParams(TABSQuery& aQuery, const QVariantMap& aParams)
-{
-    for (auto param = aParams.cbegin(); param != aParams.cend(); ++param)
-        if (aQuery.ParamNames().contains(param.key(), Qt::CaseInsensitive))
-            aQuery.SetParam(param.key(), param.value());
-}
 } // namespace
 
-TReportsTestDatabase::TReportsTestDatabase(const QString& aFileName)
+TReportsTestDatabase::TReportsTestDatabase(const QString& aFileName) : TTestStatements(FDatabase)
 {
     FDatabase.SetFileName(aFileName);
     FDatabase.SetCreateIfMissing(true);
     FDatabase.Open();
     Exec(QString::fromLatin1(cReportsSchema));
-}
-
-qint64 TReportsTestDatabase::Exec(const QString& aSql, const QVariantMap& aParams)
-{
-    TABSQuery query(&FDatabase);
-    query.SetSQL(aSql);
-    SetParams(query, aParams);
-    query.ExecSQL();
-    return FDatabase.LastInsertId();
-}
-
-QVariant TReportsTestDatabase::Value(const QString& aSql, const QVariantMap& aParams)
-{
-    TABSQuery query(&FDatabase);
-    query.SetSQL(aSql);
-    SetParams(query, aParams);
-    query.Open();
-    return query.IsEmpty() ? QVariant() : query.Fields(0).Value();
-}
-
-int TReportsTestDatabase::Count(const QString& aTable, const QString& aWhere,
-                                const QVariantMap& aParams)
-{
-    return Value("SELECT count(*) FROM " + aTable + (aWhere.isEmpty() ? "" : " WHERE " + aWhere),
-                 aParams)
-        .toInt();
 }
 
 void TReportsTestDatabase::RefuseRowsWith(const QString& aTable, const QString& aColumn,
