@@ -107,11 +107,6 @@ std::u32string TSearchIndex::NumberKey(const QString& aText)
     return TTrigramIndex::CodePoints(aText.toCaseFolded());
 }
 
-void TSearchIndex::Clear()
-{
-    *this = TSearchIndex();
-}
-
 void TSearchIndex::Reserve(size_t aRows)
 {
     FKeys.reserve(aRows * 24);

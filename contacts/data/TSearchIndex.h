@@ -64,7 +64,6 @@ public:
         int NameCount = 0;         // distinct names among them (an empty name counts once)
     };
 
-    void Clear();
     void Reserve(size_t aRows);
     void AddRow(const TSearchRow& aRow);
     // Gives the rows their ids, in the order of adding (when they were added

@@ -3,12 +3,6 @@
 #include <QList>
 #include <algorithm>
 
-void TTrigramIndex::Clear()
-{
-    FPostings.clear();
-    FRowCount = 0;
-}
-
 void TTrigramIndex::Reserve(size_t aRows)
 {
     FPostings.reserve(std::max<size_t>(1024, aRows / 4));

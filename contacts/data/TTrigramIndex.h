@@ -13,12 +13,10 @@
 class TTrigramIndex
 {
 public:
-    void Clear();
     void Reserve(size_t aRows);
     // Adds the next row's code points (positions count from 0 in the order of
     // adding).
     void AddRow(const std::u32string& aText);
-    size_t RowCount() const { return FRowCount; }
 
     // Positions of the rows whose text holds every trigram of every piece of
     // aPieces; none when a piece has fewer than three characters (the index

@@ -385,7 +385,6 @@ void TDataset::ReadRow(TRow& aRow) const
     aRow.Unread = false;
     aRow.Values.fill(QVariant(), FieldCount());
     LoadRow(aRow);
-    aRow.Values.resize(FieldCount());
     const_cast<TDataset*>(this)->CalculateRow(aRow);
 }
 
