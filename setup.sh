@@ -9,7 +9,7 @@ cd "$(dirname "$0")"
 PACKAGES=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-charts-dev qt6-svg-dev
-    qt6-webengine-dev qt6-tools-dev qt6-tools-dev-tools libgl-dev
+    qt6-webengine-dev qt6-tools-dev qt6-tools-dev-tools libgl-dev libx11-dev
     libsqlite3-dev libsqlitecpp-dev libpcre2-dev libminizip-dev zlib1g-dev libbz2-dev
     libsodium-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
     iso-codes famfamfam-flag-png libphonenumber-dev

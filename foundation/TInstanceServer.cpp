@@ -1,5 +1,7 @@
 #include "TInstanceServer.h"
 
+#include "uZubUtilGui.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QLocalSocket>
@@ -10,11 +12,6 @@ namespace
 {
 constexpr int kProbeTimeoutMs = 1000;
 
-void Restore(QWidget* aWindow)
-{
-    aWindow->setWindowState((aWindow->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
-    aWindow->show();
-}
 } // namespace
 
 TInstanceServer::TInstanceServer(const QString& aClassName, QWidget* aMainWindow,
@@ -159,14 +156,8 @@ void TInstanceServer::BringForward()
     QWidget* target = QApplication::activeModalWidget();
     if (!target)
         target = FMainWindow;
-    if (FMainWindow->isMinimized())
-        Restore(FMainWindow);
-    FMainWindow->raise();
-    if (target->isMinimized())
-        Restore(target);
-    else
-    {
-        target->raise();
-        target->activateWindow();
-    }
+    // A main window hidden in the notification area comes back too.
+    ShowAndRaise(FMainWindow);
+    if (target != FMainWindow)
+        ShowAndRaise(target);
 }

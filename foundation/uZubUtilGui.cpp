@@ -103,6 +103,17 @@ void PlacePanel(QWidget* Panel, int ATop, int ABottom, int AWidth, int AHeight)
     anchor->Take(Panel->geometry(), parent->size());
 }
 
+void ShowAndRaise(QWidget* aWindow)
+{
+    if (!aWindow)
+        return;
+    if (aWindow->isMinimized())
+        aWindow->setWindowState((aWindow->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    aWindow->show();
+    aWindow->raise();
+    aWindow->activateWindow();
+}
+
 void CenterOnScreen(QWidget* aWindow)
 {
     if (QScreen* screen = QGuiApplication::primaryScreen())

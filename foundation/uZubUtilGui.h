@@ -35,5 +35,8 @@ QImage BlobToBitmap(const QByteArray& Blob);
 // sides of the parent when the parent is resized.
 void PlacePanel(QWidget* Panel, int ATop, int ABottom, int AWidth, int AHeight);
 
+// Shows a hidden window, restores a minimised one (keeping it maximised when
+// it was) and brings it to the front.
+void ShowAndRaise(QWidget* aWindow);
 // Moves a window to the middle of the primary screen.
 void CenterOnScreen(QWidget* aWindow);

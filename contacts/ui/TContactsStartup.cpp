@@ -6,11 +6,13 @@
 #include "TdmZubContactsMain.h"
 #include "TdmZubOptions.h"
 #include "TfrmAboutContacts.h"
+#include "TfrmContactView.h"
 #include "TfrmEditNote.h"
 #include "TfrmEditNumber.h"
 #include "TfrmSearch.h"
 #include "TfrmWaitForMe.h"
 #include "uReqFilesExist.h"
+#include "uZubUtilGui.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -38,10 +40,38 @@ std::vector<TContactsStartup::TStep> TContactsStartup::DefaultSteps(const QStrin
         {QStringLiteral("dmZubContactsMain"),
          [aProgramDir] { return dmZubContactsMain = new TdmZubContactsMain(aProgramDir); },
          [] { dmZubContactsMain = nullptr; }},
+        {QStringLiteral("frmContactView"),
+         []
+         {
+             frmContactView = new TfrmContactView;
+             if (dmZubContactsMain)
+             {
+                 dmZubContactsMain->MainWindow = frmContactView;
+                 dmZubContactsMain->OnNewContact = [](QObject*)
+                 {
+                     if (frmContactView)
+                         frmContactView->actContactNewExecute();
+                 };
+                 dmZubContactsMain->OnShowContact = [](int aContactID)
+                 {
+                     if (frmContactView)
+                         frmContactView->ShowContact(aContactID);
+                 };
+             }
+             return frmContactView;
+         },
+         [] { frmContactView = nullptr; }},
         {QStringLiteral("frmSearch"),
          []
          {
              frmSearch = new TfrmSearch;
+             frmSearch->ShowContact = [](const TSelectedSearchRecord& aRecord)
+             {
+                 if (!frmContactView)
+                     return;
+                 ShowAndRaise(frmContactView);
+                 frmContactView->ShowContact(aRecord);
+             };
              if (dmZubContactsMain)
              {
                  dmZubContactsMain->SearchBar = frmSearch;
@@ -131,6 +161,9 @@ bool TContactsStartup::Start()
 {
     QCoreApplication::setApplicationName(QStringLiteral("Qor Contacts"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Qor Contacts"));
+    // The program lives on without windows (in the notification area or
+    // behind its search bar); only Exit ends it.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
     FrmSplash = new TFrmSplash;
     FrmSplash->show();
     // The loop is not running yet: paint the splash before the checks take their time.
@@ -140,6 +173,9 @@ bool TContactsStartup::Start()
     bool started = RunChecks() && CreateObjects();
     delete FrmSplash;
     FrmSplash = nullptr;
+    // The main window is the one the user sees first.
+    if (started && frmContactView && !TQorApplication::Terminated())
+        frmContactView->show();
     return started;
 }
 

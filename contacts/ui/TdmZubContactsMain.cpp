@@ -9,6 +9,7 @@
 #include "TdmZubOptions.h"
 #include "TfrmShowError.h"
 #include "uCommandPictures.h"
+#include "uZubUtilGui.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -281,8 +282,8 @@ void TdmZubContactsMain::alTrayUpdate()
 
 void TdmZubContactsMain::ShowMainWindow()
 {
-    if (MainWindow && !MainWindow->isVisible())
-        MainWindow->show();
+    if (MainWindow && (!MainWindow->isVisible() || MainWindow->isMinimized()))
+        ShowAndRaise(MainWindow);
 }
 
 void TdmZubContactsMain::actShowContactsExecute()

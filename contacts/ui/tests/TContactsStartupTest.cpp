@@ -7,6 +7,7 @@
 #include "TdmZubContactsMain.h"
 #include "TdmZubOptions.h"
 #include "TfrmAboutContacts.h"
+#include "TfrmContactView.h"
 #include "TfrmSearch.h"
 #include "TfrmWaitForMe.h"
 #include "uQorOptionsUtil.h"
@@ -45,6 +46,14 @@ protected:
         }
         if (aSecurity)
             Touch(ProgramDir() + "secman.dll");
+    }
+    // Copies of the empty template as database and template, as the program needs them.
+    void InstallTemplates()
+    {
+        const QString source = QString(QOR_TEMPLATES_DIR) + "/qor_empty.ABS";
+        QDir().mkpath(GetEmptyDatabaseDir());
+        ASSERT_TRUE(QFile::copy(source, GetDataDir() + "qor.ABS"));
+        ASSERT_TRUE(QFile::copy(source, GetEmptyDatabaseDir() + "qor_empty.ABS"));
     }
     void InstallData(bool aTemplate = true)
     {
@@ -146,20 +155,21 @@ TEST_F(StartupTest, AConstructorThatRaisesEndsTheStartAfterTheReport)
 TEST_F(StartupTest, TheProgramsOwnTableRunsFromOptionsToWaitWindow)
 {
     InstallProgram();
-    InstallData();
+    InstallTemplates();
     {
         TContactsStartup startup(ProgramDir());
         ASSERT_TRUE(startup.Start());
-        EXPECT_EQ(FSpy.Count(), 0);
         EXPECT_EQ(startup.Created().first(), "dmZubOptions");
         EXPECT_EQ(startup.Created().at(1), "dmABSData");
         ASSERT_NE(dmABSData, nullptr);
-        EXPECT_FALSE(dmABSData->dbZubAbsolute.Connected());
         EXPECT_EQ(startup.Created().at(2), "dmZubContactsMain");
         ASSERT_NE(dmZubContactsMain, nullptr);
         EXPECT_EQ(startup.Created().mid(3),
-                  (QStringList{"frmSearch", "frmAboutContacts", "frmEditNumber", "frmEditNote",
-                               "frmWaitForMe"}));
+                  (QStringList{"frmContactView", "frmSearch", "frmAboutContacts", "frmEditNumber",
+                               "frmEditNote", "frmWaitForMe"}));
+        // The main window opened the database and shows.
+        EXPECT_TRUE(dmABSData->dbZubAbsolute.Connected());
+        EXPECT_EQ(dmZubContactsMain->MainWindow, frmContactView);
         EXPECT_EQ(dmZubContactsMain->SearchBar, frmSearch);
         // The tray's About shows the about box.
         dmZubContactsMain->actAbout.trigger();

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QSet>
+#include <QSortFilterProxyModel>
+#include <optional>
+#include <string>
+
+// The two filters of the contact cards over the contacts model: the typing
+// filter (display name or company LIKE a pattern, letter case ignored for
+// all of Unicode, "%" and "_" keeping their LIKE meaning) and the tag filter
+// (only the ids of a tag's contacts). Both on join with AND.
+class TContactCardsFilter : public QSortFilterProxyModel
+{
+public:
+    // Field indexes of the values the filters read (TDatasetModel::FieldRole).
+    TContactCardsFilter(int aIdField, int aNameField, int aCompanyField,
+                        QObject* aParent = nullptr);
+
+    // A LIKE pattern; empty switches the typing filter off.
+    void SetNameCompanyPattern(const QString& aPattern);
+    // The ids allowed; nullopt switches the tag filter off.
+    void SetContactIds(std::optional<QSet<int>> aIds);
+    void ClearFilters();
+    bool Filtering() const { return !FPattern.empty() || FIds.has_value(); }
+
+protected:
+    bool filterAcceptsRow(int aSourceRow, const QModelIndex& aSourceParent) const override;
+
+private:
+    bool Matches(const QVariant& aValue) const;
+
+    int FIdField;
+    int FNameField;
+    int FCompanyField;
+    std::u32string FPattern;
+    std::optional<QSet<int>> FIds;
+};

@@ -1,0 +1,262 @@
+#pragma once
+
+#include "TSelectedSearchRecord.h"
+#include "uZubConsts.h"
+#include "uZubUtil.h"
+
+#include <QAction>
+#include <QPersistentModelIndex>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QPushButton;
+class QSplitter;
+class QStatusBar;
+class QTabWidget;
+class QToolButton;
+class TABSQuery;
+class TCommandLine;
+class TContactCardDelegate;
+class TContactPanel;
+class TContactCardsFilter;
+class TDatasetModel;
+class TInstanceServer;
+class TKeyboardStatePanel;
+class TRibbon;
+struct TInstanceMessage;
+
+// The main window of the contacts program: the ribbon with the commands, the
+// contact cards with their filters, the contact panel, the detail panels and
+// the tag chart, and the status bar. Its creation runs the single-instance
+// test and opens the contacts database; closing it only hides it (or
+// minimises it where the desktop has no notification area to bring it back
+// from), and only Exit ends the program. While it updates or does not show,
+// its handlers and view operations do nothing.
+class TfrmContactView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // The name a second start looks for to hand its command line over.
+    static constexpr char MainFormClassName[] = "TQorContactsClass666";
+
+    explicit TfrmContactView(QWidget* aParent = nullptr);
+    ~TfrmContactView() override;
+
+    // ---- properties ----
+    // "\Software\Ostrel\Qor\Configuration\frmContactView\"
+    QString RegKey() const;
+    bool AllowMulti() const { return FAllowMulti; }
+    void SetAllowMulti(bool aValue) { FAllowMulti = aValue; }
+    bool FilterTagActive() const { return FCategoryID != -1; }
+    bool FilterNameCompanyActive() const { return !FNameCompany.isEmpty(); }
+    int ViewContactsCount() const;
+    // Zero-based; -1 without a focused card.
+    int ViewContactNo() const;
+    int DataContactsCount() const;
+    int DataContactNo() const;
+    int CurrentContactID() const { return FCurrentContactID; }
+    // Ids of the shown cards in view order.
+    TIntArray ViewContactIds() const;
+    bool Updating() const { return FUpdating; }
+    // True when a running instance took this start over: nothing was opened.
+    bool HandedOver() const { return FHandedOver; }
+    // True while the window is showing and not updating.
+    bool Active() const;
+
+    // ---- operations ----
+    void BeginUpdate();
+    void EndUpdate();
+    void DisableForm();
+    void EnableForm();
+    void UpdateSkin();
+    void ApplySkinColors();
+    void ShowContact(const TSelectedSearchRecord& aContRec);
+    void ShowContact(int aContactID);
+
+    // ---- view operations ----
+    void ResetView();
+    void RefreshView();
+    void ApplyFilters();
+    void ClearAllFilters();
+    bool AnyFilterActive() const { return FilterTagActive() || FilterNameCompanyActive(); }
+    void FocusFirstContact();
+    void FocusContactRow(int aRow);
+    void UpdateCountCaptions();
+    // The tag filter of the tag chart: aCategoryID -1 switches it off.
+    void SetTagFilter(int aCategoryID, const QString& aCategoryName);
+
+    // ---- commands ----
+    void alContactsUpdate();
+    void RunDatabaseOperation(TDBOperation aOperation);
+    void RunOutlookOperation(bool aImport);
+    void actContactNewExecute();
+    void actContactDeleteExecute();
+    // The single-instance messages of a second start.
+    qint32 HandleInstanceMessage(const TInstanceMessage& aMessage);
+
+    // Asks before a step that replaces every contact; tests answer it.
+    std::function<bool(const QString& aTitle, const QString& aText)> OnConfirm;
+
+    // ---- components ----
+    TRibbon* dxRibbonContacts;
+    QWidget* pnlContacts;
+    QSplitter* dxDockMain;
+    QSplitter* dxVertContainerDockSiteLeft;
+    QGroupBox* dxDockPanelContactCards;
+    QLineEdit* beContacts;
+    QListView* tvContactCards;
+    QGroupBox* dxDockPanelTags;
+    QWidget* dbChTags;
+    QPushButton* cxBtnClearTags;
+    QSplitter* dxCentre;
+    TContactPanel* dxDockPanelContact;
+    QWidget* pnlTags;
+    QSplitter* dxLayoutDockContDetails;
+    QWidget* dxDockPanelNumbersNetstuff;
+    QGroupBox* gbNumbers;
+    QGroupBox* gbNetstuff;
+    QTabWidget* dxTabContAdrNotes;
+    QWidget* dxDockPanelAddresses;
+    QWidget* dxDockPanelNotes;
+    QStatusBar* dxRSBMain;
+    QLabel* dxBSCount;
+    QLabel* dxBSCurrentContactNo;
+    QLabel* dxBSViewCount;
+    QLabel* dxBSViewNo;
+    QToolButton* dxBSFilterTag;
+    QLabel* dxBSTagText;
+    QToolButton* dxBSTyping;
+    QLabel* dxBSTypingText;
+    TKeyboardStatePanel* dxKeyboardState;
+
+    // alContacts
+    QAction actContactNew;
+    QAction actContactDelete;
+    QAction actContactFirst;
+    QAction actContactPrev;
+    QAction actContactNext;
+    QAction actContactLast;
+    QAction actImportOutlookEx;
+    QAction actExportOutlookEx;
+    QAction actCities;
+    QAction actStates;
+    QAction actCompanies;
+    QAction actTags;
+    QAction actShowSearchBar;
+    QAction actHideSearchBar;
+    QAction actOptions;
+    QAction actAdmin;
+    QAction actAboutContacts;
+    QAction actExit;
+    QAction actDBBackup;
+    QAction actDBRestore;
+    QAction actDBRepair;
+    QAction actDBCompact;
+    QAction actDBRestoreEmpty;
+    QAction actPrintCurrent;
+    QAction actPrintAll;
+    QList<QAction*> alContacts() const;
+
+    // Design sizes of the layout values.
+    static constexpr int DesignClientWidth = 1151;
+    static constexpr int DesignClientHeight = 687;
+    static constexpr int DesignLeftDockWidth = 281;
+    static constexpr int DesignContactCardsHeight = 347;
+    static constexpr int DesignContactPanelHeight = 305;
+    static constexpr int DesignNumbersNetstuffHeight = 115;
+    static constexpr int DesignAddressesNotesHeight = 128;
+
+protected:
+    void showEvent(QShowEvent* aEvent) override;
+    void closeEvent(QCloseEvent* aEvent) override;
+    bool eventFilter(QObject* aWatched, QEvent* aEvent) override;
+
+private:
+    void CreateComponents();
+    QWidget* CreateContactsPanel();
+    void CreateStatusBar();
+    void CreateActions();
+    void CreateRibbon();
+    QIcon CommandIcon(int aPicture) const;
+
+    bool OpenDatabaseAndData();
+    void CloseAllData();
+    void FormShow();
+    void FormDestroy();
+    void ShutDownView();
+    void ShowEmptyDatabaseNotice();
+    void ProcessCommandLine();
+    void LoadWindowLayout();
+    void SaveWindowLayout();
+    static bool AdminToolExists();
+
+    void BindContactCards();
+    void tvContactCardsFocusedRecordChanged(const QModelIndex& aCurrent);
+    void SetCurrentContact(const QModelIndex& aRecord);
+    void UpdateContactNoCaptions();
+    void UpdateDetailCaptions();
+    void ShowTagFilterState(bool aOn);
+    void ShowTypingFilterState(bool aOn);
+    void ResetTagFilterCaptions();
+    void ShowTagFilterCaptions();
+    void AddTagFilter();
+    void beContactsChange(const QString& aText);
+    // Row of the shown card with that id, -1 when none.
+    int FindShownContact(int aContactID) const;
+    void ShowContactOrReport(int aContactID, const QString& aShownName);
+    void ResizeNumbersNetstuff();
+
+    void actContactMoveExecute(QAction* aAction);
+    void actImportOutlookExExecute();
+    void actExportOutlookExExecute();
+    void actCitiesExecute();
+    void actStatesExecute();
+    void actCompaniesExecute();
+    void actTagsExecute();
+    void actShowSearchBarExecute();
+    void actHideSearchBarExecute();
+    void actOptionsExecute();
+    void actAdminExecute();
+    void actAboutContactsExecute();
+    void actExitExecute();
+    void actDBRestoreExecute();
+    void actDBRestoreEmptyExecute();
+    void actPrintCurrentExecute();
+    void actPrintAllExecute();
+    // Runs aWork with the window dimmed, disabled and updating; afterwards the
+    // view is reset and refreshed.
+    void RunWrapped(const std::function<void()>& aWork);
+    bool Confirm(const QString& aTitle, const QString& aText);
+
+    int FSelectedTag = -1;
+    bool FPanelHasTags = false;
+    bool FUpdating = false;
+    bool FMapWasDisplayed = false;
+    int FCategoryID = -1;
+    QString FCategoryName;
+    QString FNameCompany;
+    std::unique_ptr<TCommandLine> FCommandLine;
+    QPersistentModelIndex FFocusedContactRecord;
+    bool FParamLineHandled = false;
+    bool FAllowMulti = false;
+    int FCurrentContactID = -1;
+    bool FHandedOver = false;
+    bool FShownOnce = false;
+
+    std::unique_ptr<TABSQuery> qryFilterTags;
+    TDatasetModel* FContactsModel = nullptr;
+    TContactCardsFilter* FCardsFilter = nullptr;
+    TContactCardDelegate* FCardDelegate = nullptr;
+    std::unique_ptr<TInstanceServer> FInstanceServer;
+    QTimer FActionUpdate;
+};
+
+// The program's main window, made at start-up after the application module.
+extern TfrmContactView* frmContactView;

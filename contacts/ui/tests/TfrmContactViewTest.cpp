@@ -1,0 +1,461 @@
+#include "TfrmContactView.h"
+#include "TABSDatabase.h"
+#include "TContactsStartup.h"
+#include "TModalDialogSpy.h"
+#include "TQorApplication.h"
+#include "TRegistry.h"
+#include "TTempHome.h"
+#include "TTestStatements.h"
+#include "TdmABSData.h"
+#include "TdmZubContactsMain.h"
+#include "TdmZubOptions.h"
+#include "TfrmAboutContacts.h"
+#include "TfrmSearch.h"
+#include "uQorOptionsUtil.h"
+
+#include <QAction>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QListView>
+#include <QProcess>
+#include <QSplitter>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace
+{
+const QString LayoutKey = "\\Software\\Ostrel\\Qor\\Configuration\\frmContactView\\";
+
+void Touch(const QString& aFile)
+{
+    QFile file(aFile);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+}
+
+// Runs the event loop until aDone holds or aMilliseconds pass.
+bool WaitFor(const std::function<bool()>& aDone, int aMilliseconds = 5000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!aDone())
+    {
+        if (clock.elapsed() > aMilliseconds)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+// The real program folder (options library, skins, security library), a data
+// folder with the templates, and the program's own start-up table.
+class MainWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        for (const char* file : {"QorOptions.dll", "JexSkins.dll"})
+            ASSERT_TRUE(QFile::copy(QorBuildBinDir() + "/" + file, ProgramDir() + file));
+        Touch(ProgramDir() + "QorOptionsView.exe");
+        Touch(ProgramDir() + "secman.dll");
+        ASSERT_TRUE(QDir().mkpath(GetEmptyDatabaseDir()));
+        ASSERT_TRUE(QFile::copy(Template(), GetEmptyDatabaseDir() + "qor_empty.ABS"));
+        ASSERT_TRUE(QFile::copy(Template(), DatabaseFile()));
+        QFile::setPermissions(DatabaseFile(), QFile::ReadOwner | QFile::WriteOwner);
+    }
+    void TearDown() override { FStartup.reset(); }
+
+    static QString Template() { return QString(QOR_TEMPLATES_DIR) + "/qor_empty.ABS"; }
+    QString ProgramDir() const { return FProgramDir.path() + "/"; }
+    static QString DatabaseFile() { return GetDataDir() + "qor.ABS"; }
+    static QString BackupDir() { return GetDataDir() + "backup/"; }
+
+    // People named as given, written before the program opens the file.
+    static void AddContacts(const QStringList& aNames)
+    {
+        TABSDatabase database;
+        database.SetFileName(DatabaseFile());
+        database.Open();
+        TTestStatements sql(database);
+        for (const QString& name : aNames)
+            sql.Exec("INSERT INTO contacts (name) VALUES (:name)", {{"name", name}});
+        database.Close();
+    }
+    static int ContactsInFile()
+    {
+        TABSDatabase database;
+        database.SetFileName(DatabaseFile());
+        database.Open();
+        return TTestStatements(database).Count("contacts");
+    }
+
+    static void SetSaveConfiguration(bool aSave)
+    {
+        TRegistry registry;
+        ASSERT_TRUE(registry.OpenKey("\\Software\\Ostrel\\Qor\\", true));
+        registry.WriteBool("SaveConfiguration", aSave);
+    }
+
+    // Starts the program's table; the empty-database notice (if any) is answered.
+    bool Start()
+    {
+        FStartup = std::make_unique<TContactsStartup>(ProgramDir());
+        const bool started = FStartup->Start();
+        QCoreApplication::processEvents();
+        return started;
+    }
+    // Ends the program as Exit does: objects freed, options saved.
+    void Exit()
+    {
+        frmContactView->actExit.trigger();
+        EXPECT_TRUE(TQorApplication::Terminated());
+        FStartup.reset();
+    }
+    TfrmContactView& Window() { return *frmContactView; }
+
+    TTempHome FHome;
+    QTemporaryDir FProgramDir;
+    TModalDialogSpy FSpy;
+    std::unique_ptr<TContactsStartup> FStartup;
+};
+} // namespace
+
+TEST_F(MainWindowTest, StartsShowingWithTheDatabaseOpenAndTheEmptyDatabaseNotice)
+{
+    ASSERT_TRUE(Start());
+    ASSERT_NE(frmContactView, nullptr);
+    EXPECT_EQ(FStartup->Created().at(3), "frmContactView");
+    EXPECT_TRUE(Window().isVisible());
+    EXPECT_EQ(Window().windowTitle(), "Contacts");
+    EXPECT_TRUE(dmABSData->dbZubAbsolute.Connected());
+    EXPECT_EQ(dmZubContactsMain->MainWindow, frmContactView);
+    ASSERT_TRUE(WaitFor([this] { return FSpy.Count() > 0; }));
+    EXPECT_EQ(FSpy.Last().ClassName, "TfrmEmptyDBWizard");
+    EXPECT_EQ(Window().ViewContactsCount(), 0);
+    EXPECT_EQ(Window().CurrentContactID(), -1);
+}
+
+TEST_F(MainWindowTest, ClosingKeepsTheProgramRunningAndExitEndsItWithTheLayoutSaved)
+{
+    AddContacts({"Ada", "Bob"});
+    SetSaveConfiguration(true);
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(FSpy.Count(), 0); // not empty: no notice
+    Window().resize(1000, 640);
+    Window().close();
+    QCoreApplication::processEvents();
+    // Without a notification area the window stays reachable, minimised.
+    EXPECT_FALSE(TQorApplication::Terminated());
+    EXPECT_TRUE(!Window().isVisible() || Window().isMinimized());
+    // The tray's Show Contacts brings it back.
+    dmZubContactsMain->actShowContacts.trigger();
+    EXPECT_TRUE(Window().isVisible());
+    EXPECT_FALSE(Window().isMinimized());
+    dmZubOptions->Manager()->SetShowSearchBarOnStart(true);
+    Exit();
+    TRegistry registry;
+    ASSERT_TRUE(registry.OpenKeyReadOnly(LayoutKey));
+    EXPECT_EQ(registry.ReadInteger("Width"), 1000);
+    EXPECT_EQ(registry.ReadInteger("Height"), 640);
+    EXPECT_FALSE(registry.ValueExists("TagsHeight"));
+    ASSERT_TRUE(registry.OpenKeyReadOnly("\\Software\\Ostrel\\Qor\\"));
+    EXPECT_TRUE(registry.ReadBool("ShowSearchBarOnStart"));
+}
+
+TEST_F(MainWindowTest, AboutFromTheRibbonLeavesTheProgramRunningWhenClosed)
+{
+    AddContacts({"Ada"});
+    ASSERT_TRUE(Start());
+    Window().hide();
+    Window().actAboutContacts.trigger();
+    ASSERT_NE(frmAboutContacts, nullptr);
+    EXPECT_TRUE(frmAboutContacts->isVisible());
+    frmAboutContacts->close();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(QGuiApplication::quitOnLastWindowClosed());
+    EXPECT_FALSE(TQorApplication::Terminated());
+}
+
+struct TLayoutCase
+{
+    const char* Name;
+    std::vector<std::pair<const char*, QVariant>> Stored;
+    QSize Size;         // expected window size
+    bool PositionMoved; // the stored position was applied
+};
+
+class LayoutTest : public MainWindowTest, public ::testing::WithParamInterface<TLayoutCase>
+{
+};
+
+TEST_P(LayoutTest, StoredValuesAreAppliedByTheirRules)
+{
+    SetSaveConfiguration(true);
+    AddContacts({"Ada"});
+    {
+        TRegistry registry;
+        ASSERT_TRUE(registry.OpenKey(LayoutKey, true));
+        for (const auto& [name, value] : GetParam().Stored)
+        {
+            if (value.typeId() == QMetaType::QString)
+                registry.WriteString(name, value.toString());
+            else
+                registry.WriteInteger(name, value.toInt());
+        }
+    }
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(Window().size(), GetParam().Size);
+    EXPECT_EQ(Window().pos() == QPoint(120, 90), GetParam().PositionMoved);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, LayoutTest,
+    ::testing::Values(
+        TLayoutCase{"Applied",
+                    {{"Width", 900}, {"Height", 600}, {"Left", 120}, {"Top", 90}},
+                    QSize(900, 600),
+                    true},
+        TLayoutCase{"ZeroAndNegativeKeepTheDesign",
+                    {{"Width", 0}, {"Height", -5}, {"Left", 0}, {"Top", -8}},
+                    QSize(TfrmContactView::DesignClientWidth, TfrmContactView::DesignClientHeight),
+                    false},
+        TLayoutCase{"WrongTypesAreSkipped",
+                    {{"Width", QString("wide")}, {"Height", 600}, {"TagsHeight", 40}},
+                    QSize(TfrmContactView::DesignClientWidth, 600),
+                    false},
+        TLayoutCase{"APositionOnNoScreenIsNotApplied",
+                    {{"Width", 900}, {"Height", 600}, {"Left", 50000}, {"Top", 40000}},
+                    QSize(900, 600),
+                    false}),
+    [](const auto& aInfo) { return std::string(aInfo.param.Name); });
+
+TEST_F(MainWindowTest, SplitterSizesSurviveARestart)
+{
+    SetSaveConfiguration(true);
+    AddContacts({"Ada"});
+    ASSERT_TRUE(Start());
+    auto* left = Window().findChild<QSplitter*>("dxDockMain");
+    ASSERT_NE(left, nullptr);
+    QList<int> sizes = left->sizes();
+    left->setSizes({340, sizes[0] + sizes[1] - 340});
+    FStartup.reset(); // what Exit leaves to the end of the program
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(Window().findChild<QSplitter*>("dxDockMain")->sizes().value(0), 340);
+}
+
+TEST_F(MainWindowTest, WithoutSaveConfigurationNoLayoutIsReadOrWritten)
+{
+    SetSaveConfiguration(false);
+    AddContacts({"Ada"});
+    {
+        TRegistry registry;
+        ASSERT_TRUE(registry.OpenKey(LayoutKey, true));
+        registry.WriteInteger("Width", 900);
+    }
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(Window().width(), TfrmContactView::DesignClientWidth);
+    Window().resize(800, 500);
+    FStartup.reset();
+    TRegistry registry;
+    ASSERT_TRUE(registry.OpenKeyReadOnly(LayoutKey));
+    EXPECT_EQ(registry.ReadInteger("Width"), 900);
+    EXPECT_FALSE(registry.ValueExists("Height"));
+}
+
+// ---- enabling of the commands ----
+
+namespace
+{
+struct TEnabling
+{
+    bool New, Delete, First, Prev, Next, Last, Backup, Restore, Print;
+};
+
+TEnabling Enabling(const TfrmContactView& aWindow)
+{
+    auto& w = const_cast<TfrmContactView&>(aWindow);
+    w.alContactsUpdate();
+    return {
+        w.actContactNew.isEnabled(),  w.actContactDelete.isEnabled(), w.actContactFirst.isEnabled(),
+        w.actContactPrev.isEnabled(), w.actContactNext.isEnabled(),   w.actContactLast.isEnabled(),
+        w.actDBBackup.isEnabled(),    w.actDBRestore.isEnabled(),     w.actPrintAll.isEnabled()};
+}
+
+void ExpectEnabling(const TEnabling& aSeen, const TEnabling& aWanted)
+{
+    EXPECT_EQ(aSeen.New, aWanted.New);
+    EXPECT_EQ(aSeen.Delete, aWanted.Delete);
+    EXPECT_EQ(aSeen.First, aWanted.First);
+    EXPECT_EQ(aSeen.Prev, aWanted.Prev);
+    EXPECT_EQ(aSeen.Next, aWanted.Next);
+    EXPECT_EQ(aSeen.Last, aWanted.Last);
+    EXPECT_EQ(aSeen.Backup, aWanted.Backup);
+    EXPECT_EQ(aSeen.Restore, aWanted.Restore);
+    EXPECT_EQ(aSeen.Print, aWanted.Print);
+}
+
+struct TEnablingCase
+{
+    const char* Name;
+    QStringList People;
+    std::function<void(TfrmContactView&)> Arrange;
+    TEnabling Wanted;
+};
+
+class EnablingTest : public MainWindowTest, public ::testing::WithParamInterface<TEnablingCase>
+{
+};
+} // namespace
+
+TEST_P(EnablingTest, CommandsFollowTheWindowAndTheCards)
+{
+    AddContacts(GetParam().People);
+    ASSERT_TRUE(Start());
+    if (GetParam().Arrange)
+        GetParam().Arrange(Window());
+    SCOPED_TRACE(GetParam().Name);
+    ExpectEnabling(Enabling(Window()), GetParam().Wanted);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EnablingTest,
+    ::testing::Values(
+        TEnablingCase{"Hidden",
+                      {"Ada", "Bob"},
+                      [](TfrmContactView& w) { w.hide(); },
+                      {false, false, false, false, false, false, false, true, false}},
+        TEnablingCase{
+            "NoContact", {}, {}, {true, false, false, false, false, false, true, true, false}},
+        TEnablingCase{"FirstCard",
+                      {"Ada", "Bob", "Cyd"},
+                      {},
+                      {true, true, false, false, true, true, true, true, true}},
+        TEnablingCase{"LastCard",
+                      {"Ada", "Bob", "Cyd"},
+                      [](TfrmContactView& w) { w.actContactLast.trigger(); },
+                      {true, true, true, true, false, false, true, true, true}},
+        TEnablingCase{"MiddleCard",
+                      {"Ada", "Bob", "Cyd"},
+                      [](TfrmContactView& w) { w.actContactNext.trigger(); },
+                      {true, true, true, true, true, true, true, true, true}},
+        TEnablingCase{
+            "OneCard", {"Ada"}, {}, {true, true, false, false, false, false, true, true, true}},
+        TEnablingCase{"Disconnected",
+                      {"Ada", "Bob"},
+                      [](TfrmContactView&) { dmABSData->CloseDatabase(); },
+                      {false, false, false, false, false, false, false, true, false}},
+        TEnablingCase{"Updating",
+                      {"Ada", "Bob"},
+                      [](TfrmContactView& w) { w.BeginUpdate(); },
+                      {false, false, false, false, false, false, false, true, false}}),
+    [](const auto& aInfo) { return std::string(aInfo.param.Name); });
+
+TEST_F(MainWindowTest, MovesFollowTheShownCardsInOrder)
+{
+    AddContacts({"Cyd", "Ada", "Bob"});
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(Window().ViewContactsCount(), 3);
+    EXPECT_EQ(Window().ViewContactNo(), 0);
+    Window().actContactLast.trigger();
+    EXPECT_EQ(Window().ViewContactNo(), 2);
+    Window().actContactPrev.trigger();
+    EXPECT_EQ(Window().ViewContactNo(), 1);
+    Window().actContactFirst.trigger();
+    EXPECT_EQ(Window().ViewContactNo(), 0);
+    EXPECT_EQ(Window().ViewContactIds().size(), 3);
+    EXPECT_EQ(Window().CurrentContactID(), Window().ViewContactIds().first());
+}
+
+// ---- empty and restore ----
+
+TEST_F(MainWindowTest, EmptyDatabaseAsksFirstAndKeepsABackupOfTheReplacedFile)
+{
+    AddContacts({"Ada", "Bob"});
+    ASSERT_TRUE(Start());
+    QString asked;
+    Window().OnConfirm = [&asked](const QString& aTitle, const QString&)
+    {
+        asked = aTitle;
+        return false;
+    };
+    Window().actDBRestoreEmpty.trigger();
+    EXPECT_EQ(asked, "Empty Database");
+    EXPECT_EQ(Window().DataContactsCount(), 2);
+    EXPECT_FALSE(QDir(BackupDir()).exists() && !QDir(BackupDir()).isEmpty());
+
+    Window().OnConfirm = [](const QString&, const QString&) { return true; };
+    Window().actDBRestoreEmpty.trigger();
+    EXPECT_TRUE(dmABSData->dbZubAbsolute.Connected());
+    EXPECT_EQ(Window().DataContactsCount(), 0);
+    const QStringList backups = dmABSData->GetBackupFilesList();
+    ASSERT_EQ(backups.size(), 1);
+    // The backup holds the two people that were replaced.
+    FStartup.reset();
+    ASSERT_TRUE(QFile::remove(DatabaseFile()));
+    ASSERT_TRUE(QFile::copy(backups.first(), DatabaseFile()));
+    EXPECT_EQ(ContactsInFile(), 2);
+}
+
+TEST_F(MainWindowTest, RestoreWithoutABackupReportsAndAsksNothing)
+{
+    AddContacts({"Ada"});
+    ASSERT_TRUE(Start());
+    bool asked = false;
+    Window().OnConfirm = [&asked](const QString&, const QString&) { return asked = true; };
+    Window().actDBRestore.trigger();
+    EXPECT_FALSE(asked);
+    EXPECT_EQ(FSpy.Last().Headline, "Backingup");
+    EXPECT_TRUE(FSpy.Last().Text.startsWith("Backup file does not exist: "));
+    EXPECT_EQ(Window().DataContactsCount(), 1);
+}
+
+TEST_F(MainWindowTest, RestoreCancelledChangesNothing)
+{
+    AddContacts({"Ada"});
+    ASSERT_TRUE(QDir().mkpath(BackupDir()));
+    ASSERT_TRUE(QFile::copy(Template(), BackupDir() + "qor_20200101-101010.ABS"));
+    ASSERT_TRUE(Start());
+    QString asked;
+    Window().OnConfirm = [&asked](const QString& aTitle, const QString&)
+    {
+        asked = aTitle;
+        return false;
+    };
+    Window().actDBRestore.trigger();
+    EXPECT_EQ(asked, "Restore Database");
+    EXPECT_EQ(Window().DataContactsCount(), 1);
+    EXPECT_EQ(dmABSData->GetBackupFilesList().size(), 1);
+}
+
+// ---- a second start ----
+
+TEST_F(MainWindowTest, ASecondStartHandsOverWithoutTouchingTheDatabase)
+{
+    AddContacts({"Ada"});
+    ASSERT_TRUE(Start());
+    Window().hide();
+    QCoreApplication::processEvents();
+    const QDateTime modified = QFileInfo(DatabaseFile()).lastModified();
+    const qint64 size = QFileInfo(DatabaseFile()).size();
+
+    // The real program, with this test's home; this process answers it.
+    QProcess second;
+    second.setProgram(QorBuildBinDir() + "/QorContacts.exe");
+    QEventLoop loop;
+    QObject::connect(&second, &QProcess::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+    second.start();
+    loop.exec();
+    ASSERT_EQ(second.state(), QProcess::NotRunning) << "the second start did not end";
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
+    EXPECT_EQ(QFileInfo(DatabaseFile()).lastModified(), modified);
+    EXPECT_EQ(QFileInfo(DatabaseFile()).size(), size);
+    EXPECT_FALSE(QFileInfo::exists(DatabaseFile() + "-journal"));
+    // The running window came back to the front.
+    EXPECT_TRUE(WaitFor([this] { return Window().isVisible(); }));
+}
