@@ -33,10 +33,17 @@ std::vector<TContactsStartup::TStep> TContactsStartup::DefaultSteps(const QStrin
 {
     return {
         {QStringLiteral("dmZubOptions"),
-         [aProgramDir] { return dmZubOptions = new TdmZubOptions(aProgramDir); },
-         [] { dmZubOptions = nullptr; }},
+         [aProgramDir]
+         {
+             dmZubOptions = new TdmZubOptions(aProgramDir);
+             // Its creation has reported why the records could not be fetched.
+             if (!dmZubOptions->Common())
+                 TQorApplication::Terminate();
+             return dmZubOptions;
+         },
+         [] { dmZubOptions = nullptr; }, true},
         {QStringLiteral("dmABSData"), [] { return dmABSData = new TdmABSData; },
-         [] { dmABSData = nullptr; }},
+         [] { dmABSData = nullptr; }, true},
         {QStringLiteral("dmZubContactsMain"),
          [aProgramDir] { return dmZubContactsMain = new TdmZubContactsMain(aProgramDir); },
          [] { dmZubContactsMain = nullptr; }},
@@ -124,6 +131,8 @@ bool TContactsStartup::CreateObjects()
             QObject* object = step.Create();
             object->setObjectName(step.Name);
             FMade.push_back({&step, object});
+            if (step.Essential && TQorApplication::Terminated())
+                return false;
         }
         catch (...)
         {

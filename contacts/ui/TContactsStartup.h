@@ -20,6 +20,9 @@ public:
         QString Name;
         std::function<QObject*()> Create;
         std::function<void()> ClearGlobal;
+        // The objects after it cannot work when its creation asked the
+        // program to end (missing options or data files): the start stops.
+        bool Essential = false;
     };
 
     // aProgramDir: where the required files are looked for (the program folder).

@@ -40,9 +40,10 @@ void TDBImageComboBox::DataChange()
     int index = -1;
     if (field && !field->IsNull())
     {
-        const qint64 value = field->AsLargeInt();
+        // Stored as text or as a number: the value's text identifies the item.
+        const QString value = field->AsString();
         for (int i = 0; i < count() && index < 0; ++i)
-            if (itemData(i).toLongLong() == value)
+            if (itemData(i).toString() == value)
                 index = i;
     }
     FShowingRow = true;

@@ -13,7 +13,22 @@
 namespace
 {
 constexpr int LargePictureSize = 32;
-constexpr int LargeButtonWidth = 64;
+constexpr int LargeButtonWidth = 56;
+
+// Breaks a caption at the blank nearest its middle.
+QString TwoLineCaption(const QString& aCaption)
+{
+    int best = -1;
+    for (int i = 0; i < aCaption.size(); ++i)
+        if (aCaption[i] == QLatin1Char(' ') &&
+            (best < 0 || std::abs(i - aCaption.size() / 2) < std::abs(best - aCaption.size() / 2)))
+            best = i;
+    if (best < 0)
+        return aCaption;
+    QString caption = aCaption;
+    caption[best] = QLatin1Char('\n');
+    return caption;
+}
 
 QHBoxLayout* ButtonRow(QFrame* aGroup)
 {
@@ -77,7 +92,14 @@ QToolButton* TRibbon::AddLargeButton(QFrame* aGroup, QAction* aAction,
     button->setIconSize(QSize(LargePictureSize, LargePictureSize));
     button->setAutoRaise(true);
     button->setMinimumWidth(LargeButtonWidth);
-    button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    // Captions of several words take two lines, as large buttons do.
+    aAction->setIconText(TwoLineCaption(aAction->text()));
+    // Never narrower than its caption: a narrow window scrolls the groups instead.
+    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    // A tool button follows its action's enabled state but not its visibility.
+    button->setVisible(aAction->isVisible());
+    connect(aAction, &QAction::visibleChanged, button,
+            [button, aAction] { button->setVisible(aAction->isVisible()); });
     const QString tip = ScreenTipText(aTips, aTipName);
     if (!tip.isEmpty())
         aAction->setToolTip(tip);

@@ -1183,7 +1183,8 @@ void TfrmContactView::ShowTypingFilterState(bool aOn)
     dxBSTyping->setToolTip(QStringLiteral("<b>Typing Filter</b><br>Typing Filter is ") + state);
     const QString text = aOn ? beContacts->text() : QString();
     dxBSTyping->setText(text);
-    dxBSTyping->setToolButtonStyle(aOn ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly);
+    dxBSTyping->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    dxBSTyping->setVisible(aOn);
     dxBSTypingText->setText(text);
 }
 

@@ -200,3 +200,20 @@ TEST(SplashTest, ShowsTheShortVersionOfTheProgram)
     EXPECT_TRUE(version.startsWith("v.")) << version.toStdString();
     EXPECT_TRUE(version.contains(" build (")) << version.toStdString();
 }
+
+TEST_F(StartupTest, OptionsThatCannotBeFetchedEndTheStartAfterTheReport)
+{
+    InstallProgram();
+    InstallTemplates();
+    // A store that is no database: the options library answers with an error.
+    QDir().mkpath(QFileInfo(GetRegistryStoreFileName()).absolutePath());
+    QFile store(GetRegistryStoreFileName());
+    ASSERT_TRUE(store.open(QIODevice::WriteOnly));
+    store.write(QByteArray(4096, 'x'));
+    store.close();
+    TContactsStartup startup(ProgramDir());
+    EXPECT_FALSE(startup.Start());
+    ASSERT_GE(FSpy.Count(), 1);
+    EXPECT_EQ(FSpy.Last().Headline, "Unexpected Error");
+    EXPECT_EQ(startup.Created(), QStringList{"dmZubOptions"});
+}
