@@ -8,12 +8,18 @@
 #include "TContactCardDelegate.h"
 #include "TContactCardsFilter.h"
 #include "TContactPanel.h"
+#include "TDBRichViewEdit.h"
 #include "TDatasetModel.h"
+#include "TDetailNavigator.h"
 #include "TFrmCities.h"
 #include "TFrmCompanies.h"
 #include "TFrmPrintToRV.h"
+#include "TGridEditModel.h"
+#include "TGroupedRowsModel.h"
+#include "TImageComboDelegate.h"
 #include "TInstanceServer.h"
 #include "TKeyboardStatePanel.h"
+#include "TListLookupDelegate.h"
 #include "TOneInstance.h"
 #include "TQorApplication.h"
 #include "TRegistry.h"
@@ -23,7 +29,10 @@
 #include "TdmZubContactsMain.h"
 #include "TdmZubOptions.h"
 #include "TfrmAboutContacts.h"
+#include "TfrmAddItem.h"
 #include "TfrmDeleteConfirm.h"
+#include "TfrmEditNote.h"
+#include "TfrmEditNumber.h"
 #include "TfrmEmptyDBWizard.h"
 #include "TfrmSearch.h"
 #include "TfrmShowError.h"
@@ -31,14 +40,17 @@
 #include "TfrmTags.h"
 #include "uCommandPictures.h"
 #include "uModalResult.h"
+#include "uNetItemLink.h"
 #include "uQorOptionsUtil.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -49,7 +61,9 @@
 #include <QStatusBar>
 #include <QSystemTrayIcon>
 #include <QTabWidget>
+#include <QTableView>
 #include <QToolButton>
+#include <QTreeView>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -162,6 +176,7 @@ TfrmContactView::TfrmContactView(QWidget* aParent) : QWidget(aParent)
     {
         BindContactCards();
         dxDockPanelContact->Bind(*dmABSData);
+        BindDetailPanels();
     }
 
     // Actions follow the window's state while the program is idle.
@@ -290,6 +305,7 @@ QWidget* TfrmContactView::CreateContactsPanel()
     dxTabContAdrNotes->addTab(dxDockPanelAddresses, QStringLiteral("Addresses"));
     dxTabContAdrNotes->addTab(dxDockPanelNotes, QStringLiteral("Notes"));
     dxLayoutDockContDetails->addWidget(dxTabContAdrNotes);
+    CreateDetailPanels();
     dxLayoutDockContDetails->setSizes({DesignNumbersNetstuffHeight, DesignAddressesNotesHeight});
     dxCentre->addWidget(dxLayoutDockContDetails);
     // The contact keeps its height; the details take what the window adds.
@@ -930,6 +946,348 @@ void TfrmContactView::ResizeNumbersNetstuff()
     const int width = dxDockPanelNumbersNetstuff->width();
     const int numbers = int(std::nearbyint(width * 0.6));
     gbNumbers->setFixedWidth(std::max(numbers, 0));
+}
+
+// ---- detail panels -------------------------------------------------------------
+
+namespace
+{
+// Shows "<exten>" for an empty extension.
+class TExtensionDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QString displayText(const QVariant& aValue, const QLocale& aLocale) const override
+    {
+        const QString text = QStyledItemDelegate::displayText(aValue, aLocale);
+        return text.isEmpty() ? QStringLiteral("<exten>") : text;
+    }
+};
+
+QTreeView* GroupedView(const char* aName)
+{
+    auto* view = new QTreeView;
+    view->setObjectName(QString::fromLatin1(aName));
+    view->setHeaderHidden(true);
+    view->setRootIsDecorated(false);
+    view->setItemsExpandable(false);
+    view->setAllColumnsShowFocus(true);
+    view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                          QAbstractItemView::SelectedClicked);
+    // Short lists: the window may give them little room on a small screen.
+    view->setMinimumHeight(24);
+    return view;
+}
+
+QTableView* TableView(const char* aName)
+{
+    auto* view = new QTableView;
+    view->setObjectName(QString::fromLatin1(aName));
+    view->horizontalHeader()->setVisible(false);
+    view->verticalHeader()->setVisible(false);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    view->setMinimumHeight(24);
+    return view;
+}
+
+QVBoxLayout* PanelLayout(QWidget* aPanel)
+{
+    auto* layout = new QVBoxLayout(aPanel);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSpacing(1);
+    return layout;
+}
+
+// The item-type picture of a group, with seven blanks before its name.
+TGroupedRowsModel::TGroupLook ItemTypeLook(const QVariant& aValue)
+{
+    TGroupedRowsModel::TGroupLook look;
+    if (!dmABSData)
+        return look;
+    const TImageCombo& types = dmABSData->cxEditImgComboItemTypes;
+    const int index =
+        aValue.isNull() ? -1 : TdmABSData::GetImageIndexByValue(aValue.toInt(), types);
+    look.Picture = dmABSData->cxILItemTypes.value(index);
+    for (const TImageCombo::TItem& item : types.Items)
+        if (!aValue.isNull() && item.Value.toString() == aValue.toString())
+            look.Caption = QStringLiteral("       ") + item.Description;
+    return look;
+}
+} // namespace
+
+void TfrmContactView::CreateDetailPanels()
+{
+    QVBoxLayout* numbers = PanelLayout(gbNumbers);
+    cxGridNumbersDBTableView1 = GroupedView("cxGridNumbersDBTableView1");
+    navNumbers = new TDetailNavigator;
+    navNumbers->setObjectName(QStringLiteral("navNumbers"));
+    numbers->addWidget(cxGridNumbersDBTableView1, 1);
+    numbers->addWidget(navNumbers);
+
+    QVBoxLayout* netstuff = PanelLayout(gbNetstuff);
+    cxGridNetstuffDBTableView1 = GroupedView("cxGridNetstuffDBTableView1");
+    navNetstuff = new TDetailNavigator;
+    navNetstuff->setObjectName(QStringLiteral("navNetstuff"));
+    btnNetstuffGo = new QToolButton(navNetstuff);
+    btnNetstuffGo->setObjectName(QStringLiteral("btnNetstuffGo"));
+    btnNetstuffGo->setText(QStringLiteral("..."));
+    btnNetstuffGo->setToolTip(QStringLiteral("GO!"));
+    btnNetstuffGo->setAutoRaise(true);
+    navNetstuff->layout()->addWidget(btnNetstuffGo);
+    connect(btnNetstuffGo, &QToolButton::clicked, this, &TfrmContactView::OpenNetItem);
+    netstuff->addWidget(cxGridNetstuffDBTableView1, 1);
+    netstuff->addWidget(navNetstuff);
+
+    QVBoxLayout* addresses = PanelLayout(dxDockPanelAddresses);
+    cxGridAddressesDBCardView1 = TableView("cxGridAddressesDBCardView1");
+    navAddresses = new TDetailNavigator;
+    navAddresses->setObjectName(QStringLiteral("navAddresses"));
+    addresses->addWidget(cxGridAddressesDBCardView1, 1);
+    addresses->addWidget(navAddresses);
+
+    auto* notesRow = new QHBoxLayout(dxDockPanelNotes);
+    notesRow->setContentsMargins(2, 2, 2, 2);
+    gbNotes = DockPanel("gbNotes", QString());
+    QVBoxLayout* notes = PanelLayout(gbNotes);
+    tvNotes = TableView("tvNotes");
+    navNotes = new TDetailNavigator;
+    navNotes->setObjectName(QStringLiteral("navNotes"));
+    notes->addWidget(tvNotes, 1);
+    notes->addWidget(navNotes);
+    notesRow->addWidget(gbNotes, 1);
+    gbNotePreview = DockPanel("gbNotePreview", QStringLiteral("Preview"));
+    QVBoxLayout* preview = PanelLayout(gbNotePreview);
+    DBRichViewEditNotesByContact = new TDBRichViewEdit;
+    DBRichViewEditNotesByContact->setObjectName(QStringLiteral("DBRichViewEditNotesByContact"));
+    preview->addWidget(DBRichViewEditNotesByContact, 1);
+    cxBtnEditNote = new QPushButton(QStringLiteral("Edit Note"));
+    cxBtnEditNote->setObjectName(QStringLiteral("cxBtnEditNote"));
+    connect(cxBtnEditNote, &QPushButton::clicked, this,
+            [this]
+            {
+                if (dmABSData)
+                    ShowEditNote(&dmABSData->tblNotesByContact, QStringLiteral("note"));
+            });
+    preview->addWidget(cxBtnEditNote);
+    notesRow->addWidget(gbNotePreview, 1);
+    gbNotePreview->hide();
+
+    OnOpenUrl = [](const QUrl& aUrl) { QDesktopServices::openUrl(aUrl); };
+}
+
+TGroupedRowsModel* TfrmContactView::BindGroupedList(QTreeView* aView, TDataset& aDataset,
+                                                    const QStringList& aColumns)
+{
+    auto* source = new TDatasetModel(&aDataset, this);
+    source->SetColumns(aColumns);
+    auto* grouped =
+        new TGroupedRowsModel(source, FieldIndex(aDataset, "item_type_id"), &ItemTypeLook, this);
+    aView->setModel(grouped);
+    // Groups stay open, their captions across the whole row.
+    auto openGroups = [aView, grouped]
+    {
+        for (int row = 0; row < grouped->rowCount(); ++row)
+            aView->setFirstColumnSpanned(row, QModelIndex(), true);
+        aView->expandAll();
+    };
+    openGroups();
+    connect(grouped, &QAbstractItemModel::modelReset, aView, openGroups);
+    connect(aView->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [grouped](const QModelIndex& aCurrent)
+            {
+                const int row = grouped->SourceRow(aCurrent);
+                if (row >= 0)
+                    grouped->Source()->SetCurrentRow(row);
+            });
+    aView->header()->setStretchLastSection(false);
+    for (int column = 0; column < aColumns.size(); ++column)
+        aView->header()->setSectionResizeMode(column, QHeaderView::Stretch);
+    return grouped;
+}
+
+void TfrmContactView::BindDetailPanels()
+{
+    TdmABSData& data = *dmABSData;
+    BindGroupedList(cxGridNumbersDBTableView1, data.tblNumbersByContact,
+                    {QStringLiteral("phone_type_id"), QStringLiteral("number_calc"),
+                     QStringLiteral("extension"), QStringLiteral("item_type_id")});
+    cxGridNumbersDBTableView1->setItemDelegateForColumn(
+        0, new TImageComboDelegate(data.cxEditImgComboPhoneTypes, true, this));
+    cxGridNumbersDBTableView1->setItemDelegateForColumn(2, new TExtensionDelegate(this));
+    cxGridNumbersDBTableView1->setItemDelegateForColumn(
+        3, new TImageComboDelegate(data.cxEditImgComboItemTypes, false, this));
+    connect(cxGridNumbersDBTableView1, &QTreeView::doubleClicked, this,
+            &TfrmContactView::ShowNumberEditor);
+
+    BindGroupedList(cxGridNetstuffDBTableView1, data.tblNetstuffByContact,
+                    {QStringLiteral("netstuff_type_id"), QStringLiteral("netitem"),
+                     QStringLiteral("item_type_id")});
+    cxGridNetstuffDBTableView1->setItemDelegateForColumn(
+        0, new TImageComboDelegate(data.cxEditImgComboNetstufTypes, true, this));
+    cxGridNetstuffDBTableView1->setItemDelegateForColumn(
+        2, new TImageComboDelegate(data.cxEditImgComboItemTypes, false, this));
+
+    auto* addresses = new TGridEditModel(&data.tblAddressesByContact, this);
+    addresses->SetColumns({QStringLiteral("item_type_id"), QStringLiteral("street"),
+                           QStringLiteral("street_no"), QStringLiteral("country_id"),
+                           QStringLiteral("state_area_id"), QStringLiteral("city_id"),
+                           QStringLiteral("gps_latitude"), QStringLiteral("gps_longitude")},
+                          {QStringLiteral("Type"), QStringLiteral("Street"), QStringLiteral("No"),
+                           QStringLiteral("Country"), QStringLiteral("Area"),
+                           QStringLiteral("City"), QStringLiteral("Lat"), QStringLiteral("Long")});
+    cxGridAddressesDBCardView1->setModel(addresses);
+    addresses->BindSelectionModel(cxGridAddressesDBCardView1->selectionModel());
+    cxGridAddressesDBCardView1->horizontalHeader()->setVisible(true);
+    cxGridAddressesDBCardView1->setItemDelegateForColumn(
+        0, new TImageComboDelegate(data.cxEditImgComboItemTypes, true, this));
+    cxGridAddressesDBCardView1->setItemDelegateForColumn(
+        3, new TListLookupDelegate(&data.tblCountries, QStringLiteral("id"), QStringLiteral("name"),
+                                   this));
+    cxGridAddressesDBCardView1->setItemDelegateForColumn(
+        4, new TListLookupDelegate(&data.tblStates, QStringLiteral("id"), QStringLiteral("name"),
+                                   this));
+    cxGridAddressesDBCardView1->setItemDelegateForColumn(
+        5, new TListLookupDelegate(&data.tblCities, QStringLiteral("id"), QStringLiteral("name"),
+                                   this));
+
+    auto* notes = new TGridEditModel(&data.tblNotesByContact, this);
+    notes->SetColumns({QStringLiteral("name"), QStringLiteral("timestamp")},
+                      {QStringLiteral("Name"), QStringLiteral("Date")});
+    tvNotes->setModel(notes);
+    notes->BindSelectionModel(tvNotes->selectionModel());
+    DBRichViewEditNotesByContact->SetDataBinding(&data.tblNotesByContact, QStringLiteral("note"));
+    connect(tvNotes->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& aCurrent) { ShowNotePreview(aCurrent.isValid()); });
+    for (TDataset* details :
+         std::initializer_list<TDataset*>{&data.tblAddressesByContact, &data.tblNotesByContact})
+    {
+        connect(details, &TDataset::ResetDone, this, &TfrmContactView::UpdateDetailCaptions);
+        connect(details, &TDataset::RowsInserted, this, &TfrmContactView::UpdateDetailCaptions);
+        connect(details, &TDataset::RowsRemoved, this, &TfrmContactView::UpdateDetailCaptions);
+    }
+    connect(&data.tblNotesByContact, &TDataset::ResetDone, this,
+            [this] { ShowNotePreview(dmABSData->tblNotesByContact.RecordCount() > 0); });
+
+    navNumbers->OnInsert = [this]
+    {
+        if (Active())
+            ShowAddItemDialog(atNumber, cxGridNumbersDBTableView1);
+    };
+    navNetstuff->OnInsert = [this]
+    {
+        if (Active())
+            ShowAddItemDialog(atNetItem, cxGridNetstuffDBTableView1);
+    };
+    navAddresses->OnInsert = [this]
+    {
+        if (Active())
+            dmABSData->tblAddressesByContact.Append();
+    };
+    navNotes->OnInsert = [this]
+    {
+        if (Active())
+            dmABSData->tblNotesByContact.Append();
+    };
+    navNumbers->OnDelete = [this] { DeleteDetailRow(dmABSData->tblNumbersByContact); };
+    navNetstuff->OnDelete = [this] { DeleteDetailRow(dmABSData->tblNetstuffByContact); };
+    navAddresses->OnDelete = [this] { DeleteDetailRow(dmABSData->tblAddressesByContact); };
+    navNotes->OnDelete = [this] { DeleteNote(); };
+    for (auto [navigator, dataset] : {std::pair{navNumbers, &data.tblNumbersByContact},
+                                      std::pair{navNetstuff, &data.tblNetstuffByContact},
+                                      std::pair{navAddresses, &data.tblAddressesByContact},
+                                      std::pair{navNotes, &data.tblNotesByContact}})
+        navigator->OnCancel = [dataset] { dataset->Cancel(); };
+}
+
+void TfrmContactView::DeleteDetailRow(TDataset& aDataset)
+{
+    if (!Active() || !aDataset.Active() || aDataset.CurrentRow() < 0)
+        return;
+    try
+    {
+        aDataset.Delete();
+    }
+    catch (const EAbort&)
+    {
+        // The module's delete-error handler has told why.
+    }
+}
+
+void TfrmContactView::DeleteNote()
+{
+    if (!Active())
+        return;
+    TABSTable& notes = dmABSData->tblNotesByContact;
+    if (!notes.Active() || notes.CurrentRow() < 0)
+        return;
+    notes.DisableControls();
+    try
+    {
+        notes.Delete();
+    }
+    catch (...)
+    {
+        notes.Cancel();
+    }
+    notes.EnableControls();
+}
+
+void TfrmContactView::ShowNotePreview(bool aHasNote)
+{
+    gbNotePreview->setVisible(aHasNote);
+    // Beside the preview the list keeps to the left; alone it takes the panel.
+    gbNotes->setMaximumWidth(aHasNote ? 464 : QWIDGETSIZE_MAX);
+}
+
+void TfrmContactView::OpenNetItem()
+{
+    if (!dmABSData)
+        return;
+    const TABSTable& items = dmABSData->tblNetstuffByContact;
+    if (!items.Active() || items.CurrentRow() < 0)
+        return;
+    const QString text = items.FieldByName(QStringLiteral("netitem")).AsString();
+    if (text.trimmed().isEmpty())
+        return;
+    const int type = items.FieldByName(QStringLiteral("netstuff_type_id")).AsInteger();
+    const QString prefix = type == dmABSData->EmailID() ? QStringLiteral("mailto:")
+                           : type == dmABSData->FTPID() ? QStringLiteral("ftp://")
+                                                        : QStringLiteral("http://");
+    QString error;
+    const QUrl url = NetItemUrl(text, prefix, error);
+    if (!url.isValid())
+    {
+        ShowErrorDialog(QStringLiteral("Error"), QStringLiteral("Open Net Item"), error);
+        return;
+    }
+    if (OnOpenUrl)
+        OnOpenUrl(url);
+}
+
+void TfrmContactView::ShowNumberEditor(const QModelIndex& aIndex)
+{
+    // The number column opens the number editor's panel under the cell.
+    if (!Active() || !frmEditNumber || aIndex.column() != 1 ||
+        static_cast<TGroupedRowsModel*>(cxGridNumbersDBTableView1->model())->IsGroup(aIndex))
+        return;
+    auto* popup = new QFrame(this, Qt::Popup);
+    popup->setAttribute(Qt::WA_DeleteOnClose);
+    auto* layout = new QVBoxLayout(popup);
+    layout->setContentsMargins(1, 1, 1, 1);
+    QWidget* panel = frmEditNumber->DropDownPanel();
+    layout->addWidget(panel);
+    panel->show();
+    connect(popup, &QObject::destroyed, frmEditNumber,
+            []
+            {
+                if (frmEditNumber)
+                    frmEditNumber->ReturnPanel();
+            });
+    const QRect cell = cxGridNumbersDBTableView1->visualRect(aIndex);
+    popup->move(cxGridNumbersDBTableView1->viewport()->mapToGlobal(cell.bottomLeft()));
+    popup->show();
 }
 
 // ---- view ------------------------------------------------------------------------

@@ -19,11 +19,18 @@ class QPushButton;
 class QSplitter;
 class QStatusBar;
 class QTabWidget;
+class QTableView;
+class QTreeView;
+class QUrl;
 class QToolButton;
 class TABSQuery;
 class TCommandLine;
 class TContactCardDelegate;
 class TContactPanel;
+class TDataset;
+class TDBRichViewEdit;
+class TDetailNavigator;
+class TGroupedRowsModel;
 class TContactCardsFilter;
 class TDatasetModel;
 class TInstanceServer;
@@ -122,9 +129,25 @@ public:
     QWidget* dxDockPanelNumbersNetstuff;
     QGroupBox* gbNumbers;
     QGroupBox* gbNetstuff;
+    QTreeView* cxGridNumbersDBTableView1;
+    TDetailNavigator* navNumbers;
+    QTreeView* cxGridNetstuffDBTableView1;
+    TDetailNavigator* navNetstuff;
+    QToolButton* btnNetstuffGo;
     QTabWidget* dxTabContAdrNotes;
     QWidget* dxDockPanelAddresses;
+    QTableView* cxGridAddressesDBCardView1;
+    TDetailNavigator* navAddresses;
     QWidget* dxDockPanelNotes;
+    QGroupBox* gbNotes;
+    QTableView* tvNotes;
+    TDetailNavigator* navNotes;
+    QGroupBox* gbNotePreview;
+    TDBRichViewEdit* DBRichViewEditNotesByContact;
+    QPushButton* cxBtnEditNote;
+
+    // Opens a net item's address with the desktop's handler; tests replace it.
+    std::function<void(const QUrl& aUrl)> OnOpenUrl;
     QStatusBar* dxRSBMain;
     QLabel* dxBSCount;
     QLabel* dxBSCurrentContactNo;
@@ -212,6 +235,17 @@ private:
     int FindShownContact(int aContactID) const;
     void ShowContactOrReport(int aContactID, const QString& aShownName);
     void ResizeNumbersNetstuff();
+    void CreateDetailPanels();
+    void BindDetailPanels();
+    // A grouped detail list of the current contact: the view follows the
+    // dataset's current row and moves it.
+    TGroupedRowsModel* BindGroupedList(QTreeView* aView, TDataset& aDataset,
+                                       const QStringList& aColumns);
+    void OpenNetItem();
+    void ShowNumberEditor(const QModelIndex& aIndex);
+    void DeleteDetailRow(TDataset& aDataset);
+    void DeleteNote();
+    void ShowNotePreview(bool aHasNote);
 
     void actContactMoveExecute(QAction* aAction);
     void actImportOutlookExExecute();

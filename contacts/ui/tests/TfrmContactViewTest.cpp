@@ -145,7 +145,7 @@ TEST_F(MainWindowTest, ClosingKeepsTheProgramRunningAndExitEndsItWithTheLayoutSa
     SetSaveConfiguration(true);
     ASSERT_TRUE(Start());
     EXPECT_EQ(FSpy.Count(), 0); // not empty: no notice
-    Window().resize(1000, 640);
+    Window().resize(1000, 680);
     Window().close();
     QCoreApplication::processEvents();
     // Without a notification area the window stays reachable, minimised.
@@ -160,7 +160,7 @@ TEST_F(MainWindowTest, ClosingKeepsTheProgramRunningAndExitEndsItWithTheLayoutSa
     TRegistry registry;
     ASSERT_TRUE(registry.OpenKeyReadOnly(LayoutKey));
     EXPECT_EQ(registry.ReadInteger("Width"), 1000);
-    EXPECT_EQ(registry.ReadInteger("Height"), 640);
+    EXPECT_EQ(registry.ReadInteger("Height"), 680);
     EXPECT_FALSE(registry.ValueExists("TagsHeight"));
     ASSERT_TRUE(registry.OpenKeyReadOnly("\\Software\\Ostrel\\Qor\\"));
     EXPECT_TRUE(registry.ReadBool("ShowSearchBarOnStart"));
@@ -216,20 +216,20 @@ INSTANTIATE_TEST_SUITE_P(
     Values, LayoutTest,
     ::testing::Values(
         TLayoutCase{"Applied",
-                    {{"Width", 900}, {"Height", 600}, {"Left", 120}, {"Top", 90}},
-                    QSize(900, 600),
+                    {{"Width", 900}, {"Height", 680}, {"Left", 120}, {"Top", 90}},
+                    QSize(900, 680),
                     true},
         TLayoutCase{"ZeroAndNegativeKeepTheDesign",
                     {{"Width", 0}, {"Height", -5}, {"Left", 0}, {"Top", -8}},
                     QSize(TfrmContactView::DesignClientWidth, TfrmContactView::DesignClientHeight),
                     false},
         TLayoutCase{"WrongTypesAreSkipped",
-                    {{"Width", QString("wide")}, {"Height", 600}, {"TagsHeight", 40}},
-                    QSize(TfrmContactView::DesignClientWidth, 600),
+                    {{"Width", QString("wide")}, {"Height", 680}, {"TagsHeight", 40}},
+                    QSize(TfrmContactView::DesignClientWidth, 680),
                     false},
         TLayoutCase{"APositionOnNoScreenIsNotApplied",
-                    {{"Width", 900}, {"Height", 600}, {"Left", 50000}, {"Top", 40000}},
-                    QSize(900, 600),
+                    {{"Width", 900}, {"Height", 680}, {"Left", 50000}, {"Top", 40000}},
+                    QSize(900, 680),
                     false}),
     [](const auto& aInfo) { return std::string(aInfo.param.Name); });
 

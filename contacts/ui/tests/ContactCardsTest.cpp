@@ -1,0 +1,353 @@
+#include "TABSDatabase.h"
+#include "TContactPanel.h"
+#include "TContactsStartup.h"
+#include "TDBTextEdit.h"
+#include "TModalDialogSpy.h"
+#include "TRegistry.h"
+#include "TTempHome.h"
+#include "TTestStatements.h"
+#include "TdmABSData.h"
+#include "TfrmContactView.h"
+#include "uNetItemLink.h"
+#include "uQorOptionsUtil.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace
+{
+struct TPerson
+{
+    QString Name;
+    QString LastName;
+    QString Company; // empty: none
+    QString Tag;     // empty: none
+};
+
+// The program's start-up on a database holding the people given.
+class ContactCardsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        for (const char* file : {"QorOptions.dll", "JexSkins.dll"})
+            ASSERT_TRUE(QFile::copy(QorBuildBinDir() + "/" + file, ProgramDir() + file));
+        for (const char* file : {"QorOptionsView.exe", "secman.dll"})
+        {
+            QFile touched(ProgramDir() + file);
+            ASSERT_TRUE(touched.open(QIODevice::WriteOnly));
+        }
+        const QString source = QString(QOR_TEMPLATES_DIR) + "/qor_empty.ABS";
+        ASSERT_TRUE(QDir().mkpath(GetEmptyDatabaseDir()));
+        ASSERT_TRUE(QFile::copy(source, GetEmptyDatabaseDir() + "qor_empty.ABS"));
+        ASSERT_TRUE(QFile::copy(source, DatabaseFile()));
+        QFile::setPermissions(DatabaseFile(), QFile::ReadOwner | QFile::WriteOwner);
+    }
+    void TearDown() override { FStartup.reset(); }
+
+    QString ProgramDir() const { return FProgramDir.path() + "/"; }
+    static QString DatabaseFile() { return GetDataDir() + "qor.ABS"; }
+
+    static void AddPeople(const QList<TPerson>& aPeople)
+    {
+        TABSDatabase database;
+        database.SetFileName(DatabaseFile());
+        database.Open();
+        TTestStatements sql(database);
+        for (const TPerson& person : aPeople)
+        {
+            QVariant company;
+            if (!person.Company.isEmpty())
+                company =
+                    sql.Exec("INSERT INTO companies (name) VALUES (:n)", {{"n", person.Company}});
+            const qint64 id =
+                sql.Exec("INSERT INTO contacts (name, lastname, company_id) VALUES (:n, :l, :c)",
+                         {{"n", person.Name}, {"l", person.LastName}, {"c", company}});
+            if (person.Tag.isEmpty())
+                continue;
+            QVariant tag =
+                sql.Value("SELECT id FROM contact_categories WHERE name = :n", {{"n", person.Tag}});
+            if (tag.isNull())
+                tag = sql.Exec("INSERT INTO contact_categories (name) VALUES (:n)",
+                               {{"n", person.Tag}});
+            sql.Exec("INSERT INTO contact_categories_combo (contact_id, category_id) "
+                     "VALUES (:c, :t)",
+                     {{"c", id}, {"t", tag}});
+        }
+        database.Close();
+    }
+    static QVariant FileValue(const QString& aSql)
+    {
+        TABSDatabase database;
+        database.SetFileName(DatabaseFile());
+        database.Open();
+        return TTestStatements(database).Value(aSql);
+    }
+    static int TagId(const QString& aName)
+    {
+        return FileValue("SELECT id FROM contact_categories WHERE name = '" + aName + "'").toInt();
+    }
+
+    void Start()
+    {
+        FStartup = std::make_unique<TContactsStartup>(ProgramDir());
+        ASSERT_TRUE(FStartup->Start());
+        QCoreApplication::processEvents();
+    }
+    TfrmContactView& Window() { return *frmContactView; }
+    QStringList ShownNames()
+    {
+        QStringList names;
+        for (int id : Window().ViewContactIds())
+            names << FileValue("SELECT name FROM contacts WHERE id = " + QString::number(id))
+                         .toString();
+        return names;
+    }
+
+    TTempHome FHome;
+    QTemporaryDir FProgramDir;
+    TModalDialogSpy FSpy;
+    std::unique_ptr<TContactsStartup> FStartup;
+};
+
+// Cards come in the order of the name index (code points: "Zed" before "Émile").
+const QList<TPerson> People = {
+    {"Ada", "Lovelace", "Analytical Engines", "Friends"},
+    {"Bob", "Marley", "", "Music"},
+    {"Émile", "Zola", "100% Paper_Mill", ""},
+    {"Ölaf", "Öberg", "", "Friends"},
+    {"Zed", "Quist", "Quiet Ltd", ""},
+};
+
+struct TFilterCase
+{
+    const char* Name;
+    QString Typed;
+    QString Tag;
+    QStringList Shown;
+    QString ClearCaption;
+};
+
+class FilterTest : public ContactCardsTest, public ::testing::WithParamInterface<TFilterCase>
+{
+};
+} // namespace
+
+TEST_P(FilterTest, TypingAndTagFiltersLeaveTheirCardsAndCaptions)
+{
+    AddPeople(People);
+    AddPeople({{"Nobody", "", "", "Lonely"}});
+    {
+        // A tag nobody carries.
+        TABSDatabase database;
+        database.SetFileName(DatabaseFile());
+        database.Open();
+        TTestStatements(database).Exec("DELETE FROM contact_categories_combo WHERE category_id = "
+                                       "(SELECT id FROM contact_categories WHERE name = 'Lonely')");
+        TTestStatements(database).Exec("DELETE FROM contacts WHERE name = 'Nobody'");
+    }
+    Start();
+    const TFilterCase& c = GetParam();
+    if (!c.Tag.isEmpty())
+        Window().SetTagFilter(TagId(c.Tag), c.Tag);
+    Window().beContacts->setText(c.Typed);
+    EXPECT_EQ(ShownNames(), c.Shown);
+    EXPECT_EQ(Window().dxBSViewCount->text(), QString("ViewCount: %1").arg(c.Shown.size()));
+    EXPECT_EQ(Window().dxBSCount->text(), "Count: 5");
+    EXPECT_EQ(Window().cxBtnClearTags->text(), c.ClearCaption);
+    EXPECT_EQ(Window().dxBSTypingText->text(), c.Typed);
+    EXPECT_EQ(Window().dxBSTagText->text(), c.Tag);
+    // Clearing every filter shows every card again.
+    Window().ClearAllFilters();
+    EXPECT_EQ(Window().ViewContactsCount(), 5);
+    EXPECT_TRUE(Window().beContacts->text().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FilterTest,
+    ::testing::Values(
+        TFilterCase{"Nothing", "", "", {"Ada", "Bob", "Zed", "Émile", "Ölaf"}, "No Tag Selected"},
+        TFilterCase{"TypedName", "lov", "", {"Ada"}, "No Tag Selected"},
+        TFilterCase{"TypedCompany", "quiet", "", {"Zed"}, "No Tag Selected"},
+        TFilterCase{"NonAsciiIgnoresCase", "öBER", "", {"Ölaf"}, "No Tag Selected"},
+        TFilterCase{"PercentIsAWildcard",
+                    "%",
+                    "",
+                    {"Ada", "Bob", "Zed", "Émile", "Ölaf"},
+                    "No Tag Selected"},
+        TFilterCase{"UnderscoreIsOneCharacter", "b_b", "", {"Bob"}, "No Tag Selected"},
+        TFilterCase{"MatchesNothing", "xyzzy", "", {}, "No Tag Selected"},
+        TFilterCase{"TagOnly", "", "Friends", {"Ada", "Ölaf"}, "Clear Tag: Friends"},
+        TFilterCase{"TagAndTyping", "ada", "Friends", {"Ada"}, "Clear Tag: Friends"},
+        TFilterCase{"TagWithoutLinks",
+                    "",
+                    "Lonely",
+                    {"Ada", "Bob", "Zed", "Émile", "Ölaf"},
+                    "No Tag Selected"}),
+    [](const auto& aInfo) { return std::string(aInfo.param.Name); });
+
+TEST_F(ContactCardsTest, ShowContactFindsFilteredOutPeopleAndReportsMissingOnes)
+{
+    AddPeople(People);
+    Start();
+    const int zed = FileValue("SELECT id FROM contacts WHERE name = 'Zed'").toInt();
+    Window().beContacts->setText("ada");
+    ASSERT_EQ(Window().ViewContactsCount(), 1);
+    Window().ShowContact(zed);
+    EXPECT_FALSE(Window().AnyFilterActive());
+    EXPECT_EQ(Window().CurrentContactID(), zed);
+    EXPECT_EQ(FSpy.Count(), 0);
+
+    Window().ShowContact(-3);
+    EXPECT_EQ(FSpy.Count(), 0);
+    EXPECT_EQ(Window().CurrentContactID(), zed);
+
+    TSelectedSearchRecord missing;
+    missing.ContactID = 9999;
+    missing.Name = "Gone Person";
+    Window().ShowContact(missing);
+    ASSERT_EQ(FSpy.Count(), 1);
+    EXPECT_EQ(FSpy.Last().Title, "Error");
+    EXPECT_EQ(FSpy.Last().Headline, "Looking for Contact");
+    EXPECT_EQ(FSpy.Last().Text, "Cannot locate Contact: Gone Person");
+    Window().ShowContact(9999);
+    EXPECT_EQ(FSpy.Last().Text, "Cannot locate Contact: 9999");
+}
+
+TEST_F(ContactCardsTest, NewContactClearsTheFiltersAndBecomesCurrent)
+{
+    AddPeople(People);
+    Start();
+    Window().beContacts->setText("xyzzy");
+    ASSERT_EQ(Window().ViewContactsCount(), 0);
+    Window().actContactNew.trigger();
+    EXPECT_FALSE(Window().AnyFilterActive());
+    EXPECT_EQ(Window().DataContactsCount(), 6);
+    const int id = Window().CurrentContactID();
+    ASSERT_NE(id, -1);
+    EXPECT_EQ(FileValue("SELECT name FROM contacts WHERE id = " + QString::number(id)),
+              "New Contact");
+    EXPECT_FALSE(
+        FileValue("SELECT picture FROM contacts WHERE id = " + QString::number(id)).isNull());
+}
+
+TEST_F(ContactCardsTest, DeleteAnsweredWithCancelKeepsEverything)
+{
+    AddPeople(People);
+    Start();
+    FSpy.AnswerWithButton("Cancel");
+    Window().actContactDelete.trigger();
+    EXPECT_EQ(Window().DataContactsCount(), 5);
+    EXPECT_EQ(FileValue("SELECT COUNT(*) FROM contacts").toInt(), 5);
+}
+
+TEST_F(ContactCardsTest, DeletingTheLastShownCardRemovesItsDetailsAndClearsTheFilters)
+{
+    AddPeople(People);
+    const int ada = FileValue("SELECT id FROM contacts WHERE name = 'Ada'").toInt();
+    Start();
+    Window().beContacts->setText("lovelace");
+    ASSERT_EQ(Window().CurrentContactID(), ada);
+    FSpy.AnswerWithButton("OK");
+    Window().actContactDelete.trigger();
+    EXPECT_EQ(FileValue("SELECT COUNT(*) FROM contacts WHERE id = " + QString::number(ada)), 0);
+    EXPECT_EQ(FileValue("SELECT COUNT(*) FROM contact_categories_combo WHERE contact_id = " +
+                        QString::number(ada)),
+              0);
+    EXPECT_FALSE(Window().AnyFilterActive());
+    EXPECT_EQ(Window().ViewContactsCount(), 4);
+}
+
+TEST_F(ContactCardsTest, AnEditedNameSurvivesARestart)
+{
+    AddPeople(People);
+    Start();
+    TContactPanel& panel = *Window().dxDockPanelContact;
+    panel.cxDBTxtLastName->setFocus();
+    panel.cxDBTxtLastName->selectAll();
+    panel.cxDBTxtLastName->insert("Byron");
+    const int id = Window().CurrentContactID();
+    FStartup.reset();
+    EXPECT_EQ(FileValue("SELECT lastname FROM contacts WHERE id = " + QString::number(id)),
+              "Byron");
+}
+
+TEST_F(ContactCardsTest, APictureThatDoesNotDecodeIsRefusedAndALargeOneIsScaled)
+{
+    AddPeople(People);
+    Start();
+    TContactPanel& panel = *Window().dxDockPanelContact;
+    const int id = Window().CurrentContactID();
+    const QString notAPicture = FProgramDir.path() + "/notes.png";
+    {
+        QFile file(notAPicture);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("this is text, not a picture");
+    }
+    EXPECT_FALSE(panel.LoadPicture(notAPicture));
+    ASSERT_EQ(FSpy.Count(), 1);
+    EXPECT_EQ(FSpy.Last().Headline, "Change Picture");
+    EXPECT_TRUE(
+        FileValue("SELECT picture FROM contacts WHERE id = " + QString::number(id)).isNull());
+
+    const QString large = FProgramDir.path() + "/large.png";
+    QImage image(5000, 100, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(large));
+    EXPECT_TRUE(panel.LoadPicture(large));
+    QImage stored;
+    ASSERT_TRUE(stored.loadFromData(
+        FileValue("SELECT picture FROM contacts WHERE id = " + QString::number(id)).toByteArray()));
+    EXPECT_EQ(stored.width(), TContactPanel::MaxPictureSide);
+}
+
+struct TNetItemCase
+{
+    const char* Name;
+    QString Item;
+    QString Prefix;
+    QString Url; // empty: refused
+};
+
+class NetItemTest : public ::testing::TestWithParam<TNetItemCase>
+{
+};
+
+TEST_P(NetItemTest, KeepsASchemeAndOpensOnlyMailWebAndFtp)
+{
+    QString error;
+    const QUrl url = NetItemUrl(GetParam().Item, GetParam().Prefix, error);
+    if (GetParam().Url.isEmpty())
+    {
+        EXPECT_FALSE(url.isValid());
+        EXPECT_FALSE(error.isEmpty());
+    }
+    else
+    {
+        EXPECT_EQ(url.toString(), GetParam().Url);
+        EXPECT_TRUE(error.isEmpty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NetItemTest,
+    ::testing::Values(
+        TNetItemCase{"WebWithoutScheme", "www.example.org", "http://", "http://www.example.org"},
+        TNetItemCase{"WebWithScheme", "http://example.org", "http://", "http://example.org"},
+        TNetItemCase{"Https", "https://example.org/a", "http://", "https://example.org/a"},
+        TNetItemCase{"Mail", "ada@example.org", "mailto:", "mailto:ada@example.org"},
+        TNetItemCase{"Ftp", "files.example.org", "ftp://", "ftp://files.example.org"},
+        TNetItemCase{"HostWithPort", "example.org:8080/x", "http://", "http://example.org:8080/x"},
+        TNetItemCase{"FileRefused", "file:///etc/passwd", "http://", ""},
+        TNetItemCase{"ScriptRefused", "javascript:alert(1)", "http://", ""},
+        TNetItemCase{"CommandRefused", "smb://server/share", "http://", ""}),
+    [](const auto& aInfo) { return std::string(aInfo.param.Name); });
