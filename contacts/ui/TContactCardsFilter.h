@@ -4,6 +4,7 @@
 #include <QSortFilterProxyModel>
 #include <optional>
 #include <string>
+#include <vector>
 
 // The two filters of the contact cards over the contacts model: the typing
 // filter (display name or company LIKE a pattern, letter case ignored for
@@ -21,17 +22,32 @@ public:
     // The ids allowed; nullopt switches the tag filter off.
     void SetContactIds(std::optional<QSet<int>> aIds);
     void ClearFilters();
+    // Reads the texts of every row now, so that the first key stroke is as
+    // quick as the others.
+    void PrepareRows() const;
     bool Filtering() const { return !FPattern.empty() || FIds.has_value(); }
+
+    void setSourceModel(QAbstractItemModel* aSourceModel) override;
 
 protected:
     bool filterAcceptsRow(int aSourceRow, const QModelIndex& aSourceParent) const override;
 
 private:
-    bool Matches(const QVariant& aValue) const;
+    // The folded texts of a source row, read once: each key stroke then
+    // only matches the pattern.
+    struct TFolded
+    {
+        bool Read = false;
+        std::u32string Name;
+        std::u32string Company;
+    };
+    const TFolded& FoldedRow(int aSourceRow) const;
+    void ForgetFolded() { FFolded.clear(); }
 
     int FIdField;
     int FNameField;
     int FCompanyField;
     std::u32string FPattern;
     std::optional<QSet<int>> FIds;
+    mutable std::vector<TFolded> FFolded;
 };

@@ -667,6 +667,13 @@ void TfrmContactView::FormShow()
         LoadWindowLayout();
     FCommandLine->SetCommandLineStr(TCommandLine::GetProcessCommandLine());
     ProcessCommandLine();
+    // The typing filter reads every card's texts once, while the user looks.
+    QTimer::singleShot(0, this,
+                       [this]
+                       {
+                           if (FCardsFilter)
+                               FCardsFilter->PrepareRows();
+                       });
     // The notice is modal: it opens once the window is on the screen.
     QTimer::singleShot(0, this,
                        [this]
@@ -1502,6 +1509,9 @@ void TfrmContactView::ClearAllFilters()
         FCardsFilter->ClearFilters();
     ShowTagFilterState(false);
     ShowTypingFilterState(false);
+    // Every card shows again; without a focused one the first is focused.
+    if (!tvContactCards->currentIndex().isValid())
+        FocusFirstContact();
     UpdateCountCaptions();
 }
 
