@@ -229,11 +229,11 @@ void TdmABSData::SetUpDatasets()
                     QStringLiteral("WHERE ccc.contact_id = :ContactID")});
     qryRemainingTags.SetSQL(
         tagLines +
+        // By id: two tags of the same name are still two tags.
         QStringList{QStringLiteral("GROUP BY ccc.category_id, cc.name, cc.id"),
-                    QStringLiteral("HAVING cc.name not in "),
-                    QStringLiteral("(SELECT cc.name FROM contact_categories cc JOIN "
-                                   "contact_categories_combo ccc ON cc.id = ccc.category_id WHERE "
-                                   "ccc.contact_id =  :ContactID);")});
+                    QStringLiteral("HAVING cc.id not in "),
+                    QStringLiteral("(SELECT ccc.category_id FROM contact_categories_combo ccc "
+                                   "WHERE ccc.contact_id = :ContactID);")});
 
     cxILSex = {GenderPicture(QColor(0, 128, 255)), GenderPicture(QColor(255, 105, 180))};
     cxEditImgComboSex.Images = &cxILSex;

@@ -8,6 +8,7 @@
 #include "TDBLookupComboBox.h"
 #include "TDBMemo.h"
 #include "TDBTextEdit.h"
+#include "TTagPanel.h"
 #include "TdmABSData.h"
 #include "TfrmShowError.h"
 
@@ -105,7 +106,7 @@ TContactPanel::TContactPanel(QWidget* aParent) : QGroupBox(QStringLiteral("Conta
     info->addRow(QStringLiteral("Description:"), cxDBMemoDesc);
     cxPageControlContact->addTab(infoPage, QStringLiteral("Information"));
 
-    pnlTags = Named(new QWidget, "pnlTags");
+    pnlTags = Named(new TTagPanel, "pnlTags");
     pnlTags->setFixedHeight(33);
     pnlTags->setProperty("Tag", -1);
     column->addWidget(pnlTags);

@@ -13,6 +13,7 @@ class TDBLabel;
 class TDBLookupComboBox;
 class TDBMemo;
 class TDBTextEdit;
+class TTagPanel;
 class TdmABSData;
 
 // The "Contact" panel of the main window: the current contact's name and
@@ -58,7 +59,7 @@ public:
     TDBTextEdit* cxDBTxtSpouse;
     TDBTextEdit* cxDBTxtJobTitle;
     TDBMemo* cxDBMemoDesc;
-    QWidget* pnlTags;
+    TTagPanel* pnlTags;
 
 private:
     void cxBtnChangePictureClick();

@@ -17,6 +17,7 @@
 #include "TGridEditModel.h"
 #include "TGroupedRowsModel.h"
 #include "TImageComboDelegate.h"
+#include "TImageList.h"
 #include "TInstanceServer.h"
 #include "TKeyboardStatePanel.h"
 #include "TListLookupDelegate.h"
@@ -25,6 +26,10 @@
 #include "TRegistry.h"
 #include "TRibbon.h"
 #include "TSkinDLL.h"
+#include "TTagButton.h"
+#include "TTagCloud.h"
+#include "TTagCommandEvent.h"
+#include "TTagPanel.h"
 #include "TdmABSData.h"
 #include "TdmZubContactsMain.h"
 #include "TdmZubOptions.h"
@@ -34,6 +39,7 @@
 #include "TfrmEditNote.h"
 #include "TfrmEditNumber.h"
 #include "TfrmEmptyDBWizard.h"
+#include "TfrmNewTag.h"
 #include "TfrmSearch.h"
 #include "TfrmShowError.h"
 #include "TfrmStates.h"
@@ -54,6 +60,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -257,9 +264,15 @@ QWidget* TfrmContactView::CreateContactsPanel()
     dxDockPanelTags = DockPanel("dxDockPanelTags", QStringLiteral("All Tags"));
     auto* tags = new QVBoxLayout(dxDockPanelTags);
     tags->setContentsMargins(2, 2, 2, 2);
-    dbChTags = new QWidget;
+    dbChTags = new TTagCloud;
     dbChTags->setObjectName(QStringLiteral("dbChTags"));
-    dbChTags->setAutoFillBackground(true);
+    dbChTags->OnWordClick = [this](int aIndex)
+    {
+        if (!Active() || aIndex < 0 || aIndex >= dbChTags->WordCount())
+            return;
+        const TTagCloud::TWord& word = dbChTags->Words()[size_t(aIndex)];
+        SetTagFilter(word.ID, word.Name);
+    };
     tags->addWidget(dbChTags, 1);
     cxBtnClearTags = new QPushButton(QStringLiteral("No Tag Selected"));
     cxBtnClearTags->setObjectName(QStringLiteral("cxBtnClearTags"));
@@ -279,6 +292,14 @@ QWidget* TfrmContactView::CreateContactsPanel()
     dxDockPanelContact = new TContactPanel;
     dxDockPanelContact->setMinimumSize(ContactPanelMinWidth, ContactPanelMinHeight);
     pnlTags = dxDockPanelContact->pnlTags;
+    cxBtnAddTags = new QPushButton(QStringLiteral("Add Tags"), pnlTags);
+    cxBtnAddTags->setObjectName(QStringLiteral("cxBtnAddTags"));
+    cxBtnAddTags->setIcon(CommandIcon(cpTags));
+    connect(cxBtnAddTags, &QPushButton::clicked, this, &TfrmContactView::cxBtnAddTagsClick);
+    popTags = new QMenu(this);
+    popTags->setObjectName(QStringLiteral("popTags"));
+    cxILPopupTags = new TImageList;
+    pnlTags->installEventFilter(this);
     dxCentre->addWidget(dxDockPanelContact);
 
     dxLayoutDockContDetails = new QSplitter(Qt::Vertical);
@@ -575,6 +596,8 @@ bool TfrmContactView::OpenDatabaseAndData()
     {
         qryFilterTags = std::make_unique<TABSQuery>(&dmABSData->dbZubAbsolute);
         qryFilterTags->setObjectName(QStringLiteral("qryFilterTags"));
+        qryAddDeleteContactTags = std::make_unique<TABSQuery>(&dmABSData->dbZubAbsolute);
+        qryAddDeleteContactTags->setObjectName(QStringLiteral("qryAddDeleteContactTags"));
     }
     bool ok = false;
     try
@@ -603,6 +626,8 @@ void TfrmContactView::CloseAllData()
 {
     if (qryFilterTags && qryFilterTags->Active())
         qryFilterTags->Close();
+    if (qryAddDeleteContactTags && qryAddDeleteContactTags->Active())
+        qryAddDeleteContactTags->Close();
     if (!dmABSData)
         return;
     dmABSData->CloseContactViewTables();
@@ -944,6 +969,8 @@ bool TfrmContactView::eventFilter(QObject* aWatched, QEvent* aEvent)
 {
     if (aWatched == dxDockPanelNumbersNetstuff && aEvent->type() == QEvent::Resize)
         ResizeNumbersNetstuff();
+    if (aWatched == pnlTags && aEvent->type() == QEvent::Resize)
+        LayoutTagPanel();
     return QWidget::eventFilter(aWatched, aEvent);
 }
 
@@ -1297,6 +1324,269 @@ void TfrmContactView::ShowNumberEditor(const QModelIndex& aIndex)
     popup->show();
 }
 
+// ---- tags ------------------------------------------------------------------------
+
+bool TfrmContactView::event(QEvent* aEvent)
+{
+    if (aEvent->type() == TTagCommandEvent::EventType)
+    {
+        const auto* message = static_cast<TTagCommandEvent*>(aEvent);
+        WMTagMenuCommand(message->WParam(), message->LParam());
+        return true;
+    }
+    return QWidget::event(aEvent);
+}
+
+void TfrmContactView::RefreshTagChart()
+{
+    if (!Active() || !dmABSData || !dmABSData->dbZubAbsolute.Connected())
+        return;
+    std::vector<TTagCloud::TWord> words;
+    try
+    {
+        dmABSData->RefreshTags();
+        TABSQuery& tags = dmABSData->qryTags;
+        const int id = FieldIndex(tags, "category_id");
+        const int name = FieldIndex(tags, "name");
+        const int count = FieldIndex(tags, "cnt");
+        for (int row = 0; row < tags.RecordCount(); ++row)
+            words.push_back({tags.RowValue(row, id).toInt(), tags.RowValue(row, name).toString(),
+                             tags.RowValue(row, count).toInt()});
+    }
+    catch (const std::exception& error)
+    {
+        ShowErrorDialog(QStringLiteral("Database Error"), QStringLiteral("Tags"),
+                        QString::fromUtf8(error.what()));
+    }
+    dbChTags->SetWords(std::move(words));
+    FSelectedTag = -1;
+}
+
+void TfrmContactView::FindTagInChart(const QString& aName, int& aColor, int& aCount) const
+{
+    aColor = clNone;
+    aCount = 0;
+    for (int i = 0; i < dbChTags->WordCount(); ++i)
+    {
+        if (dbChTags->Words()[size_t(i)].Name == aName)
+        {
+            const QColor colour = dbChTags->WordColor(i);
+            aColor = TColor(colour.red() | (colour.green() << 8) | (colour.blue() << 16));
+            aCount = dbChTags->Words()[size_t(i)].Count;
+            return;
+        }
+    }
+}
+
+void TfrmContactView::LoadContactTags(int aContactID)
+{
+    if (!Active() || !dmABSData || !dmABSData->dbZubAbsolute.Connected())
+        return;
+    TTagArray tags;
+    arrRemainingTags.clear();
+    try
+    {
+        TABSQuery& carried = dmABSData->qryTagsByContact;
+        carried.Close();
+        carried.SetParam(QStringLiteral("ContactID"), aContactID);
+        carried.Open();
+        const int id = FieldIndex(carried, "id");
+        const int name = FieldIndex(carried, "name");
+        for (int row = 0; row < carried.RecordCount(); ++row)
+        {
+            int colour = clNone;
+            int count = 0;
+            const QString tagName = carried.RowValue(row, name).toString();
+            FindTagInChart(tagName, colour, count);
+            tags << MakeTagRec(tagName, TColor(colour), count, carried.RowValue(row, id).toInt());
+        }
+        carried.Close();
+        TABSQuery& remaining = dmABSData->qryRemainingTags;
+        remaining.Close();
+        remaining.SetParam(QStringLiteral("ContactID"), aContactID);
+        remaining.Open();
+        const int remainingId = FieldIndex(remaining, "category_id");
+        const int remainingName = FieldIndex(remaining, "name");
+        const int remainingCount = FieldIndex(remaining, "cnt");
+        for (int row = 0; row < remaining.RecordCount(); ++row)
+        {
+            int colour = clNone;
+            int count = 0;
+            const QString tagName = remaining.RowValue(row, remainingName).toString();
+            FindTagInChart(tagName, colour, count);
+            arrRemainingTags << MakeTagRec(tagName, TColor(colour),
+                                           remaining.RowValue(row, remainingCount).toInt(),
+                                           remaining.RowValue(row, remainingId).toInt());
+        }
+        remaining.Close();
+    }
+    catch (const std::exception& error)
+    {
+        ShowErrorDialog(QStringLiteral("Database Error"), QStringLiteral("Tags"),
+                        QString::fromUtf8(error.what()));
+    }
+    FPanelHasTags = !tags.isEmpty();
+    const QFontMetrics canvas(font());
+    if (!FPanelHasTags)
+    {
+        FreeTagButtons(pnlTags);
+        pnlTags->SetCaption(QStringLiteral("NoTags"));
+        ShowAddTagsButton();
+        return;
+    }
+    HideAddTagsButton();
+    SyncTagButtons(tags, pnlTags, &canvas,
+                   [this](QObject* aSender) { ShowTagButtonMenu(aSender); });
+}
+
+void TfrmContactView::ShowAddTagsButton()
+{
+    cxBtnAddTags->setVisible(true);
+    cxBtnAddTags->setEnabled(FFocusedContactRecord.isValid());
+    cxBtnAddTags->setGeometry(2, 2, pnlTags->width() - 4, pnlTags->height() - 4);
+}
+
+void TfrmContactView::HideAddTagsButton()
+{
+    cxBtnAddTags->setVisible(false);
+    cxBtnAddTags->setEnabled(false);
+    cxBtnAddTags->setGeometry(0, 0, 1, 1);
+}
+
+void TfrmContactView::LayoutTagPanel()
+{
+    if (FPanelHasTags)
+    {
+        const QFontMetrics canvas(font());
+        ResizeTagPanel(pnlTags, &canvas);
+    }
+    else
+        ShowAddTagsButton();
+}
+
+void TfrmContactView::cxBtnAddTagsClick()
+{
+    if (!Active())
+        return;
+    BuildAddTagsMenu(
+        popTags, pnlTags, cxILPopupTags,
+        [this](QObject* aSender) { PostMenuItemCommand(this, qobject_cast<QAction*>(aSender)); },
+        arrRemainingTags);
+    popTags->popup(pnlTags->mapToGlobal(cxBtnAddTags->geometry().bottomLeft()));
+}
+
+void TfrmContactView::ShowTagButtonMenu(QObject* aSender)
+{
+    auto* button = qobject_cast<TTagButton*>(aSender);
+    if (!Active() || !button)
+        return;
+    BuildTagButtonMenu(
+        popTags, button, pnlTags,
+        [this](QObject* aItem) { PostMenuItemCommand(this, qobject_cast<QAction*>(aItem)); },
+        arrRemainingTags, cxILPopupTags);
+    popTags->popup(pnlTags->mapToGlobal(button->geometry().bottomLeft()));
+}
+
+void TfrmContactView::WMTagMenuCommand(int aCommand, int aTagID)
+{
+    if (!Active())
+        return;
+    switch (aCommand)
+    {
+    case TagCommandClearAll:
+        ChangeTagLinks(QStringLiteral("DELETE FROM contact_categories_combo "
+                                      "WHERE contact_id = :contact_id"),
+                       -1);
+        break;
+    case TagCommandViewAll:
+        EditContactTags();
+        break;
+    case TagCommandAddNew:
+        AddNewTagToContact();
+        break;
+    case TagCommandToggle:
+        ToggleContactTag(aTagID);
+        break;
+    default:
+        break;
+    }
+}
+
+void TfrmContactView::ToggleContactTag(int aTagID)
+{
+    if (IndexOfTagID(arrRemainingTags, aTagID) < 0)
+        ChangeTagLinks(
+            QStringLiteral("DELETE FROM contact_categories_combo "
+                           "WHERE contact_id = :contact_id AND category_id = :category_id"),
+            aTagID);
+    else
+        // A pair the contact already has is not added twice.
+        ChangeTagLinks(
+            QStringLiteral("INSERT INTO contact_categories_combo (contact_id, category_id) "
+                           "SELECT :contact_id, :category_id WHERE NOT EXISTS "
+                           "(SELECT 1 FROM contact_categories_combo WHERE contact_id = "
+                           ":contact_id AND category_id = :category_id)"),
+            aTagID);
+}
+
+void TfrmContactView::ChangeTagLinks(const QString& aSql, int aTagID)
+{
+    const int id = CurrentContactID();
+    if (id == -1 || !dmABSData)
+        return;
+    TABSTable& links = dmABSData->tblContacCatCombo;
+    links.DisableControls();
+    try
+    {
+        qryAddDeleteContactTags->Close();
+        qryAddDeleteContactTags->SetSQL(aSql);
+        qryAddDeleteContactTags->SetParam(QStringLiteral("contact_id"), id);
+        if (aTagID != -1)
+            qryAddDeleteContactTags->SetParam(QStringLiteral("category_id"), aTagID);
+        qryAddDeleteContactTags->ExecSQL();
+        qryAddDeleteContactTags->Close();
+    }
+    catch (const std::exception& error)
+    {
+        qryAddDeleteContactTags->Close();
+        ShowErrorDialog(QStringLiteral("Database Error"), QStringLiteral("Tags"),
+                        QString::fromUtf8(error.what()));
+    }
+    links.EnableControls();
+    RefreshTagChart();
+    LoadContactTags(id);
+}
+
+void TfrmContactView::AddNewTagToContact()
+{
+    const int id = CurrentContactID();
+    const QString name = ShowNewTagDialog();
+    if (name.isEmpty() || !dmABSData)
+        return;
+    try
+    {
+        dmABSData->AddNewTag(name, id);
+    }
+    catch (const std::exception& error)
+    {
+        ShowErrorDialog(QStringLiteral("Database Error"), QStringLiteral("Tags"),
+                        QString::fromUtf8(error.what()));
+    }
+    RefreshTagChart();
+    LoadContactTags(id);
+}
+
+void TfrmContactView::EditContactTags()
+{
+    const int id = CurrentContactID();
+    bool refreshNeeded = false;
+    ShowTagsDialog(id, refreshNeeded);
+    if (!refreshNeeded)
+        return;
+    RefreshTagChart();
+    LoadContactTags(id);
+}
+
 // ---- view ------------------------------------------------------------------------
 
 void TfrmContactView::ResetView()
@@ -1306,6 +1596,7 @@ void TfrmContactView::ResetView()
     pnlTags->setProperty("Tag", -1);
     FPanelHasTags = false;
     FMapWasDisplayed = false;
+    arrRemainingTags.clear();
     UpdateCountCaptions();
 }
 
@@ -1313,6 +1604,7 @@ void TfrmContactView::RefreshView()
 {
     if (dmABSData && dmABSData->dbZubAbsolute.Connected())
         dmABSData->RefreshContactViewTables();
+    RefreshTagChart();
     FocusFirstContact();
     UpdateCountCaptions();
 }
@@ -1395,6 +1687,7 @@ void TfrmContactView::SetCurrentContact(const QModelIndex& aRecord)
     pnlTags->setProperty("Tag", id);
     UpdateContactNoCaptions();
     UpdateDetailCaptions();
+    LoadContactTags(id);
     alContactsUpdate();
 }
 
@@ -1705,6 +1998,7 @@ void TfrmContactView::actContactDeleteExecute()
     }
     if (ViewContactsCount() == 0)
         ClearAllFilters();
+    RefreshTagChart();
     UpdateCountCaptions();
 }
 
@@ -1828,10 +2122,7 @@ void TfrmContactView::actTagsExecute()
 {
     if (!Active())
         return;
-    bool refreshNeeded = false;
-    ShowTagsDialog(CurrentContactID(), refreshNeeded);
-    if (refreshNeeded && dmABSData)
-        dmABSData->RefreshTags();
+    EditContactTags();
 }
 
 void TfrmContactView::actShowSearchBarExecute()

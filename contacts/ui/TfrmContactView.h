@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TSelectedSearchRecord.h"
+#include "uPaneltags.h"
 #include "uZubConsts.h"
 #include "uZubUtil.h"
 
@@ -27,6 +28,10 @@ class TABSQuery;
 class TCommandLine;
 class TContactCardDelegate;
 class TContactPanel;
+class TImageList;
+class TTagCloud;
+class TTagPanel;
+class QMenu;
 class TDataset;
 class TDBRichViewEdit;
 class TDetailNavigator;
@@ -99,6 +104,17 @@ public:
     // The tag filter of the tag chart: aCategoryID -1 switches it off.
     void SetTagFilter(int aCategoryID, const QString& aCategoryName);
 
+    // ---- tags ----
+    void RefreshTagChart();
+    // The tag buttons of aContactID (-1: none) and the tags it does not carry.
+    void LoadContactTags(int aContactID);
+    // Colour and count of the chart's word aName; clNone and 0 when absent.
+    void FindTagInChart(const QString& aName, int& aColor, int& aCount) const;
+    void EditContactTags();
+    // Message 1166: a command of the tag menus (aCommand) with its tag id.
+    void WMTagMenuCommand(int aCommand, int aTagID);
+    const TTagArray& RemainingTags() const { return arrRemainingTags; }
+
     // ---- commands ----
     void alContactsUpdate();
     void RunDatabaseOperation(TDBOperation aOperation);
@@ -120,11 +136,14 @@ public:
     QLineEdit* beContacts;
     QListView* tvContactCards;
     QGroupBox* dxDockPanelTags;
-    QWidget* dbChTags;
+    TTagCloud* dbChTags;
     QPushButton* cxBtnClearTags;
     QSplitter* dxCentre;
     TContactPanel* dxDockPanelContact;
-    QWidget* pnlTags;
+    TTagPanel* pnlTags;
+    QPushButton* cxBtnAddTags;
+    QMenu* popTags;
+    TImageList* cxILPopupTags;
     QSplitter* dxLayoutDockContDetails;
     QWidget* dxDockPanelNumbersNetstuff;
     QGroupBox* gbNumbers;
@@ -197,6 +216,7 @@ public:
     static constexpr int DesignAddressesNotesHeight = 128;
 
 protected:
+    bool event(QEvent* aEvent) override;
     void showEvent(QShowEvent* aEvent) override;
     void closeEvent(QCloseEvent* aEvent) override;
     bool eventFilter(QObject* aWatched, QEvent* aEvent) override;
@@ -235,6 +255,16 @@ private:
     int FindShownContact(int aContactID) const;
     void ShowContactOrReport(int aContactID, const QString& aShownName);
     void ResizeNumbersNetstuff();
+    void LayoutTagPanel();
+    void ShowAddTagsButton();
+    void HideAddTagsButton();
+    void ShowTagButtonMenu(QObject* aSender);
+    void cxBtnAddTagsClick();
+    void ToggleContactTag(int aTagID);
+    void AddNewTagToContact();
+    // Link changes of the current contact; each reports its errors and
+    // refreshes the chart and the buttons.
+    void ChangeTagLinks(const QString& aSql, int aTagID);
     void CreateDetailPanels();
     void BindDetailPanels();
     // A grouped detail list of the current contact: the view follows the
@@ -285,6 +315,8 @@ private:
     bool FShownOnce = false;
 
     std::unique_ptr<TABSQuery> qryFilterTags;
+    std::unique_ptr<TABSQuery> qryAddDeleteContactTags;
+    QList<TOneTagRec> arrRemainingTags;
     TDatasetModel* FContactsModel = nullptr;
     TContactCardsFilter* FCardsFilter = nullptr;
     TContactCardDelegate* FCardDelegate = nullptr;

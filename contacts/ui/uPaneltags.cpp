@@ -16,6 +16,9 @@
 
 namespace
 {
+// The command an entry stands for; entries of tags carry TagCommandToggle.
+const char TagCommandProperty[] = "TagCommand";
+
 // The button's tag in a menu: checked with a framed swatch.
 void AddButtonEntry(QMenu* Menu, const TTagButton* Button, const TTagButton::TNotifyEvent& OnClick,
                     TImageList* Images)
@@ -65,15 +68,29 @@ TOneTagRec MakeTagRec(const QString& Name, TColor Color, int Count, int ID)
     return TOneTagRec{TruncateString(Name, TOneTagRec::MaxNameLength), Color, Count, ID};
 }
 
-void PostTagCommand(QObject* Wnd, int Command)
+void PostTagCommand(QObject* Wnd, int Command, int TagID)
 {
     if (Wnd)
-        QCoreApplication::postEvent(Wnd, new TTagCommandEvent(Command, 0));
+        QCoreApplication::postEvent(Wnd, new TTagCommandEvent(Command, TagID));
 }
 
 int MenuItemTag(const QAction* Item)
 {
     return Item ? Item->data().toInt() : 0;
+}
+
+int MenuItemCommand(const QAction* Item)
+{
+    if (!Item)
+        return 0;
+    const QVariant command = Item->property(TagCommandProperty);
+    return command.isValid() ? command.toInt() : Item->data().toInt();
+}
+
+void PostMenuItemCommand(QObject* Wnd, const QAction* Item)
+{
+    const int command = MenuItemCommand(Item);
+    PostTagCommand(Wnd, command, command == TagCommandToggle ? MenuItemTag(Item) : 0);
 }
 
 QList<TTagButton*> TagButtonsOf(const QWidget* Panel)
@@ -236,6 +253,7 @@ QAction* AddTagMenuItem(QMenu* Menu, const QString& TagName, const QString& Hint
                             (IsSet ? QStringLiteral("Clear Tag") : QStringLiteral("Add Tag")) +
                                 QStringLiteral(": \"") + name + QLatin1Char('"'),
                             Hint, Tag, OnClick);
+    item->setProperty(TagCommandProperty, TagCommandToggle);
     if (IsSet)
     {
         item->setCheckable(true);

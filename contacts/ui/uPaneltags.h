@@ -36,11 +36,18 @@ TOneTagRec MakeTagRec(const QString& Name, TColor Color, int Count, int ID);
 inline constexpr int TagCommandClearAll = 666; // "Clear All Tags"
 inline constexpr int TagCommandViewAll = 667;  // "View All Tags"
 inline constexpr int TagCommandAddNew = 668;   // "Add New Tag"
-
-// Posts (never sends) message 1166 to Wnd with WParam = Command, LParam = 0.
-void PostTagCommand(QObject* Wnd, int Command);
+// Puts the tag whose id is in LParam on the person, or takes it off. Tag ids
+// travel apart from the commands, so a tag with the id of a command is still
+// just a tag.
+inline constexpr int TagCommandToggle = 669;
+// Posts (never sends) message 1166 to Wnd with WParam = Command, LParam = TagID.
+void PostTagCommand(QObject* Wnd, int Command, int TagID = 0);
 // The command or tag id a menu entry carries.
 int MenuItemTag(const QAction* Item);
+// The command of a menu entry: TagCommandToggle for an entry of a tag.
+int MenuItemCommand(const QAction* Item);
+// Posts the command of a menu entry, with its tag id for a tag's entry.
+void PostMenuItemCommand(QObject* Wnd, const QAction* Item);
 
 // The tag buttons among Panel's children, in control order; other controls
 // are not tag buttons.

@@ -4,11 +4,14 @@
 #include "TDBTextEdit.h"
 #include "TModalDialogSpy.h"
 #include "TRegistry.h"
+#include "TTagCloud.h"
+#include "TTagPanel.h"
 #include "TTempHome.h"
 #include "TTestStatements.h"
 #include "TdmABSData.h"
 #include "TfrmContactView.h"
 #include "uNetItemLink.h"
+#include "uPaneltags.h"
 #include "uQorOptionsUtil.h"
 
 #include <QCoreApplication>
@@ -19,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 #include <memory>
@@ -351,3 +355,88 @@ INSTANTIATE_TEST_SUITE_P(
         TNetItemCase{"ScriptRefused", "javascript:alert(1)", "http://", ""},
         TNetItemCase{"CommandRefused", "smb://server/share", "http://", ""}),
     [](const auto& aInfo) { return std::string(aInfo.param.Name); });
+
+// ---- tags ----
+
+TEST_F(ContactCardsTest, TheChartListsEveryTagAndAClickFiltersTheCards)
+{
+    AddPeople(People);
+    AddPeople({{"Nobody", "", "", "Lonely"}});
+    Start();
+    QStringList words;
+    for (const TTagCloud::TWord& word : Window().dbChTags->Words())
+        words << QString("%1:%2").arg(word.Name).arg(word.Count);
+    words.sort();
+    EXPECT_EQ(words, (QStringList{"Friends:2", "Lonely:1", "Music:1"}));
+    int friends = -1;
+    for (int i = 0; i < Window().dbChTags->WordCount(); ++i)
+        if (Window().dbChTags->Words()[size_t(i)].Name == "Friends")
+            friends = i;
+    ASSERT_GE(friends, 0);
+    const QRect word = Window().dbChTags->WordRect(friends);
+    QTest::mouseMove(Window().dbChTags, word.center());
+    EXPECT_EQ(Window().dbChTags->SelectedWord(), friends);
+    QTest::mouseClick(Window().dbChTags, Qt::LeftButton, {}, word.center());
+    EXPECT_EQ(ShownNames(), (QStringList{"Ada", "Ölaf"}));
+    EXPECT_EQ(Window().cxBtnClearTags->text(), "Clear Tag: Friends");
+    Window().cxBtnClearTags->click();
+    EXPECT_EQ(Window().ViewContactsCount(), 6);
+    EXPECT_EQ(Window().cxBtnClearTags->text(), "No Tag Selected");
+}
+
+TEST_F(ContactCardsTest, TagButtonsFollowTheCurrentContact)
+{
+    AddPeople(People);
+    Start();
+    // Ada carries one tag; Bob one; Zed none.
+    EXPECT_EQ(CountTagButtons(Window().pnlTags), 1);
+    EXPECT_FALSE(Window().cxBtnAddTags->isVisible());
+    Window().ShowContact(FileValue("SELECT id FROM contacts WHERE name = 'Zed'").toInt());
+    EXPECT_EQ(CountTagButtons(Window().pnlTags), 0);
+    EXPECT_TRUE(Window().cxBtnAddTags->isVisible());
+    EXPECT_TRUE(Window().cxBtnAddTags->isEnabled());
+    EXPECT_EQ(Window().RemainingTags().size(), 2);
+}
+
+TEST_F(ContactCardsTest, ATagWhoseIdIsACommandCodeIsToggledAlone)
+{
+    AddPeople(People);
+    {
+        TABSDatabase database;
+        database.SetFileName(DatabaseFile());
+        database.Open();
+        TTestStatements sql(database);
+        sql.Exec("INSERT INTO contact_categories (id, name) VALUES (666, 'Devilish')");
+    }
+    Start();
+    const int ada = Window().CurrentContactID();
+    ASSERT_EQ(FileValue("SELECT COUNT(*) FROM contact_categories_combo WHERE contact_id = " +
+                        QString::number(ada))
+                  .toInt(),
+              1);
+    // Put on, then take off again: Ada's other tag stays.
+    for (int round = 0; round < 2; ++round)
+    {
+        PostTagCommand(&Window(), TagCommandToggle, 666);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(FileValue("SELECT COUNT(*) FROM contact_categories_combo WHERE contact_id = " +
+                        QString::number(ada))
+                  .toInt(),
+              1);
+    PostTagCommand(&Window(), TagCommandToggle, 666);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(FileValue("SELECT COUNT(*) FROM contact_categories_combo WHERE contact_id = " +
+                        QString::number(ada) + " AND category_id = 666")
+                  .toInt(),
+              1);
+    EXPECT_EQ(CountTagButtons(Window().pnlTags), 2);
+    // Clear All takes every tag away.
+    PostTagCommand(&Window(), TagCommandClearAll);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(FileValue("SELECT COUNT(*) FROM contact_categories_combo WHERE contact_id = " +
+                        QString::number(ada))
+                  .toInt(),
+              0);
+    EXPECT_TRUE(Window().cxBtnAddTags->isVisible());
+}

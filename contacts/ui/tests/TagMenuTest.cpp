@@ -242,3 +242,20 @@ TEST_F(TagMenuTest, PostingNeedsAWindow)
     EXPECT_EQ(FWindow.Received, (QList<QPair<int, int>>{{42, 0}}));
     EXPECT_EQ(int(TTagCommandEvent::EventType), QEvent::User + 142);
 }
+
+TEST_F(TagMenuTest, ATagWhoseIdIsACommandCodeTravelsAsATag)
+{
+    TTagButton* work = AddButton("Work", clNone, 7);
+    // Tags 666 and 668 would read as "Clear All Tags" and "Add New Tag" if
+    // ids and commands shared one number.
+    BuildTagButtonMenu(&FMenu, work, FPanel, {},
+                       {MakeTagRec("Golf", clGreen, 3, TagCommandClearAll),
+                        MakeTagRec("Chess", clBlue, 1, TagCommandAddNew)},
+                       &FImages);
+    for (const char* entry : {"Add Tag: \"Golf\"", "Add Tag: \"Chess\"", "Clear All Tags"})
+        PostMenuItemCommand(&FWindow, EntryNamed(FMenu, entry));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(FWindow.Received, (QList<QPair<int, int>>{{TagCommandToggle, TagCommandClearAll},
+                                                        {TagCommandToggle, TagCommandAddNew},
+                                                        {TagCommandClearAll, 0}}));
+}
