@@ -14,6 +14,7 @@
 #include "TFrmCities.h"
 #include "TFrmCompanies.h"
 #include "TFrmPrintToRV.h"
+#include "TGMap.h"
 #include "TGridEditModel.h"
 #include "TGroupedRowsModel.h"
 #include "TImageComboDelegate.h"
@@ -21,6 +22,7 @@
 #include "TInstanceServer.h"
 #include "TKeyboardStatePanel.h"
 #include "TListLookupDelegate.h"
+#include "TMapBrowser.h"
 #include "TOneInstance.h"
 #include "TQorApplication.h"
 #include "TRegistry.h"
@@ -30,6 +32,7 @@
 #include "TTagCloud.h"
 #include "TTagCommandEvent.h"
 #include "TTagPanel.h"
+#include "TWebBrowser.h"
 #include "TdmABSData.h"
 #include "TdmZubContactsMain.h"
 #include "TdmZubOptions.h"
@@ -44,7 +47,9 @@
 #include "TfrmShowError.h"
 #include "TfrmStates.h"
 #include "TfrmTags.h"
+#include "uAddressText.h"
 #include "uCommandPictures.h"
+#include "uGoogleMap.h"
 #include "uModalResult.h"
 #include "uNetItemLink.h"
 #include "uQorOptionsUtil.h"
@@ -1074,12 +1079,67 @@ void TfrmContactView::CreateDetailPanels()
     netstuff->addWidget(cxGridNetstuffDBTableView1, 1);
     netstuff->addWidget(navNetstuff);
 
-    QVBoxLayout* addresses = PanelLayout(dxDockPanelAddresses);
+    auto* addressRow = new QHBoxLayout(dxDockPanelAddresses);
+    addressRow->setContentsMargins(2, 2, 2, 2);
+    gbAddresses = DockPanel("gbAddresses", QStringLiteral("Addresses"));
+    QVBoxLayout* addresses = PanelLayout(gbAddresses);
     cxGridAddressesDBCardView1 = TableView("cxGridAddressesDBCardView1");
     navAddresses = new TDetailNavigator;
     navAddresses->setObjectName(QStringLiteral("navAddresses"));
     addresses->addWidget(cxGridAddressesDBCardView1, 1);
     addresses->addWidget(navAddresses);
+    addressRow->addWidget(gbAddresses, 1);
+    gbMap = DockPanel("gbMap", QStringLiteral("Map"));
+    QVBoxLayout* map = PanelLayout(gbMap);
+    map->addStretch(1);
+    pnlMapButtons = new QWidget;
+    pnlMapButtons->setObjectName(QStringLiteral("pnlMapButtons"));
+    pnlMapButtons->setFixedHeight(24);
+    auto* buttons = new QHBoxLayout(pnlMapButtons);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->setSpacing(0);
+    lblMapNotice = new QLabel;
+    lblMapNotice->setObjectName(QStringLiteral("lblMapNotice"));
+    lblMapNotice->setAlignment(Qt::AlignCenter);
+    cxBtnShowMap = new QPushButton(QStringLiteral("Show Map"));
+    cxBtnShowMap->setObjectName(QStringLiteral("cxBtnShowMap"));
+    cxBtnShowBrowser = new QPushButton(QStringLiteral("Show in Browser"));
+    cxBtnShowBrowser->setObjectName(QStringLiteral("cxBtnShowBrowser"));
+    // The two buttons share the bar's width equally.
+    buttons->addWidget(lblMapNotice, 1);
+    buttons->addWidget(cxBtnShowMap, 1);
+    buttons->addWidget(cxBtnShowBrowser, 1);
+    map->addWidget(pnlMapButtons);
+    addressRow->addWidget(gbMap, 1);
+    gbMap->hide();
+    connect(cxBtnShowMap, &QPushButton::clicked, this, [this] { ShowMap(false); });
+    connect(cxBtnShowBrowser, &QPushButton::clicked, this, [this] { ShowMap(true); });
+
+    OnInternetConnected = [](QString& aText) { return IsInternetConnected(aText); };
+    OnShowAddressMap = [this](const QString& aAddress, QString& aLatitude, QString& aLongitude)
+    {
+        if (TMapBrowser* browser = MapBrowser())
+            ShowAddressInBrowser(aAddress, *mapGoogle, *browser, aLatitude, aLongitude);
+    };
+    OnShowLatLongMap =
+        [this](const QString& aLatitude, const QString& aLongitude, const QString& aAddress)
+    {
+        if (TMapBrowser* browser = MapBrowser())
+            ShowLatLongInBrowser(*mapGoogle, *browser, aLatitude, aLongitude, aAddress);
+    };
+    OnShowAddressExternal = [this](const QString& aTitle, const QString& aAddress,
+                                   QString& aLatitude, QString& aLongitude)
+    {
+        ShowAddressExternal(QStringLiteral("QorContactsMap"), aTitle, aAddress, *mapGoogle,
+                            aLatitude, aLongitude);
+    };
+    OnShowLatLongExternal = [this](const QString& aTitle, const QString& aLatitude,
+                                   const QString& aLongitude, const QString& aAddress)
+    {
+        ShowLatLongExternal(QStringLiteral("QorContactsMap"), aTitle, *mapGoogle, aLatitude,
+                            aLongitude, aAddress);
+    };
+    mapGoogle = CreateMapGoogle(this);
 
     auto* notesRow = new QHBoxLayout(dxDockPanelNotes);
     notesRow->setContentsMargins(2, 2, 2, 2);
@@ -1173,6 +1233,11 @@ void TfrmContactView::BindDetailPanels()
                            QStringLiteral("City"), QStringLiteral("Lat"), QStringLiteral("Long")});
     cxGridAddressesDBCardView1->setModel(addresses);
     addresses->BindSelectionModel(cxGridAddressesDBCardView1->selectionModel());
+    connect(cxGridAddressesDBCardView1->selectionModel(), &QItemSelectionModel::currentChanged,
+            this, &TfrmContactView::UpdateMapPanel);
+    connect(addresses, &QAbstractItemModel::dataChanged, this, &TfrmContactView::UpdateMapPanel);
+    connect(addresses, &QAbstractItemModel::modelReset, this, &TfrmContactView::UpdateMapPanel);
+    connect(dxTabContAdrNotes, &QTabWidget::currentChanged, this, &TfrmContactView::UpdateMapPanel);
     cxGridAddressesDBCardView1->horizontalHeader()->setVisible(true);
     cxGridAddressesDBCardView1->setItemDelegateForColumn(
         0, new TImageComboDelegate(data.cxEditImgComboItemTypes, true, this));
@@ -1587,6 +1652,149 @@ void TfrmContactView::EditContactTags()
     LoadContactTags(id);
 }
 
+// ---- map group -------------------------------------------------------------------
+
+TMapBrowser* TfrmContactView::MapBrowser()
+{
+    if (!webBrowser)
+    {
+        auto* browser = new TWebBrowser;
+        browser->setObjectName(QStringLiteral("webBrowser"));
+        static_cast<QVBoxLayout*>(gbMap->layout())->insertWidget(0, browser, 1);
+        webBrowser = browser;
+    }
+    return dynamic_cast<TMapBrowser*>(webBrowser);
+}
+
+TfrmContactView::TAddressFields TfrmContactView::ReadAddressFields() const
+{
+    TAddressFields fields;
+    if (!dmABSData)
+        return fields;
+    const TABSTable& rows = dmABSData->tblAddressesByContact;
+    if (!rows.Active() || rows.CurrentRow() < 0)
+        return fields;
+    auto text = [&rows](const char* aField)
+    {
+        const TField* field = rows.FindField(QString::fromLatin1(aField));
+        return field ? field->AsString() : QString();
+    };
+    fields.Country = text("look_country");
+    fields.City = text("look_city");
+    fields.State = text("look_state");
+    fields.Street = text("street");
+    fields.Number = text("street_no");
+    fields.Latitude = text("gps_latitude");
+    fields.Longitude = text("gps_longitude");
+    return fields;
+}
+
+bool TfrmContactView::MapAvailable() const
+{
+    const TAddressFields fields = ReadAddressFields();
+    if (!fields.Latitude.isEmpty() && !fields.Longitude.isEmpty())
+        return true;
+    bool complete = false;
+    BuildAddressText(fields.Country, fields.City, fields.State, fields.Street, fields.Number,
+                     complete);
+    return complete;
+}
+
+void TfrmContactView::ShowMapGroup(bool aShow)
+{
+    gbMap->setVisible(aShow);
+    // Beside the map the addresses keep a fixed width; alone they fill the tab.
+    gbAddresses->setMinimumWidth(aShow ? 568 : 0);
+    gbAddresses->setMaximumWidth(aShow ? 568 : QWIDGETSIZE_MAX);
+}
+
+void TfrmContactView::UpdateMapPanel()
+{
+    if (!Active())
+        return;
+    if (FMapWasDisplayed)
+    {
+        if (TMapBrowser* browser = dynamic_cast<TMapBrowser*>(webBrowser))
+            ClearMapBrowser(*browser);
+        FMapWasDisplayed = false;
+    }
+    const bool hasAddress = cxGridAddressesDBCardView1->currentIndex().isValid() && dmABSData &&
+                            dmABSData->tblAddressesByContact.CurrentRow() >= 0;
+    if (!hasAddress)
+    {
+        ShowMapGroup(false);
+        return;
+    }
+    ShowMapGroup(true);
+    const bool available = MapAvailable();
+    lblMapNotice->setText(available ? QString() : QStringLiteral("Incomplete Address!"));
+    lblMapNotice->setVisible(!available);
+    cxBtnShowMap->setVisible(available);
+    cxBtnShowBrowser->setVisible(available);
+    cxBtnShowMap->setEnabled(available);
+    cxBtnShowBrowser->setEnabled(available);
+}
+
+void TfrmContactView::ShowMap(bool aExternal)
+{
+    if (!Active())
+        return;
+    QString connection;
+    if (OnInternetConnected && !OnInternetConnected(connection))
+    {
+        ShowErrorDialog(QStringLiteral("Showing Google Map"), QStringLiteral("Error"), connection);
+        return;
+    }
+    const TAddressFields fields = ReadAddressFields();
+    bool complete = false;
+    const QString address = BuildAddressText(fields.Country, fields.City, fields.State,
+                                             fields.Street, fields.Number, complete);
+    const bool hasCoordinates = !fields.Latitude.isEmpty() && !fields.Longitude.isEmpty();
+    QString latitude;
+    QString longitude;
+    if (aExternal)
+    {
+        const QString title =
+            QStringLiteral("QorContacts MAP for ") +
+            dmABSData->tblContacts.FieldByName(QStringLiteral("calc_name_wide")).AsString() +
+            QLatin1Char(' ') + address;
+        if (hasCoordinates)
+            OnShowLatLongExternal(title, fields.Latitude, fields.Longitude, address);
+        else
+            OnShowAddressExternal(title, address, latitude, longitude);
+    }
+    else if (hasCoordinates)
+        OnShowLatLongMap(fields.Latitude, fields.Longitude, address);
+    else
+        OnShowAddressMap(address, latitude, longitude);
+    FMapWasDisplayed = true;
+    if (!hasCoordinates && !latitude.isEmpty() && !longitude.isEmpty())
+        StoreCoordinates(latitude, longitude);
+}
+
+void TfrmContactView::StoreCoordinates(const QString& aLatitude, const QString& aLongitude)
+{
+    TABSTable& rows = dmABSData->tblAddressesByContact;
+    try
+    {
+        rows.Edit();
+        rows.FieldByName(QStringLiteral("gps_latitude")).SetAsString(aLatitude);
+        rows.FieldByName(QStringLiteral("gps_longitude")).SetAsString(aLongitude);
+        // Posted at once: closing the window must not lose them.
+        rows.Post();
+    }
+    catch (const EAbort&)
+    {
+        // The module's post-error handler has told why and undone the change.
+    }
+    catch (const std::exception& error)
+    {
+        rows.Cancel();
+        ShowErrorDialog(QStringLiteral("Database Error"), QStringLiteral("Map"),
+                        QString::fromUtf8(error.what()));
+    }
+}
+
 // ---- view ------------------------------------------------------------------------
 
 void TfrmContactView::ResetView()
@@ -1597,6 +1805,7 @@ void TfrmContactView::ResetView()
     FPanelHasTags = false;
     FMapWasDisplayed = false;
     arrRemainingTags.clear();
+    ShowMapGroup(false);
     UpdateCountCaptions();
 }
 

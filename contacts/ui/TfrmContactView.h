@@ -36,6 +36,8 @@ class TDataset;
 class TDBRichViewEdit;
 class TDetailNavigator;
 class TGroupedRowsModel;
+class TGMap;
+class TMapBrowser;
 class TContactCardsFilter;
 class TDatasetModel;
 class TInstanceServer;
@@ -155,6 +157,15 @@ public:
     QToolButton* btnNetstuffGo;
     QTabWidget* dxTabContAdrNotes;
     QWidget* dxDockPanelAddresses;
+    QGroupBox* gbAddresses;
+    QGroupBox* gbMap;
+    QWidget* pnlMapButtons;
+    QLabel* lblMapNotice;
+    QPushButton* cxBtnShowMap;
+    QPushButton* cxBtnShowBrowser;
+    // The embedded browser, made when the first map is shown.
+    QWidget* webBrowser = nullptr;
+    TGMap* mapGoogle = nullptr;
     QTableView* cxGridAddressesDBCardView1;
     TDetailNavigator* navAddresses;
     QWidget* dxDockPanelNotes;
@@ -164,6 +175,23 @@ public:
     QGroupBox* gbNotePreview;
     TDBRichViewEdit* DBRichViewEditNotesByContact;
     QPushButton* cxBtnEditNote;
+
+    // The map views of an address; tests replace them. Each gives back the
+    // coordinates found, both empty when none were.
+    std::function<void(const QString& aAddress, QString& aLatitude, QString& aLongitude)>
+        OnShowAddressMap;
+    std::function<void(const QString& aLatitude, const QString& aLongitude,
+                       const QString& aAddress)>
+        OnShowLatLongMap;
+    std::function<void(const QString& aTitle, const QString& aAddress, QString& aLatitude,
+                       QString& aLongitude)>
+        OnShowAddressExternal;
+    std::function<void(const QString& aTitle, const QString& aLatitude, const QString& aLongitude,
+                       const QString& aAddress)>
+        OnShowLatLongExternal;
+    // Whether the Internet can be reached, with the state's text; tests replace it.
+    std::function<bool(QString& aConnectionText)> OnInternetConnected;
+    void UpdateMapPanel();
 
     // Opens a net item's address with the desktop's handler; tests replace it.
     std::function<void(const QUrl& aUrl)> OnOpenUrl;
@@ -276,6 +304,18 @@ private:
     void DeleteDetailRow(TDataset& aDataset);
     void DeleteNote();
     void ShowNotePreview(bool aHasNote);
+    // The address fields of the current address row.
+    struct TAddressFields
+    {
+        QString Country, City, State, Street, Number, Latitude, Longitude;
+    };
+    TAddressFields ReadAddressFields() const;
+    bool MapAvailable() const;
+    void ShowMapGroup(bool aShow);
+    void ShowMap(bool aExternal);
+    // Writes found coordinates into the current address and posts them at once.
+    void StoreCoordinates(const QString& aLatitude, const QString& aLongitude);
+    TMapBrowser* MapBrowser();
 
     void actContactMoveExecute(QAction* aAction);
     void actImportOutlookExExecute();

@@ -10,17 +10,21 @@
 #include "TTestStatements.h"
 #include "TdmABSData.h"
 #include "TfrmContactView.h"
+#include "uAddressText.h"
 #include "uNetItemLink.h"
 #include "uPaneltags.h"
 #include "uQorOptionsUtil.h"
 
+#include <QAbstractItemModel>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -439,4 +443,90 @@ TEST_F(ContactCardsTest, ATagWhoseIdIsACommandCodeIsToggledAlone)
                   .toInt(),
               0);
     EXPECT_TRUE(Window().cxBtnAddTags->isVisible());
+}
+
+// ---- the map group ----
+
+struct TAddressCase
+{
+    const char* Name;
+    QString Country, City, State, Street, Number;
+    QString Text;
+    bool Complete;
+};
+
+class AddressTextTest : public ::testing::TestWithParam<TAddressCase>
+{
+};
+
+TEST_P(AddressTextTest, JoinsThePartsAndTellsWhetherTheAddressIsComplete)
+{
+    const TAddressCase& c = GetParam();
+    bool complete = !c.Complete;
+    EXPECT_EQ(BuildAddressText(c.Country, c.City, c.State, c.Street, c.Number, complete), c.Text);
+    EXPECT_EQ(complete, c.Complete);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AddressTextTest,
+    ::testing::Values(TAddressCase{"UnitedStates", "United States", "Austin", "Texas", "Main St",
+                                   "5", "Main St 5, Austin, Texas, United States", true},
+                      TAddressCase{"StateWithoutCity", "France", "", "Provence", "Rue Haute", "",
+                                   "Rue Haute, Provence, France", true},
+                      TAddressCase{"CityWinsOverState", "France", "Arles", "Provence", "Rue Haute",
+                                   "2", "Rue Haute 2, Arles, France", true},
+                      TAddressCase{"NoCountry", "", "Berlin", "", "Hauptstrasse", "",
+                                   "Hauptstrasse, Berlin", false},
+                      TAddressCase{"NoStreet", "Germany", "Berlin", "", "", "7",
+                                   "7, Berlin, Germany", false}),
+    [](const auto& aInfo) { return std::string(aInfo.param.Name); });
+
+TEST_F(ContactCardsTest, TheMapGroupFollowsTheAddressAndStoresFoundCoordinatesAtOnce)
+{
+    AddPeople(People);
+    const int ada = FileValue("SELECT id FROM contacts WHERE name = 'Ada'").toInt();
+    const int germany = FileValue("SELECT id FROM countries WHERE short_code = 'DE'").toInt();
+    {
+        TABSDatabase database;
+        database.SetFileName(DatabaseFile());
+        database.Open();
+        TTestStatements sql(database);
+        const qint64 berlin = sql.Exec("INSERT INTO cities (name) VALUES ('Berlin')");
+        sql.Exec("INSERT INTO addresses (street, street_no, city_id, contact_id, item_type_id) "
+                 "VALUES ('Hauptstrasse', '5', :city, :c, 1)",
+                 {{"c", ada}, {"city", berlin}});
+    }
+    Start();
+    ASSERT_EQ(Window().CurrentContactID(), ada);
+    Window().OnInternetConnected = [](QString&) { return true; };
+    Window().cxGridAddressesDBCardView1->setCurrentIndex(
+        Window().cxGridAddressesDBCardView1->model()->index(0, 1));
+    Window().UpdateMapPanel();
+    // No country: not enough for a map.
+    EXPECT_TRUE(Window().gbMap->isVisible());
+    EXPECT_EQ(Window().lblMapNotice->text(), "Incomplete Address!");
+    EXPECT_FALSE(Window().cxBtnShowMap->isVisible());
+
+    ASSERT_GT(germany, 0);
+    dmABSData->tblAddressesByContact.Edit();
+    dmABSData->tblAddressesByContact.FieldByName("country_id").SetAsInteger(germany);
+    dmABSData->tblAddressesByContact.Post();
+    Window().UpdateMapPanel();
+    EXPECT_TRUE(Window().cxBtnShowMap->isVisible());
+    QString asked;
+    Window().OnShowAddressMap = [&asked](const QString& aAddress, QString& aLat, QString& aLong)
+    {
+        asked = aAddress;
+        aLat = "52.52";
+        aLong = "13.405";
+    };
+    Window().cxBtnShowMap->click();
+    EXPECT_EQ(asked, "Hauptstrasse 5, Berlin, Germany");
+    EXPECT_EQ(FileValue("SELECT gps_latitude || ',' || gps_longitude FROM addresses"),
+              "52.52,13.405");
+
+    // No address at all: the group goes.
+    Window().ShowContact(FileValue("SELECT id FROM contacts WHERE name = 'Zed'").toInt());
+    Window().UpdateMapPanel();
+    EXPECT_FALSE(Window().gbMap->isVisible());
 }
