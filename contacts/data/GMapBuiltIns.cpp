@@ -105,14 +105,78 @@ QString GMapLabsHost()
     return QStringLiteral("labs.google.com");
 }
 
-QString GGeocoderHost()
+const QString GMissingMapKeyText = QStringLiteral("Missing map service key");
+
+QString GDefaultLeafletPath()
 {
-    return QStringLiteral("maps.google.com");
+    return QStringLiteral("/usr/share/javascript/leaflet");
+}
+
+QString GDefaultTileURLTemplate()
+{
+    return QStringLiteral("https://tile.openstreetmap.org/{z}/{x}/{y}.png");
+}
+
+QString GDefaultTileAttribution()
+{
+    return QStringLiteral("&copy; <a href=\"https://www.openstreetmap.org/copyright\">"
+                          "OpenStreetMap</a> contributors");
+}
+
+QString GDefaultGeocoderURL()
+{
+    return QStringLiteral("https://nominatim.openstreetmap.org/search");
 }
 
 QString GMapHostURL(const QString& aHost)
 {
     return "https://" + aHost;
+}
+
+QString GMapEventAdapterScript()
+{
+    static const char* const lines[] = {
+        "var QorMap = {",
+        "  names: {addmaptype: \"layeradd\", removemaptype: \"layerremove\",",
+        "    addoverlay: \"layeradd\", removeoverlay: \"layerremove\",",
+        "    infowindowopen: \"popupopen\", infowindowclose: \"popupclose\"},",
+        "  addListener: function (target, action, handler) {",
+        "    var name = String(action).toLowerCase();",
+        "    var leafletName = QorMap.names[name] || name;",
+        "    if (!(target instanceof L.Map))",
+        "      return target.on(leafletName, function (e) { handler.call(target, e); });",
+        "    if (name == \"zoomend\") {",
+        "      var level = target.getZoom();",
+        "      return target.on(\"zoomend\", function () {",
+        "        var oldLevel = level;",
+        "        level = target.getZoom();",
+        "        handler.call(target, oldLevel, level);",
+        "      });",
+        "    }",
+        "    return target.on(leafletName, function (e) {",
+        "      var tiles = e.layer instanceof L.TileLayer;",
+        "      if (name == \"addmaptype\" || name == \"removemaptype\")",
+        "        return tiles ? handler.call(target, e.layer) : undefined;",
+        "      if (name == \"addoverlay\" || name == \"removeoverlay\")",
+        "        return tiles ? undefined : handler.call(target, e.layer);",
+        "      if (name == \"click\")",
+        "        return handler.call(target, null, e.latlng);",
+        "      if (name == \"mousemove\" || name == \"mouseout\" || name == \"mouseover\")",
+        "        return handler.call(target, e.latlng);",
+        "      return handler.call(target, e);",
+        "    });",
+        "  }",
+        "};",
+        "if (window.L)",
+        "  L.Map.addInitHook(function () {",
+        "    if (this.options.infoWindows === false)",
+        "      this.openPopup = function () { return this; };",
+        "  });",
+    };
+    QString result;
+    for (const char* line : lines)
+        result += QLatin1String(line) + QChar(u'\r');
+    return result;
 }
 
 QString GMapEventArguments(const QString& aEvent)

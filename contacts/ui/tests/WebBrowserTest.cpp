@@ -117,11 +117,16 @@ TEST_F(WebBrowserTest, ShowsTheMapPageSizedToTheBrowserAndClearsIt)
     EXPECT_EQ(FBrowser.title(), "QorContacts Map");
     EXPECT_EQ(FMap->Width(), 400 - 23);
     EXPECT_EQ(FMap->Height(), 300 - 5);
-    // The page asked for the map script, which never left the machine.
-    bool askedForScript = false;
-    for (const QUrl& url : FLocalOnly.Blocked())
-        askedForScript = askedForScript || url.path() == "/maps";
-    EXPECT_TRUE(askedForScript);
+    // The page asked the default tile server for tiles, which never left the
+    // machine.
+    EXPECT_TRUE(WaitFor(
+        [&]
+        {
+            for (const QUrl& url : FLocalOnly.Blocked())
+                if (url.host() == "tile.openstreetmap.org")
+                    return true;
+            return false;
+        }));
 
     ASSERT_TRUE(Loads([&] { ClearMapBrowser(FBrowser); }));
     EXPECT_EQ(FBrowser.url(), QUrl("about:blank"));
