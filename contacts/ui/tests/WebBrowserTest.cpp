@@ -330,6 +330,15 @@ TEST_F(WebBrowserTest, FoundAddressIsDrawnOnLoopbackTilesAndItsCoordinatesComeBa
                     .contains("Loopback tiles"));
     EXPECT_TRUE(FLocalOnly.Blocked().isEmpty());
     EXPECT_TRUE(FConsoleErrors.isEmpty()) << FConsoleErrors.join("\n").toStdString();
+
+    // Tiles are kept on disk between runs, in the user's own folders.
+    const QWebEngineProfile* profile = FBrowser.page()->profile();
+    EXPECT_EQ(profile, FBrowser.Profile());
+    EXPECT_EQ(profile->storageName(), "QorContactsMap");
+    EXPECT_FALSE(profile->isOffTheRecord());
+    EXPECT_EQ(profile->httpCacheType(), QWebEngineProfile::DiskHttpCache);
+    EXPECT_TRUE(profile->cachePath().startsWith(FHome.Path() + "/"))
+        << profile->cachePath().toStdString();
 }
 
 TEST_F(WebBrowserTest, AddressTheGeocoderDoesNotKnowShowsTheErrorPage)
