@@ -24,11 +24,6 @@ QString GDefaultGeocoderURL();
 // when there is none.
 extern const QString GMissingMapKeyText;
 
-// The hosts of the built-in icon images.
-QString GMapWebHost();
-QString GMapLabsHost();
-// "https://" + host.
-QString GMapHostURL(const QString& aHost);
 
 // The script every page holds before its own: QorMap.addListener(target,
 // action, handler), which listens to a Leaflet map, marker or line under the
@@ -41,6 +36,8 @@ QString GMapEventAdapterScript();
 // the name is compared without regard to case; empty for other names.
 QString GMapEventArguments(const QString& aEvent);
 
+// The built-in icons' pictures are SVG in data addresses: pages that use them
+// need no server for them.
 // The base of the standard markers and the 26 letter markers built on it;
 // nullptr for a character other than A to Z.
 const TGIcon* GMarkerBaseIcon();

@@ -9,6 +9,7 @@
 #include <QLocale>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <clocale>
 #include <functional>
 #include <gtest/gtest.h>
@@ -208,12 +209,23 @@ const TPageCase GPageCases[] = {
      },
      Lines({"    marker = L.marker(L.latLng(  1.000000,  2.000000));", "    map.addLayer(marker);",
             ""})},
-    {"MarkerWithLetterIcon",
-     [](TGMap& aMap) { AddMarker(aMap, 1.0f, 2.0f).SetIcon(GLetterMarkerIcon(u'B')); },
-     Lines({"    icon = L.icon({",
-            "      iconUrl: \"https://maps.google.com/mapfiles/markerB.png\",",
-            "      shadowUrl: \"https://maps.google.com/mapfiles/shadow50.png\",",
-            "      iconSize: [20,34],", "      shadowSize: [37,34],", "      iconAnchor: [9,34],",
+    {"MarkerWithIconOnABase",
+     [](TGMap& aMap)
+     {
+         static TGIcon base;
+         base.SetShadowURL("https://icons.example/shadow.png");
+         base.SetImageSize({20, 34});
+         base.SetShadowSize({37, 34});
+         base.SetImageAnchor({9, 34});
+         base.SetShadowAnchor({18, 25});
+         base.SetInfoAnchor({9, 2});
+         static TGIcon icon(&base);
+         icon.SetImageURL("https://icons.example/b.png");
+         AddMarker(aMap, 1.0f, 2.0f).SetIcon(&icon);
+     },
+     Lines({"    icon = L.icon({", "      iconUrl: \"https://icons.example/b.png\",",
+            "      shadowUrl: \"https://icons.example/shadow.png\",", "      iconSize: [20,34],",
+            "      shadowSize: [37,34],", "      iconAnchor: [9,34],",
             "      shadowAnchor: [18,25],", "      popupAnchor: [0,-32]", "    });",
             "    marker = L.marker(L.latLng(  1.000000,  2.000000), {icon: icon});",
             "    map.addLayer(marker);", ""})},
@@ -778,24 +790,32 @@ TEST(GMapIcons, InheritedValuesAndBuiltIns)
     EXPECT_EQ(first.ImageURL(), "");
     EXPECT_EQ(second.InfoAnchor(), QPoint(0, 0));
 
+    // The built-in pictures are SVG drawn in the address itself.
+    const auto svg = [](const QString& aURL)
+    {
+        const QString prefix = "data:image/svg+xml,";
+        EXPECT_TRUE(aURL.startsWith(prefix)) << aURL.left(40).toStdString();
+        return QUrl::fromPercentEncoding(aURL.mid(prefix.size()).toLatin1());
+    };
     const TGIcon* sun = GWeatherIcon("sun");
     ASSERT_NE(sun, nullptr);
-    EXPECT_EQ(sun->ImageURL(),
-              "https://maps.google.com/apis/maps/documentation/markermanager/sun.png");
-    EXPECT_EQ(sun->ShadowURL(),
-              "https://maps.google.com/apis/maps/documentation/markermanager/sun-shadow.png");
+    EXPECT_TRUE(svg(sun->ImageURL()).contains("width='32' height='32'"));
+    EXPECT_TRUE(svg(sun->ShadowURL()).contains("width='59' height='32'"));
+    EXPECT_NE(svg(GWeatherIcon("storm")->ImageURL()), svg(sun->ImageURL()));
     EXPECT_EQ(sun->ShadowAnchor(), QPoint(0, 0));
     EXPECT_EQ(sun->InfoAnchor(), QPoint(16, 0));
     EXPECT_EQ(sun->BaseIcon(), GWeatherBaseIcon());
 
     const TGIcon* red = GSmallMarkerIcon("red");
     ASSERT_NE(red, nullptr);
-    EXPECT_EQ(red->ImageURL(), "https://labs.google.com/ridefinder/images/mm_20_red.png");
-    EXPECT_EQ(red->ShadowURL(), "https://labs.google.com/ridefinder/images/mm_20_shadow.png");
+    EXPECT_TRUE(svg(red->ImageURL()).contains("fill='red'"));
+    EXPECT_EQ(red->ShadowURL(), GSmallMarkerBaseIcon()->ShadowURL());
+    EXPECT_TRUE(svg(red->ShadowURL()).contains("width='22' height='20'"));
     EXPECT_EQ(red->ImageSize(), QPoint(12, 20));
     EXPECT_EQ(red->BaseIcon(), GSmallMarkerBaseIcon());
 
-    EXPECT_EQ(GLetterMarkerIcon(u'Z')->ImageURL(), "https://maps.google.com/mapfiles/markerZ.png");
+    EXPECT_TRUE(svg(GLetterMarkerIcon(u'Z')->ImageURL()).contains(">Z</text>"));
+    EXPECT_EQ(GLetterMarkerIcon(u'Z')->ShadowURL(), GMarkerBaseIcon()->ShadowURL());
     EXPECT_EQ(GLetterMarkerIcon(u'Z')->BaseIcon(), GMarkerBaseIcon());
     EXPECT_EQ(GLetterMarkerIcon(u'a'), nullptr);
     EXPECT_EQ(GSmallMarkerIcon("pink"), nullptr);

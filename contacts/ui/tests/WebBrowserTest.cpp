@@ -2,6 +2,7 @@
 // server and a geocoder of its own on the loopback interface. Every request
 // for another machine is blocked, so no public map service is ever reached.
 #include "GGeocoder.h"
+#include "GMapBuiltIns.h"
 #include "GMapHttp.h"
 #include "TGGeocodeMatch.h"
 #include "TGMap.h"
@@ -408,6 +409,11 @@ TEST_F(WebBrowserTest, PageScriptsRunThroughTheEventAdapter)
     TGMarker& marker = map.Markers().Add();
     marker.SetLatLong("45.8,15.97");
     marker.Info().Add().Content() << "Hello";
+    marker.SetIcon(GLetterMarkerIcon(u'A'));
+    TGMarker& sunny = map.Markers().Add();
+    sunny.SetName("sunny");
+    sunny.SetLatLong("45.801,15.975");
+    sunny.SetIcon(GWeatherIcon("sun"));
     TGPolyLine& line = map.PolyLines().Add();
     line.Points().Add().SetLatLong("45.8,15.97");
     line.Points().Add().SetLatLong("45.81,15.98");
@@ -419,6 +425,18 @@ TEST_F(WebBrowserTest, PageScriptsRunThroughTheEventAdapter)
     file.close();
     ASSERT_TRUE(Loads([&] { FBrowser.Navigate(QUrl::fromLocalFile(file.fileName())); }));
 
+    // The built-in pictures draw without any server.
+    EXPECT_EQ(Count(".leaflet-marker-icon"), 2);
+    EXPECT_EQ(Count(".leaflet-marker-shadow"), 2);
+    EXPECT_TRUE(WaitFor(
+        [&]
+        {
+            return Evaluate("Array.from(document.querySelectorAll('.leaflet-marker-icon, "
+                            ".leaflet-marker-shadow')).every(function (i) { return i.complete "
+                            "&& i.naturalWidth > 0; })")
+                .toBool();
+        }));
+    EXPECT_EQ(Evaluate("document.querySelector('.leaflet-marker-icon').naturalWidth").toInt(), 20);
     EXPECT_EQ(Count(".leaflet-control-layers"), 1);
     EXPECT_EQ(Count(".leaflet-control-scale"), 1);
     EXPECT_EQ(Count(".leaflet-control-zoom"), 1);
