@@ -24,7 +24,6 @@ QString GDefaultGeocoderURL();
 // when there is none.
 extern const QString GMissingMapKeyText;
 
-
 // The script every page holds before its own: QorMap.addListener(target,
 // action, handler), which listens to a Leaflet map, marker or line under the
 // map script's event names and hands a map's handlers the arguments that

@@ -11,7 +11,8 @@
 
 namespace
 {
-// Answers kept for the run; beyond this many the oldest are dropped at once.
+// Answers kept for the run; when this many are kept, all are dropped and the
+// keeping starts again.
 constexpr int GMaxCachedAnswers = 500;
 
 // The earliest time of the program's next request.

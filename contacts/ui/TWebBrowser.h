@@ -4,6 +4,7 @@
 
 #include <QWebEngineView>
 #include <functional>
+#include <memory>
 
 class QWebEngineProfile;
 
