@@ -13,8 +13,8 @@ class QWebEngineProfile;
 //
 // It browses with its own named profile "QorContactsMap": map tiles stay in
 // that profile's disk cache between runs, and every request names the
-// program in its User-Agent, as the public tile servers ask. The profile's
-// disk storage admits one such browser at a time.
+// program in its User-Agent, as the public tile servers ask. The program
+// makes one such browser; two alive at once would share the disk storage.
 //
 // The process must set Qt::AA_ShareOpenGLContexts before the application
 // object is created; when it runs as root the web engine also needs
