@@ -1,69 +1,78 @@
 #include "GGeocoder.h"
 
 #include "EQorException.h"
-#include "GMapBuiltIns.h"
 #include "GMapText.h"
 #include "TGGeocodeMatch.h"
 
-#include <QDomDocument>
-#include <QUrl>
 #include <QXmlStreamReader>
-#include <initializer_list>
 
-const QString GGeocodeMissingKeyText = QStringLiteral("Missing Google Map key");
-const QString GGeocodeAccessText = QStringLiteral("Couldn't access the Google geocoding service");
+const QString GGeocodeAccessText = QStringLiteral("Couldn't access the geocoding service");
 const QString GGeocodeParseErrorText = QStringLiteral("Parse error: ");
 const QString GGeocodeErrorText = QStringLiteral("Geocode error: ");
 const QString GGeocodeInvalidDocumentText = QStringLiteral("invalid document");
 
 namespace
 {
-// The latitude of the coordinates text is cut to this length.
+// The latitude is cut to this length.
 constexpr int GMaxLatitudeLength = 30;
-// The geocoder's answers nest a few levels deep. The document object model
-// frees its nodes recursively, so a deeper document could end the program.
+// The geocoder's answers nest a few levels deep.
 constexpr int GMaxElementDepth = 64;
 
-// Well-formed and not nested deeper than GMaxElementDepth.
-bool IsShallowXml(const QByteArray& aAnswer)
+QString StatusText(const QString& aCode)
 {
-    QXmlStreamReader reader(aAnswer);
-    int depth = 0;
-    while (!reader.atEnd())
-    {
-        const QXmlStreamReader::TokenType token = reader.readNext();
-        if (token == QXmlStreamReader::StartElement && ++depth > GMaxElementDepth)
-            return false;
-        if (token == QXmlStreamReader::EndElement)
-            --depth;
-    }
-    return !reader.hasError();
+    return GGeocodeErrorText + aCode + " " + GGeocodeStatusMessage(aCode);
 }
 
-// Follows the first child of each name; a last step "@name" reads an attribute.
-// Missing parts read as empty text.
-QString TextAt(const QDomNode& aStart, std::initializer_list<QString> aPath)
+// Whether no tag of aText holds more than aMax attributes, told by counting
+// the "=" outside quotes in each tag: one linear look that spares the XML
+// reader the elements it would take quadratic time over. Comments, CDATA
+// sections and processing instructions are stepped over; what is not XML is
+// left for the reader to refuse.
+bool AttributesWithin(const QByteArray& aText, int aMax)
 {
-    QDomNode node = aStart;
-    for (const QString& step : aPath)
+    const qsizetype size = aText.size();
+    const char* text = aText.constData();
+    qsizetype at = 0;
+    while ((at = aText.indexOf('<', at)) >= 0)
     {
-        if (step.startsWith(u'@'))
-            return node.toElement().attribute(step.mid(1));
-        node = node.firstChildElement(step);
-        if (node.isNull())
-            return {};
+        ++at;
+        const QByteArrayView rest(text + at, size - at);
+        const char* closing = nullptr;
+        if (rest.startsWith("!--"))
+            closing = "-->";
+        else if (rest.startsWith("![CDATA["))
+            closing = "]]>";
+        else if (rest.startsWith("?"))
+            closing = "?>";
+        if (closing)
+        {
+            at = aText.indexOf(closing, at);
+            if (at < 0)
+                return true;
+            continue;
+        }
+        int count = 0;
+        char quote = 0;
+        for (; at < size; ++at)
+        {
+            const char c = text[at];
+            if (quote)
+            {
+                if (c == quote)
+                    quote = 0;
+            }
+            else if (c == '"' || c == '\'')
+                quote = c;
+            else if (c == '=')
+            {
+                if (++count > aMax)
+                    return false;
+            }
+            else if (c == '>' || c == '<')
+                break;
+        }
     }
-    return node.firstChild().nodeValue();
-}
-
-QDomNode FirstPlacemark(const QDomElement& aRoot)
-{
-    for (QDomNode node = aRoot.firstChild().firstChild(); !node.isNull(); node = node.nextSibling())
-    {
-        if (node.isElement() && node.nodeName() == u"Placemark")
-            return node;
-    }
-    return {};
+    return true;
 }
 
 bool IsNumberWithin(const QString& aText, double aBound)
@@ -78,13 +87,70 @@ bool IsNumberWithin(const QString& aText, double aBound)
         return false;
     }
 }
+
+// What one pass over the answer keeps.
+struct TAnswer
+{
+    QString RootName;
+    bool HasPlace = false;
+    QXmlStreamAttributes Place;
+    // The code of an error document ("<error><code>400</code>...").
+    QString ErrorCode;
+};
+
+bool ReadAnswer(const QByteArray& aAnswer, TAnswer& aResult)
+{
+    if (!AttributesWithin(aAnswer, GMaxGeocodeAttributes))
+        return false;
+    QXmlStreamReader reader(aAnswer);
+    int depth = 0;
+    bool inErrorCode = false;
+    while (!reader.atEnd())
+    {
+        switch (reader.readNext())
+        {
+        case QXmlStreamReader::DTD:
+            // No answer needs one, and entities are where expansion attacks live.
+            return false;
+        case QXmlStreamReader::StartElement:
+            if (++depth > GMaxElementDepth)
+                return false;
+            if (depth == 1)
+                aResult.RootName = reader.name().toString();
+            else if (depth == 2 && !aResult.HasPlace && reader.name() == u"place")
+            {
+                aResult.HasPlace = true;
+                aResult.Place = reader.attributes();
+            }
+            else if (depth == 2 && aResult.RootName == u"error" && reader.name() == u"code")
+                inErrorCode = true;
+            break;
+        case QXmlStreamReader::Characters:
+            if (inErrorCode && depth == 2)
+                aResult.ErrorCode += reader.text();
+            break;
+        case QXmlStreamReader::EndElement:
+            if (depth == 2)
+                inErrorCode = false;
+            --depth;
+            break;
+        default:
+            break;
+        }
+    }
+    return !reader.hasError();
+}
 } // namespace
 
-QString GGeocodeRequestURL(const QString& aKey, const QString& aAddress)
+QUrl GGeocodeRequestURL(const QString& aGeocoderURL, const QString& aAddress)
 {
-    return GMapHostURL(GGeocoderHost()) +
-           "/maps/geo?q=" + QString::fromLatin1(QUrl::toPercentEncoding(aAddress)) +
-           "&output=xml&key=" + QString::fromLatin1(QUrl::toPercentEncoding(aKey));
+    QUrl url(aGeocoderURL.trimmed(), QUrl::StrictMode);
+    QString query = url.query(QUrl::FullyEncoded);
+    if (!query.isEmpty())
+        query += u'&';
+    query += "q=" + QString::fromLatin1(QUrl::toPercentEncoding(aAddress)) + "&format=xml&limit=1";
+    url.setQuery(query, QUrl::StrictMode);
+    return url;
 }
 
 QString GGeocodeStatusMessage(const QString& aCode)
@@ -102,46 +168,82 @@ QString GGeocodeStatusMessage(const QString& aCode)
     return QStringLiteral("Unknown error");
 }
 
+int GGeocodeAccuracy(int aAddressRank, const QString& aType)
+{
+    if (aType == u"postcode" || aType == u"postal_code")
+        return 5;
+    if (aAddressRank == 4)
+        return 1;
+    if (aAddressRank >= 5 && aAddressRank <= 9)
+        return 2;
+    if (aAddressRank >= 10 && aAddressRank <= 12)
+        return 3;
+    if (aAddressRank >= 13 && aAddressRank <= 24)
+        return 4;
+    if (aAddressRank >= 25 && aAddressRank <= 27)
+        return 6;
+    if (aAddressRank >= 28 && aAddressRank <= 30)
+        return 8;
+    return 0;
+}
+
+std::unique_ptr<TGGeocodeMatch> GReadGeocodeReply(const TGHttpReply& aReply, QString& aErrorStr)
+{
+    // The service's own refusals come as HTTP statuses, before any body.
+    if (aReply.Status == 429 || aReply.Status == 403)
+    {
+        aErrorStr = StatusText(QStringLiteral("620"));
+        return nullptr;
+    }
+    if (aReply.Status >= 500 && aReply.Status <= 599)
+    {
+        aErrorStr = StatusText(QStringLiteral("500"));
+        return nullptr;
+    }
+    if (!aReply.Ok || aReply.Body.size() > GMaxHttpAnswerBytes)
+    {
+        aErrorStr = GGeocodeAccessText;
+        return nullptr;
+    }
+    return GReadGeocodeAnswer(aReply.Body, aErrorStr);
+}
+
 std::unique_ptr<TGGeocodeMatch> GReadGeocodeAnswer(const QByteArray& aAnswer, QString& aErrorStr)
 {
-    QDomDocument document;
-    if (!IsShallowXml(aAnswer) || !document.setContent(aAnswer, false) ||
-        document.documentElement().isNull())
+    TAnswer answer;
+    if (!ReadAnswer(aAnswer, answer))
     {
         aErrorStr = GGeocodeParseErrorText;
         return nullptr;
     }
-    const QDomElement root = document.documentElement();
-
-    const QString code = TextAt(root, {"Response", "Status", "code"});
-    if (code.isEmpty())
-        aErrorStr = GGeocodeErrorText + GGeocodeInvalidDocumentText;
-    else if (code != u"200")
-        aErrorStr = GGeocodeErrorText + code + " " + GGeocodeStatusMessage(code);
-
-    const QDomNode placemark = FirstPlacemark(root);
-    if (placemark.isNull())
-        return nullptr;
-
-    bool accuracyOk = false;
-    int accuracy = TextAt(placemark, {"AddressDetails", "@Accuracy"}).toInt(&accuracyOk, 10);
-    if (!accuracyOk)
-        accuracy = 0;
-    const QString address = TextAt(placemark, {"address"});
-
-    // The geocoder writes longitude, latitude and an optional altitude.
-    const QString coordinates = TextAt(placemark, {"Point", "coordinates"});
-    const qsizetype comma = coordinates.indexOf(u',');
-    const QString longitude = coordinates.left(comma).trimmed();
-    QString latitude = coordinates.mid(comma + 1);
-    latitude = latitude.left(latitude.indexOf(u',')).left(GMaxLatitudeLength).trimmed();
-    // A placemark without usable coordinates would hand the caller a position
-    // that nothing can show; it is no match.
-    if (comma < 0 || !IsNumberWithin(latitude, 90.0) || !IsNumberWithin(longitude, 180.0))
+    if (answer.RootName == u"error")
     {
-        if (aErrorStr.isEmpty())
-            aErrorStr = GGeocodeErrorText + GGeocodeInvalidDocumentText;
+        const QString code = answer.ErrorCode.trimmed();
+        aErrorStr =
+            code.isEmpty() ? GGeocodeErrorText + GGeocodeInvalidDocumentText : StatusText(code);
         return nullptr;
     }
-    return std::make_unique<TGGeocodeMatch>(address, accuracy, latitude + "," + longitude);
+    if (!answer.HasPlace)
+    {
+        aErrorStr = StatusText(QStringLiteral("602"));
+        return nullptr;
+    }
+    const QXmlStreamAttributes& place = answer.Place;
+    const QString latitude =
+        place.value(QLatin1String("lat")).toString().left(GMaxLatitudeLength).trimmed();
+    const QString longitude = place.value(QLatin1String("lon")).toString().trimmed();
+    // A place without usable coordinates would hand the caller a position
+    // that nothing can show; it is no match.
+    if (!IsNumberWithin(latitude, 90.0) || !IsNumberWithin(longitude, 180.0))
+    {
+        aErrorStr = GGeocodeErrorText + GGeocodeInvalidDocumentText;
+        return nullptr;
+    }
+    bool rankOk = false;
+    int rank = place.value(QLatin1String("address_rank")).toInt(&rankOk);
+    if (!rankOk)
+        rank = -1;
+    const int accuracy = GGeocodeAccuracy(rank, place.value(QLatin1String("type")).toString());
+    return std::make_unique<TGGeocodeMatch>(place.value(QLatin1String("display_name")).toString(),
+                                            accuracy, latitude + "," + longitude);
 }

@@ -4,23 +4,39 @@
 
 class TGIcon;
 
-// What every map page shares: the map service's addresses, the arguments the
-// map's own events hand to their handlers and a set of ready-made marker
-// icons. The icons live until the program ends; assign them to markers freely.
+// What every map page shares: where the map script, the tiles and the
+// geocoder are found by default, the arguments the map's own events hand to
+// their handlers and a set of ready-made marker icons. The icons live until
+// the program ends; assign them to markers freely.
 
-// The map service's web host, its labs host and the geocoder's host. Requests
-// go over HTTPS: the key travels with them and the geocoder's answer ends up
-// in the contacts database.
-QString GMapWebHost();
-QString GMapLabsHost();
-QString GGeocoderHost();
-// "https://" + host.
-QString GMapHostURL(const QString& aHost);
+// The folder of the Leaflet map script and its style sheet and images
+// (Debian's libjs-leaflet).
+QString GDefaultLeafletPath();
+// The public OpenStreetMap tile server; {z}, {x} and {y} are filled in by the
+// page, {s} with a subdomain and {key} with the map service key.
+QString GDefaultTileURLTemplate();
+// The attribution every map of those tiles must show (HTML).
+QString GDefaultTileAttribution();
+// The public Nominatim search endpoint.
+QString GDefaultGeocoderURL();
+
+// The error of a page whose tile address template needs the map service key
+// when there is none.
+extern const QString GMissingMapKeyText;
+
+// The script every page holds before its own: QorMap.addListener(target,
+// action, handler), which listens to a Leaflet map, marker or line under the
+// map script's event names and hands a map's handlers the arguments that
+// GMapEventArguments names; and the map option "infoWindows", which keeps
+// popups closed when false. Lines end with CR.
+QString GMapEventAdapterScript();
 
 // The argument list of a map event's handler ("overlay, point" for "click");
 // the name is compared without regard to case; empty for other names.
 QString GMapEventArguments(const QString& aEvent);
 
+// The built-in icons' pictures are SVG in data addresses: pages that use them
+// need no server for them.
 // The base of the standard markers and the 26 letter markers built on it;
 // nullptr for a character other than A to Z.
 const TGIcon* GMarkerBaseIcon();

@@ -22,8 +22,18 @@ using TGHttpGet = std::function<TGHttpReply(const QUrl& aURL)>;
 constexpr qint64 GMaxHttpAnswerBytes = 1024 * 1024;
 constexpr int GDefaultHttpTimeoutMs = 15000;
 
+// The public map services ask every program to name itself, with its version.
+QString GMapUserAgent();
+
+// The services allow a program one request a second.
+constexpr int GMinHttpRequestIntervalMs = 1000;
+
 // A GET through QNetworkAccessManager that blocks until the answer is in, the
-// time-out has passed or the answer grew beyond aMaxBytes. It runs a local
-// event loop that leaves out user input; it needs a Qt application object.
+// time-out has passed or the answer grew beyond aMaxBytes. It sends
+// GMapUserAgent(), waits until GMinHttpRequestIntervalMs have passed since the
+// program's previous request through any of these functions, and answers a
+// request that already succeeded in this run from memory, without sending it
+// again. It runs a local event loop that leaves out user input, so the window
+// keeps painting; it needs a Qt application object and the GUI thread.
 TGHttpGet GNetworkHttpGet(int aTimeoutMs = GDefaultHttpTimeoutMs,
                           qint64 aMaxBytes = GMaxHttpAnswerBytes);

@@ -36,7 +36,7 @@ QString GFormatShortest(double aValue)
 
 QString GPositionScript(float aLatitude, float aLongitude)
 {
-    return "new GLatLng(" + GFormatFixed(aLatitude, 10, 6) + "," + GFormatFixed(aLongitude, 10, 6) +
+    return "L.latLng(" + GFormatFixed(aLatitude, 10, 6) + "," + GFormatFixed(aLongitude, 10, 6) +
            ")";
 }
 

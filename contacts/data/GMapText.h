@@ -13,7 +13,7 @@ inline constexpr QChar GCR = u'\r';
 QString GFormatFixed(double aValue, int aWidth, int aDecimals);
 // The shortest decimal text that reads back as the same value ("1", "0.5").
 QString GFormatShortest(double aValue);
-// "new GLatLng(%10.6f,%10.6f)".
+// "L.latLng(%10.6f,%10.6f)".
 QString GPositionScript(float aLatitude, float aLongitude);
 // "%7.3f,%7.3f", the display name of a position.
 QString GPositionDisplayName(float aLatitude, float aLongitude);

@@ -10,6 +10,6 @@ void TGEvent::Assign(const TGEvent& aSource)
 
 QString TGEvent::GenerateScript(const QString& aTarget, const QString& aArguments) const
 {
-    return "    GEvent.addListener(" + aTarget + ", \"" + GScriptString(FAction) + "\", function(" +
+    return "    QorMap.addListener(" + aTarget + ", \"" + GScriptString(FAction) + "\", function(" +
            aArguments + ") {" + GCR + GListText(FHandler) + GCR + "    });" + GCR;
 }

@@ -21,7 +21,8 @@ public:
     void Assign(const TGEvent& aSource);
 
     // The listener that runs the handler for aTarget, the handler receiving
-    // aArguments.
+    // aArguments. It goes through the page's event adapter (QorMap), which
+    // turns the map script's event names and arguments into Leaflet's.
     QString GenerateScript(const QString& aTarget, const QString& aArguments) const;
 
 private:

@@ -2,6 +2,8 @@
 
 #include "GMapText.h"
 
+#include <QStringList>
+
 namespace
 {
 bool IsSet(const QString& aValue)
@@ -71,12 +73,32 @@ QPoint TGIcon::InfoAnchor() const
 
 QString TGIcon::GenerateScript() const
 {
-    return QStringLiteral("    icon = new GIcon();") + GCR + "    icon.image = \"" +
-           GScriptString(ImageURL()) + "\";" + GCR + "    icon.shadow = \"" +
-           GScriptString(ShadowURL()) + "\";" + GCR + "    icon.iconSize = new GSize(" +
-           PairText(ImageSize()) + ");" + GCR + "    icon.shadowSize = new GSize(" +
-           PairText(ShadowSize()) + ");" + GCR + "    icon.iconAnchor = new GPoint(" +
-           PairText(ImageAnchor()) + ");" + GCR + "    icon.shadowAnchor = new GPoint(" +
-           PairText(ShadowAnchor()) + ");" + GCR + "    icon.infoWindowAnchor = new GPoint(" +
-           PairText(InfoAnchor()) + ");" + GCR;
+    const QString image = ImageURL();
+    // Leaflet cannot draw an icon without a picture; its own marker stands in.
+    if (image.isEmpty())
+        return QStringLiteral("    icon = new L.Icon.Default();") + GCR;
+    // Values that are not set are left out, so Leaflet takes the picture's own
+    // size, centres the anchor and draws no shadow.
+    QStringList options{"iconUrl: \"" + GScriptString(image) + "\""};
+    const QString shadow = ShadowURL();
+    if (!shadow.isEmpty())
+        options << "shadowUrl: \"" + GScriptString(shadow) + "\"";
+    const auto addPoint = [&](const char* aName, const QPoint& aValue)
+    {
+        if (IsSet(aValue))
+            options << QLatin1String(aName) + ": [" + PairText(aValue) + "]";
+    };
+    addPoint("iconSize", ImageSize());
+    addPoint("shadowSize", ShadowSize());
+    addPoint("iconAnchor", ImageAnchor());
+    addPoint("shadowAnchor", ShadowAnchor());
+    // The info window's anchor counts from the picture's corner, a popup's
+    // from the icon's anchor (the picture's centre when none is set).
+    if (IsSet(InfoAnchor()))
+    {
+        const QPoint anchor = IsSet(ImageAnchor()) ? ImageAnchor() : ImageSize() / 2;
+        options << "popupAnchor: [" + PairText(InfoAnchor() - anchor) + "]";
+    }
+    return QStringLiteral("    icon = L.icon({") + GCR + "      " +
+           options.join(QStringLiteral(",") + GCR + "      ") + GCR + "    });" + GCR;
 }

@@ -31,7 +31,8 @@ public:
     const TGIcon* BaseIcon() const { return FBaseIcon; }
     void SetBaseIcon(const TGIcon* aValue) { FBaseIcon = aValue; }
 
-    // Fills the script variable "icon" with the resolved values.
+    // Fills the script variable "icon" with a Leaflet icon of the resolved
+    // values.
     QString GenerateScript() const;
 
 private:

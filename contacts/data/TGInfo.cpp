@@ -20,16 +20,13 @@ QString TGInfo::GenerateScript(const TGInfoCollection& aTabs, const QString& aVa
     for (int i = 0; i < aTabs.Count(); ++i)
     {
         const TGInfo& tab = aTabs.Items(i);
-        result += aTabIndent + "new GInfoWindowTab(\"" + GScriptString(tab.Title()) + "\", \"" +
-                  GScriptString(GListText(tab.Content())) + "\")";
+        result +=
+            aTabIndent + "\"" +
+            GScriptString("<h4>" + GHtmlEscape(tab.Title()) + "</h4>" + GListText(tab.Content())) +
+            "\"";
         if (i < aTabs.Count() - 1)
             result += ",";
         result += GCR;
     }
-    return result + aArrayIndent + "];" + GCR;
-}
-
-QString TGInfo::OpenCallSuffix(const TGInfoCollection& aTabs)
-{
-    return aTabs.Count() > 1 ? QStringLiteral("TabsHtml") : QStringLiteral("Html");
+    return result + aArrayIndent + "].join(\"<hr/>\");" + GCR;
 }

@@ -8,7 +8,8 @@
 class TGInfo;
 using TGInfoCollection = TGCollection<TGInfo>;
 
-// One tab of an info window; its content is HTML.
+// One tab of an info window; its content is HTML. A map page shows the tabs
+// of one window in one popup, each under its title.
 class TGInfo
 {
 public:
@@ -21,13 +22,12 @@ public:
     QString DisplayName() const { return FTitle; }
     void Assign(const TGInfo& aSource);
 
-    // Assigns the tabs to aVariable: the content text for one tab, an array of
-    // tabs for several (its brackets indented by aArrayIndent, the tabs by
-    // aTabIndent). Empty for no tabs.
+    // Assigns the popup's HTML to aVariable: the content text for one tab; for
+    // several, an array of the tabs, each its title as a heading and its
+    // content, joined with rules (the array's brackets indented by
+    // aArrayIndent, the tabs by aTabIndent). Empty for no tabs.
     static QString GenerateScript(const TGInfoCollection& aTabs, const QString& aVariable,
                                   const QString& aArrayIndent, const QString& aTabIndent);
-    // "Html" or "TabsHtml", the end of the name of the call that opens the tabs.
-    static QString OpenCallSuffix(const TGInfoCollection& aTabs);
 
 private:
     QString FTitle;

@@ -17,40 +17,39 @@ struct TNamedOption
     const char* Word;
 };
 
+// The Leaflet map options of the map options, in the order of TGMapOption.
+// "infoWindows" is the page adapter's own.
 constexpr TNamedOption GMapOptionWords[] = {
-    {moAllowDrag, "Dragging"},
-    {moAllowInfoWins, "InfoWindow"},
-    {moDoubleClickZoom, "DoubleClickZoom"},
-    {moContinuousZoom, "ContinuousZoom"},
+    {moAllowDrag, "dragging"},
+    {moAllowInfoWins, "infoWindows"},
+    {moDoubleClickZoom, "doubleClickZoom"},
+    {moContinuousZoom, "zoomAnimation"},
 };
 
-struct TNamedControl
-{
-    TGMapControl Control;
-    const char* Word;
-};
+constexpr TGMapType GMapTypes[] = {mtMap, mtSatellite, mtHybrid};
 
-constexpr TNamedControl GMapControlWords[] = {
-    {mcLargeMap, "LargeMap"}, {mcSmallMap, "SmallMap"}, {mcSmallZoom, "SmallZoom"},
-    {mcScale, "Scale"},       {mcMapType, "MapType"},   {mcOverviewMap, "OverviewMap"},
-};
-
-QString MapTypeWord(TGMapType aType)
+QString MapTypeName(TGMapType aType)
 {
     switch (aType)
     {
     case mtSatellite:
-        return QStringLiteral("SATELLITE");
+        return QStringLiteral("Satellite");
     case mtHybrid:
-        return QStringLiteral("HYBRID");
+        return QStringLiteral("Hybrid");
     case mtMap:
         break;
     }
-    return QStringLiteral("NORMAL");
+    return QStringLiteral("Map");
 }
 } // namespace
 
-TGMap::TGMap(QObject* aOwner) : QObject(aOwner), FHttpGet(GNetworkHttpGet()) {}
+TGMap::TGMap(QObject* aOwner)
+    : QObject(aOwner), FLeafletPath(GDefaultLeafletPath()), FGeocoderURL(GDefaultGeocoderURL()),
+      FHttpGet(GNetworkHttpGet())
+{
+    FTileURLTemplates[mtMap] = GDefaultTileURLTemplate();
+    FTileAttributions[mtMap] = GDefaultTileAttribution();
+}
 
 TGMap::TGMap(QObject* aOwner, float aLatitude, float aLongitude, int aWidth, int aHeight,
              TGMapZoom aZoom, TGMapControls aControls, TGMapType aMapType)
@@ -89,25 +88,65 @@ void TGMap::Assign(const TGMap& aSource)
     FPolyLines.Assign(aSource.FPolyLines);
     FInfo.Assign(aSource.FInfo);
     FInfoPosition = aSource.FInfoPosition;
+    FLeafletPath = aSource.FLeafletPath;
+    for (TGMapType type : GMapTypes)
+    {
+        FTileURLTemplates[type] = aSource.FTileURLTemplates[type];
+        FTileAttributions[type] = aSource.FTileAttributions[type];
+    }
+    FGeocoderURL = aSource.FGeocoderURL;
+}
+
+QString TGMap::TileLayersScript() const
+{
+    const QString& n = FMapName;
+    const QString types = n + "Types";
+    QString result = "    " + types + " = {};" + GCR;
+    int count = 0;
+    for (TGMapType type : GMapTypes)
+    {
+        QString address = FTileURLTemplates[type];
+        if (address.isEmpty())
+            continue;
+        if (address.contains(u"{key}"))
+        {
+            if (FKey.isEmpty())
+                throw EGMapException(GMissingMapKeyText);
+            address.replace(QStringLiteral("{key}"),
+                            QString::fromLatin1(QUrl::toPercentEncoding(FKey)));
+        }
+        result += "    " + types + "[\"" + MapTypeName(type) + "\"] = L.tileLayer(\"" +
+                  GScriptString(address) + "\", {attribution: \"" +
+                  GScriptString(FTileAttributions[type]) + "\"});" + GCR;
+        ++count;
+    }
+    // A type without tiles shows the normal map instead.
+    const TGMapType shown = !FTileURLTemplates[FMapType].isEmpty() ? FMapType : mtMap;
+    if (!FTileURLTemplates[shown].isEmpty())
+        result += "    " + n + ".addLayer(" + types + "[\"" + MapTypeName(shown) + "\"]);" + GCR;
+    if (FControls.Contains(mcMapType) && count > 1)
+        result += "    " + n + ".addControl(L.control.layers(" + types + "));" + GCR;
+    return result;
 }
 
 QString TGMap::MapScript() const
 {
     const QString& n = FMapName;
     QString result = "var " + n + " = null;" + GCR + GCR;
-    result += QStringLiteral("function load() {") + GCR + "  if (GBrowserIsCompatible()) {" + GCR;
-    result += "    " + n + " = new GMap2(document.getElementById(\"map\"));" + GCR;
+    result += QStringLiteral("function load() {") + GCR + "  if (window.L) {" + GCR;
+    result += "    " + n + " = L.map(\"map\", {" + GCR + "      zoomControl: false";
     for (const TNamedOption& option : GMapOptionWords)
-        result += "    " + n + "." + (FOptions.Contains(option.Option) ? "enable" : "disable") +
-                  option.Word + "();" + GCR;
-    result += "    " + n + ".setCenter(" + FCentre.Script() + ", " +
+        result += QStringLiteral(",") + GCR + "      " + option.Word + ": " +
+                  (FOptions.Contains(option.Option) ? "true" : "false");
+    result += GCR + QStringLiteral("    });") + GCR;
+    result += "    " + n + ".setView(" + FCentre.Script() + ", " +
               QString::number(static_cast<int>(FZoom)) + ");" + GCR;
-    result += "    " + n + ".setMapType(G_" + MapTypeWord(FMapType) + "_MAP);" + GCR;
-    for (const TNamedControl& control : GMapControlWords)
-    {
-        if (FControls.Contains(control.Control))
-            result += "    " + n + ".addControl(new G" + control.Word + "Control());" + GCR;
-    }
+    result += TileLayersScript();
+    if (FControls.Contains(mcLargeMap) || FControls.Contains(mcSmallMap) ||
+        FControls.Contains(mcSmallZoom))
+        result += "    " + n + ".addControl(L.control.zoom());" + GCR;
+    if (FControls.Contains(mcScale))
+        result += "    " + n + ".addControl(L.control.scale());" + GCR;
     FEvents.ForEach([&](const TGEvent& aEvent)
                     { result += aEvent.GenerateScript(n, GMapEventArguments(aEvent.Action())); });
     FMarkers.ForEach([&](const TGMarker& aMarker) { result += aMarker.GenerateScript(n); });
@@ -117,47 +156,45 @@ QString TGMap::MapScript() const
         const QString i = n + "Info";
         result +=
             TGInfo::GenerateScript(FInfo, i, QStringLiteral("    "), QStringLiteral("      "));
-        result += "    " + n + ".openInfoWindow" + TGInfo::OpenCallSuffix(FInfo) + "(" +
-                  FInfoPosition.Script() + ", " + i + ");" + GCR;
+        result += "    " + n + ".openPopup(" + i + ", " + FInfoPosition.Script() + ");" + GCR;
     }
     result += GListText(FOtherLoad) + GCR;
     result += QStringLiteral("  }") + GCR + "  else {" + GCR;
-    result += "    document.getElementById(\"map\").innerHTML = \"Unable to load <a href='" +
-              GMapHostURL(GMapWebHost()) +
-              "/maps'>Google Maps</a>. Please check your browser's compatibility.\";" + GCR;
+    result += "    document.getElementById(\"map\").innerHTML = \"Unable to load <a "
+              "href='https://leafletjs.com/'>Leaflet</a> from " +
+              GScriptString(GHtmlEscape(FLeafletPath)) +
+              ". Please check your browser's compatibility.\";" + GCR;
     result += QStringLiteral("  }") + GCR + "}" + GCR;
     return result;
 }
 
 QString TGMap::GenerateScript() const
 {
-    if (FKey.isEmpty())
-        throw EGMapException(GGeocodeMissingKeyText);
-    // The key is URL-safe text; encoding it keeps any other text from leaving
-    // the attribute or adding query keys.
-    const QString scriptURL = GMapHostURL(GMapWebHost()) + "/maps?file=api&amp;v=2&amp;key=" +
-                              GHtmlEscape(QString::fromLatin1(QUrl::toPercentEncoding(FKey)));
+    const QString script = MapScript();
+    const auto leafletFile = [this](const QString& aName)
+    {
+        return GHtmlEscape(
+            QUrl::fromLocalFile(FLeafletPath + "/" + aName).toString(QUrl::FullyEncoded));
+    };
     QString page;
     page += QStringLiteral("<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Strict//EN\" "
                            "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-strict.dtd\">") +
             GCR;
-    page += QStringLiteral("<html xmlns=\"http://www.w3.org/1999/xhtml\" "
-                           "xmlns:v=\"urn:schemas-microsoft-com:vml\">") +
-            GCR + "<head>" + GCR;
+    page += QStringLiteral("<html xmlns=\"http://www.w3.org/1999/xhtml\">") + GCR + "<head>" + GCR;
     page +=
         QStringLiteral("<meta http-equiv=\"content-type\" content=\"text/html; charset=utf-8\"/>") +
         GCR;
     page += "<title>" + GHtmlEscape(FTitle) + "</title>" + GCR;
-    page += QStringLiteral("<style type=\"text/css\">") + GCR +
-            "v\\:* { behavior:url(#default#VML); }" + GCR + "</style>" + GCR;
-    page += "<script type=\"text/javascript\" src=\"" + scriptURL + "\"></script>" + GCR;
+    page += "<link rel=\"stylesheet\" type=\"text/css\" href=\"" + leafletFile("leaflet.css") +
+            "\"/>" + GCR;
+    page += "<script type=\"text/javascript\" src=\"" + leafletFile("leaflet.js") + "\"></script>" +
+            GCR;
     page += QStringLiteral("<script type=\"text/javascript\">") + GCR + "//<![CDATA[" + GCR;
-    page += MapScript();
+    page += GMapEventAdapterScript();
+    page += script;
     page += QStringLiteral("//]]>") + GCR + "</script>" + GCR;
     page += GListText(FOtherHeader) + GCR + "</head>" + GCR;
-    page += QStringLiteral("<body onload=\"load()\" onunload=\"GUnload()\" "
-                           "style=\"margin: 0px; padding: 0px;\">") +
-            GCR;
+    page += QStringLiteral("<body onload=\"load()\" style=\"margin: 0px; padding: 0px;\">") + GCR;
     page += GListText(FOtherHTMLBefore) + GCR;
     page += "<div id=\"map\" style=\"width: " + QString::number(FWidth) +
             "px; height: " + QString::number(FHeight) + "px;\"></div>" + GCR;
@@ -168,12 +205,12 @@ QString TGMap::GenerateScript() const
 std::unique_ptr<TGGeocodeMatch> TGMap::Geocode(const QString& aAddress, QString& ErrorStr) const
 {
     ErrorStr.clear();
-    // The request still goes out: the geocoder's own answer says more.
-    if (FKey.isEmpty())
-        ErrorStr = GGeocodeMissingKeyText;
-
-    const QUrl url =
-        QUrl::fromEncoded(GGeocodeRequestURL(FKey, aAddress).toLatin1(), QUrl::StrictMode);
+    if (aAddress.trimmed().isEmpty())
+    {
+        ErrorStr = GGeocodeErrorText + "601 " + GGeocodeStatusMessage(QStringLiteral("601"));
+        return nullptr;
+    }
+    const QUrl url = GGeocodeRequestURL(FGeocoderURL, aAddress);
     TGHttpReply reply;
     try
     {
@@ -184,10 +221,5 @@ std::unique_ptr<TGGeocodeMatch> TGMap::Geocode(const QString& aAddress, QString&
     {
         reply = TGHttpReply();
     }
-    if (!reply.Ok || reply.Body.size() > GMaxHttpAnswerBytes)
-    {
-        ErrorStr = GGeocodeAccessText;
-        return nullptr;
-    }
-    return GReadGeocodeAnswer(reply.Body, ErrorStr);
+    return GReadGeocodeReply(reply, ErrorStr);
 }

@@ -17,8 +17,16 @@ class TGGeocodeMatch;
 
 // A web map described as data (centre, zoom, type, controls, markers,
 // polylines, info window, event handlers, free HTML) that turns into one
-// complete HTML page drawing it with the map service's version-2 script API.
-// It also asks the service's geocoder where an address lies.
+// complete HTML page drawing it with the Leaflet script from a local folder
+// on tiles from a tile server. It also asks a Nominatim geocoder where an
+// address lies.
+//
+// The map types are tile layers: each type whose tile address template is
+// set is offered, the normal map being the default. Of the controls, the
+// three zoom controls become Leaflet's one zoom control, the map type control
+// the layers control (shown when there are two types or more), and the
+// overview map has no counterpart and is not drawn. The tiles' attribution is
+// always shown.
 class TGMap : public QObject
 {
 public:
@@ -28,10 +36,11 @@ public:
           TGMapZoom aZoom, TGMapControls aControls, TGMapType aMapType);
     ~TGMap() override;
 
-    // The map service key; pages and geocoding requests need it.
+    // The map service key, needed only by a tile address template that holds
+    // {key}.
     QString Key() const { return FKey; }
     void SetKey(const QString& aValue) { FKey = aValue; }
-    // The script API version the page asks for.
+    // The version of the map description.
     float Version() const { return FVersion; }
     // The script variable of the map.
     QString MapName() const { return FMapName; }
@@ -79,6 +88,26 @@ public:
     float InfoLongitude() const { return FInfoPosition.Longitude(); }
     void SetInfoLongitude(float aValue) { FInfoPosition.SetLongitude(aValue); }
 
+    // The folder holding leaflet.js and leaflet.css.
+    QString LeafletPath() const { return FLeafletPath; }
+    void SetLeafletPath(const QString& aValue) { FLeafletPath = aValue; }
+    // The tile address template of a map type ({z}, {x}, {y}, optionally {s},
+    // {r} and {key}); empty when the type is not offered.
+    QString TileURLTemplate(TGMapType aType) const { return FTileURLTemplates[aType]; }
+    void SetTileURLTemplate(TGMapType aType, const QString& aValue)
+    {
+        FTileURLTemplates[aType] = aValue;
+    }
+    // The attribution (HTML) that the tiles of a map type require.
+    QString TileAttribution(TGMapType aType) const { return FTileAttributions[aType]; }
+    void SetTileAttribution(TGMapType aType, const QString& aValue)
+    {
+        FTileAttributions[aType] = aValue;
+    }
+    // The geocoder's search address.
+    QString GeocoderURL() const { return FGeocoderURL; }
+    void SetGeocoderURL(const QString& aValue) { FGeocoderURL = aValue; }
+
     // Set the centre or the info window's position from a "lat,long" text.
     // Raise EGMapException without a comma, EConvertError for a part that is
     // no number; the position then stays as it was.
@@ -88,19 +117,21 @@ public:
     // Copies every property, collections and lists by content.
     void Assign(const TGMap& aSource);
 
-    // The whole page. Raises EGMapException "Missing Google Map key" when the
-    // key is empty.
+    // The whole page. Raises EGMapException "Missing map service key" when a
+    // tile address template asks for the key and it is empty.
     QString GenerateScript() const;
 
     // Asks the geocoder for aAddress and returns the first match, or none.
     // ErrorStr is empty when all went well; a caller takes any other text as
-    // failure, also when a match came back. Never raises.
+    // failure, also when a match came back. An empty address is not sent.
+    // Never raises.
     std::unique_ptr<TGGeocodeMatch> Geocode(const QString& aAddress, QString& ErrorStr) const;
     // The transport of the geocoding requests; GNetworkHttpGet() by default.
     void SetHttpGet(TGHttpGet aHttpGet) { FHttpGet = std::move(aHttpGet); }
 
 private:
     QString MapScript() const;
+    QString TileLayersScript() const;
 
     QString FKey;
     float FVersion = 2.0f;
@@ -122,5 +153,9 @@ private:
     TGPolyLineCollection FPolyLines;
     TGInfoCollection FInfo;
     TGPosition FInfoPosition{-35.31f, 149.12f};
+    QString FLeafletPath;
+    QString FTileURLTemplates[3];
+    QString FTileAttributions[3];
+    QString FGeocoderURL;
     TGHttpGet FHttpGet;
 };

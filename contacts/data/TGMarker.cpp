@@ -23,15 +23,13 @@ QString TGMarker::GenerateScript(const QString& aMapName) const
     if (FIcon)
         result += FIcon->GenerateScript();
 
+    // Leaflet markers neither bounce nor show a cross while dragged, so
+    // moBouncy and moDragCrossMove have nothing to write.
     QString options;
-    if (!FOptions.Contains(moBouncy))
-        options += "bouncy: false, ";
     if (!FOptions.Contains(moClickable))
-        options += "clickable: false, ";
+        options += "interactive: false, ";
     if (FOptions.Contains(moDraggable))
         options += "draggable: true, ";
-    if (FOptions.Contains(moDragCrossMove))
-        options += "dragCrossMove: true, ";
     if (!FTitle.isEmpty())
         options += "title: \"" + GScriptString(FTitle) + "\", ";
     if (FIcon)
@@ -39,19 +37,18 @@ QString TGMarker::GenerateScript(const QString& aMapName) const
     if (!options.isEmpty())
         options = ", {" + options.chopped(2) + "}";
 
-    result += "    " + m + " = new GMarker(" + Script() + options + ");" + GCR;
+    result += "    " + m + " = L.marker(" + Script() + options + ");" + GCR;
 
+    // A bound popup opens when the marker is clicked.
     const QString j = m + "Info";
-    const QString openCall = m + ".openInfoWindow" + TGInfo::OpenCallSuffix(FInfo) + "(" + j + ");";
     if (FInfo.Count() > 0)
     {
         result += TGInfo::GenerateScript(FInfo, j, QString(), QStringLiteral("  "));
-        result += "    GEvent.addListener(" + m + ", \"click\", function() {" + GCR + "      " +
-                  openCall + GCR + "    });" + GCR;
+        result += "    " + m + ".bindPopup(" + j + ");" + GCR;
     }
     FEvents.ForEach([&](const TGEvent& aEvent) { result += aEvent.GenerateScript(m, QString()); });
-    result += "    " + aMapName + ".addOverlay(" + m + ");" + GCR;
+    result += "    " + aMapName + ".addLayer(" + m + ");" + GCR;
     if (FOptions.Contains(moAutoInfo) && FInfo.Count() > 0)
-        result += "    " + openCall + GCR;
+        result += "    " + m + ".openPopup();" + GCR;
     return result;
 }

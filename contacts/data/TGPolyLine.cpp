@@ -89,29 +89,15 @@ QString TGPolyLine::EncodeLevels(const TGPointCollection& aPoints)
 QString TGPolyLine::GenerateScript(const QString& aMapName) const
 {
     const QString p = FName.isEmpty() ? QStringLiteral("polyline") : FName;
-    const QString colour = ColourText(FColour);
-    const QString opacity = GFormatShortest(FOpacity / 100.0);
-    QString result;
-    if (!FEncoded)
-    {
-        result += QStringLiteral("    points = [];") + GCR;
-        FPoints.ForEach([&](const TGPoint& aPoint)
-                        { result += "    points.push(" + aPoint.Script() + ");" + GCR; });
-        result += "    " + p + " = new GPolyline(points, " + colour + ", " +
-                  QString::number(FWeight) + ", " + opacity + ");" + GCR;
-    }
-    else
-    {
-        // The encoded texts may hold backslashes, so they are escaped like any
-        // other string value.
-        result += "    " + p + " = new GPolyline.fromEncoded({" + GCR + "      color: " + colour +
-                  "," + GCR + "      weight: " + QString::number(FWeight) + "," + GCR +
-                  "      points: \"" + GScriptString(EncodePath(FPoints)) + "\"," + GCR +
-                  "      levels: \"" + GScriptString(EncodeLevels(FPoints)) + "\"," + GCR +
-                  "      zoomFactor: 32," + GCR + "      numLevels: 4," + GCR +
-                  "      opacity: " + opacity + GCR + "    });" + GCR;
-    }
+    // Leaflet reads no encoded form, so an encoded line is written point by
+    // point as well; every point is shown at every zoom.
+    QString result = QStringLiteral("    points = [];") + GCR;
+    FPoints.ForEach([&](const TGPoint& aPoint)
+                    { result += "    points.push(" + aPoint.Script() + ");" + GCR; });
+    result += "    " + p + " = L.polyline(points, {color: " + ColourText(FColour) +
+              ", weight: " + QString::number(FWeight) +
+              ", opacity: " + GFormatShortest(FOpacity / 100.0) + "});" + GCR;
     FEvents.ForEach([&](const TGEvent& aEvent) { result += aEvent.GenerateScript(p, QString()); });
-    result += "    " + aMapName + ".addOverlay(" + p + ");" + GCR;
+    result += "    " + aMapName + ".addLayer(" + p + ");" + GCR;
     return result;
 }

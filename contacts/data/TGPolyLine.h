@@ -7,8 +7,8 @@
 
 #include <QString>
 
-// A line through points on the map, written point by point or in the map
-// service's encoded form.
+// A line through points on the map. The page always gets the points
+// themselves; the encoded forms remain for callers that store or send lines.
 class TGPolyLine
 {
 public:
@@ -36,7 +36,8 @@ public:
     // The script that creates the line and adds it to the map aMapName.
     QString GenerateScript(const QString& aMapName) const;
 
-    // The map service's encoded polyline text of the points and of their levels.
+    // The encoded polyline text of the points (the published algorithm at five
+    // decimals) and of their levels.
     static QString EncodePath(const TGPointCollection& aPoints);
     static QString EncodeLevels(const TGPointCollection& aPoints);
 

@@ -19,7 +19,7 @@ public:
     void SetLatLong(const QString& aLatLong);
     // "%7.3f,%7.3f" of latitude and longitude.
     QString DisplayName() const;
-    // "new GLatLng(%10.6f,%10.6f)".
+    // "L.latLng(%10.6f,%10.6f)".
     QString Script() const;
 
 private:

@@ -3,9 +3,18 @@
 #include "TMapBrowser.h"
 
 #include <QWebEngineView>
+#include <functional>
+#include <memory>
+
+class QWebEngineProfile;
 
 // The web view of the main window's map group ("webBrowser"), showing the map
 // pages and error pages of the address map view.
+//
+// It browses with its own named profile "QorContactsMap": map tiles stay in
+// that profile's disk cache between runs, and every request names the
+// program in its User-Agent, as the public tile servers ask. The program
+// makes one such browser; two alive at once would share the disk storage.
 //
 // The process must set Qt::AA_ShareOpenGLContexts before the application
 // object is created; when it runs as root the web engine also needs
@@ -13,9 +22,25 @@
 class TWebBrowser : public QWebEngineView, public TMapBrowser
 {
 public:
+    // What the page's scripts write to the console: its level (0 information,
+    // 1 warning, 2 error), text, line and source address.
+    using TConsoleHandler =
+        std::function<void(int aLevel, const QString& aMessage, int aLine, const QString& aSource)>;
+
     explicit TWebBrowser(QWidget* aParent = nullptr);
+    ~TWebBrowser() override;
 
     void Navigate(const QUrl& aURL) override;
     int BrowserWidth() const override { return width(); }
     int BrowserHeight() const override { return height(); }
+
+    QWebEngineProfile* Profile() const { return FProfile; }
+    // Replaces the handler of console messages; by default they go to the
+    // program's warning log.
+    void SetConsoleHandler(TConsoleHandler aHandler);
+
+private:
+    QWebEngineProfile* FProfile;
+    QWebEnginePage* FPage;
+    std::shared_ptr<TConsoleHandler> FConsoleHandler;
 };

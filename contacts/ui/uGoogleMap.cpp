@@ -136,11 +136,8 @@ struct TGeocodeResult
 TGeocodeResult GeocodeAddress(const QString& aAddress, TGMap& aMap)
 {
     TGeocodeResult result;
-    const QString key = ReadMapServiceKey();
-    if (key.isEmpty())
-        return result;
     const QString query = FoldLetters(aAddress);
-    aMap.SetKey(key);
+    ApplyMapServiceSettings(ReadMapServiceSettings(), aMap);
     std::unique_ptr<TGGeocodeMatch> match;
     {
         TWaitCursor wait;
@@ -166,7 +163,7 @@ void ShowMapPage(const TPageTarget& aTarget, TGMap& aMap, const QString& aMapNam
         const QSize room = aTarget.Browser ? QSize(aTarget.Browser->BrowserWidth(),
                                                    aTarget.Browser->BrowserHeight())
                                            : ScreenSize();
-        aMap.SetKey(ReadMapServiceKey());
+        ApplyMapServiceSettings(ReadMapServiceSettings(), aMap);
         aMap.SetMapName(aMapName);
         aMap.SetWidth(room.width() - GMapMarginWidth);
         aMap.SetHeight(room.height() - GMapMarginHeight);

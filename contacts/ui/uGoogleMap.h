@@ -20,8 +20,12 @@ class TMapBrowser;
 // locale: the map text helpers never consult it, so the program's own number
 // format is never switched and needs no restoring.
 //
-// Everything runs on the GUI thread; geocoding blocks it with the wait cursor
-// shown.
+// Every page and request takes the map service settings (uMapServiceKey) as
+// they stand: the tile servers, the geocoder, the script folder and the
+// optional key.
+//
+// Everything runs on the GUI thread; geocoding waits for the answer with the
+// wait cursor shown and user input held back, the window still painting.
 
 // The map page file and the error page file.
 inline constexpr const char* MapPageFileName = "QorGoogleTemp.html";

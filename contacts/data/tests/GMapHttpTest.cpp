@@ -1,6 +1,7 @@
 // The network transport against a server on the loopback interface.
 #include "GMapHttp.h"
 
+#include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <gtest/gtest.h>
@@ -28,7 +29,9 @@ public:
     {
         return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(FServer.serverPort()).arg(aPath));
     }
-    QByteArray Request() const { return FRequest; }
+    // The requests in full, and when each arrived (ms after the server began).
+    QList<QByteArray> Requests() const { return FRequests; }
+    QList<qint64> Arrivals() const { return FArrivals; }
 
 private:
     void Serve(QTcpSocket* aSocket)
@@ -36,9 +39,16 @@ private:
         QObject::connect(aSocket, &QTcpSocket::readyRead, aSocket,
                          [this, aSocket]
                          {
+                             const bool started = FRequest.contains("\r\n\r\n");
                              FRequest += aSocket->readAll();
+                             if (!started && FRequest.contains("\r\n\r\n"))
+                             {
+                                 FRequests << FRequest;
+                                 FArrivals << FClock.elapsed();
+                             }
                              if (!FRequest.contains("\r\n\r\n") || FAnswer.isEmpty())
                                  return;
+                             FRequest.clear();
                              aSocket->write(FAnswer);
                              aSocket->disconnectFromHost();
                          });
@@ -47,6 +57,14 @@ private:
     QTcpServer FServer;
     QByteArray FAnswer;
     QByteArray FRequest;
+    QList<QByteArray> FRequests;
+    QList<qint64> FArrivals;
+    QElapsedTimer FClock = []
+    {
+        QElapsedTimer clock;
+        clock.start();
+        return clock;
+    }();
 };
 
 QByteArray HttpAnswer(int aStatus, const QByteArray& aBody)
@@ -63,7 +81,32 @@ TEST(GMapHttp, ReturnsTheBodyOfASuccessfulAnswer)
     EXPECT_TRUE(reply.Ok);
     EXPECT_EQ(reply.Status, 200);
     EXPECT_EQ(reply.Body, "<kml/>");
-    EXPECT_TRUE(server.Request().startsWith("GET /maps/geo?q=a%20b&key=k HTTP/1.1\r\n"));
+    ASSERT_EQ(server.Requests().size(), 1);
+    EXPECT_TRUE(server.Requests().first().startsWith("GET /maps/geo?q=a%20b&key=k HTTP/1.1\r\n"));
+}
+
+// The public services' rules: the program names itself, asks the same thing
+// once a run, and sends at most one request a second.
+TEST(GMapHttp, NamesTheProgramAsksOnceAndKeepsASecondApart)
+{
+    TCannedServer found(HttpAnswer(200, "<searchresults/>"));
+    const TGHttpGet get = GNetworkHttpGet(5000);
+    const QUrl url = found.URL("/search?q=once");
+    const TGHttpReply first = get(url);
+    const TGHttpReply again = GNetworkHttpGet(5000)(url);
+    EXPECT_TRUE(again.Ok);
+    EXPECT_EQ(again.Body, first.Body);
+    ASSERT_EQ(found.Requests().size(), 1);
+    EXPECT_TRUE(found.Requests().first().contains("\r\nUser-Agent: " + GMapUserAgent().toLatin1() +
+                                                  "\r\n"));
+    EXPECT_TRUE(GMapUserAgent().startsWith("QorContacts/1."));
+
+    // Failures are asked again, each a second after the one before.
+    TCannedServer busy(HttpAnswer(429, "slow down"));
+    EXPECT_EQ(get(busy.URL("/search?q=busy")).Status, 429);
+    EXPECT_EQ(get(busy.URL("/search?q=busy")).Status, 429);
+    ASSERT_EQ(busy.Arrivals().size(), 2);
+    EXPECT_GE(busy.Arrivals().at(1) - busy.Arrivals().at(0), GMinHttpRequestIntervalMs - 50);
 }
 
 TEST(GMapHttp, FailuresGiveNoBody)

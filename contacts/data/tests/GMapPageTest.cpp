@@ -9,6 +9,7 @@
 #include <QLocale>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <clocale>
 #include <functional>
 #include <gtest/gtest.h>
@@ -24,50 +25,58 @@ QString Lines(const QStringList& aLines)
     return result;
 }
 
+const QString GOsmLayer =
+    "    mapTypes[\"Map\"] = L.tileLayer(\"https://tile.openstreetmap.org/{z}/{x}/{y}.png\", "
+    "{attribution: \"&copy; \\u003Ca href=\\\"https://www.openstreetmap.org/copyright\\\"\\u003E"
+    "OpenStreetMap\\u003C/a\\u003E contributors\"});";
+
 QString DefaultPage()
 {
     return Lines({
                "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Strict//EN\" "
                "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-strict.dtd\">",
-               "<html xmlns=\"http://www.w3.org/1999/xhtml\" "
-               "xmlns:v=\"urn:schemas-microsoft-com:vml\">",
+               "<html xmlns=\"http://www.w3.org/1999/xhtml\">",
                "<head>",
                "<meta http-equiv=\"content-type\" content=\"text/html; charset=utf-8\"/>",
                "<title>Map</title>",
-               "<style type=\"text/css\">",
-               "v\\:* { behavior:url(#default#VML); }",
-               "</style>",
+               "<link rel=\"stylesheet\" type=\"text/css\" "
+               "href=\"file:///usr/share/javascript/leaflet/leaflet.css\"/>",
                "<script type=\"text/javascript\" "
-               "src=\"https://maps.google.com/maps?file=api&amp;v=2&amp;key=KEY\"></script>",
+               "src=\"file:///usr/share/javascript/leaflet/leaflet.js\"></script>",
                "<script type=\"text/javascript\">",
                "//<![CDATA[",
+           }) +
+           GMapEventAdapterScript() +
+           Lines({
                "var map = null;",
                "",
                "function load() {",
-               "  if (GBrowserIsCompatible()) {",
-               "    map = new GMap2(document.getElementById(\"map\"));",
-               "    map.enableDragging();",
-               "    map.enableInfoWindow();",
-               "    map.disableDoubleClickZoom();",
-               "    map.disableContinuousZoom();",
-               "    map.setCenter(new GLatLng(-35.310001,149.119995), 12);",
-               "    map.setMapType(G_NORMAL_MAP);",
-               "    map.addControl(new GSmallMapControl());",
-               "    map.addControl(new GMapTypeControl());",
+               "  if (window.L) {",
+               "    map = L.map(\"map\", {",
+               "      zoomControl: false,",
+               "      dragging: true,",
+               "      infoWindows: true,",
+               "      doubleClickZoom: false,",
+               "      zoomAnimation: false",
+               "    });",
+               "    map.setView(L.latLng(-35.310001,149.119995), 12);",
+               "    mapTypes = {};",
+               GOsmLayer,
+               "    map.addLayer(mapTypes[\"Map\"]);",
+               "    map.addControl(L.control.zoom());",
                "",
                "  }",
                "  else {",
                "    document.getElementById(\"map\").innerHTML = \"Unable to load <a "
-               "href='https://maps.google.com/maps'>Google Maps</a>. Please check your "
-               "browser's compatibility.\";",
+               "href='https://leafletjs.com/'>Leaflet</a> from /usr/share/javascript/leaflet. "
+               "Please check your browser's compatibility.\";",
                "  }",
                "}",
                "//]]>",
                "</script>",
                "",
                "</head>",
-               "<body onload=\"load()\" onunload=\"GUnload()\" style=\"margin: 0px; padding: "
-               "0px;\">",
+               "<body onload=\"load()\" style=\"margin: 0px; padding: 0px;\">",
                "",
                "<div id=\"map\" style=\"width: 500px; height: 300px;\"></div>",
                "",
@@ -117,8 +126,8 @@ TGPolyLine& AddLine(TGMap& aMap, std::initializer_list<std::pair<float, float>> 
 QString LoadBody(const TGMap& aMap)
 {
     const QString page = aMap.GenerateScript();
-    const QString begin = "Control());\r";
-    const qsizetype start = page.lastIndexOf(begin) + begin.size();
+    const QString begin = "map.addControl(L.control.zoom());\r";
+    const qsizetype start = page.indexOf(begin) + begin.size();
     const qsizetype end = page.indexOf("\r  }\r  else {") + 1;
     return page.mid(start, end - start);
 }
@@ -139,25 +148,24 @@ class GMapPageTest : public ::testing::TestWithParam<TPageCase>
 TEST_P(GMapPageTest, WritesTheLoadScript)
 {
     TGMap map;
-    map.SetKey("KEY");
     GetParam().Setup(map);
     EXPECT_EQ(LoadBody(map), GetParam().Expected);
 }
 
 const TPageCase GPageCases[] = {
     {"MarkerWithOneLetterTitle", [](TGMap& aMap) { AddMarker(aMap, 45.5f, 15.25f).SetTitle("A"); },
-     Lines({"    marker = new GMarker(new GLatLng( 45.500000, 15.250000), {title: \"A\"});",
-            "    map.addOverlay(marker);", ""})},
+     Lines({"    marker = L.marker(L.latLng( 45.500000, 15.250000), {title: \"A\"});",
+            "    map.addLayer(marker);", ""})},
     {"MarkerWithDefaultsOnly", [](TGMap& aMap) { AddMarker(aMap, -1.0f, 2.0f); },
-     Lines({"    marker = new GMarker(new GLatLng( -1.000000,  2.000000));",
-            "    map.addOverlay(marker);", ""})},
+     Lines({"    marker = L.marker(L.latLng( -1.000000,  2.000000));", "    map.addLayer(marker);",
+            ""})},
+    // Leaflet markers do not bounce: leaving moBouncy out writes nothing.
     {"MarkerClickableAndDraggable",
      [](TGMap& aMap) {
          AddMarker(aMap, 0.0f, 0.0f).SetOptions({moClickable, moDraggable});
      },
-     Lines({"    marker = new GMarker(new GLatLng(  0.000000,  0.000000), {bouncy: false, "
-            "draggable: true});",
-            "    map.addOverlay(marker);", ""})},
+     Lines({"    marker = L.marker(L.latLng(  0.000000,  0.000000), {draggable: true});",
+            "    map.addLayer(marker);", ""})},
     {"MarkerWithEveryOption",
      [](TGMap& aMap)
      {
@@ -166,12 +174,12 @@ const TPageCase GPageCases[] = {
          marker.SetOptions({moDraggable, moDragCrossMove});
          marker.SetTitle("T");
      },
-     Lines({"    m1 = new GMarker(new GLatLng(  1.000000,  1.000000), {bouncy: false, "
-            "clickable: false, draggable: true, dragCrossMove: true, title: \"T\"});",
-            "    map.addOverlay(m1);", ""})},
+     Lines({"    m1 = L.marker(L.latLng(  1.000000,  1.000000), {interactive: false, "
+            "draggable: true, title: \"T\"});",
+            "    map.addLayer(m1);", ""})},
     {"MarkerWithEmptyNameUsesMarker", [](TGMap& aMap) { AddMarker(aMap, 1.0f, 1.0f).SetName(""); },
-     Lines({"    marker = new GMarker(new GLatLng(  1.000000,  1.000000));",
-            "    map.addOverlay(marker);", ""})},
+     Lines({"    marker = L.marker(L.latLng(  1.000000,  1.000000));", "    map.addLayer(marker);",
+            ""})},
     {"MarkerWithOneInfoTabOpenedAtOnce",
      [](TGMap& aMap)
      {
@@ -179,40 +187,48 @@ const TPageCase GPageCases[] = {
          marker.SetOptions({moAutoInfo, moBouncy, moClickable});
          AddTab(marker.Info(), "Home", {"<b>say \"hi\"</b>", "there"});
      },
-     Lines({"    marker = new GMarker(new GLatLng( 45.500000, 15.250000));",
+     Lines({"    marker = L.marker(L.latLng( 45.500000, 15.250000));",
             "    markerInfo = \"\\u003Cb\\u003Esay \\\"hi\\\"\\u003C/b\\u003Ethere\";",
-            "    GEvent.addListener(marker, \"click\", function() {",
-            "      marker.openInfoWindowHtml(markerInfo);", "    });",
-            "    map.addOverlay(marker);", "    marker.openInfoWindowHtml(markerInfo);", ""})},
+            "    marker.bindPopup(markerInfo);", "    map.addLayer(marker);",
+            "    marker.openPopup();", ""})},
+    // Several tabs share one popup, each under its title.
     {"MarkerWithTwoInfoTabs",
      [](TGMap& aMap)
      {
          TGMarker& marker = AddMarker(aMap, 1.0f, 2.0f);
-         AddTab(marker.Info(), "One", {"first"});
+         AddTab(marker.Info(), "One & more", {"first"});
          AddTab(marker.Info(), "Two", {"second"});
      },
-     Lines({"    marker = new GMarker(new GLatLng(  1.000000,  2.000000));", "markerInfo = [",
-            "  new GInfoWindowTab(\"One\", \"first\"),",
-            "  new GInfoWindowTab(\"Two\", \"second\")", "];",
-            "    GEvent.addListener(marker, \"click\", function() {",
-            "      marker.openInfoWindowTabsHtml(markerInfo);", "    });",
-            "    map.addOverlay(marker);", ""})},
+     Lines({"    marker = L.marker(L.latLng(  1.000000,  2.000000));", "markerInfo = [",
+            "  \"\\u003Ch4\\u003EOne &amp; more\\u003C/h4\\u003Efirst\",",
+            "  \"\\u003Ch4\\u003ETwo\\u003C/h4\\u003Esecond\"", "].join(\"<hr/>\");",
+            "    marker.bindPopup(markerInfo);", "    map.addLayer(marker);", ""})},
     {"MarkerAutoInfoWithoutTabsOpensNothing",
      [](TGMap& aMap) {
          AddMarker(aMap, 1.0f, 2.0f).SetOptions({moAutoInfo, moBouncy, moClickable});
      },
-     Lines({"    marker = new GMarker(new GLatLng(  1.000000,  2.000000));",
-            "    map.addOverlay(marker);", ""})},
-    {"MarkerWithLetterIcon",
-     [](TGMap& aMap) { AddMarker(aMap, 1.0f, 2.0f).SetIcon(GLetterMarkerIcon(u'B')); },
-     Lines({"    icon = new GIcon();",
-            "    icon.image = \"https://maps.google.com/mapfiles/markerB.png\";",
-            "    icon.shadow = \"https://maps.google.com/mapfiles/shadow50.png\";",
-            "    icon.iconSize = new GSize(20,34);", "    icon.shadowSize = new GSize(37,34);",
-            "    icon.iconAnchor = new GPoint(9,34);", "    icon.shadowAnchor = new GPoint(18,25);",
-            "    icon.infoWindowAnchor = new GPoint(9,2);",
-            "    marker = new GMarker(new GLatLng(  1.000000,  2.000000), {icon: icon});",
-            "    map.addOverlay(marker);", ""})},
+     Lines({"    marker = L.marker(L.latLng(  1.000000,  2.000000));", "    map.addLayer(marker);",
+            ""})},
+    {"MarkerWithIconOnABase",
+     [](TGMap& aMap)
+     {
+         static TGIcon base;
+         base.SetShadowURL("https://icons.example/shadow.png");
+         base.SetImageSize({20, 34});
+         base.SetShadowSize({37, 34});
+         base.SetImageAnchor({9, 34});
+         base.SetShadowAnchor({18, 25});
+         base.SetInfoAnchor({9, 2});
+         static TGIcon icon(&base);
+         icon.SetImageURL("https://icons.example/b.png");
+         AddMarker(aMap, 1.0f, 2.0f).SetIcon(&icon);
+     },
+     Lines({"    icon = L.icon({", "      iconUrl: \"https://icons.example/b.png\",",
+            "      shadowUrl: \"https://icons.example/shadow.png\",", "      iconSize: [20,34],",
+            "      shadowSize: [37,34],", "      iconAnchor: [9,34],",
+            "      shadowAnchor: [18,25],", "      popupAnchor: [0,-32]", "    });",
+            "    marker = L.marker(L.latLng(  1.000000,  2.000000), {icon: icon});",
+            "    map.addLayer(marker);", ""})},
     {"MarkerEvents",
      [](TGMap& aMap)
      {
@@ -220,10 +236,10 @@ const TPageCase GPageCases[] = {
          AddEvent(marker.Events(), "dragend", {"a();", "b();"});
          AddEvent(marker.Events(), "click", {});
      },
-     Lines({"    marker = new GMarker(new GLatLng(  1.000000,  2.000000));",
-            "    GEvent.addListener(marker, \"dragend\", function() {", "a();\r\nb();\r\n",
-            "    });", "    GEvent.addListener(marker, \"click\", function() {", "", "    });",
-            "    map.addOverlay(marker);", ""})},
+     Lines({"    marker = L.marker(L.latLng(  1.000000,  2.000000));",
+            "    QorMap.addListener(marker, \"dragend\", function() {", "a();\r\nb();\r\n",
+            "    });", "    QorMap.addListener(marker, \"click\", function() {", "", "    });",
+            "    map.addLayer(marker);", ""})},
     {"MapEventsGetTheirArguments",
      [](TGMap& aMap)
      {
@@ -231,9 +247,9 @@ const TPageCase GPageCases[] = {
          AddEvent(aMap.Events(), "ZoomEnd", {"y();"});
          AddEvent(aMap.Events(), "moveend", {"z();"});
      },
-     Lines({"    GEvent.addListener(map, \"click\", function(overlay, point) {", "x();\r\n",
-            "    });", "    GEvent.addListener(map, \"ZoomEnd\", function(oldLevel, newLevel) {",
-            "y();\r\n", "    });", "    GEvent.addListener(map, \"moveend\", function() {",
+     Lines({"    QorMap.addListener(map, \"click\", function(overlay, point) {", "x();\r\n",
+            "    });", "    QorMap.addListener(map, \"ZoomEnd\", function(oldLevel, newLevel) {",
+            "y();\r\n", "    });", "    QorMap.addListener(map, \"moveend\", function() {",
             "z();\r\n", "    });", ""})},
     {"PolylineInRedHalfOpaque",
      [](TGMap& aMap)
@@ -243,11 +259,13 @@ const TPageCase GPageCases[] = {
          line.SetOpacity(50);
          line.SetWeight(3);
      },
-     Lines({"    points = [];", "    points.push(new GLatLng( 45.500000, 15.250000));",
-            "    points.push(new GLatLng( 46.000000, 16.000000));",
-            "    polyline = new GPolyline(points, \"#FF0000\", 3, 0.5);",
-            "    map.addOverlay(polyline);", ""})},
-    {"PolylineEncoded",
+     Lines({"    points = [];", "    points.push(L.latLng( 45.500000, 15.250000));",
+            "    points.push(L.latLng( 46.000000, 16.000000));",
+            "    polyline = L.polyline(points, {color: \"#FF0000\", weight: 3, opacity: 0.5});",
+            "    map.addLayer(polyline);", ""})},
+    // The page gets the points of an encoded line too: Leaflet reads no
+    // encoded form.
+    {"PolylineEncodedIsWrittenAsPoints",
      [](TGMap& aMap)
      {
          TGPolyLine& line =
@@ -258,12 +276,12 @@ const TPageCase GPageCases[] = {
          line.SetOpacity(25);
          AddEvent(line.Events(), "click", {"r();"});
      },
-     Lines({"    route = new GPolyline.fromEncoded({", "      color: \"#0A0B0C\",",
-            "      weight: 1,", "      points: \"_p~iF~ps|U_ulLnnqC_mqNvxq`@\",",
-            "      levels: \"BBB\",", "      zoomFactor: 32,", "      numLevels: 4,",
-            "      opacity: 0.25", "    });",
-            "    GEvent.addListener(route, \"click\", function() {", "r();\r\n", "    });",
-            "    map.addOverlay(route);", ""})},
+     Lines({"    points = [];", "    points.push(L.latLng( 38.500000,-120.199997));",
+            "    points.push(L.latLng( 40.700001,-120.949997));",
+            "    points.push(L.latLng( 43.251999,-126.453003));",
+            "    route = L.polyline(points, {color: \"#0A0B0C\", weight: 1, opacity: 0.25});",
+            "    QorMap.addListener(route, \"click\", function() {", "r();\r\n", "    });",
+            "    map.addLayer(route);", ""})},
     {"MapInfoWithOneTab",
      [](TGMap& aMap)
      {
@@ -272,7 +290,7 @@ const TPageCase GPageCases[] = {
          aMap.SetInfoLongitude(-20.0f);
      },
      Lines({"    mapInfo = \"Hello\";",
-            "    map.openInfoWindowHtml(new GLatLng( 10.000000,-20.000000), mapInfo);", ""})},
+            "    map.openPopup(mapInfo, L.latLng( 10.000000,-20.000000));", ""})},
     {"MapInfoWithThreeTabs",
      [](TGMap& aMap)
      {
@@ -280,10 +298,10 @@ const TPageCase GPageCases[] = {
          AddTab(aMap.Info(), "B", {"2"});
          AddTab(aMap.Info(), "C", {"3"});
      },
-     Lines({"    mapInfo = [", "      new GInfoWindowTab(\"A\", \"1\"),",
-            "      new GInfoWindowTab(\"B\", \"2\"),", "      new GInfoWindowTab(\"C\", \"3\")",
-            "    ];",
-            "    map.openInfoWindowTabsHtml(new GLatLng(-35.310001,149.119995), mapInfo);", ""})},
+     Lines({"    mapInfo = [", "      \"\\u003Ch4\\u003EA\\u003C/h4\\u003E1\",",
+            "      \"\\u003Ch4\\u003EB\\u003C/h4\\u003E2\",",
+            "      \"\\u003Ch4\\u003EC\\u003C/h4\\u003E3\"", "    ].join(\"<hr/>\");",
+            "    map.openPopup(mapInfo, L.latLng(-35.310001,149.119995));", ""})},
     {"OtherLoadLines",
      [](TGMap& aMap) {
          aMap.OtherLoad() = QStringList{"one();", "two();"};
@@ -296,27 +314,121 @@ const TPageCase GPageCases[] = {
          AddLine(aMap, {{1.0f, 1.0f}});
          AddMarker(aMap, 2.0f, 2.0f);
      },
-     Lines({"    marker = new GMarker(new GLatLng(  2.000000,  2.000000));",
-            "    map.addOverlay(marker);", "    points = [];",
-            "    points.push(new GLatLng(  1.000000,  1.000000));",
-            "    polyline = new GPolyline(points, \"#000000\", 1, 1);",
-            "    map.addOverlay(polyline);", "    mapInfo = \"i\";",
-            "    map.openInfoWindowHtml(new GLatLng(-35.310001,149.119995), mapInfo);", ""})},
+     Lines({"    marker = L.marker(L.latLng(  2.000000,  2.000000));", "    map.addLayer(marker);",
+            "    points = [];", "    points.push(L.latLng(  1.000000,  1.000000));",
+            "    polyline = L.polyline(points, {color: \"#000000\", weight: 1, opacity: 1});",
+            "    map.addLayer(polyline);", "    mapInfo = \"i\";",
+            "    map.openPopup(mapInfo, L.latLng(-35.310001,149.119995));", ""})},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, GMapPageTest, ::testing::ValuesIn(GPageCases),
                          [](const auto& aInfo) { return std::string(aInfo.param.Name); });
 
-TEST(GMapPage, DefaultMapWritesTheWholePage)
+TEST(GMapPage, DefaultMapWritesTheWholePageWithoutAKey)
 {
     TGMap map;
-    map.SetKey("KEY");
     EXPECT_EQ(map.GenerateScript(), DefaultPage());
 }
 
-TEST(GMapPage, EmptyKeyRaisesAndWritesNothing)
+struct TLayersCase
+{
+    const char* Name;
+    std::function<void(TGMap&)> Setup;
+    // From the tile layers to the end of the load branch.
+    QString Expected;
+};
+
+class GMapLayersTest : public ::testing::TestWithParam<TLayersCase>
+{
+};
+
+TEST_P(GMapLayersTest, WritesTileLayersAndControls)
 {
     TGMap map;
+    GetParam().Setup(map);
+    const QString page = map.GenerateScript();
+    const qsizetype start = page.indexOf("    mapTypes = {};\r");
+    const qsizetype end = page.indexOf("\r  }\r  else {") + 1;
+    ASSERT_GE(start, 0);
+    EXPECT_EQ(page.mid(start, end - start), GetParam().Expected);
+}
+
+const QString GSatelliteLayer = "    mapTypes[\"Satellite\"] = L.tileLayer("
+                                "\"http://127.0.0.1:8080/sat/{z}/{x}/{y}.jpg\", "
+                                "{attribution: \"Imagery \\u003Cb\\u003Eowner\\u003C/b\\u003E\"});";
+
+void AddSatellite(TGMap& aMap)
+{
+    aMap.SetTileURLTemplate(mtSatellite, "http://127.0.0.1:8080/sat/{z}/{x}/{y}.jpg");
+    aMap.SetTileAttribution(mtSatellite, "Imagery <b>owner</b>");
+}
+
+const TLayersCase GLayersCases[] = {
+    {"TwoTypesGetTheLayersControl",
+     [](TGMap& aMap)
+     {
+         AddSatellite(aMap);
+         aMap.SetControls({mcMapType});
+     },
+     Lines({"    mapTypes = {};", GOsmLayer, GSatelliteLayer,
+            "    map.addLayer(mapTypes[\"Map\"]);",
+            "    map.addControl(L.control.layers(mapTypes));", ""})},
+    {"ChosenTypeIsShown",
+     [](TGMap& aMap)
+     {
+         AddSatellite(aMap);
+         aMap.SetMapType(mtSatellite);
+         aMap.SetControls({mcScale});
+     },
+     Lines({"    mapTypes = {};", GOsmLayer, GSatelliteLayer,
+            "    map.addLayer(mapTypes[\"Satellite\"]);", "    map.addControl(L.control.scale());",
+            ""})},
+    // One layer needs no choice.
+    {"TypeWithoutTilesShowsTheNormalMap",
+     [](TGMap& aMap)
+     {
+         aMap.SetMapType(mtHybrid);
+         aMap.SetControls({mcMapType});
+     },
+     Lines({"    mapTypes = {};", GOsmLayer, "    map.addLayer(mapTypes[\"Map\"]);", ""})},
+    // The three zoom controls are Leaflet's one; the overview has no
+    // counterpart.
+    {"EveryControl",
+     [](TGMap& aMap) {
+         aMap.SetControls({mcLargeMap, mcSmallMap, mcSmallZoom, mcScale, mcMapType, mcOverviewMap});
+     },
+     Lines({"    mapTypes = {};", GOsmLayer, "    map.addLayer(mapTypes[\"Map\"]);",
+            "    map.addControl(L.control.zoom());", "    map.addControl(L.control.scale());",
+            ""})},
+    {"KeyFilledInEncoded",
+     [](TGMap& aMap)
+     {
+         aMap.SetKey("a b\"c");
+         aMap.SetTileURLTemplate(mtMap, "https://{s}.tiles.example/{z}/{x}/{y}{r}.png?k={key}");
+         aMap.SetTileAttribution(mtMap, "");
+         aMap.SetControls({});
+     },
+     Lines({"    mapTypes = {};",
+            "    mapTypes[\"Map\"] = L.tileLayer(\"https://{s}.tiles.example/{z}/{x}/{y}{r}.png"
+            "?k=a%20b%22c\", {attribution: \"\"});",
+            "    map.addLayer(mapTypes[\"Map\"]);", ""})},
+    {"NoTilesAtAll",
+     [](TGMap& aMap)
+     {
+         aMap.SetTileURLTemplate(mtMap, "");
+         aMap.SetControls({mcMapType});
+     },
+     Lines({"    mapTypes = {};", ""})},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, GMapLayersTest, ::testing::ValuesIn(GLayersCases),
+                         [](const auto& aInfo) { return std::string(aInfo.param.Name); });
+
+TEST(GMapPage, KeyIsNeededOnlyByATemplateThatAsksForIt)
+{
+    TGMap map;
+    EXPECT_NO_THROW((void)map.GenerateScript());
+    map.SetTileURLTemplate(mtSatellite, "https://tiles.example/{z}/{x}/{y}.png?key={key}");
     try
     {
         (void)map.GenerateScript();
@@ -324,55 +436,57 @@ TEST(GMapPage, EmptyKeyRaisesAndWritesNothing)
     }
     catch (const EGMapException& aError)
     {
-        EXPECT_EQ(aError.Message(), "Missing Google Map key");
+        EXPECT_EQ(aError.Message(), "Missing map service key");
     }
+    map.SetKey("KEY");
+    EXPECT_TRUE(map.GenerateScript().contains("/{z}/{x}/{y}.png?key=KEY\""));
 }
 
 TEST(GMapPage, MapSettingsReachThePage)
 {
-    TGMap map(nullptr, 100.0f, 15.25f, 640, 480, mz17Street,
-              {mcLargeMap, mcSmallMap, mcSmallZoom, mcScale, mcMapType, mcOverviewMap}, mtHybrid);
-    map.SetKey("KEY");
+    TGMap map(nullptr, 100.0f, 15.25f, 640, 480, mz17Street, {mcSmallZoom}, mtHybrid);
     map.SetMapName("GoogleMap");
     map.SetOptions({moDoubleClickZoom, moContinuousZoom});
+    map.SetLeafletPath("/opt/leaflet 1.9");
     map.OtherHeader() = QStringList{"<link rel=\"x\"/>"};
     map.OtherHTMLBefore() = QStringList{"<p>before</p>"};
     map.OtherHTMLAfter() = QStringList{"<p>after</p>", "<p>end</p>"};
     const QString page = map.GenerateScript();
 
+    EXPECT_TRUE(page.contains(
+        "<link rel=\"stylesheet\" type=\"text/css\" "
+        "href=\"file:///opt/leaflet%201.9/leaflet.css\"/>"
+        "\r<script type=\"text/javascript\" src=\"file:///opt/leaflet%201.9/leaflet.js\">"
+        "</script>\r"));
     // The constructor keeps the centre as given, beyond the bounds.
     EXPECT_TRUE(page.contains(Lines({
-        "var GoogleMap = null;",
-        "",
-        "function load() {",
-        "  if (GBrowserIsCompatible()) {",
-        "    GoogleMap = new GMap2(document.getElementById(\"map\"));",
-        "    GoogleMap.disableDragging();",
-        "    GoogleMap.disableInfoWindow();",
-        "    GoogleMap.enableDoubleClickZoom();",
-        "    GoogleMap.enableContinuousZoom();",
-        "    GoogleMap.setCenter(new GLatLng(100.000000, 15.250000), 17);",
-        "    GoogleMap.setMapType(G_HYBRID_MAP);",
-        "    GoogleMap.addControl(new GLargeMapControl());",
-        "    GoogleMap.addControl(new GSmallMapControl());",
-        "    GoogleMap.addControl(new GSmallZoomControl());",
-        "    GoogleMap.addControl(new GScaleControl());",
-        "    GoogleMap.addControl(new GMapTypeControl());",
-        "    GoogleMap.addControl(new GOverviewMapControl());",
-    })));
+                                  "var GoogleMap = null;",
+                                  "",
+                                  "function load() {",
+                                  "  if (window.L) {",
+                                  "    GoogleMap = L.map(\"map\", {",
+                                  "      zoomControl: false,",
+                                  "      dragging: false,",
+                                  "      infoWindows: false,",
+                                  "      doubleClickZoom: true,",
+                                  "      zoomAnimation: true",
+                                  "    });",
+                                  "    GoogleMap.setView(L.latLng(100.000000, 15.250000), 17);",
+                                  "    GoogleMapTypes = {};",
+                              }) +
+                              "    GoogleMapTypes[\"Map\"] = L.tileLayer("));
+    EXPECT_TRUE(page.contains("    GoogleMap.addLayer(GoogleMapTypes[\"Map\"]);\r"
+                              "    GoogleMap.addControl(L.control.zoom());\r"));
+    EXPECT_TRUE(page.contains("Leaflet</a> from /opt/leaflet 1.9. Please check"));
     EXPECT_TRUE(page.contains("</script>\r<link rel=\"x\"/>\r\n\r</head>\r"));
     EXPECT_TRUE(page.endsWith("padding: 0px;\">\r<p>before</p>\r\n\r"
                               "<div id=\"map\" style=\"width: 640px; height: 480px;\"></div>\r"
                               "<p>after</p>\r\n<p>end</p>\r\n\r</body>\r</html>"));
-
-    map.SetMapType(mtSatellite);
-    EXPECT_TRUE(map.GenerateScript().contains("GoogleMap.setMapType(G_SATELLITE_MAP);\r"));
 }
 
 TEST(GMapPage, GeneratingChangesNothing)
 {
     TGMap map;
-    map.SetKey("KEY");
     AddMarker(map, 1.0f, 2.0f).SetTitle("x");
     const QString first = map.GenerateScript();
     EXPECT_EQ(map.GenerateScript(), first);
@@ -385,10 +499,14 @@ TEST(GMapPage, HostileTextsStayInsideTheirStrings)
 {
     TGMap map;
     map.SetKey("KEY\"><script>bad()</script>&x=1");
+    map.SetTileURLTemplate(mtMap, "https://t.example/{z}/{x}/{y}.png?k={key}&q=\"</script>");
+    map.SetTileAttribution(mtMap, "<b>\"</script><script>alert(4)</script>");
+    map.SetLeafletPath("/x\"></script><script>alert(5)</script>");
     map.SetTitle("A & B </title><script>alert(\"t\")</script>");
     TGMarker& marker = AddMarker(map, 1.0f, 2.0f);
     marker.SetTitle("Main St \"5\" \\ </script><script>alert(1)</script> ]]> \u2028end");
     AddTab(marker.Info(), "Tab", {"<i>x</i>\");alert(2);//", "</script>"});
+    AddTab(marker.Info(), "</h4></script>", {"y"});
     AddEvent(map.Events(), "click\");alert(3);//", {"handler();"});
     const QString page = map.GenerateScript();
 
@@ -397,29 +515,31 @@ TEST(GMapPage, HostileTextsStayInsideTheirStrings)
     EXPECT_EQ(page.count("]]>"), 1);
     EXPECT_TRUE(page.contains("<title>A &amp; B &lt;/title&gt;&lt;script&gt;alert(&quot;t&quot;)"
                               "&lt;/script&gt;</title>\r"));
-    EXPECT_TRUE(page.contains("key=KEY%22%3E%3Cscript%3Ebad%28%29%3C%2Fscript%3E%26x%3D1\">"
-                              "</script>\r"));
+    EXPECT_TRUE(page.contains("src=\"file:///x%22%3E%3C/script%3E%3Cscript%3Ealert(5)%3C/script"
+                              "%3E/leaflet.js\"></script>\r"));
+    EXPECT_TRUE(page.contains("?k=KEY%22%3E%3Cscript%3Ebad%28%29%3C%2Fscript%3E%26x%3D1"
+                              "&q=\\\"\\u003C/script\\u003E\", {attribution: \"\\u003Cb\\u003E\\\""
+                              "\\u003C/script\\u003E\\u003Cscript\\u003Ealert(4)\\u003C/script"
+                              "\\u003E\"});\r"));
     EXPECT_TRUE(page.contains(
         "{title: \"Main St \\\"5\\\" \\\\ \\u003C/script\\u003E\\u003Cscript\\u003Ealert(1)"
         "\\u003C/script\\u003E ]]\\u003E \\u2028end\"});\r"));
-    EXPECT_TRUE(page.contains(
-        "    markerInfo = "
-        "\"\\u003Ci\\u003Ex\\u003C/i\\u003E\\\");alert(2);//\\u003C/script\\u003E\";\r"));
-    EXPECT_TRUE(page.contains("GEvent.addListener(map, \"click\\\");alert(3);//\", function() {\r"
+    EXPECT_TRUE(page.contains("  \"\\u003Ch4\\u003ETab\\u003C/h4\\u003E\\u003Ci\\u003Ex\\u003C/i"
+                              "\\u003E\\\");alert(2);//\\u003C/script\\u003E\",\r"));
+    EXPECT_TRUE(
+        page.contains("  \"\\u003Ch4\\u003E&lt;/h4&gt;&lt;/script&gt;\\u003C/h4\\u003Ey\"\r"));
+    EXPECT_TRUE(page.contains("QorMap.addListener(map, \"click\\\");alert(3);//\", function() {\r"
                               "handler();\r\n\r"));
 }
 
-TEST(GMapPage, EncodedTextsEscapeTheirBackslashes)
+TEST(GMapPage, EncodedFormsEscapeNothingThemselves)
 {
-    TGMap map;
-    map.SetKey("KEY");
-    TGPolyLine& line = AddLine(map, {{-0.00015f, 0.0f}});
-    line.SetEncoded(true);
-    line.Points().Items(0).SetLevel(29);
-    EXPECT_EQ(TGPolyLine::EncodePath(line.Points()), "\\?");
-    EXPECT_EQ(TGPolyLine::EncodeLevels(line.Points()), "\\");
-    const QString page = map.GenerateScript();
-    EXPECT_TRUE(page.contains("      points: \"\\\\?\",\r      levels: \"\\\\\",\r"));
+    TGPointCollection points;
+    TGPoint& point = points.Add();
+    point.SetLatitude(-0.00015f);
+    point.SetLevel(29);
+    EXPECT_EQ(TGPolyLine::EncodePath(points), "\\?");
+    EXPECT_EQ(TGPolyLine::EncodeLevels(points), "\\");
 }
 
 TEST(GMapPage, NumbersUseFullStopsUnderAGermanLocale)
@@ -437,7 +557,6 @@ TEST(GMapPage, NumbersUseFullStopsUnderAGermanLocale)
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
 
     TGMap map;
-    map.SetKey("KEY");
     AddMarker(map, 45.5f, 15.25f).SetTitle("A");
     map.SetLatLong("45.5,15.25");
     TGPolyLine& line = AddLine(map, {{1.5f, 2.5f}});
@@ -455,10 +574,10 @@ TEST(GMapPage, NumbersUseFullStopsUnderAGermanLocale)
     {
         EXPECT_EQ(decimalPoint, ",");
     }
-    EXPECT_TRUE(page.contains("map.setCenter(new GLatLng( 45.500000, 15.250000), 12);\r"));
-    EXPECT_TRUE(page.contains("new GMarker(new GLatLng( 45.500000, 15.250000), {title: \"A\"});"));
-    EXPECT_TRUE(page.contains("points.push(new GLatLng(  1.500000,  2.500000));\r"));
-    EXPECT_TRUE(page.contains("new GPolyline(points, \"#000000\", 1, 0.5);\r"));
+    EXPECT_TRUE(page.contains("map.setView(L.latLng( 45.500000, 15.250000), 12);\r"));
+    EXPECT_TRUE(page.contains("L.marker(L.latLng( 45.500000, 15.250000), {title: \"A\"});"));
+    EXPECT_TRUE(page.contains("points.push(L.latLng(  1.500000,  2.500000));\r"));
+    EXPECT_TRUE(page.contains("{color: \"#000000\", weight: 1, opacity: 0.5});\r"));
     EXPECT_EQ(display, " 45.500, 15.250");
 }
 
@@ -645,13 +764,24 @@ TEST(GMapIcons, InheritedValuesAndBuiltIns)
     base.SetInfoAnchor({1, 2});
     TGIcon icon(&base);
     icon.SetImageURL("own.png");
-    EXPECT_EQ(
-        icon.GenerateScript(),
-        Lines({"    icon = new GIcon();", "    icon.image = \"own.png\";",
-               "    icon.shadow = \"shadow.png\";", "    icon.iconSize = new GSize(10,20);",
-               "    icon.shadowSize = new GSize(30,20);", "    icon.iconAnchor = new GPoint(5,20);",
-               "    icon.shadowAnchor = new GPoint(6,7);",
-               "    icon.infoWindowAnchor = new GPoint(1,2);"}));
+    EXPECT_EQ(icon.GenerateScript(),
+              Lines({"    icon = L.icon({", "      iconUrl: \"own.png\",",
+                     "      shadowUrl: \"shadow.png\",", "      iconSize: [10,20],",
+                     "      shadowSize: [30,20],", "      iconAnchor: [5,20],",
+                     "      shadowAnchor: [6,7],", "      popupAnchor: [-4,-18]", "    });"}));
+
+    // What is not set is left to Leaflet; without a picture its own marker
+    // stands in.
+    TGIcon bare;
+    EXPECT_EQ(bare.GenerateScript(), Lines({"    icon = new L.Icon.Default();"}));
+    bare.SetImageURL("a.png");
+    EXPECT_EQ(bare.GenerateScript(),
+              Lines({"    icon = L.icon({", "      iconUrl: \"a.png\"", "    });"}));
+    bare.SetImageSize({20, 30});
+    bare.SetInfoAnchor({10, 0});
+    EXPECT_EQ(bare.GenerateScript(),
+              Lines({"    icon = L.icon({", "      iconUrl: \"a.png\",", "      iconSize: [20,30],",
+                     "      popupAnchor: [0,-15]", "    });"}));
 
     // A loop of base icons ends instead of running for ever.
     TGIcon first;
@@ -660,24 +790,32 @@ TEST(GMapIcons, InheritedValuesAndBuiltIns)
     EXPECT_EQ(first.ImageURL(), "");
     EXPECT_EQ(second.InfoAnchor(), QPoint(0, 0));
 
+    // The built-in pictures are SVG drawn in the address itself.
+    const auto svg = [](const QString& aURL)
+    {
+        const QString prefix = "data:image/svg+xml,";
+        EXPECT_TRUE(aURL.startsWith(prefix)) << aURL.left(40).toStdString();
+        return QUrl::fromPercentEncoding(aURL.mid(prefix.size()).toLatin1());
+    };
     const TGIcon* sun = GWeatherIcon("sun");
     ASSERT_NE(sun, nullptr);
-    EXPECT_EQ(sun->ImageURL(),
-              "https://maps.google.com/apis/maps/documentation/markermanager/sun.png");
-    EXPECT_EQ(sun->ShadowURL(),
-              "https://maps.google.com/apis/maps/documentation/markermanager/sun-shadow.png");
+    EXPECT_TRUE(svg(sun->ImageURL()).contains("width='32' height='32'"));
+    EXPECT_TRUE(svg(sun->ShadowURL()).contains("width='59' height='32'"));
+    EXPECT_NE(svg(GWeatherIcon("storm")->ImageURL()), svg(sun->ImageURL()));
     EXPECT_EQ(sun->ShadowAnchor(), QPoint(0, 0));
     EXPECT_EQ(sun->InfoAnchor(), QPoint(16, 0));
     EXPECT_EQ(sun->BaseIcon(), GWeatherBaseIcon());
 
     const TGIcon* red = GSmallMarkerIcon("red");
     ASSERT_NE(red, nullptr);
-    EXPECT_EQ(red->ImageURL(), "https://labs.google.com/ridefinder/images/mm_20_red.png");
-    EXPECT_EQ(red->ShadowURL(), "https://labs.google.com/ridefinder/images/mm_20_shadow.png");
+    EXPECT_TRUE(svg(red->ImageURL()).contains("fill='red'"));
+    EXPECT_EQ(red->ShadowURL(), GSmallMarkerBaseIcon()->ShadowURL());
+    EXPECT_TRUE(svg(red->ShadowURL()).contains("width='22' height='20'"));
     EXPECT_EQ(red->ImageSize(), QPoint(12, 20));
     EXPECT_EQ(red->BaseIcon(), GSmallMarkerBaseIcon());
 
-    EXPECT_EQ(GLetterMarkerIcon(u'Z')->ImageURL(), "https://maps.google.com/mapfiles/markerZ.png");
+    EXPECT_TRUE(svg(GLetterMarkerIcon(u'Z')->ImageURL()).contains(">Z</text>"));
+    EXPECT_EQ(GLetterMarkerIcon(u'Z')->ShadowURL(), GMarkerBaseIcon()->ShadowURL());
     EXPECT_EQ(GLetterMarkerIcon(u'Z')->BaseIcon(), GMarkerBaseIcon());
     EXPECT_EQ(GLetterMarkerIcon(u'a'), nullptr);
     EXPECT_EQ(GSmallMarkerIcon("pink"), nullptr);
@@ -690,8 +828,8 @@ TEST(GMapText, NumberTexts)
     EXPECT_EQ(GFormatShortest(0.5), "0.5");
     EXPECT_EQ(GFormatShortest(0.25), "0.25");
     EXPECT_EQ(GFormatShortest(0.0), "0");
-    EXPECT_EQ(GPositionScript(-35.31f, 149.12f), "new GLatLng(-35.310001,149.119995)");
-    EXPECT_EQ(GPositionScript(-90.0f, -180.0f), "new GLatLng(-90.000000,-180.000000)");
+    EXPECT_EQ(GPositionScript(-35.31f, 149.12f), "L.latLng(-35.310001,149.119995)");
+    EXPECT_EQ(GPositionScript(-90.0f, -180.0f), "L.latLng(-90.000000,-180.000000)");
     EXPECT_EQ(GMapEventArguments("MOUSEMOVE"), "latlng");
     EXPECT_EQ(GMapEventArguments("dblclick"), "");
 }

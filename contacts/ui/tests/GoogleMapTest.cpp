@@ -34,18 +34,18 @@ public:
     QList<QUrl> Visited;
 };
 
-QByteArray GeocoderAnswer(const QByteArray& aCode, const QByteArray& aCoordinates)
+// A geocoder's answer with one place at aLatitude, aLongitude, or none when
+// aLatitude is empty.
+QByteArray GeocoderAnswer(const QByteArray& aLatitude, const QByteArray& aLongitude)
 {
-    QByteArray placemark;
-    if (!aCoordinates.isEmpty())
-        placemark = "<Placemark><address>Somewhere</address><AddressDetails Accuracy=\"8\"/>"
-                    "<Point><coordinates>" +
-                    aCoordinates + "</coordinates></Point></Placemark>";
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><kml><Response><Status><code>" + aCode +
-           "</code></Status>" + placemark + "</Response></kml>";
+    QByteArray place;
+    if (!aLatitude.isEmpty())
+        place = "<place address_rank=\"30\" display_name=\"Somewhere\" lat=\"" + aLatitude +
+                "\" lon=\"" + aLongitude + "\"/>";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><searchresults>" + place + "</searchresults>";
 }
 
-const QByteArray GZagrebAnswer = GeocoderAnswer("200", "15.9819189,45.8150108,0");
+const QByteArray GZagrebAnswer = GeocoderAnswer("45.8150108", "15.9819189");
 
 QByteArray ReadAll(const QString& aPath)
 {
@@ -76,16 +76,25 @@ protected:
         registry.WriteString("MapServiceKey", aKey);
     }
 
-    void AnswerWith(const QByteArray& aBody, bool aOk = true)
+    // Answers with aBody and the HTTP status aStatus (0: no answer at all).
+    void AnswerWith(const QByteArray& aBody, int aStatus = 200)
     {
         FMap->SetHttpGet(
-            [this, aBody, aOk](const QUrl& aURL)
+            [this, aBody, aStatus](const QUrl& aURL)
             {
                 FRequests << aURL;
                 const QCursor* cursor = QGuiApplication::overrideCursor();
                 FWaitCursorShown = cursor && cursor->shape() == Qt::WaitCursor;
-                return TGHttpReply{aOk, aOk ? 200 : 0, aBody};
+                const bool ok = aStatus == 200;
+                return TGHttpReply{ok, aStatus, ok ? aBody : QByteArray()};
             });
+    }
+
+    void SetSetting(const QString& aName, const QString& aValue)
+    {
+        TRegistry registry;
+        ASSERT_TRUE(registry.OpenKey("\\Software\\Ostrel\\Qor\\", true));
+        registry.WriteString(aName, aValue);
     }
 
     QString MapPage() const { return FHome.DataHome() + "/QorGoogleTemp.html"; }
@@ -243,7 +252,8 @@ TEST_F(GoogleMapTest, FoundAddressIsShownWithOneMarkerAndItsCoordinatesComeBack)
     const QUrlQuery query(FRequests.first());
     EXPECT_EQ(query.queryItemValue("q", QUrl::FullyDecoded),
               "Ulica Dure Sporera 5, Zagreb, Croatia");
-    EXPECT_EQ(query.queryItemValue("key"), GServiceKey);
+    // The geocoder needs no key and gets none.
+    EXPECT_FALSE(FRequests.first().toEncoded().contains(GServiceKey.toLatin1()));
     EXPECT_TRUE(FWaitCursorShown);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 
@@ -263,10 +273,10 @@ TEST_F(GoogleMapTest, FoundAddressIsShownWithOneMarkerAndItsCoordinatesComeBack)
     EXPECT_EQ(FBrowser.Visited.first(), QUrl::fromLocalFile(MapPage()));
     const QByteArray page = ReadAll(MapPage());
     EXPECT_TRUE(page.startsWith("<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Strict//EN\""));
-    EXPECT_TRUE(page.contains("GoogleMap.setCenter(" +
+    EXPECT_TRUE(page.contains("GoogleMap.setView(" +
                               GPositionScript(45.8150108f, 15.9819189f).toLatin1() + ", 15);\r\n"));
     EXPECT_TRUE(page.contains("<div id=\"map\" style=\"width: 617px; height: 475px;\"></div>"));
-    EXPECT_TRUE(page.contains("&amp;key=" + GServiceKey.toLatin1()));
+    EXPECT_TRUE(page.contains("L.tileLayer(\"https://tile.openstreetmap.org/{z}/{x}/{y}.png\""));
     EXPECT_TRUE(FOpened.isEmpty());
 }
 
@@ -286,7 +296,7 @@ struct TFailedGeocodeCase
 {
     const char* Name;
     QByteArray Answer;
-    bool TransportOk;
+    int Status;
 };
 
 class FailedGeocodeTest : public GoogleMapTest,
@@ -296,7 +306,7 @@ class FailedGeocodeTest : public GoogleMapTest,
 
 TEST_P(FailedGeocodeTest, ShowsTheAddressAsPassedOnTheErrorPage)
 {
-    AnswerWith(GetParam().Answer, GetParam().TransportOk);
+    AnswerWith(GetParam().Answer, GetParam().Status);
     QString latitude = "old";
     QString longitude = "old";
     ShowAddressInBrowser(u"Šubićeva <5>, Zagreb"_qs, *FMap, FBrowser, latitude, longitude);
@@ -313,47 +323,71 @@ TEST_P(FailedGeocodeTest, ShowsTheAddressAsPassedOnTheErrorPage)
 }
 
 const TFailedGeocodeCase GFailedGeocodeCases[] = {
-    {"UnknownAddress", GeocoderAnswer("602", ""), true},
-    // A match that comes with an error status still counts as failure.
-    {"ErrorStatusWithAMatch", GeocoderAnswer("620", "15.98,45.81"), true},
-    {"EmptyStatusCode", GeocoderAnswer("", "15.98,45.81"), true},
-    {"NoConnection", "", false},
-    {"NotXml", "<html>down", true},
+    {"UnknownAddress", GeocoderAnswer("", ""), 200},
+    {"PlaceWithoutUsableCoordinates", GeocoderAnswer("95", "15.98"), 200},
+    {"TooManyRequests", GZagrebAnswer, 429},
+    {"ServerError", GZagrebAnswer, 503},
+    {"NoConnection", "", 0},
+    {"NotXml", "<html>down", 200},
 };
 
 INSTANTIATE_TEST_SUITE_P(Answers, FailedGeocodeTest, ::testing::ValuesIn(GFailedGeocodeCases),
                          [](const auto& aInfo) { return std::string(aInfo.param.Name); });
 
-TEST_F(GoogleMapTest, WithoutServiceKeyNothingIsAskedAndNothingShown)
+TEST_F(GoogleMapTest, WithoutServiceKeyTheAddressIsStillFoundAndShown)
 {
     SetServiceKey("");
     AnswerWith(GZagrebAnswer);
-    QString latitude = "old";
-    QString longitude = "old";
+    QString latitude;
+    QString longitude;
     ShowAddressInBrowser("Ilica 1, Zagreb, Croatia", *FMap, FBrowser, latitude, longitude);
-    ShowAddressExternal("QorContactsMap", "Title", "Ilica 1, Zagreb, Croatia", *FMap, latitude,
-                        longitude);
 
-    EXPECT_TRUE(FRequests.isEmpty());
-    EXPECT_EQ(latitude, "");
-    EXPECT_EQ(longitude, "");
-    EXPECT_TRUE(FBrowser.Visited.isEmpty());
-    EXPECT_TRUE(FOpened.isEmpty());
-    EXPECT_FALSE(QFile::exists(MapPage()));
-    EXPECT_FALSE(QFile::exists(ErrorPage()));
+    EXPECT_EQ(FRequests.size(), 1);
+    EXPECT_EQ(latitude, "45.8150108");
+    EXPECT_EQ(longitude, "15.9819189");
+    ASSERT_EQ(FBrowser.Visited.size(), 1);
+    EXPECT_EQ(FBrowser.Visited.first(), QUrl::fromLocalFile(MapPage()));
 }
 
-TEST_F(GoogleMapTest, AnswerWithoutPlacemarkShowsNothingNew)
+TEST_F(GoogleMapTest, EmptyAddressIsNotSentAndShowsTheErrorPage)
 {
-    AnswerWith(GeocoderAnswer("200", ""));
+    AnswerWith(GZagrebAnswer);
     QString latitude = "old";
     QString longitude = "old";
-    ShowAddressInBrowser("Nowhere 1, Zagreb, Croatia", *FMap, FBrowser, latitude, longitude);
+    ShowAddressInBrowser("", *FMap, FBrowser, latitude, longitude);
+    EXPECT_TRUE(FRequests.isEmpty());
     EXPECT_EQ(latitude, "");
-    EXPECT_EQ(longitude, "");
-    EXPECT_TRUE(FBrowser.Visited.isEmpty());
-    EXPECT_FALSE(QFile::exists(MapPage()));
-    EXPECT_FALSE(QFile::exists(ErrorPage()));
+    ASSERT_EQ(FBrowser.Visited.size(), 1);
+    EXPECT_EQ(FBrowser.Visited.first(), QUrl::fromLocalFile(ErrorPage()));
+}
+
+TEST_F(GoogleMapTest, SettingsReachTheRequestAndThePage)
+{
+    SetSetting("GeocoderURL", "http://127.0.0.1:9/search");
+    SetSetting("TileURLTemplate", "http://127.0.0.1:9/tiles/{z}/{x}/{y}.png?k={key}");
+    SetSetting("TileAttribution", "Local <b>tiles</b>");
+    SetSetting("SatelliteTileURLTemplate", "http://127.0.0.1:9/sat/{z}/{x}/{y}.jpg");
+    SetSetting("LeafletPath", "/opt/leaflet");
+    AnswerWith(GZagrebAnswer);
+    QString latitude;
+    QString longitude;
+    ShowAddressInBrowser("Ilica 1, Zagreb", *FMap, FBrowser, latitude, longitude);
+
+    ASSERT_EQ(FRequests.size(), 1);
+    EXPECT_TRUE(FRequests.first().toString().startsWith("http://127.0.0.1:9/search?q=Ilica"));
+    const QByteArray page = ReadAll(MapPage());
+    EXPECT_TRUE(page.contains("src=\"file:///opt/leaflet/leaflet.js\""));
+    EXPECT_TRUE(page.contains(
+        "L.tileLayer(\"http://127.0.0.1:9/tiles/{z}/{x}/{y}.png?k=" + GServiceKey.toLatin1() +
+        "\", {attribution: \"Local \\u003Cb\\u003Etiles"));
+    EXPECT_TRUE(page.contains("GoogleMapTypes[\"Satellite\"] = L.tileLayer("));
+    EXPECT_TRUE(page.contains("GoogleMap.addControl(L.control.layers(GoogleMapTypes));"));
+
+    // Without the key the template asks for, no page can be made; the browser
+    // keeps what it showed.
+    SetServiceKey("");
+    ShowLatLongInBrowser(*FMap, FBrowser, "45.5", "15.25", "");
+    EXPECT_EQ(FBrowser.Visited.size(), 1);
 }
 
 // --- Stored coordinates ---
@@ -453,8 +487,8 @@ TEST_F(GoogleMapTest, DecimalCommaLocaleChangesNoNumberAndIsKept)
     const QString afterwards = QLocale().decimalPoint();
     QLocale::setDefault(previous);
 
-    EXPECT_TRUE(page.contains("aMapName.setCenter(new GLatLng( 45.500000, 15.250000), 15);"));
-    EXPECT_TRUE(page.contains("new GMarker(new GLatLng( 45.500000, 15.250000)"));
+    EXPECT_TRUE(page.contains("aMapName.setView(L.latLng( 45.500000, 15.250000), 15);"));
+    EXPECT_TRUE(page.contains("L.marker(L.latLng( 45.500000, 15.250000)"));
     EXPECT_EQ(afterwards, ",");
 }
 
@@ -493,7 +527,7 @@ TEST_F(GoogleMapTest, DefaultBrowserGetsThePlainPathWhenTheFileAddressIsRefused)
 TEST_F(GoogleMapTest, DefaultBrowserGetsTheErrorPageOnceWhenGeocodingFails)
 {
     FDesktopTakesIt = false;
-    AnswerWith(GeocoderAnswer("602", ""));
+    AnswerWith(GeocoderAnswer("", ""));
     QString latitude;
     QString longitude;
     ShowAddressExternal("QorContactsMap", "T", "Nowhere", *FMap, latitude, longitude);
