@@ -1222,6 +1222,15 @@ void TfrmContactView::BindDetailPanels()
         0, new TImageComboDelegate(data.cxEditImgComboNetstufTypes, true, this));
     cxGridNetstuffDBTableView1->setItemDelegateForColumn(
         2, new TImageComboDelegate(data.cxEditImgComboItemTypes, false, this));
+    // A double click on an address opens it; F2 or a click on the chosen cell edits it.
+    cxGridNetstuffDBTableView1->setEditTriggers(QAbstractItemView::EditKeyPressed |
+                                                QAbstractItemView::SelectedClicked);
+    connect(cxGridNetstuffDBTableView1, &QTreeView::doubleClicked, this,
+            [this](const QModelIndex& aIndex)
+            {
+                if (aIndex.column() == 1 && aIndex.parent().isValid())
+                    OpenNetItem();
+            });
 
     auto* addresses = new TGridEditModel(&data.tblAddressesByContact, this);
     addresses->SetColumns({QStringLiteral("item_type_id"), QStringLiteral("street"),
