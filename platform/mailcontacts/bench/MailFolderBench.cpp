@@ -1,4 +1,5 @@
-#include "TFileMailApplication.h"
+#include "TCardMailApplication.h"
+#include "TVCardFolder.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -24,7 +25,7 @@ void BM_SaveNewItems(benchmark::State& aState)
     {
         aState.PauseTiming();
         QTemporaryDir dir;
-        TFileMailApplication application(dir.path() + "/contacts");
+        TCardMailApplication application(std::make_shared<TVCardFolder>(dir.path() + "/contacts"));
         const auto folder = ContactsFolder(application);
         aState.ResumeTiming();
         for (int i = 0; i < count; ++i)
@@ -44,7 +45,7 @@ void BM_ReadAllItems(benchmark::State& aState)
     const int count = int(aState.range(0));
     QTemporaryDir dir;
     {
-        TFileMailApplication application(dir.path() + "/contacts");
+        TCardMailApplication application(std::make_shared<TVCardFolder>(dir.path() + "/contacts"));
         const auto folder = ContactsFolder(application);
         for (int i = 0; i < count; ++i)
         {
@@ -55,7 +56,7 @@ void BM_ReadAllItems(benchmark::State& aState)
     }
     for (auto _ : aState)
     {
-        TFileMailApplication application(dir.path() + "/contacts");
+        TCardMailApplication application(std::make_shared<TVCardFolder>(dir.path() + "/contacts"));
         const auto folder = ContactsFolder(application);
         for (int i = 1; i <= count; ++i)
         {
