@@ -118,9 +118,7 @@ private:
 class TCardMailNameSpace : public TMailNameSpace
 {
 public:
-    explicit TCardMailNameSpace(std::shared_ptr<TCardStore> aStore) : FStore(std::move(aStore))
-    {
-    }
+    explicit TCardMailNameSpace(std::shared_ptr<TCardStore> aStore) : FStore(std::move(aStore)) {}
 
     std::unique_ptr<TMailFolder> GetDefaultFolder(int aFolderType) override
     {

@@ -23,8 +23,7 @@ public:
     // A factory that creates this application for MailApplicationProgID (and
     // refuses any other identifier) over the store aOpenStore opens; an
     // error opening the store is the application's error.
-    static TMailApplicationFactory
-    Factory(std::function<std::shared_ptr<TCardStore>()> aOpenStore);
+    static TMailApplicationFactory Factory(std::function<std::shared_ptr<TCardStore>()> aOpenStore);
 
 private:
     std::shared_ptr<TCardStore> FStore;

@@ -15,7 +15,8 @@ void TCardStore::Arrange(QList<TStoredCard> aCards, QStringList aUnreadable)
     QList<TStoredCard> added;
     for (TStoredCard& card : aCards)
         (place.contains(card.Key) ? known : added) << std::move(card);
-    std::sort(known.begin(), known.end(), [&](const TStoredCard& aLeft, const TStoredCard& aRight)
+    std::sort(known.begin(), known.end(),
+              [&](const TStoredCard& aLeft, const TStoredCard& aRight)
               { return place.value(aLeft.Key) < place.value(aRight.Key); });
     QList<std::pair<QString, TStoredCard>> sorted;
     for (TStoredCard& card : added)
@@ -23,8 +24,7 @@ void TCardStore::Arrange(QList<TStoredCard> aCards, QStringList aUnreadable)
     std::stable_sort(sorted.begin(), sorted.end(),
                      [](const auto& aLeft, const auto& aRight)
                      {
-                         const int order =
-                             aLeft.first.compare(aRight.first, Qt::CaseInsensitive);
+                         const int order = aLeft.first.compare(aRight.first, Qt::CaseInsensitive);
                          return order != 0 ? order < 0 : aLeft.second.Key < aRight.second.Key;
                      });
     for (auto& [fileAs, card] : sorted)
@@ -34,8 +34,9 @@ void TCardStore::Arrange(QList<TStoredCard> aCards, QStringList aUnreadable)
 
 void TCardStore::Replace(const TStoredCard& aCard)
 {
-    const auto stored = std::find_if(FCards.begin(), FCards.end(), [&](const TStoredCard& aStored)
-                                     { return aStored.Key == aCard.Key; });
+    const auto stored =
+        std::find_if(FCards.begin(), FCards.end(),
+                     [&](const TStoredCard& aStored) { return aStored.Key == aCard.Key; });
     if (stored != FCards.end())
         *stored = aCard;
     else

@@ -104,8 +104,9 @@ struct TSystemAddressBook::TPrivate
     {
         gchar* revision = nullptr;
         TGErrorHolder error;
-        if (!e_client_get_backend_property_sync(E_CLIENT(Client.get()), E_BOOK_BACKEND_PROPERTY_REVISION,
-                                                &revision, nullptr, &error.Error))
+        if (!e_client_get_backend_property_sync(E_CLIENT(Client.get()),
+                                                E_BOOK_BACKEND_PROPERTY_REVISION, &revision,
+                                                nullptr, &error.Error))
             return QString();
         const QString result = QString::fromUtf8(revision);
         g_free(revision);
@@ -135,16 +136,16 @@ TSystemAddressBook::TSystemAddressBook(const QString& aSourceUid) : F(std::make_
     F->Registry.reset(e_source_registry_new_sync(cancellable.get(), &error.Error));
     if (!F->Registry)
         Fail("The address book services cannot be reached", error);
-    F->Source.reset(aSourceUid == SystemSourceUid
-                        ? e_source_registry_ref_builtin_address_book(F->Registry.get())
-                        : e_source_registry_ref_source(F->Registry.get(),
-                                                       aSourceUid.toUtf8().constData()));
+    F->Source.reset(
+        aSourceUid == SystemSourceUid
+            ? e_source_registry_ref_builtin_address_book(F->Registry.get())
+            : e_source_registry_ref_source(F->Registry.get(), aSourceUid.toUtf8().constData()));
     if (!F->Source)
         throw EMailClientError("There is no address book " + aSourceUid);
     // No wait for the book to come online: a local book is, and any wait
     // given would be waited in full.
-    EClient* client = e_book_client_connect_sync(F->Source.get(), guint32(-1), cancellable.get(),
-                                                 &error.Error);
+    EClient* client =
+        e_book_client_connect_sync(F->Source.get(), guint32(-1), cancellable.get(), &error.Error);
     if (!client)
         Fail("The address book " + aSourceUid + " cannot be opened", error);
     F->Client.reset(E_BOOK_CLIENT(client));
@@ -191,7 +192,8 @@ QString TSystemAddressBook::Put(const TStoredCard& aCard)
         TVCard card = aCard.Card;
         // The book gives a new contact its own UID.
         card.Properties.removeIf([](const TVCardProperty& aLine) { return aLine.Name == "UID"; });
-        const TGObjectPtr<EContact> contact(e_contact_new_from_vcard(card.ToByteArray().constData()));
+        const TGObjectPtr<EContact> contact(
+            e_contact_new_from_vcard(card.ToByteArray().constData()));
         gchar* added = nullptr;
         if (!e_book_client_add_contact_sync(F->Client.get(), contact.get(),
                                             E_BOOK_OPERATION_FLAG_NONE, &added, nullptr,

@@ -177,8 +177,7 @@ QList<QPair<int, QByteArray>> LogicalLines(const QByteArray& aData)
         }
         QByteArray& current = lines.last().second;
         const qsizetype colon = ValueSeparator(current);
-        softBreak = colon > 0 &&
-                    current.left(colon).toUpper().contains("QUOTED-PRINTABLE") &&
+        softBreak = colon > 0 && current.left(colon).toUpper().contains("QUOTED-PRINTABLE") &&
                     current.endsWith('=');
         if (softBreak)
             current.chop(1);

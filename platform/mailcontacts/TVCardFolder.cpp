@@ -144,8 +144,8 @@ QString TVCardFolder::Put(const TStoredCard& aCard)
     {
         SplitKey(stored.Key, fileName, index);
         if (!FFiles.contains(fileName) || index < 0 || index >= FFiles[fileName].Cards.size())
-            throw EMailClientError(QString("The contact %1 is no longer in the folder %2")
-                                       .arg(stored.Key, FFolder));
+            throw EMailClientError(
+                QString("The contact %1 is no longer in the folder %2").arg(stored.Key, FFolder));
         file = FFiles[fileName];
         file.Cards[index] = stored.Card;
     }

@@ -271,7 +271,7 @@ QVariantMap ReadContactTexts(const TVCard& aCard)
     QVariantMap texts;
     for (const QString& name : ContactItemTextProperties())
         texts.insert(name, places.Places.contains(name) ? SlotText(aCard, places.Places[name])
-                                                       : QString());
+                                                        : QString());
     texts.insert("Categories", CategoryNames(aCard, places.Categories).join("; "));
     return texts;
 }
@@ -314,8 +314,8 @@ void WriteContactProperties(TVCard& aCard, const QVariantMap& aChanges)
         }
         return added.at(aKey);
     };
-    const auto setComponent = [](TVCardProperty& aLine, int aComponent, int aCount,
-                                 const QString& aText)
+    const auto setComponent =
+        [](TVCardProperty& aLine, int aComponent, int aCount, const QString& aText)
     {
         QStringList components = aLine.Components();
         while (components.size() < std::max(aCount, aComponent + 1))
@@ -349,9 +349,9 @@ void WriteContactProperties(TVCard& aCard, const QVariantMap& aChanges)
         const TSlot slot = places.Places.value(name);
         const auto namePart = std::find_if(std::begin(NameParts), std::end(NameParts),
                                            [&](const auto& aPart) { return name == aPart.first; });
-        const auto addressPart = std::find_if(std::begin(AddressParts), std::end(AddressParts),
-                                              [&](const auto& aPart)
-                                              { return name.endsWith(aPart.first); });
+        const auto addressPart =
+            std::find_if(std::begin(AddressParts), std::end(AddressParts),
+                         [&](const auto& aPart) { return name.endsWith(aPart.first); });
         if (namePart != std::end(NameParts))
         {
             TVCardProperty& line =
@@ -403,11 +403,10 @@ void WriteContactProperties(TVCard& aCard, const QVariantMap& aChanges)
         else
         {
             TVCardProperty& line = places.Birthday < 0 ? newLine("Birthday", "BDAY", QString())
-                                                      : aCard.Properties[places.Birthday];
+                                                       : aCard.Properties[places.Birthday];
             line.Params.clear();
-            line.Value = birthday.time() == QTime(0, 0)
-                             ? birthday.date().toString("yyyy-MM-dd")
-                             : birthday.toString("yyyy-MM-ddThh:mm:ss");
+            line.Value = birthday.time() == QTime(0, 0) ? birthday.date().toString("yyyy-MM-dd")
+                                                        : birthday.toString("yyyy-MM-ddThh:mm:ss");
         }
     }
 

@@ -28,8 +28,8 @@ TMailApplicationFactory TOutlookEnvironment::DefaultApplicationFactory()
     return [](const QString& aProgID) -> std::unique_ptr<TMailApplication>
     {
         const QString choice = qEnvironmentVariable("QOR_ADDRESS_BOOK").toLower();
-        const auto system = TCardMailApplication::Factory(
-            [] { return std::make_shared<TSystemAddressBook>(); });
+        const auto system =
+            TCardMailApplication::Factory([] { return std::make_shared<TSystemAddressBook>(); });
         const auto folder = TCardMailApplication::Factory(
             [] { return std::make_shared<TVCardFolder>(DefaultMailFolder()); });
         if (choice == "system")

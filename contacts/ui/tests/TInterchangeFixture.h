@@ -119,4 +119,3 @@ protected:
     // The mail client; unset: the environment's own (the vCard folder here).
     TMailApplicationFactory Factory;
 };
-

@@ -17,7 +17,8 @@ protected:
         InterchangeTest::SetUp();
         FBook = std::make_unique<TTestAddressBook>();
         FBook->RemoveAll();
-        Factory = TCardMailApplication::Factory([] { return std::make_shared<TSystemAddressBook>(); });
+        Factory =
+            TCardMailApplication::Factory([] { return std::make_shared<TSystemAddressBook>(); });
     }
 
     std::unique_ptr<TTestAddressBook> FBook;
@@ -54,7 +55,8 @@ TEST_F(SystemBookInterchangeTest, ImportsWhatAnotherProgramStored)
 TEST_F(SystemBookInterchangeTest, ExportsWhatAnotherProgramReadsAndOnlyOnce)
 {
     const int ann = AddPerson("Ann", "Smith");
-    Exec("UPDATE contacts SET birthday = :b WHERE id = :id", {{"b", QDate(1980, 2, 3)}, {"id", ann}});
+    Exec("UPDATE contacts SET birthday = :b WHERE id = :id",
+         {{"b", QDate(1980, 2, 3)}, {"id", ann}});
     AddNumber(ann, "4567 890", Data().PrivateID(), Data().MobileId());
     AddNumber(ann, "555 1", Data().BusinessID(), Data().FaxID());
     AddNetItem(ann, "ann@example.org", Data().PrivateID(), Data().EmailID());
@@ -67,8 +69,10 @@ TEST_F(SystemBookInterchangeTest, ExportsWhatAnotherProgramReadsAndOnlyOnce)
     const auto fields = contacts.value("Ann");
     EXPECT_EQ(fields.value("family_name"), "Smith");
     EXPECT_EQ(fields.value("full_name"), "Ann Smith");
+    // The number as the program shows it; the book drops the blanks that
+    // stand for an empty country and area code.
     const auto full = [this](const QString& aNumber)
-    { return Data().GetFullPhoneNumber(aNumber, -1, -1); };
+    { return Data().GetFullPhoneNumber(aNumber, -1, -1).trimmed(); };
     EXPECT_EQ(fields.value("mobile_phone"), full("4567 890"));
     EXPECT_EQ(fields.value("business_fax"), full("555 1"));
     EXPECT_EQ(fields.value("email_1"), "ann@example.org");

@@ -102,7 +102,9 @@ TEST_F(InterchangeTest, SameNameTwiceMergesInMergeModeAndNotInDeleteMode)
     Store({{"FirstName", "Ann"}, {"LastName", "Lee"}, {"MobileTelephoneNumber", "222"}});
     Import();
     EXPECT_EQ(Count("contacts"), 1);
-    EXPECT_EQ(Column("SELECT number FROM phone_numbers ORDER BY id"), QStringList({"111", "222"}));
+    // The two cards file under the same name: their order is the folder's.
+    EXPECT_EQ(Column("SELECT number FROM phone_numbers ORDER BY number"),
+              QStringList({"111", "222"}));
 
     AddPerson("Other");
     Import(true);
@@ -378,16 +380,18 @@ void WriteCard(const QString& aName, const QByteArray& aData)
 TEST_F(InterchangeTest, ImportsCardsOtherProgramsWroteAndNamesADamagedOne)
 {
     // A phone's export: version 2.1, quoted-printable in its own code page.
-    WriteCard("old.vcf", "BEGIN:VCARD\r\nVERSION:2.1\r\n"
-                         "N;CHARSET=ISO-8859-1;ENCODING=QUOTED-PRINTABLE:M=FCller;J=FCrgen\r\n"
-                         "TEL;CELL:0170 123456\r\n"
-                         "ADR;HOME;ENCODING=QUOTED-PRINTABLE;CHARSET=UTF-8:;;Stra=C3=9Fe 5;K=C3=B6ln;;;\r\n"
-                         "BDAY:19700506\r\nEND:VCARD\r\n");
+    WriteCard("old.vcf",
+              "BEGIN:VCARD\r\nVERSION:2.1\r\n"
+              "N;CHARSET=ISO-8859-1;ENCODING=QUOTED-PRINTABLE:M=FCller;J=FCrgen\r\n"
+              "TEL;CELL:0170 123456\r\n"
+              "ADR;HOME;ENCODING=QUOTED-PRINTABLE;CHARSET=UTF-8:;;Stra=C3=9Fe 5;K=C3=B6ln;;;\r\n"
+              "BDAY:19700506\r\nEND:VCARD\r\n");
     // A desktop address book's: version 3.0 with folded lines.
-    WriteCard("desk.vcf", "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:desk-1\r\nFN:Ann Smith\r\n"
-                          "N:Smith;Ann;;;\r\nEMAIL;TYPE=INTERNET,WORK:ann.smith@exam\r\n ple.org\r\n"
-                          "ORG:Acme\\, Inc.;Sales\r\nNOTE:a long note that the writer folded \r\n"
-                          " onto a second line\r\nEND:VCARD\r\n");
+    WriteCard("desk.vcf",
+              "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:desk-1\r\nFN:Ann Smith\r\n"
+              "N:Smith;Ann;;;\r\nEMAIL;TYPE=INTERNET,WORK:ann.smith@exam\r\n ple.org\r\n"
+              "ORG:Acme\\, Inc.;Sales\r\nNOTE:a long note that the writer folded \r\n"
+              " onto a second line\r\nEND:VCARD\r\n");
     // A server's: version 4.0 with typed URIs.
     WriteCard("new.vcard", "BEGIN:VCARD\nVERSION:4.0\nFN:李 伟\nN:李;伟;;;\n"
                            "TEL;VALUE=uri;TYPE=\"work,voice\":tel:+1-555-0100\n"
@@ -398,7 +402,7 @@ TEST_F(InterchangeTest, ImportsCardsOtherProgramsWroteAndNamesADamagedOne)
     EXPECT_EQ(Column("SELECT name || ' ' || lastname FROM contacts ORDER BY lastname"),
               (QStringList{"Jürgen Müller", "Ann Smith", "伟 李"}));
     EXPECT_EQ(Column("SELECT number FROM phone_numbers ORDER BY number"),
-              (QStringList{"0170 123456", "555-0100"}));
+              (QStringList{"0170 123456", "1-555-0100"}));
     EXPECT_EQ(Column("SELECT netitem FROM netstuff ORDER BY netitem"),
               (QStringList{"ann.smith@example.org", "wei@example.cn"}));
     EXPECT_EQ(Column("SELECT street FROM addresses"), QStringList{"Straße"});

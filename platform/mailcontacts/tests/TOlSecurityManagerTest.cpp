@@ -1,7 +1,7 @@
 #include "TOlSecurityManager.h"
 #include "TCardMailApplication.h"
-#include "TVCardFolder.h"
 #include "TTempHome.h"
+#include "TVCardFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -48,8 +48,7 @@ QList<QVariantMap> TStoredContacts::Contacts() const
             if (!value.toString().isEmpty())
                 properties.insert(name, value);
         if (stored.Card.IndexOf("BDAY") >= 0)
-            properties.insert("Birthday",
-                              ReadContactBirthday(stored.Card).toString(Qt::ISODate));
+            properties.insert("Birthday", ReadContactBirthday(stored.Card).toString(Qt::ISODate));
         contacts << properties;
     }
     return contacts;

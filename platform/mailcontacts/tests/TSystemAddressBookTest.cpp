@@ -1,5 +1,5 @@
-#include "TCardMailApplication.h"
 #include "TSystemAddressBook.h"
+#include "TCardMailApplication.h"
 #include "TTestAddressBook.h"
 
 #include <QDateTime>
@@ -40,10 +40,9 @@ const TFieldCase FieldCases[] = {
 // clang-format on
 
 // The addresses: item property prefix, libebook field.
-const std::pair<const char*, const char*> AddressCases[] = {
-    {"HomeAddress", "address_home"},
-    {"BusinessAddress", "address_work"},
-    {"MailingAddress", "address_other"}};
+const std::pair<const char*, const char*> AddressCases[] = {{"HomeAddress", "address_home"},
+                                                            {"BusinessAddress", "address_work"},
+                                                            {"MailingAddress", "address_other"}};
 
 class TSystemAddressBookTest : public ::testing::Test
 {
@@ -97,7 +96,8 @@ TEST_F(TSystemAddressBookTest, ReadsWhatLibebookWrote)
     {
         EXPECT_EQ(item->GetProperty(QString(prefix) + "Street").toString(),
                   QString(prefix) + " Street");
-        EXPECT_EQ(item->GetProperty(QString(prefix) + "City").toString(), QString(prefix) + " City");
+        EXPECT_EQ(item->GetProperty(QString(prefix) + "City").toString(),
+                  QString(prefix) + " City");
         EXPECT_EQ(item->GetProperty(QString(prefix) + "State").toString(),
                   QString(prefix) + " State");
         EXPECT_EQ(item->GetProperty(QString(prefix) + "PostalCode").toString(),
@@ -131,8 +131,8 @@ TEST_F(TSystemAddressBookTest, WritesWhatLibebookReads)
     for (const TFieldCase& row : FieldCases)
         EXPECT_EQ(fields.value(row.Field), row.Value) << row.Field;
     for (const auto& [prefix, field] : AddressCases)
-        EXPECT_EQ(fields.value(field), QString("%1 Street|%1 City|%1 State|%1 PostalCode|%1 Country")
-                                           .arg(prefix));
+        EXPECT_EQ(fields.value(field),
+                  QString("%1 Street|%1 City|%1 State|%1 PostalCode|%1 Country").arg(prefix));
     EXPECT_EQ(fields.value("birth_date"), "1970-05-06");
     EXPECT_EQ(fields.value("full_name"), "Jürgen Müller");
 
@@ -143,8 +143,11 @@ TEST_F(TSystemAddressBookTest, WritesWhatLibebookReads)
 
 TEST_F(TSystemAddressBookTest, SavingChangesTheContactInPlace)
 {
-    FBook->Add({{"given_name", "Ann"}, {"family_name", "Smith"}, {"birth_date", "1970-05-06"},
-                {"email_1", "a@x"}, {"email_2", "b@x"}});
+    FBook->Add({{"given_name", "Ann"},
+                {"family_name", "Smith"},
+                {"birth_date", "1970-05-06"},
+                {"email_1", "a@x"},
+                {"email_2", "b@x"}});
     auto application = Open();
     auto item = OpenItems(*application)->Item(1);
     item->SetProperty("Email1Address", "A@x");

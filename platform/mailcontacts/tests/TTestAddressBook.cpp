@@ -91,9 +91,8 @@ QString TTestAddressBook::Add(const QMap<QString, QString>& aFields)
     }
     gchar* uid = nullptr;
     GError* error = nullptr;
-    const gboolean added = e_book_client_add_contact_sync(F->Client, contact,
-                                                          E_BOOK_OPERATION_FLAG_NONE, &uid,
-                                                          nullptr, &error);
+    const gboolean added = e_book_client_add_contact_sync(
+        F->Client, contact, E_BOOK_OPERATION_FLAG_NONE, &uid, nullptr, &error);
     g_object_unref(contact);
     Check(added, error, "add");
     const QString result = Text(uid);
@@ -117,8 +116,8 @@ QMap<QString, QMap<QString, QString>> TTestAddressBook::Contacts()
             if (e_contact_field_type(EContactField(field)) != G_TYPE_STRING ||
                 field == E_CONTACT_UID || field == E_CONTACT_REV)
                 continue;
-            const QString text = Text(static_cast<const char*>(
-                e_contact_get_const(contact, EContactField(field))));
+            const QString text =
+                Text(static_cast<const char*>(e_contact_get_const(contact, EContactField(field))));
             if (!text.isEmpty())
                 fields.insert(Text(e_contact_field_name(EContactField(field))), text);
         }

@@ -1,6 +1,6 @@
+#include "TVCardFolder.h"
 #include "TCardMailApplication.h"
 #include "TTempHome.h"
-#include "TVCardFolder.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -159,7 +159,8 @@ TEST_F(TVCardFolderTest, ADamagedFileIsNamedSkippedAndNeverWritten)
     auto items = OpenItems(*application);
     ASSERT_EQ(items->Count(), 1);
     ASSERT_EQ(items->Unreadable().size(), 1);
-    EXPECT_TRUE(items->Unreadable()[0].startsWith("broken.vcf: line ")) << items->Unreadable()[0].toStdString();
+    EXPECT_TRUE(items->Unreadable()[0].startsWith("broken.vcf: line "))
+        << items->Unreadable()[0].toStdString();
     // A new card whose UID would name the damaged file gets a name of its own.
     auto item = items->Add();
     item->SetProperty("FirstName", "Bob");
@@ -202,8 +203,8 @@ TEST_F(TVCardFolderTest, TheOrderStaysWhileCardsCome)
 
 TEST_F(TVCardFolderTest, OnlyTheContactsFolderOfTheMapiNameSpaceExists)
 {
-    auto factory = TCardMailApplication::Factory(
-        [this] { return std::make_shared<TVCardFolder>(Folder()); });
+    auto factory =
+        TCardMailApplication::Factory([this] { return std::make_shared<TVCardFolder>(Folder()); });
     EXPECT_THROW(factory("Other.Application"), EMailClientError);
     auto application = factory("Outlook.Application");
     ASSERT_TRUE(application);

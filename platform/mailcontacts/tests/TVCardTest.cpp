@@ -65,9 +65,8 @@ TEST_P(TVCardReadTest, ReadsTheValuesAndWritesThemBackUnchanged)
         const int line = cards[0].IndexOf(name);
         ASSERT_GE(line, 0) << name.toStdString();
         const TVCardProperty& property = cards[0].Properties[line];
-        EXPECT_EQ(property.Name == "N" || property.Name == "ADR"
-                      ? property.Components().join(';')
-                      : property.Text(),
+        EXPECT_EQ(property.Name == "N" || property.Name == "ADR" ? property.Components().join(';')
+                                                                 : property.Text(),
                   text)
             << name.toStdString();
     }
@@ -87,12 +86,14 @@ TEST_P(TVCardReadTest, ReadsTheValuesAndWritesThemBackUnchanged)
 
 TEST(TVCardTest, ParametersOfEveryVersionGiveTheSameTypes)
 {
-    const auto cards = TVCard::Parse("BEGIN:VCARD\nVERSION:2.1\nTEL;WORK;FAX:1\nEND:VCARD\n"
-                                     "BEGIN:VCARD\nVERSION:3.0\nTEL;TYPE=work;TYPE=fax:1\nEND:VCARD\n"
-                                     "BEGIN:VCARD\nVERSION:4.0\nTEL;TYPE=\"work,fax\":1\nEND:VCARD\n");
+    const auto cards =
+        TVCard::Parse("BEGIN:VCARD\nVERSION:2.1\nTEL;WORK;FAX:1\nEND:VCARD\n"
+                      "BEGIN:VCARD\nVERSION:3.0\nTEL;TYPE=work;TYPE=fax:1\nEND:VCARD\n"
+                      "BEGIN:VCARD\nVERSION:4.0\nTEL;TYPE=\"work,fax\":1\nEND:VCARD\n");
     ASSERT_EQ(cards.size(), 3);
     for (const TVCard& card : cards)
-        EXPECT_EQ(card.Properties[0].Types(), (QStringList{"WORK", "FAX"})) << card.Version.toStdString();
+        EXPECT_EQ(card.Properties[0].Types(), (QStringList{"WORK", "FAX"}))
+            << card.Version.toStdString();
 }
 
 TEST(TVCardTest, LongLinesAreFoldedBetweenCharacters)

@@ -100,8 +100,8 @@ TEST(ContactCardMappingTest2, EveryPropertyAtOnceRoundTrips)
 {
     QVariantMap all;
     for (const QString& name : ContactItemTextProperties())
-        all.insert(name, name == "Categories" ? QString("Family; Work")
-                                              : "Ωμέγα " + name + " 名前");
+        all.insert(name,
+                   name == "Categories" ? QString("Family; Work") : "Ωμέγα " + name + " 名前");
     all.insert("Birthday", QDateTime(QDate(1970, 5, 6), QTime(0, 0)));
     TVCard card;
     WriteContactProperties(card, all);
@@ -145,8 +145,7 @@ TEST(ContactCardMappingTest2, AChangedSlotKeepsItsLineAndTheOthersStay)
     EXPECT_EQ(Lines(card),
               (QStringList{"UID:1", "EMAIL;TYPE=WORK;X-EVOLUTION-UI-SLOT=1:A@x",
                            "X-UNKNOWN;P=1:keep me", "EMAIL:c@x", "EMAIL:d@x",
-                           "TEL;TYPE=TEXTPHONE:999",
-                           "PHOTO;ENCODING=b;TYPE=PNG:iVBORw0KGgo="}));
+                           "TEL;TYPE=TEXTPHONE:999", "PHOTO;ENCODING=b;TYPE=PNG:iVBORw0KGgo="}));
 }
 
 TEST(ContactCardMappingTest2, NumbersOfOtherProgramsFindTheirSlots)

@@ -1,11 +1,11 @@
 #include "TContacts.h"
 #include "EListError.h"
 #include "TCardMailApplication.h"
-#include "TStoredContacts.h"
-#include "TVCardFolder.h"
 #include "TOlSecurityManager.h"
 #include "TOutlookProgress.h"
+#include "TStoredContacts.h"
 #include "TTempHome.h"
+#include "TVCardFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -243,9 +243,8 @@ TEST_F(TContactsTest, ReadingReportsAMissingClientOrAnEmptyFolder)
     contacts->DoGetAllContacts();
     ASSERT_EQ(FErrors.size(), 3u);
     EXPECT_EQ(FErrors[1].ErrorTitle, "Loading Contacts");
-    EXPECT_EQ(FErrors[1].ErrorMessage,
-              "These contacts could not be read and were left out:\r\n"
-              "damaged.vcf: line 1: no property");
+    EXPECT_EQ(FErrors[1].ErrorMessage, "These contacts could not be read and were left out:\r\n"
+                                       "damaged.vcf: line 1: no property");
     EXPECT_EQ(FErrors[2].ErrorMessage, "No Contacts in Outlook Application!");
 
     // A folder that cannot be read: the client refuses to start.

@@ -1,6 +1,6 @@
 #include "uOutlookContacts.h"
-#include "TStoredContacts.h"
 #include "TModalDialogSpy.h"
+#include "TStoredContacts.h"
 #include "TTempHome.h"
 
 #include <QDir>
@@ -18,7 +18,8 @@ protected:
     // The windows' environment on the stand-in folder of this test's home.
     void StoreContact(const QString& aFirstName)
     {
-        TStoredContacts(TOutlookEnvironment::DefaultMailFolder()).Store({{"FirstName", aFirstName}});
+        TStoredContacts(TOutlookEnvironment::DefaultMailFolder())
+            .Store({{"FirstName", aFirstName}});
     }
 
     TTempHome FHome;
