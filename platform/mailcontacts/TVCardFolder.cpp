@@ -4,10 +4,12 @@
 
 #include <QDebug>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QSet>
 #include <QUuid>
 
 namespace
@@ -67,14 +69,17 @@ void TVCardFolder::Refresh()
     }
     if (!folder.isDir())
         throw EMailClientError(QString("The contacts folder %1 is no folder").arg(FFolder));
-    // A folder time only just taken may hide a change made in the same clock
-    // tick: such a folder is read again.
-    if (folder.lastModified() == FFolderTime &&
-        FFolderTime.msecsTo(QDateTime::currentDateTime()) > UnsureTimeMs)
+    const bool sameTime = folder.lastModified() == FFolderTime;
+    if (sameTime && FFolderTime.msecsTo(QDateTime::currentDateTime()) > UnsureTimeMs)
+        return;
+    // A folder time only just taken may hide a file another program added or
+    // removed in the same clock tick: the names tell, without reading files.
+    QSet<QString> names;
+    for (QDirIterator entry(FFolder, {"*.vcf", "*.vcard"}, QDir::Files); entry.hasNext();)
+        names.insert(entry.nextFileInfo().fileName());
+    if (sameTime && names == QSet<QString>(FFiles.keyBegin(), FFiles.keyEnd()))
         return;
     QHash<QString, TFile> files;
-    const QStringList names =
-        QDir(FFolder).entryList({"*.vcf", "*.vcard"}, QDir::Files, QDir::Name | QDir::IgnoreCase);
     for (const QString& name : names)
     {
         const QFileInfo info(FFolder + "/" + name);

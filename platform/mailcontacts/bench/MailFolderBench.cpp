@@ -3,6 +3,8 @@
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <chrono>
+#include <thread>
 
 namespace
 {
@@ -39,10 +41,13 @@ void BM_SaveNewItems(benchmark::State& aState)
 }
 BENCHMARK(BM_SaveNewItems)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
-// Reading every item as the reading walk does.
+// Reading every item as the reading walk does. Argument 2: the folder was
+// written just before (its time not yet trusted, so every Items() call looks
+// at the file names) or a while ago.
 void BM_ReadAllItems(benchmark::State& aState)
 {
     const int count = int(aState.range(0));
+    const bool settled = aState.range(1) != 0;
     QTemporaryDir dir;
     {
         TCardMailApplication application(std::make_shared<TVCardFolder>(dir.path() + "/contacts"));
@@ -54,6 +59,8 @@ void BM_ReadAllItems(benchmark::State& aState)
             item->Save();
         }
     }
+    if (settled)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2500));
     for (auto _ : aState)
     {
         TCardMailApplication application(std::make_shared<TVCardFolder>(dir.path() + "/contacts"));
@@ -67,7 +74,11 @@ void BM_ReadAllItems(benchmark::State& aState)
     }
     aState.SetItemsProcessed(aState.iterations() * count);
 }
-BENCHMARK(BM_ReadAllItems)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadAllItems)
+    ->Args({1000, 0})
+    ->Args({1000, 1})
+    ->ArgNames({"items", "settled"})
+    ->Unit(benchmark::kMillisecond);
 } // namespace
 
 BENCHMARK_MAIN();
