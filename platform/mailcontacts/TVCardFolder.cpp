@@ -152,6 +152,11 @@ QString TVCardFolder::Put(const TStoredCard& aCard)
             throw EMailClientError(
                 QString("The contact %1 is no longer in the folder %2").arg(stored.Key, FFolder));
         file = FFiles[fileName];
+        // Written over, another program's change to the file would be lost.
+        const QFileInfo info(FFolder + "/" + fileName);
+        if (info.lastModified() != file.Time || info.size() != file.Size)
+            throw EMailClientError(
+                QString("The contact file %1 was changed meanwhile").arg(info.filePath()));
         file.Cards[index] = stored.Card;
     }
 

@@ -188,6 +188,18 @@ TEST_F(TVCardFolderTest, AFileOfSeveralCardsKeepsThemAll)
     EXPECT_EQ(cards[1].Text("X-KEEP"), "yes");
 }
 
+TEST_F(TVCardFolderTest, AFileChangedMeanwhileIsNotWrittenOver)
+{
+    WriteFile("ann.vcf", "BEGIN:VCARD\nVERSION:3.0\nFN:Ann\nN:;Ann\nEND:VCARD\n");
+    auto application = Open();
+    auto item = OpenItems(*application)->Item(1);
+    const QByteArray changed = "BEGIN:VCARD\nVERSION:3.0\nFN:Ann B\nN:B;Ann\nNOTE:new\nEND:VCARD\n";
+    WriteFile("ann.vcf", changed);
+    item->SetProperty("LastName", "Smith");
+    EXPECT_THROW(item->Save(), EMailClientError);
+    EXPECT_EQ(ReadFile("ann.vcf"), changed);
+}
+
 TEST_F(TVCardFolderTest, TheOrderStaysWhileCardsCome)
 {
     auto application = Open();
