@@ -1,4 +1,5 @@
 #include "TCardMailApplication.h"
+#include "TSystemAddressBook.h"
 #include "TVCardFolder.h"
 
 #include <QTemporaryDir>
@@ -79,6 +80,39 @@ BENCHMARK(BM_ReadAllItems)
     ->Args({1000, 1})
     ->ArgNames({"items", "settled"})
     ->Unit(benchmark::kMillisecond);
+
+// The same walks over the system address book. Only on a private bus:
+// foundation/testing/with-private-bus.sh build/bin/mail_folder_bench
+void BM_SystemBookSaveThenReadAll(benchmark::State& aState)
+{
+    if (qEnvironmentVariable("QOR_PRIVATE_BUS") != "1")
+    {
+        aState.SkipWithError("needs the private bus of with-private-bus.sh");
+        return;
+    }
+    const int count = int(aState.range(0));
+    for (auto _ : aState)
+    {
+        TCardMailApplication application(std::make_shared<TSystemAddressBook>());
+        const auto folder = ContactsFolder(application);
+        for (int i = 0; i < count; ++i)
+        {
+            auto item = folder->Items()->Add();
+            FillItem(*item, i);
+            item->Save();
+        }
+        TCardMailApplication reader(std::make_shared<TSystemAddressBook>());
+        const auto readFolder = ContactsFolder(reader);
+        for (int i = 1; i <= readFolder->Items()->Count(); ++i)
+        {
+            const auto item = readFolder->Items()->Item(i);
+            for (const QString& name : ContactItemTextProperties())
+                benchmark::DoNotOptimize(item->GetProperty(name));
+        }
+    }
+    aState.SetItemsProcessed(aState.iterations() * count);
+}
+BENCHMARK(BM_SystemBookSaveThenReadAll)->Arg(200)->Iterations(1)->Unit(benchmark::kMillisecond);
 } // namespace
 
 BENCHMARK_MAIN();
