@@ -13,6 +13,7 @@ PACKAGES=(
     libsqlite3-dev libsqlitecpp-dev libpcre2-dev libminizip-dev zlib1g-dev libbz2-dev
     libsodium-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
     iso-codes famfamfam-flag-png libphonenumber-dev
+    libebook1.2-dev evolution-data-server dbus-daemon
     locales libjs-leaflet
 )
 BUILD_DIR=${QOR_BUILD_DIR:-build}

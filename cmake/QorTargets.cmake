@@ -33,6 +33,26 @@ function(qor_add_test name)
         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
 
+# qor_add_bus_test(<name> [GUI] SOURCES <files> LIBS <libraries>): one CTest test
+# that runs the whole test program on a session bus of its own with a
+# throwaway home (foundation/testing/with-private-bus.sh), so the desktop
+# services it starts (the address book) never see the user's own data. Its
+# tests skip themselves when run without that.
+function(qor_add_bus_test name)
+    cmake_parse_arguments(ARG "GUI" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    if(ARG_GUI)
+        target_link_libraries(${name} PRIVATE qor_test_main_gui ${ARG_LIBS})
+    else()
+        target_link_libraries(${name} PRIVATE qor_test_main_core ${ARG_LIBS})
+    endif()
+    target_compile_options(${name} PRIVATE -include ${QOR_TESTING_DIR}/QtPrinters.h)
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${QOR_TEST_DIR})
+    add_test(NAME ${name}
+        COMMAND ${QOR_TESTING_DIR}/with-private-bus.sh $<TARGET_FILE:${name}>)
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
+endfunction()
+
 # qor_version_info(<target> DESCRIPTION <text> [ORIGINAL <file name>]
 #                  [VERSION a.b.c.d] [FLAGS n] [EXTRA "Key=Value\\n..."])
 # Embeds a version block (section .qor_version) that TVersionResource reads

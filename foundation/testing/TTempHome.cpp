@@ -5,7 +5,8 @@
 
 namespace
 {
-const char* const kVariables[] = {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR"};
+const char* const kVariables[] = {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR",
+                                  "QOR_ADDRESS_BOOK"};
 }
 
 TTempHome::TTempHome()
@@ -20,6 +21,9 @@ TTempHome::TTempHome()
     qputenv("XDG_DATA_HOME", DataHome().toLocal8Bit());
     qputenv("XDG_CONFIG_HOME", ConfigHome().toLocal8Bit());
     qputenv("XDG_RUNTIME_DIR", RuntimeDir().toLocal8Bit());
+    // The desktop's address book lives outside this home: a test never
+    // reaches it unless it asks for it.
+    qputenv("QOR_ADDRESS_BOOK", "folder");
 }
 
 TTempHome::~TTempHome()

@@ -7,6 +7,8 @@
 
 // Points HOME, XDG_DATA_HOME, XDG_CONFIG_HOME and XDG_RUNTIME_DIR at a fresh
 // temporary folder for its lifetime and restores the previous values afterwards.
+// Meanwhile the contacts interchange uses the vCard folder in that home
+// (QOR_ADDRESS_BOOK=folder), never the desktop's address book.
 class TTempHome
 {
 public:

@@ -23,3 +23,8 @@ const QStringList& ContactItemTextProperties()
     // clang-format on
     return names;
 }
+
+QDateTime MailNoDate()
+{
+    return QDateTime(QDate(4501, 1, 1), QTime(0, 0));
+}

@@ -2,6 +2,7 @@
 
 #include "EQorException.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -50,6 +51,9 @@ public:
     virtual std::unique_ptr<TMailItem> Item(int aIndex) = 0;
     // A new contact item that is not in the folder until it is saved.
     virtual std::unique_ptr<TMailItem> Add() = 0;
+    // What the folder holds but could not read, one line each naming the
+    // entry and why; those entries are not among the items.
+    virtual QStringList Unreadable() const { return {}; }
 };
 
 class TMailFolder
@@ -80,6 +84,9 @@ public:
 // the error when the server is missing or refuses, or returns nullptr.
 using TMailApplicationFactory =
     std::function<std::unique_ptr<TMailApplication>(const QString& aProgID)>;
+
+// The client's "no date": a contact item's "Birthday" when it has none.
+QDateTime MailNoDate();
 
 // The text properties of a contact item: names, then telephone numbers,
 // e-mail addresses, the mailing, business and home addresses and the web pages.

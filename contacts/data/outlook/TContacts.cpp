@@ -236,7 +236,12 @@ void TContacts::ReadOutlookContacts(TOutlookProgress* Sender)
         return;
     }
     const auto folder = application->GetNameSpace("MAPI")->GetDefaultFolder(olFolderContacts);
-    const int count = folder->Items()->Count();
+    const int count = [&]
+    {
+        const auto items = folder->Items();
+        ReportUnreadable(*items, "Loading Contacts");
+        return items->Count();
+    }();
     if (count <= 0)
     {
         if (!FSilent)
@@ -306,7 +311,12 @@ void TContacts::WriteOutlookContacts(TOutlookProgress* Sender)
         return;
     }
     const auto folder = application->GetNameSpace("MAPI")->GetDefaultFolder(olFolderContacts);
-    const int count = folder->Items()->Count();
+    const int count = [&]
+    {
+        const auto items = folder->Items();
+        ReportUnreadable(*items, "Exporting Contacts to Outlook");
+        return items->Count();
+    }();
     if (Sender)
         Sender->SetLimits(1, count);
     const TPromptsOff promptsOff(FEnvironment.SecurityLibraryFile, *application);
@@ -367,6 +377,16 @@ void TContacts::ShowError(const QString& FormTitle, const QString& ErrorTitle,
 {
     if (FEnvironment.ShowError)
         FEnvironment.ShowError(FormTitle, ErrorTitle, ErrorMessage);
+}
+
+void TContacts::ReportUnreadable(const TMailItems& aItems, const QString& aHeading) const
+{
+    const QStringList unreadable = aItems.Unreadable();
+    if (unreadable.isEmpty() || FSilent)
+        return;
+    ShowError("Error", aHeading,
+              "These contacts could not be read and were left out" + QString(":") + CRLF +
+                  unreadable.join(CRLF));
 }
 
 void TContacts::ProcessMessages() const

@@ -93,6 +93,8 @@ private:
                    const QString& ErrorMessage) const;
     void ProcessMessages() const;
     std::unique_ptr<TMailApplication> CreateApplication() const;
+    // Names what the folder holds but could not read, unless silent.
+    void ReportUnreadable(const TMailItems& aItems, const QString& aHeading) const;
 
     std::vector<std::unique_ptr<TOutlookContact>> FItems;
     QString FCountryCode;

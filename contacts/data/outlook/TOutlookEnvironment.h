@@ -29,10 +29,15 @@ struct TOutlookEnvironment
     // Lets the event loop turn once.
     std::function<void()> ProcessMessages;
 
-    // The stand-in mail client over the folder "mailcontacts" in the data folder,
-    // "secman.dll" in the program folder, work run at once without progress,
-    // errors written to the log.
+    // The desktop's address book (DefaultApplicationFactory), "secman.dll" in
+    // the program folder, work run at once without progress, errors written
+    // to the log.
     static TOutlookEnvironment Default();
-    // The stand-in mail client's contacts folder in the data folder.
+    // The system address book when it can be reached, else the vCard folder
+    // DefaultMailFolder(). The variable QOR_ADDRESS_BOOK set to "system" or
+    // "folder" takes that one only.
+    static TMailApplicationFactory DefaultApplicationFactory();
+    // The vCard folder: $QOR_VCARD_FOLDER when set, else "vcards" in the
+    // data folder.
     static QString DefaultMailFolder();
 };

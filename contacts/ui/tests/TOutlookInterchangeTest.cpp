@@ -1,6 +1,4 @@
-#include "TOutlookInterchange.h"
-#include "TFileMailStore.h"
-#include "TdmABSDataFixture.h"
+#include "TInterchangeFixture.h"
 #include "TdmZubContactsMain.h"
 
 #include <QBuffer>
@@ -8,114 +6,6 @@
 
 namespace
 {
-using TProps = QVariantMap;
-
-struct TShownError
-{
-    QString Title, Headline, Text;
-};
-
-// A copy of the empty template as the database, the stand-in mail client's
-// folder in the test's home, and errors collected instead of shown.
-class InterchangeTest : public ABSDataTest
-{
-protected:
-    void SetUp() override
-    {
-        ABSDataTest::SetUp();
-        OpenAll();
-        dmABSData = &Data();
-        Data().GetIDs();
-    }
-    void TearDown() override
-    {
-        dmABSData = nullptr;
-        ABSDataTest::TearDown();
-    }
-
-    TOutlookEnvironment Environment()
-    {
-        TOutlookEnvironment environment = TOutlookEnvironment::Default();
-        environment.ShowError = [this](const QString& aTitle, const QString& aHeadline,
-                                       const QString& aText) {
-            Errors.push_back({aTitle, aHeadline, aText});
-        };
-        return environment;
-    }
-    void Import(bool aDeleteTables = false)
-    {
-        TOutlookInterchange interchange(Data(), Environment());
-        interchange.OnAnonImage = [] { return QByteArray("png"); };
-        interchange.ImportFromOutlook(aDeleteTables);
-    }
-    void Export()
-    {
-        TOutlookInterchange interchange(Data(), Environment());
-        interchange.ExportToOutlook();
-    }
-
-    static void Store(const TProps& aProperties, const QString& aKind = "Contact")
-    {
-        TFileMailStore store(TOutlookEnvironment::DefaultMailFolder());
-        store.Reload();
-        store.Put({QString(), aKind, aProperties});
-    }
-    static QList<TFileMailStore::TStoredItem> Folder()
-    {
-        TFileMailStore store(TOutlookEnvironment::DefaultMailFolder());
-        store.Reload();
-        return store.Items();
-    }
-    static QString Prop(const TFileMailStore::TStoredItem& aItem, const QString& aName)
-    {
-        return aItem.Properties.value(aName).toString();
-    }
-
-    int Count(const QString& aTable) { return Value("SELECT count(*) FROM " + aTable).toInt(); }
-    QStringList Column(const QString& aSQL)
-    {
-        TABSQuery query(&Data().dbZubAbsolute);
-        query.SetSQL(aSQL);
-        query.Open();
-        QStringList values;
-        for (query.First(); !query.Eof(); query.Next())
-            values << query.Fields(0).AsString();
-        return values;
-    }
-    int AddPerson(const QString& aName, const QString& aLastName = QString())
-    {
-        Exec("INSERT INTO contacts(name, lastname) VALUES(:n, :l)",
-             {{"n", aName}, {"l", aLastName.isEmpty() ? QVariant() : QVariant(aLastName)}});
-        return int(LastId());
-    }
-    void AddNumber(int aContact, const QString& aNumber, int aItemType, int aPhoneType)
-    {
-        Exec("INSERT INTO phone_numbers(contact_id, number, item_type_id, phone_type_id) "
-             "VALUES(:c, :n, :i, :p)",
-             {{"c", aContact},
-              {"n", aNumber},
-              {"i", aItemType == -1 ? QVariant() : QVariant(aItemType)},
-              {"p", aPhoneType == -1 ? QVariant() : QVariant(aPhoneType)}});
-    }
-    void AddNetItem(int aContact, const QString& aText, int aItemType, int aNetType)
-    {
-        Exec("INSERT INTO netstuff(contact_id, netitem, item_type_id, netstuff_type_id) "
-             "VALUES(:c, :n, :i, :t)",
-             {{"c", aContact}, {"n", aText}, {"i", aItemType}, {"t", aNetType}});
-    }
-    void AddStreet(int aContact, const QString& aStreet, const QString& aNo, int aItemType)
-    {
-        Exec("INSERT INTO addresses(contact_id, street, street_no, item_type_id) "
-             "VALUES(:c, :s, :n, :i)",
-             {{"c", aContact},
-              {"s", aStreet},
-              {"n", aNo.isEmpty() ? QVariant() : QVariant(aNo)},
-              {"i", aItemType}});
-    }
-
-    QList<TShownError> Errors;
-};
-
 // ---- import ----
 
 struct TNameCase
@@ -212,7 +102,9 @@ TEST_F(InterchangeTest, SameNameTwiceMergesInMergeModeAndNotInDeleteMode)
     Store({{"FirstName", "Ann"}, {"LastName", "Lee"}, {"MobileTelephoneNumber", "222"}});
     Import();
     EXPECT_EQ(Count("contacts"), 1);
-    EXPECT_EQ(Column("SELECT number FROM phone_numbers ORDER BY id"), QStringList({"111", "222"}));
+    // The two cards file under the same name: their order is the folder's.
+    EXPECT_EQ(Column("SELECT number FROM phone_numbers ORDER BY number"),
+              QStringList({"111", "222"}));
 
     AddPerson("Other");
     Import(true);
@@ -362,8 +254,9 @@ TEST_F(InterchangeTest, ExportAddsEveryPersonInNameOrderToAnEmptyFolder)
     Exec("INSERT INTO companies(name) VALUES('Acme')");
     Exec("UPDATE contacts SET company_id = :c WHERE id = :id", {{"c", LastId()}, {"id", zed}});
     AddPerson("Ann", "Smith");
-    AddPerson("Bob");
+    AddPerson("Bob", "Taylor");
     Export();
+    // The folder files them by name: Smith, Taylor, Young.
     const auto items = Folder();
     ASSERT_EQ(items.size(), 3);
     EXPECT_EQ(Prop(items[0], "FirstName"), "Ann");
@@ -374,7 +267,7 @@ TEST_F(InterchangeTest, ExportAddsEveryPersonInNameOrderToAnEmptyFolder)
     EXPECT_EQ(QDateTime::fromString(Prop(items[2], "Birthday"), Qt::ISODate).date(),
               QDate(1980, 2, 3));
     // Without a birthday in the database the item keeps the client's "no date".
-    EXPECT_FALSE(items[0].Properties.contains("Birthday"));
+    EXPECT_FALSE(items[0].contains("Birthday"));
     EXPECT_TRUE(Errors.isEmpty());
 }
 
@@ -387,12 +280,11 @@ TEST_F(InterchangeTest, ExportAddsOnlyPeopleNotRecognised)
     Store({{"FirstName", "Ann"}, {"LastName", "Smith"}});
     Store({{"FirstName", "Bob"}, {"LastName", "Brown"}, {"Hobby", "old"}});
     Export();
-    auto items = Folder();
     // Two items for Ann do not hide that Cy was not recognised.
-    ASSERT_EQ(items.size(), 4);
-    EXPECT_EQ(Prop(items[3], "FirstName"), "Cy");
+    ASSERT_EQ(Folder().size(), 4);
+    EXPECT_FALSE(Find("Cy").isEmpty());
     // Recognised items are not saved.
-    EXPECT_EQ(Prop(items[2], "Hobby"), "old");
+    EXPECT_EQ(Prop(Find("Bob"), "Hobby"), "old");
 
     Export();
     EXPECT_EQ(Folder().size(), 4);
@@ -436,7 +328,7 @@ TEST_F(InterchangeTest, ExportFillsTheFreePropertiesInTheirOrder)
     EXPECT_EQ(Prop(item, "Home2TelephoneNumber"), full("103"));
     EXPECT_EQ(Prop(item, "CarTelephoneNumber"), full("200"));
     EXPECT_EQ(Prop(item, "ISDNNumber"), full("300"));
-    for (const auto& [name, value] : item.Properties.asKeyValueRange())
+    for (const auto& [name, value] : item.asKeyValueRange())
         EXPECT_NE(value.toString(), full("104")) << name.toStdString();
 }
 
@@ -466,6 +358,74 @@ TEST_F(InterchangeTest, ExportReportsAnItemOfAnotherKind)
     Export();
     ASSERT_EQ(Errors.size(), 1);
     EXPECT_EQ(Errors[0].Headline, "Error preforming Outlook Operation");
-    EXPECT_EQ(Folder().size(), 1);
+    // The list stays alone: no contact was added.
+    EXPECT_TRUE(Folder().isEmpty());
 }
 } // namespace
+
+// ---- the vCard folder ----
+
+namespace
+{
+void WriteCard(const QString& aName, const QByteArray& aData)
+{
+    const QString folder = TOutlookEnvironment::DefaultMailFolder();
+    QDir().mkpath(folder);
+    QFile file(folder + "/" + aName);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(aData);
+}
+} // namespace
+
+TEST_F(InterchangeTest, ImportsCardsOtherProgramsWroteAndNamesADamagedOne)
+{
+    // A phone's export: version 2.1, quoted-printable in its own code page.
+    WriteCard("old.vcf",
+              "BEGIN:VCARD\r\nVERSION:2.1\r\n"
+              "N;CHARSET=ISO-8859-1;ENCODING=QUOTED-PRINTABLE:M=FCller;J=FCrgen\r\n"
+              "TEL;CELL:0170 123456\r\n"
+              "ADR;HOME;ENCODING=QUOTED-PRINTABLE;CHARSET=UTF-8:;;Stra=C3=9Fe 5;K=C3=B6ln;;;\r\n"
+              "BDAY:19700506\r\nEND:VCARD\r\n");
+    // A desktop address book's: version 3.0 with folded lines.
+    WriteCard("desk.vcf",
+              "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:desk-1\r\nFN:Ann Smith\r\n"
+              "N:Smith;Ann;;;\r\nEMAIL;TYPE=INTERNET,WORK:ann.smith@exam\r\n ple.org\r\n"
+              "ORG:Acme\\, Inc.;Sales\r\nNOTE:a long note that the writer folded \r\n"
+              " onto a second line\r\nEND:VCARD\r\n");
+    // A server's: version 4.0 with typed URIs.
+    WriteCard("new.vcard", "BEGIN:VCARD\nVERSION:4.0\nFN:李 伟\nN:李;伟;;;\n"
+                           "TEL;VALUE=uri;TYPE=\"work,voice\":tel:+1-555-0100\n"
+                           "EMAIL;TYPE=home:wei@example.cn\nBDAY:--0506\nEND:VCARD\n");
+    WriteCard("broken.vcf", "BEGIN:VCARD\nVERSION:3.0\nFN:Half\n");
+    Import();
+
+    EXPECT_EQ(Column("SELECT name || ' ' || lastname FROM contacts ORDER BY lastname"),
+              (QStringList{"Jürgen Müller", "Ann Smith", "伟 李"}));
+    EXPECT_EQ(Column("SELECT number FROM phone_numbers ORDER BY number"),
+              (QStringList{"0170 123456", "1-555-0100"}));
+    EXPECT_EQ(Column("SELECT netitem FROM netstuff ORDER BY netitem"),
+              (QStringList{"ann.smith@example.org", "wei@example.cn"}));
+    EXPECT_EQ(Column("SELECT street FROM addresses"), QStringList{"Straße"});
+    EXPECT_EQ(Column("SELECT name FROM cities"), QStringList{"Köln"});
+    EXPECT_EQ(Column("SELECT name FROM companies"), QStringList{"Acme, Inc."});
+    EXPECT_EQ(Value("SELECT birthday FROM contacts WHERE name = 'Jürgen'").toDateTime().date(),
+              QDate(1970, 5, 6));
+    // The damaged card is named; the others come in all the same.
+    ASSERT_EQ(Errors.size(), 1);
+    EXPECT_EQ(Errors[0].Headline, "Loading Contacts");
+    EXPECT_TRUE(Errors[0].Text.contains("broken.vcf: line")) << Errors[0].Text.toStdString();
+}
+
+TEST_F(InterchangeTest, ExportTwiceAddsNothingTheSecondTime)
+{
+    const int ann = AddPerson("Ann", "Smith");
+    AddNumber(ann, "4567 890", Data().PrivateID(), Data().MobileId());
+    AddPerson("Bob", "Brown");
+    Export();
+    ASSERT_EQ(Folder().size(), 2);
+    const QStringList files = QDir(TOutlookEnvironment::DefaultMailFolder()).entryList(QDir::Files);
+    Export();
+    EXPECT_EQ(Folder().size(), 2);
+    EXPECT_EQ(QDir(TOutlookEnvironment::DefaultMailFolder()).entryList(QDir::Files), files);
+    EXPECT_TRUE(Errors.isEmpty());
+}

@@ -1,13 +1,14 @@
 #include "TOlSecurityManager.h"
-#include "TFileMailApplication.h"
+#include "TCardMailApplication.h"
 #include "TTempHome.h"
+#include "TVCardFolder.h"
 
 #include <gtest/gtest.h>
 
 TEST(TOlSecurityManagerTest, SwitchesThePromptsThroughTheLibrary)
 {
     TTempHome home;
-    TFileMailApplication application(home.DataHome() + "/contacts");
+    TCardMailApplication application(std::make_shared<TVCardFolder>(home.DataHome() + "/contacts"));
     TOlSecurityManager manager(QorBuildBinDir() + "/secman.dll");
     EXPECT_THROW(manager.SetDisableOOMWarnings(true), EMailClientError);
     manager.ConnectTo(&application);
@@ -25,7 +26,7 @@ TEST(TOlSecurityManagerTest, SwitchesThePromptsThroughTheLibrary)
 TEST(TOlSecurityManagerTest, RefusesAMissingLibraryOrApplication)
 {
     TTempHome home;
-    TFileMailApplication application(home.DataHome() + "/contacts");
+    TCardMailApplication application(std::make_shared<TVCardFolder>(home.DataHome() + "/contacts"));
     TOlSecurityManager missing(home.Path() + "/secman.dll");
     EXPECT_THROW(missing.ConnectTo(&application), EMailClientError);
     EXPECT_FALSE(missing.Connected());

@@ -1,10 +1,11 @@
 #include "TContacts.h"
 #include "EListError.h"
-#include "TFileMailApplication.h"
-#include "TFileMailStore.h"
+#include "TCardMailApplication.h"
 #include "TOlSecurityManager.h"
 #include "TOutlookProgress.h"
+#include "TStoredContacts.h"
 #include "TTempHome.h"
+#include "TVCardFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -38,7 +39,8 @@ protected:
     TContactsTest()
     {
         FEnvironment = TOutlookEnvironment::Default();
-        FEnvironment.ApplicationFactory = TFileMailApplication::Factory(Folder());
+        FEnvironment.ApplicationFactory = TCardMailApplication::Factory(
+            [this] { return std::make_shared<TVCardFolder>(Folder()); });
         FEnvironment.SecurityLibraryFile = SecurityLibrary();
         FEnvironment.RunWithProgress = [this](const QString&, const QString& aTitleText,
                                               const QString&,
@@ -57,23 +59,13 @@ protected:
     static QString SecurityLibrary() { return QorBuildBinDir() + "/secman.dll"; }
 
     // Stores an item of aKind with the given properties as they are, like a
-    // folder the mail client filled itself.
+    // folder another program filled.
     void StoreItem(const QVariantMap& aProperties, const QString& aKind = "Contact")
     {
-        TFileMailStore store(Folder());
-        store.Reload();
-        store.Put({QString(), aKind, aProperties});
+        TStoredContacts(Folder()).Store(aProperties, aKind);
     }
 
-    QList<QVariantMap> StoredContacts()
-    {
-        TFileMailStore store(Folder());
-        store.Reload();
-        QList<QVariantMap> result;
-        for (const auto& item : store.Items())
-            result << item.Properties;
-        return result;
-    }
+    QList<QVariantMap> StoredContacts() { return TStoredContacts(Folder()).Contacts(); }
 
     std::unique_ptr<TContacts> NewContacts()
     {
@@ -84,7 +76,8 @@ protected:
 
     static bool PromptsOff()
     {
-        TFileMailApplication application(QString("/nonexistent/contacts"));
+        TCardMailApplication application(
+            std::make_shared<TVCardFolder>(QString("/nonexistent/contacts")));
         TOlSecurityManager manager(SecurityLibrary());
         manager.ConnectTo(&application);
         return manager.DisableOOMWarnings();
@@ -206,8 +199,9 @@ TEST_F(TContactsTest, ReadingSkipsItemsThatAreNoContacts)
                {"LastName", "Smith"},
                {"PrimaryTelephoneNumber", "+49 (30) 4567 890"},
                {"Birthday", "1970-05-06T00:00:00"}});
-    StoreItem({}, "DistList");
-    StoreItem({{"FirstName", "Bob"}, {"Birthday", "garbage"}});
+    StoreItem({{"Name", "Team"}}, "DistList");
+    // The folder is ordered by file-as name: Smith, Team, Young.
+    StoreItem({{"FirstName", "Bob"}, {"LastName", "Young"}, {"Birthday", "garbage"}});
 
     auto contacts = NewContacts();
     contacts->DoGetAllContacts();
@@ -240,27 +234,40 @@ TEST_F(TContactsTest, ReadingReportsAMissingClientOrAnEmptyFolder)
     EXPECT_EQ(FErrors[0].ErrorTitle, "Loading Contacts");
     EXPECT_EQ(FErrors[0].ErrorMessage, "No Contacts in Outlook Application!");
 
-    // A damaged folder file: the client refuses to start.
+    // A damaged file is named and left out.
     QDir().mkpath(Folder());
-    QFile file(Folder() + "/00000001.json");
+    QFile file(Folder() + "/damaged.vcf");
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("damaged");
     file.close();
     contacts->DoGetAllContacts();
-    ASSERT_EQ(FErrors.size(), 2u);
+    ASSERT_EQ(FErrors.size(), 3u);
     EXPECT_EQ(FErrors[1].ErrorTitle, "Loading Contacts");
-    EXPECT_EQ(FErrors[1].ErrorMessage, "Outlook is not accessible!");
+    EXPECT_EQ(FErrors[1].ErrorMessage, "These contacts could not be read and were left out:\r\n"
+                                       "damaged.vcf: line 1: no property");
+    EXPECT_EQ(FErrors[2].ErrorMessage, "No Contacts in Outlook Application!");
+
+    // A folder that cannot be read: the client refuses to start.
+    ASSERT_TRUE(QFile::remove(file.fileName()));
+    ASSERT_TRUE(QDir().rmdir(Folder()));
+    QFile blocker(Folder());
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    contacts->DoGetAllContacts();
+    ASSERT_EQ(FErrors.size(), 4u);
+    EXPECT_EQ(FErrors[3].ErrorTitle, "Loading Contacts");
+    EXPECT_EQ(FErrors[3].ErrorMessage, "Outlook is not accessible!");
 
     contacts->SetSilent(true);
     contacts->DoGetAllContacts();
-    EXPECT_EQ(FErrors.size(), 2u);
+    EXPECT_EQ(FErrors.size(), 4u);
     EXPECT_EQ(contacts->Count(), 0);
 }
 
 TEST_F(TContactsTest, WritingHandsOverExistingAndNewItems)
 {
     StoreItem({{"FirstName", "Ann"}, {"LastName", "Smith"}, {"CompanyName", "Acme"}});
-    StoreItem({{"FirstName", "Bob"}});
+    StoreItem({{"FirstName", "Tom"}});
 
     QStringList recognised;
     bool promptsOffInHandler = false;
@@ -299,7 +306,7 @@ TEST_F(TContactsTest, WritingHandsOverExistingAndNewItems)
     contacts->DoSetAllContacts();
 
     EXPECT_EQ(FProgressTitles, QStringList{"Exporting Contacts to Outlook"});
-    EXPECT_EQ(recognised, (QStringList{"Ann", "Bob"}));
+    EXPECT_EQ(recognised, (QStringList{"Ann", "Tom"}));
     EXPECT_TRUE(promptsOffInHandler);
     EXPECT_FALSE(PromptsOff());
     EXPECT_EQ(calls, 4);
@@ -309,10 +316,11 @@ TEST_F(TContactsTest, WritingHandsOverExistingAndNewItems)
         names << item.value("FirstName").toString();
         EXPECT_FALSE(item.contains("JobTitle"));
     }
-    EXPECT_EQ(names, (QStringList{"Ann", "Bob", "Cid", "Eve"}));
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"Ann", "Cid", "Eve", "Tom"}));
     EXPECT_EQ(FProgress.Limits, (QList<QPair<int, int>>{{1, 2}, {0, 3}}));
     EXPECT_EQ(FProgress.Messages,
-              (QStringList{"Found Contact: Ann : Smith\r\nAcme", "Bob : \r\n",
+              (QStringList{"Found Contact: Ann : Smith\r\nAcme", "Tom : \r\n",
                            "Adding Contact: Cid :1 to Outlook", "Adding Contact: Dan :2 to Outlook",
                            "Adding Contact: Eve :3 to Outlook", "Adding Contact:  :4 to Outlook"}));
     EXPECT_EQ(FProgress.Positions, (QList<int>{1, 2, 1, 2, 3, 4}));
@@ -352,7 +360,7 @@ TEST_F(TContactsTest, WritingAddsNothingUnlessAskedAndHandled)
 TEST_F(TContactsTest, AnErrorEndsTheWritingWalkWithThePromptsBackOn)
 {
     StoreItem({{"FirstName", "Ann"}});
-    StoreItem({}, "DistList");
+    StoreItem({{"Name", "Team"}}, "DistList");
     auto contacts = NewContacts();
     int calls = 0;
     contacts->SetOnSetOutlookContact([&](TContacts*, TMailItem*, bool&) { ++calls; });
@@ -374,7 +382,8 @@ TEST_F(TContactsTest, AnErrorEndsTheWritingWalkWithThePromptsBackOn)
             aSave = true;
         });
     EXPECT_THROW(contacts->DoSetAllContacts(), EQorException);
-    EXPECT_EQ(StoredContacts().size(), 4);
+    // Ann and the two saved; the list is no contact.
+    EXPECT_EQ(StoredContacts().size(), 3);
     EXPECT_FALSE(PromptsOff());
 }
 

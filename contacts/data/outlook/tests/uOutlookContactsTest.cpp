@@ -1,6 +1,6 @@
 #include "uOutlookContacts.h"
-#include "TFileMailStore.h"
 #include "TModalDialogSpy.h"
+#include "TStoredContacts.h"
 #include "TTempHome.h"
 
 #include <QDir>
@@ -18,9 +18,8 @@ protected:
     // The windows' environment on the stand-in folder of this test's home.
     void StoreContact(const QString& aFirstName)
     {
-        TFileMailStore store(TOutlookEnvironment::DefaultMailFolder());
-        store.Reload();
-        store.Put({QString(), "Contact", {{"FirstName", aFirstName}}});
+        TStoredContacts(TOutlookEnvironment::DefaultMailFolder())
+            .Store({{"FirstName", aFirstName}});
     }
 
     TTempHome FHome;
@@ -41,8 +40,9 @@ TEST_F(uOutlookContactsTest, ReadsTheFolderUnderTheProgressWindow)
 
 TEST_F(uOutlookContactsTest, ShowsTheErrorDialogWhenTheClientIsMissing)
 {
-    ASSERT_TRUE(QDir().mkpath(TOutlookEnvironment::DefaultMailFolder()));
-    QFile file(TOutlookEnvironment::DefaultMailFolder() + "/00000001.json");
+    // A file where the folder should be.
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(TOutlookEnvironment::DefaultMailFolder()).path()));
+    QFile file(TOutlookEnvironment::DefaultMailFolder());
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("no folder");
     file.close();
@@ -73,9 +73,8 @@ TEST_F(uOutlookContactsTest, WritesThroughTheHandlers)
         [](TContacts*, bool& aAddingNeeded, int&) { aAddingNeeded = true; });
     EXPECT_EQ(contacts->Count(), 0);
     EXPECT_EQ(offered, 3);
-    TFileMailStore store(TOutlookEnvironment::DefaultMailFolder());
-    store.Reload();
-    ASSERT_EQ(store.Items().size(), 2);
-    EXPECT_EQ(store.Items()[1].Properties.value("FirstName").toString(), "New 2");
+    const auto stored = TStoredContacts(TOutlookEnvironment::DefaultMailFolder()).Contacts();
+    ASSERT_EQ(stored.size(), 2);
+    EXPECT_EQ(stored[1].value("FirstName").toString(), "New 2");
     EXPECT_EQ(FSpy.Count(), 0);
 }

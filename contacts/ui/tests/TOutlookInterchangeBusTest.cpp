@@ -1,0 +1,87 @@
+#include "TCardMailApplication.h"
+#include "TInterchangeFixture.h"
+#include "TSystemAddressBook.h"
+#include "TTestAddressBook.h"
+
+namespace
+{
+// The interchange with the desktop's system address book on a private bus,
+// the book filled and read through libebook as another program would.
+class SystemBookInterchangeTest : public InterchangeTest
+{
+protected:
+    void SetUp() override
+    {
+        if (!TTestAddressBook::PrivateBus())
+            GTEST_SKIP() << "needs the private session bus of with-private-bus.sh";
+        InterchangeTest::SetUp();
+        FBook = std::make_unique<TTestAddressBook>();
+        FBook->RemoveAll();
+        Factory =
+            TCardMailApplication::Factory([] { return std::make_shared<TSystemAddressBook>(); });
+    }
+
+    std::unique_ptr<TTestAddressBook> FBook;
+};
+} // namespace
+
+TEST_F(SystemBookInterchangeTest, ImportsWhatAnotherProgramStored)
+{
+    FBook->Add({{"given_name", "Ann"},
+                {"family_name", "Smith"},
+                {"org", "Acme"},
+                {"mobile_phone", "0170 123456"},
+                {"business_fax", "555 1"},
+                {"email_1", "ann@example.org"},
+                {"email_2", "ann@work.example"},
+                {"address_home", "Main Street 12|Springfield|||"},
+                {"birth_date", "1970-05-06"}});
+    FBook->Add({{"given_name", "Жанна"}, {"family_name", "Иванова"}, {"car_phone", "333"}});
+    Import();
+    EXPECT_TRUE(Errors.isEmpty());
+    EXPECT_EQ(Column("SELECT name || ' ' || lastname FROM contacts ORDER BY name"),
+              (QStringList{"Ann Smith", "Жанна Иванова"}));
+    EXPECT_EQ(Column("SELECT number FROM phone_numbers ORDER BY number"),
+              (QStringList{"0170 123456", "333", "555 1"}));
+    EXPECT_EQ(Column("SELECT netitem FROM netstuff ORDER BY netitem"),
+              (QStringList{"ann@example.org", "ann@work.example"}));
+    EXPECT_EQ(Column("SELECT street FROM addresses"), QStringList{"Main Street"});
+    EXPECT_EQ(Column("SELECT name FROM cities"), QStringList{"Springfield"});
+    EXPECT_EQ(Column("SELECT name FROM companies"), QStringList{"Acme"});
+    EXPECT_EQ(Value("SELECT birthday FROM contacts WHERE name = 'Ann'").toDateTime().date(),
+              QDate(1970, 5, 6));
+}
+
+TEST_F(SystemBookInterchangeTest, ExportsWhatAnotherProgramReadsAndOnlyOnce)
+{
+    const int ann = AddPerson("Ann", "Smith");
+    Exec("UPDATE contacts SET birthday = :b WHERE id = :id",
+         {{"b", QDate(1980, 2, 3)}, {"id", ann}});
+    AddNumber(ann, "4567 890", Data().PrivateID(), Data().MobileId());
+    AddNumber(ann, "555 1", Data().BusinessID(), Data().FaxID());
+    AddNetItem(ann, "ann@example.org", Data().PrivateID(), Data().EmailID());
+    AddStreet(ann, "Main Street", "12", Data().PrivateID());
+    AddPerson("Bob", "Brown");
+    Export();
+    EXPECT_TRUE(Errors.isEmpty());
+    auto contacts = FBook->Contacts();
+    ASSERT_EQ(contacts.size(), 2);
+    const auto fields = contacts.value("Ann");
+    EXPECT_EQ(fields.value("family_name"), "Smith");
+    EXPECT_EQ(fields.value("full_name"), "Ann Smith");
+    // The number as the program shows it; the book drops the blanks that
+    // stand for an empty country and area code.
+    const auto full = [this](const QString& aNumber)
+    { return Data().GetFullPhoneNumber(aNumber, -1, -1).trimmed(); };
+    EXPECT_EQ(fields.value("mobile_phone"), full("4567 890"));
+    EXPECT_EQ(fields.value("business_fax"), full("555 1"));
+    EXPECT_EQ(fields.value("email_1"), "ann@example.org");
+    EXPECT_EQ(fields.value("address_home"), "Main Street 12||||");
+    EXPECT_EQ(fields.value("birth_date"), "1980-02-03");
+    EXPECT_EQ(contacts.value("Bob").value("family_name"), "Brown");
+
+    // The second export recognises both and adds nothing.
+    Export();
+    EXPECT_EQ(FBook->Contacts().size(), 2);
+    EXPECT_TRUE(Errors.isEmpty());
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "TVCard.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// Where a contacts folder of cards keeps them: the vCard folder or the system
+// address book. Holds the cards in a fixed order the folder's items are
+// counted in: the order of the first reading, by file-as name and then key,
+// with cards that come later following in the same order. So a walk over the
+// items by number is not thrown off by cards added meanwhile.
+class TCardStore
+{
+public:
+    // One stored card and the key its store knows it by (a file name, a uid).
+    struct TStoredCard
+    {
+        QString Key;
+        TVCard Card;
+    };
+
+    virtual ~TCardStore() = default;
+
+    // Brings Cards() up to date with what is stored. Raises EMailClientError
+    // when the store cannot be read at all; an entry that cannot be read is
+    // left out and named in Unreadable().
+    virtual void Refresh() = 0;
+    // Stores the card under its key or, for an empty key, as a new card;
+    // returns the key. Raises EMailClientError when it cannot be stored.
+    virtual QString Put(const TStoredCard& aCard) = 0;
+
+    const QList<TStoredCard>& Cards() const { return FCards; }
+    // One line per entry left out: its name and why.
+    const QStringList& Unreadable() const { return FUnreadable; }
+
+protected:
+    // Takes the cards as now stored, known ones in their places.
+    void Arrange(QList<TStoredCard> aCards, QStringList aUnreadable);
+    // Takes one card just stored: in its place, or last when it is new.
+    void Replace(const TStoredCard& aCard);
+
+private:
+    QList<TStoredCard> FCards;
+    QStringList FUnreadable;
+};
