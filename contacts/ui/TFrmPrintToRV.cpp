@@ -37,7 +37,7 @@ const QString ReportFileFilter = QStringLiteral("Rich View Format (*.rvf)|*.rvf|
 // The pictures of the commands, by their index among the program's command pictures.
 enum TReportPicture
 {
-    rpDetails = 60,
+    rpDetails = cpReportDetails,
     rpNumbers,
     rpNetstuff,
     rpAddresses,
@@ -56,6 +56,7 @@ enum TReportPicture
     rpNext,
     rpLast
 };
+static_assert(rpLast == cpReportLastPage);
 
 QToolButton* CommandButton(QAction* aAction, bool aLarge)
 {
