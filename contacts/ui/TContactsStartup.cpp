@@ -13,7 +13,6 @@
 #include "uReqFilesExist.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 
 TContactsStartup::TContactsStartup(const QString& aProgramDir)
     : FProgramDir(aProgramDir), FSteps(DefaultSteps(aProgramDir))
@@ -129,8 +128,8 @@ QStringList TContactsStartup::Created() const
 
 bool TContactsStartup::Start()
 {
+    // Only the name: a display name would be added to every window title.
     QCoreApplication::setApplicationName(QStringLiteral("Qor Contacts"));
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("Qor Contacts"));
     FrmSplash = new TFrmSplash;
     FrmSplash->show();
     // The loop is not running yet: paint the splash before the checks take their time.
