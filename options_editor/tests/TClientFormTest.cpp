@@ -7,6 +7,7 @@
 #include "TModalDialogSpy.h"
 #include "TdmClient.h"
 #include "ZubOptionsLibrary_Intf.h"
+#include "uCutTexts.h"
 #include "uZubConsts.h"
 
 #include <QAbstractItemModel>
@@ -534,5 +535,18 @@ TEST_F(ClientFormTest, EverySkinChosenLooksAsAfterARestart)
             EXPECT_EQ(live[it.key()], it.value())
                 << it.key().toStdString() << " after choosing " << skin.toStdString();
         fresh.close();
+    }
+}
+
+// With the fonts of the machine (a Debian desktop's are wider than the ones
+// the window was laid out for), every caption of every page fits.
+TEST_F(ClientFormTest, NoCaptionIsCutOnAnyPage)
+{
+    Open();
+    for (const QString& item : kItems)
+    {
+        Find<QToolButton>(item)->click();
+        QApplication::processEvents();
+        EXPECT_EQ(CutTexts(*FForm), QStringList()) << item.toStdString();
     }
 }
