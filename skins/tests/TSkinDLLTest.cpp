@@ -8,13 +8,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
-#include <QVBoxLayout>
-#include <QPalette>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
 #include <QWidget>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -336,7 +336,8 @@ QMap<QString, TWidgetLook> LookOf(QWidget& aWindow)
             continue;
         widget->ensurePolished();
         TWidgetLook look;
-        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        for (QPalette::ColorGroup group :
+             {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
         {
             for (QPalette::ColorRole role : {widget->foregroundRole(), widget->backgroundRole(),
                                              QPalette::Text, QPalette::Base, QPalette::Highlight})
