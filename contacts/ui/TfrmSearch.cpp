@@ -99,6 +99,8 @@ void TfrmSearch::CreateComponents()
     beSearch = new QLineEdit(pnlContainer);
     beSearch->setObjectName(QStringLiteral("beSearch"));
     beSearch->setGeometry(33, 3, 192, 21);
+    // The edit keeps the strip's height whatever a skin asks of line edits.
+    beSearch->setStyleSheet(QStringLiteral("QLineEdit { min-height: 0px; padding: 0px 2px; }"));
     beSearchLeftButton = beSearch->addAction(SearchViewContactIcon(), QLineEdit::LeadingPosition);
     beSearchLeftButton->setObjectName(QStringLiteral("beSearchLeftButton"));
     beSearchRightButton = beSearch->addAction(SearchClearIcon(), QLineEdit::TrailingPosition);

@@ -22,20 +22,27 @@ QIcon Icon(const char* aName)
     return icon;
 }
 
-// 198 by 20, laid over the edit 3 pixels left of it: a picture and a hint in
-// the edit's placeholder colour, inside the edit's frame.
+// 198 by 20, laid over the edit 3 pixels left of it: a hint in the edit's
+// placeholder colour, after a picture when there is one, inside the edit's
+// frame.
 QPixmap Banner(const char* aPicture, const QString& aText, const QPalette& aPalette)
 {
     QPixmap pixmap = Blank(198, 20);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.drawImage(7, 2, ThemePicture(QString::fromLatin1(aPicture), 16));
+    int textLeft = 8;
+    if (aPicture)
+    {
+        painter.drawImage(7, 2, ThemePicture(QString::fromLatin1(aPicture), 16));
+        textLeft = 28;
+    }
     QFont font = painter.font();
     font.setPixelSize(11);
     font.setItalic(true);
     painter.setFont(font);
     painter.setPen(aPalette.color(QPalette::Active, QPalette::PlaceholderText));
-    painter.drawText(QRect(28, 0, 164, 20), Qt::AlignVCenter | Qt::AlignLeft, aText);
+    painter.drawText(QRect(textLeft, 0, 192 - textLeft, 20), Qt::AlignVCenter | Qt::AlignLeft,
+                     aText);
     return pixmap;
 }
 } // namespace
@@ -56,8 +63,9 @@ QPixmap SearchGripPicture()
 
 QPixmap SearchLogoPicture(bool aDial, const QPalette& aPalette)
 {
+    // The grip beside it already shows the search picture.
     return aDial ? Banner("call-start", QStringLiteral("Search or dial..."), aPalette)
-                 : Banner("system-search", QStringLiteral("Search contacts..."), aPalette);
+                 : Banner(nullptr, QStringLiteral("Search contacts..."), aPalette);
 }
 
 QPixmap SearchReindexingPicture(const QPalette& aPalette)

@@ -1,6 +1,7 @@
 #include "TfrmSearch.h"
 #include "TRegistry.h"
 #include "TSearchResultsModel.h"
+#include "TSkinDLL.h"
 #include "TdmABSDataFixture.h"
 #include "TfrmSearchResults.h"
 #include "uSearchResultsHeight.h"
@@ -196,6 +197,7 @@ TEST_F(SearchBarTest, ShowsAtTheBottomRightWithTheLogoAndTheStripOnly)
     const QRect logo = Bar->cxImgLogo1->geometry();
     EXPECT_TRUE(Bar->VisibleRect().contains(logo)) << logo.x() << "," << logo.width();
     EXPECT_TRUE(logo.intersects(Bar->beSearch->geometry()));
+    EXPECT_TRUE(Bar->VisibleRect().contains(Bar->beSearch->geometry()));
     EXPECT_FALSE(Bar->cxImgLogo1->isHidden());
     EXPECT_TRUE(Bar->cxImgLogo->isHidden());
     EXPECT_TRUE(Bar->cxBtnDial->isHidden());
@@ -542,4 +544,13 @@ TEST_F(SearchBarTest, TheLogoIsDrawnInTheSkinsColours)
         EXPECT_EQ(qAlpha(picture.pixel(0, 0)), 0);
         EXPECT_EQ(qAlpha(picture.pixel(197, 19)), 0);
     }
+}
+
+// Last in this file: it leaves a skin applied. A skin's style sheet asks line
+// edits for more height than the strip has; the search edit keeps to it.
+TEST_F(SearchBarTest, TheEditKeepsToTheStripUnderASkin)
+{
+    SkinDLL()->DoLoadSkin("Blue", "BLUE");
+    ShowBar();
+    EXPECT_TRUE(Bar->VisibleRect().contains(Bar->beSearch->geometry())) << Bar->beSearch->height();
 }
