@@ -28,7 +28,7 @@ set(QOR_THEME_PICTURES
     # contacts and their data
     contact-new list-remove-user user-identity office-address-book x-office-address-book
     view-pim-contacts view-pim-notes call-start internet-telephony phone mail-message
-    mail-message-new internet-web-browser applications-internet user-home go-home
+    mail-message-new internet-web-browser user-home go-home
     preferences-desktop-locale view-bank tag tag-delete tag-places tag-people tag-events
     tag-folder camera-photo view-calendar-birthday
     flag-red flag-green flag-blue flag-yellow flag-black mail-flag rating emblem-favorite
@@ -43,7 +43,7 @@ set(QOR_THEME_PICTURES
     tools-wizard package-x-generic trash-empty
     # options pages
     preferences-desktop-theme preferences-system network-server network-connect
-    view-history network-workgroup)
+    view-history network-workgroup network-wired)
 
 function(qor_add_theme_pictures target)
     set(qrc "<RCC>\n  <qresource prefix=\"/theme\">\n")

@@ -67,9 +67,9 @@ const TPageInfo kPages[] = {
     {"actManagerConnection", "Connection Options", "dxDockPanelManagerConnection", "Connection", "managerconn", false, "Setting for Connecting to Asterisk Manager", "network-connect"},
     {"actManagerDialPlan", "DialPlan Options", "dxDockPanelManagerDialPlan", "DialPlan", "dialplan", false, "DialPlan Settings", "internet-telephony"},
     {"actManagerPhones", "Phone Options", "dxDockPanelManagerPhones", "Phones", "phones", false, "Phone/Channel Settings", "phone"},
-    {"actManagerTrunks", "Trunk Options", "dxDockPanelManagerTrunks", "Trunks", "trunks", false, "Settings for Trunks/Lines", "network-workgroup"},
+    {"actManagerTrunks", "Trunk Options", "dxDockPanelManagerTrunks", "Trunks", "trunks", false, "Settings for Trunks/Lines", "network-wired"},
     {"actManagerLocal", "Local Options", "dxDockPaneManagerLocal", "Local Options", "local", false, "Local/Regional Phone Number Prefixes", "go-home"},
-    {"actManagerCountries", "Country Options", "dxDockPanelManagerCountries", "Countries", "countries", false, "Select Your Country", "applications-internet"},
+    {"actManagerCountries", "Country Options", "dxDockPanelManagerCountries", "Countries", "countries", false, "Select Your Country", "network-workgroup"},
 };
 // clang-format on
 enum TPageIndex

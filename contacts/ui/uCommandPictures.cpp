@@ -127,7 +127,7 @@ const std::array<TCommandPictureDef, cpCommandPictureCount> kCommands = {{
     {"Phone", "phone"},
     {"Mail", "mail-message"},
     {"Notes", "view-pim-notes"},
-    {"Countries", "applications-internet"},
+    {"Countries", "network-workgroup"},
     {"Close", "window-close"},
     {"Favorite", "emblem-favorite"},
 }};
