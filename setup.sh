@@ -12,7 +12,7 @@ PACKAGES=(
     qt6-webengine-dev qt6-tools-dev qt6-tools-dev-tools libgl-dev libx11-dev
     libsqlite3-dev libsqlitecpp-dev libpcre2-dev libminizip-dev zlib1g-dev libbz2-dev
     libsodium-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
-    iso-codes famfamfam-flag-png libphonenumber-dev
+    iso-codes famfamfam-flag-png libphonenumber-dev oxygen-icon-theme
     libebook1.2-dev evolution-data-server dbus-daemon
     locales libjs-leaflet
 )

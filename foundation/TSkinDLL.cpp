@@ -102,17 +102,17 @@ void ApplyToApplication(const TSkinPackage& aPackage)
     const QPalette palette = BuildPalette(aPackage);
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
     {
-        app->setStyleSheet(aPackage.StyleSheet);
+        // A style sheet keeps, per widget, the palette it found when it polished
+        // the widget and gives it back when it lets go. Dropping the old sheet
+        // before the palette changes, and polishing with the new sheet after,
+        // makes every open widget take the new skin's colours, as one built
+        // under it would; otherwise they keep the previous skin's.
+        app->setStyleSheet(QString());
         app->setPalette(palette);
+        app->setStyleSheet(aPackage.StyleSheet);
     }
     else
         QGuiApplication::setPalette(palette);
-}
-
-QString SkinDLLFolder()
-{
-    const QString folder = qEnvironmentVariable("QOR_BIN_DIR");
-    return folder.isEmpty() ? GetProgramDir() : folder + "/";
 }
 
 template <typename T> T Export(void* aLibrary, const char* aName)
@@ -227,7 +227,7 @@ bool TSkinDLL::FindSkinColor(const QString& aColorName, QColor& aColor) const
 TSkinDLL* SkinDLL()
 {
     static const std::unique_ptr<TSkinDLL> instance =
-        std::make_unique<TSkinDLL>(SkinDLLFolder() + "JexSkins.dll");
+        std::make_unique<TSkinDLL>(GetProgramDir() + "JexSkins.dll");
     return instance.get();
 }
 

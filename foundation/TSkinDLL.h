@@ -87,9 +87,8 @@ private:
 };
 
 // The process's loader, created on the first call and freed at process end.
-// It loads "JexSkins.dll" from the program folder, or from the folder named by
-// the environment variable QOR_BIN_DIR when that is set (the tests' program
-// folder).
+// It loads "JexSkins.dll" from the program folder, whatever the environment
+// says (the build puts a copy beside the test programs).
 TSkinDLL* SkinDLL();
 
 // The colour ColorName of the skin that Controller applied; the system's

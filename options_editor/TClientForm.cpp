@@ -8,12 +8,14 @@
 #include "TLookupDelegate.h"
 #include "TMemData.h"
 #include "TMemDataModel.h"
+#include "TPathEdit.h"
 #include "TQorApplication.h"
 #include "TSkinDLL.h"
 #include "TSkinPictures.h"
 #include "TdmClient.h"
 #include "TfrmShowError.h"
 #include "ZubOptionsLibrary_Intf.h"
+#include "uThemePictures.h"
 #include "uZubConsts.h"
 
 #include <QAction>
@@ -54,19 +56,20 @@ struct TPageInfo
     const char* Switch;
     bool General; // in the group "General", else "Manager"
     const char* OuterGroup;
+    const char* Picture; // of the item and the page, from the icon theme
 };
 
 // clang-format off
 const TPageInfo kPages[] = {
-    {"actGeneralCommon", "Common Options", "dxDockPanelGeneralCommon", "Common Options", "common", true, "Common Application Settings"},
-    {"actGeneralCDR", "CDR Options", "dxDockPanelGeneralCDR", "CDR Options", "cdr", true, "Options for configuring CDR Access"},
-    {"actGeneralAsterisk", "Asterisk Options", "dxDockPanelGeneralAsterisk", "Asterisk Options", "asterisk", true, "Setting for Connecting to PBX"},
-    {"actManagerConnection", "Connection Options", "dxDockPanelManagerConnection", "Connection", "managerconn", false, "Setting for Connecting to Asterisk Manager"},
-    {"actManagerDialPlan", "DialPlan Options", "dxDockPanelManagerDialPlan", "DialPlan", "dialplan", false, "DialPlan Settings"},
-    {"actManagerPhones", "Phone Options", "dxDockPanelManagerPhones", "Phones", "phones", false, "Phone/Channel Settings"},
-    {"actManagerTrunks", "Trunk Options", "dxDockPanelManagerTrunks", "Trunks", "trunks", false, "Settings for Trunks/Lines"},
-    {"actManagerLocal", "Local Options", "dxDockPaneManagerLocal", "Local Options", "local", false, "Local/Regional Phone Number Prefixes"},
-    {"actManagerCountries", "Country Options", "dxDockPanelManagerCountries", "Countries", "countries", false, "Select Your Country"},
+    {"actGeneralCommon", "Common Options", "dxDockPanelGeneralCommon", "Common Options", "common", true, "Common Application Settings", "configure"},
+    {"actGeneralCDR", "CDR Options", "dxDockPanelGeneralCDR", "CDR Options", "cdr", true, "Options for configuring CDR Access", "view-history"},
+    {"actGeneralAsterisk", "Asterisk Options", "dxDockPanelGeneralAsterisk", "Asterisk Options", "asterisk", true, "Setting for Connecting to PBX", "network-server"},
+    {"actManagerConnection", "Connection Options", "dxDockPanelManagerConnection", "Connection", "managerconn", false, "Setting for Connecting to Asterisk Manager", "network-connect"},
+    {"actManagerDialPlan", "DialPlan Options", "dxDockPanelManagerDialPlan", "DialPlan", "dialplan", false, "DialPlan Settings", "internet-telephony"},
+    {"actManagerPhones", "Phone Options", "dxDockPanelManagerPhones", "Phones", "phones", false, "Phone/Channel Settings", "phone"},
+    {"actManagerTrunks", "Trunk Options", "dxDockPanelManagerTrunks", "Trunks", "trunks", false, "Settings for Trunks/Lines", "network-wired"},
+    {"actManagerLocal", "Local Options", "dxDockPaneManagerLocal", "Local Options", "local", false, "Local/Regional Phone Number Prefixes", "go-home"},
+    {"actManagerCountries", "Country Options", "dxDockPanelManagerCountries", "Countries", "countries", false, "Select Your Country", "network-workgroup"},
 };
 // clang-format on
 enum TPageIndex
@@ -96,11 +99,36 @@ QFormLayout* FormOf(QGroupBox* aGroup)
     return static_cast<QFormLayout*>(aGroup->layout());
 }
 
-// A page's picture: the page's icon from the style, large.
-QLabel* PagePicture(QWidget* aParent, QStyle::StandardPixmap aIcon)
+// Selects the whole text of the line edit it watches whenever that edit takes
+// the focus, after the click that gave it has placed the caret.
+class TSelectAllOnFocus : public QObject
+{
+public:
+    explicit TSelectAllOnFocus(QLineEdit* aEdit) : QObject(aEdit), FEdit(aEdit) {}
+
+protected:
+    bool eventFilter(QObject* aWatched, QEvent* aEvent) override
+    {
+        if (aWatched == FEdit && aEvent->type() == QEvent::FocusIn)
+            QTimer::singleShot(0, FEdit, &QLineEdit::selectAll);
+        return false;
+    }
+
+private:
+    QLineEdit* FEdit;
+};
+
+// Page pictures are 48 pixels, the items' 16.
+constexpr int kPagePictureSize = 48;
+constexpr int kItemPictureSize = 16;
+
+// A page's picture, from the icon theme.
+QLabel* PagePicture(QWidget* aParent, const char* aPicture)
 {
     auto* label = new QLabel(aParent);
-    label->setPixmap(aParent->style()->standardIcon(aIcon).pixmap(48, 48));
+    label->setObjectName(aParent->objectName() + QStringLiteral("Picture"));
+    label->setPixmap(
+        QPixmap::fromImage(ThemePicture(QString::fromLatin1(aPicture), kPagePictureSize)));
     label->setAlignment(Qt::AlignTop | Qt::AlignRight);
     return label;
 }
@@ -119,7 +147,10 @@ TClientForm::TClientForm(TdmClient& aData, const QString& aCommandLine, QWidget*
     auto* layout = new QHBoxLayout(central);
     auto* navigation = new QWidget(central);
     navigation->setObjectName(QStringLiteral("nbMain"));
-    navigation->setFixedWidth(150);
+    // At least 150 pixels, wider when the items' captions need it (fonts and
+    // skins differ); it follows them when the skin changes.
+    navigation->setMinimumWidth(150);
+    navigation->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     auto* navLayout = new QVBoxLayout(navigation);
     navLayout->setContentsMargins(0, 0, 0, 0);
     BuildNavigation(navLayout);
@@ -165,6 +196,8 @@ void TClientForm::BuildNavigation(QVBoxLayout* aLayout)
         const TPageInfo& info = kPages[i];
         auto* action = new QAction(QString::fromLatin1(info.Caption), this);
         action->setObjectName(QString::fromLatin1(info.Action));
+        action->setIcon(
+            QPixmap::fromImage(ThemePicture(QString::fromLatin1(info.Picture), kItemPictureSize)));
         action->setToolTip(action->text());
         action->setCheckable(true);
         FActionGroup->addAction(action);
@@ -184,7 +217,8 @@ void TClientForm::BuildNavigation(QVBoxLayout* aLayout)
         auto* item = new QToolButton;
         item->setObjectName(QStringLiteral("nbi") + QString::fromLatin1(info.Action).mid(3));
         item->setDefaultAction(action);
-        item->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        item->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        item->setIconSize(QSize(kItemPictureSize, kItemPictureSize));
         item->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         item->setAutoRaise(true);
         FItems << item;
@@ -227,6 +261,27 @@ QWidget* TClientForm::NewPage(const QString& aName, const QString& aCaption,
     return outer;
 }
 
+QGroupBox* TClientForm::NewContainerGroup(QWidget* aPage, const QString& aName,
+                                          const QString& aTitle)
+{
+    auto* group = new QGroupBox(aTitle, aPage);
+    group->setObjectName(aName);
+    new QVBoxLayout(group);
+    static_cast<QBoxLayout*>(aPage->layout())->addWidget(group);
+    return group;
+}
+
+QGroupBox* TClientForm::NewOuterGroup(QWidget* aOuterGroup, const QString& aName,
+                                      const QString& aTitle)
+{
+    QWidget* page = aOuterGroup->parentWidget();
+    auto* group = new QGroupBox(aTitle, page);
+    group->setObjectName(aName);
+    new QFormLayout(group);
+    static_cast<QBoxLayout*>(page->layout())->addWidget(group);
+    return group;
+}
+
 QGroupBox* TClientForm::NewGroup(QWidget* aPage, const QString& aName, const QString& aTitle)
 {
     auto* group = new QGroupBox(aTitle, aPage);
@@ -238,9 +293,9 @@ QGroupBox* TClientForm::NewGroup(QWidget* aPage, const QString& aName, const QSt
 
 QLineEdit* TClientForm::TextEditor(QGroupBox* aGroup, const QString& aName, const QString& aCaption,
                                    std::function<QString()> aGet,
-                                   std::function<void(const QString&)> aSet)
+                                   std::function<void(const QString&)> aSet, bool aPath)
 {
-    auto* editor = new QLineEdit(aGroup);
+    QLineEdit* editor = aPath ? new TPathEdit(aGroup) : new QLineEdit(aGroup);
     editor->setObjectName(aName);
     FormOf(aGroup)->addRow(aCaption, editor);
     FBindings << TBinding{[editor, aGet] { editor->setText(aGet()); },
@@ -358,7 +413,7 @@ void TClientForm::BuildTitlePage()
     label->setAlignment(Qt::AlignCenter);
     layout->addStretch(1);
     layout->addWidget(label);
-    auto* picture = PagePicture(dxDockPanelNatpis, QStyle::SP_FileDialogDetailedView);
+    auto* picture = PagePicture(dxDockPanelNatpis, "preferences-system");
     picture->setAlignment(Qt::AlignCenter);
     layout->addWidget(picture);
     layout->addStretch(1);
@@ -369,19 +424,17 @@ void TClientForm::BuildCommonPage()
 {
     const TPageInfo& info = kPages[piCommon];
     QWidget* page = NewPage(info.Page, info.PageCaption, info.OuterGroup);
-    static_cast<QBoxLayout*>(page->layout())->addWidget(PagePicture(page, QStyle::SP_ComputerIcon));
+    static_cast<QBoxLayout*>(page->layout())->addWidget(PagePicture(page, info.Picture));
     TCommon& common = FData.Common();
     TManager& manager = FData.Manager();
 
     QGroupBox* locations = NewGroup(page, "lcgLocations", "Locations:");
     TextEditor(
         locations, "cxEditAppDir", "Application Directory:", [&common] { return common.AppDir(); },
-        [&common](const QString& v) { common.SetAppDir(v); })
-        ->setReadOnly(true);
+        [&common](const QString& v) { common.SetAppDir(v); }, true);
     TextEditor(
         locations, "cxEditDataDir", "Data Directory:", [&common] { return common.DataDir(); },
-        [&common](const QString& v) { common.SetDataDir(v); })
-        ->setReadOnly(true);
+        [&common](const QString& v) { common.SetDataDir(v); }, true);
 
     QGroupBox* skins = NewGroup(page, "lcgSkins", "Dress Up in a New Skin");
     cxICBSkins = new QComboBox(skins);
@@ -421,10 +474,11 @@ void TClientForm::BuildCDRPage()
 {
     const TPageInfo& info = kPages[piCDR];
     QWidget* page = NewPage(info.Page, info.PageCaption, info.OuterGroup);
-    static_cast<QBoxLayout*>(page->layout())->addWidget(PagePicture(page, QStyle::SP_FileIcon));
+    static_cast<QBoxLayout*>(page->layout())->addWidget(PagePicture(page, info.Picture));
     TCDR& cdr = FData.CDR();
 
-    QGroupBox* remote = NewGroup(page, "lcgCDRRemote", "CDR - Remote");
+    QGroupBox* remote =
+        NewGroup(NewContainerGroup(page, "lcgCDR", "CDR"), "lcgCDRRemote", "Remote");
     TextEditor(
         remote, "cxTECDRHostDir", "Directory", [&cdr] { return cdr.HostDir(); },
         [&cdr](const QString& v) { cdr.SetHostDir(v); });
@@ -441,7 +495,8 @@ void TClientForm::BuildCDRPage()
         [&cdr](qint32 v) { cdr.SetLastLine(v); });
     local->setVisible(false);
 
-    QGroupBox* queue = NewGroup(page, "lcgQueueRemote", "QUEUE - Remote");
+    QGroupBox* queue =
+        NewGroup(NewContainerGroup(page, "lcgQueue", "QUEUE"), "lcgQueueRemote", "Remote");
     TextEditor(
         queue, "cxTECDRQueueHostDir", "Directory", [&cdr] { return cdr.HostQueueDir(); },
         [&cdr](const QString& v) { cdr.SetHostQueueDir(v); });
@@ -455,7 +510,7 @@ void TClientForm::BuildAsteriskPage()
 {
     const TPageInfo& info = kPages[piAsterisk];
     QWidget* page = NewPage(info.Page, info.PageCaption, info.OuterGroup);
-    static_cast<QBoxLayout*>(page->layout())->addWidget(PagePicture(page, QStyle::SP_DriveNetIcon));
+    static_cast<QBoxLayout*>(page->layout())->addWidget(PagePicture(page, info.Picture));
     TAsterisk& asterisk = FData.Asterisk();
 
     QGroupBox* access = NewGroup(page, "lcgHostAccess", "Host Access");
@@ -475,6 +530,9 @@ void TClientForm::BuildAsteriskPage()
     const QString mask = QStringList(4, kIPv4Part).join(QStringLiteral("\\."));
     address->setValidator(new QRegularExpressionValidator(QRegularExpression(mask), address));
     address->setText(QStringLiteral("0.0.0.0"));
+    // As a masked edit does, the field takes a new address typed over the
+    // whole one from the first click; a further click places the caret.
+    address->installEventFilter(new TSelectAllOnFocus(address));
     FormOf(host)->addRow(new QLabel(QStringLiteral("OR"), host));
     TextEditor(
         host, "cxMEditHostName", "Host Name:", [&asterisk] { return asterisk.HostName(); },
@@ -483,19 +541,20 @@ void TClientForm::BuildAsteriskPage()
         host, "cxCCBUseHostName", "Use Host Name", [&asterisk] { return asterisk.UseHostName(); },
         [&asterisk](bool v) { asterisk.SetUseHostName(v); });
 
-    QGroupBox* common = NewGroup(page, "lcgAsteriskCommon", "Common Settings");
+    static_cast<QBoxLayout*>(page->layout())->addStretch(1);
+    // The page's second outer group.
+    QGroupBox* common = NewOuterGroup(page, "lcgAsteriskCommon", "Common Settings");
     CheckEditor(
         common, "cxCCBConnectOnStart", "Connect on Start",
         [&asterisk] { return asterisk.ConnectOnStart(); },
         [&asterisk](bool v) { asterisk.SetConnectOnStart(v); });
-    static_cast<QBoxLayout*>(page->layout())->addStretch(1);
 }
 
 void TClientForm::BuildConnectionPage()
 {
     const TPageInfo& info = kPages[piConnection];
     QWidget* page = NewPage(info.Page, info.PageCaption, info.OuterGroup);
-    static_cast<QBoxLayout*>(page->layout())->addWidget(PagePicture(page, QStyle::SP_DriveNetIcon));
+    static_cast<QBoxLayout*>(page->layout())->addWidget(PagePicture(page, info.Picture));
     TManager& manager = FData.Manager();
 
     QGroupBox* login = NewGroup(page, "lcgManagerLogin", "Manager Login");
@@ -519,8 +578,7 @@ void TClientForm::BuildDialPlanPage()
 {
     const TPageInfo& info = kPages[piDialPlan];
     QWidget* page = NewPage(info.Page, info.PageCaption, info.OuterGroup);
-    static_cast<QBoxLayout*>(page->layout())
-        ->addWidget(PagePicture(page, QStyle::SP_FileDialogListView));
+    static_cast<QBoxLayout*>(page->layout())->addWidget(PagePicture(page, info.Picture));
     TManager& manager = FData.Manager();
 
     QGroupBox* outgoing = NewGroup(page, "lcgOutgoing", "Outgoing");
@@ -561,8 +619,7 @@ void TClientForm::BuildPhonesPage()
 {
     const TPageInfo& info = kPages[piPhones];
     QWidget* page = NewPage(info.Page, info.PageCaption, info.OuterGroup);
-    static_cast<QBoxLayout*>(page->layout())
-        ->addWidget(PagePicture(page, QStyle::SP_FileDialogContentsView));
+    static_cast<QBoxLayout*>(page->layout())->addWidget(PagePicture(page, info.Picture));
     TManager& manager = FData.Manager();
 
     QGroupBox* file = NewGroup(page, "lcgPhonesFile", "File");
@@ -601,7 +658,7 @@ void TClientForm::BuildTrunksPage()
 {
     const TPageInfo& info = kPages[piTrunks];
     QWidget* page = NewPage(info.Page, info.PageCaption, info.OuterGroup);
-    static_cast<QBoxLayout*>(page->layout())->addWidget(PagePicture(page, QStyle::SP_DriveNetIcon));
+    static_cast<QBoxLayout*>(page->layout())->addWidget(PagePicture(page, info.Picture));
     TManager& manager = FData.Manager();
 
     QGroupBox* file = NewGroup(page, "lcgTrunksFile", "File");
@@ -623,7 +680,7 @@ void TClientForm::BuildLocalPage()
 {
     const TPageInfo& info = kPages[piLocal];
     QWidget* page = NewPage(info.Page, info.PageCaption, info.OuterGroup);
-    static_cast<QBoxLayout*>(page->layout())->addWidget(PagePicture(page, QStyle::SP_DirHomeIcon));
+    static_cast<QBoxLayout*>(page->layout())->addWidget(PagePicture(page, info.Picture));
     TManager& manager = FData.Manager();
 
     QGroupBox* prefix = NewGroup(page, "lcgLocalPrefix", "Local Prefix");
@@ -666,8 +723,7 @@ void TClientForm::BuildCountriesPage()
 {
     const TPageInfo& info = kPages[piCountries];
     QWidget* page = NewPage(info.Page, info.PageCaption, info.OuterGroup);
-    static_cast<QBoxLayout*>(page->layout())
-        ->addWidget(PagePicture(page, QStyle::SP_MessageBoxInformation));
+    static_cast<QBoxLayout*>(page->layout())->addWidget(PagePicture(page, info.Picture));
     TManager& manager = FData.Manager();
 
     QGroupBox* code = NewGroup(page, "lcgCountryCode", "Code");
@@ -696,7 +752,10 @@ void TClientForm::BuildCountriesPage()
         {{"Country"}, {"Phone Code"}, {"Short Code"}, {"Flag", true}, {"Small Flag", true}}, true,
         this);
     tvCountries = NewGrid(page, "tvCountries", FCountriesModel, false);
-    // A row is as high as the flag in it.
+    // A row is as high as the flag in it; a name keeps to one line, its
+    // column as wide as the longest.
+    tvCountries->setWordWrap(false);
+    tvCountries->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     tvCountries->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
 }
 

@@ -75,8 +75,15 @@ private:
     void BuildNavigation(QVBoxLayout* aLayout);
     QWidget* NewPage(const QString& aName, const QString& aCaption, const QString& aOuterGroup);
     QGroupBox* NewGroup(QWidget* aPage, const QString& aName, const QString& aTitle);
+    // A group that holds groups (made with NewGroup on it).
+    QGroupBox* NewContainerGroup(QWidget* aPage, const QString& aName, const QString& aTitle);
+    // A further outer group of the page whose outer group is aOuterGroup
+    // (what NewPage gave), below it.
+    QGroupBox* NewOuterGroup(QWidget* aOuterGroup, const QString& aName, const QString& aTitle);
+    // aPath: a read-only folder or file name, elided in the middle when long.
     QLineEdit* TextEditor(QGroupBox* aGroup, const QString& aName, const QString& aCaption,
-                          std::function<QString()> aGet, std::function<void(const QString&)> aSet);
+                          std::function<QString()> aGet, std::function<void(const QString&)> aSet,
+                          bool aPath = false);
     QLineEdit* NumberEditor(QGroupBox* aGroup, const QString& aName, const QString& aCaption,
                             std::function<qint32()> aGet, std::function<void(qint32)> aSet);
     QCheckBox* CheckEditor(QGroupBox* aGroup, const QString& aName, const QString& aCaption,

@@ -189,6 +189,11 @@ void TdmClient::LoadLists()
     LoadList(FTrunks, QStringLiteral("trunks"), FManager->TrunksFileName(), FTrunksWritable);
 }
 
+QString TdmClient::CannotSaveMessage() const
+{
+    return QStringLiteral("Cannot save data because cannot create direcory: ") + FCommon->DataDir();
+}
+
 void TdmClient::SaveList(TMemData* aList, const QString& aFile)
 {
     try
@@ -197,8 +202,9 @@ void TdmClient::SaveList(TMemData* aList, const QString& aFile)
     }
     catch (const EMemDataError& e)
     {
+        // The message every failed save shows, then what went wrong.
         ReportError(QStringLiteral("Error"), QStringLiteral("Error"),
-                    QStringLiteral("Cannot save data: %1\r\n%2").arg(aFile, e.Message()));
+                    CannotSaveMessage() + QStringLiteral("\n%1: %2").arg(aFile, e.Message()));
     }
 }
 
@@ -209,8 +215,7 @@ void TdmClient::SaveLists()
         return;
     if (!QDir().mkpath(dataDir))
     {
-        ReportError(QStringLiteral("Error"), QStringLiteral("Error"),
-                    QStringLiteral("Cannot save data because cannot create direcory: ") + dataDir);
+        ReportError(QStringLiteral("Error"), QStringLiteral("Error"), CannotSaveMessage());
         return;
     }
     // Each file is replaced whole or not at all; one failing does not stop the other.

@@ -89,6 +89,8 @@ private:
     QString ListFile(const QString& aName) const;
     void LoadList(TMemData* aList, const QString& aWhat, const QString& aName, bool& aWritable);
     void SaveList(TMemData* aList, const QString& aFile);
+    // The first line of every report of a failed save.
+    QString CannotSaveMessage() const;
 
     TSettings FSettings;
     TROBinMessage ROMessage;

@@ -5,7 +5,6 @@
 #include "uUtilGraphic.h"
 #include "uZubUtilGui.h"
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QPalette>
 #include <QTextBlock>
@@ -86,12 +85,12 @@ QTextCharFormat TContactReportBuilder::TextStyle(TTextStyle aStyle)
     format.setFontFamilies({QStringLiteral("Arial")});
     format.setFontPointSize(10);
     format.setProperty(StyleProperty, int(aStyle));
-    const QColor windowText =
-        qGuiApp ? QGuiApplication::palette().color(QPalette::WindowText) : QColor(Qt::black);
     switch (aStyle)
     {
     case tsNormal:
-        format.setForeground(windowText);
+        // The system's window text colour, which no skin changes: the
+        // document is for paper, so light text of a dark skin would vanish.
+        format.setForeground(QColor(Qt::black));
         break;
     case tsHeading:
         format.setFontWeight(QFont::Bold);

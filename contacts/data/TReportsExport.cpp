@@ -203,10 +203,10 @@ bool TReportsExport::ExportContacts(TProgress* aProgress)
         return false;
     if (contacts.IsEmpty())
         return true;
-    // The bar follows the contacts only; companies and numbers just tell
-    // their text, so it moves steadily from empty to full.
-    if (FProgress)
-        FProgress->SetLimits(0, contacts.RecordCount());
+    // Each phase (the contacts, a contact's company, its numbers) gives the
+    // bar its own range, from 1 to its row count, and steps it to the row's
+    // position plus one.
+    SetLimits(contacts.RecordCount());
     // The rows of about a quarter of a second are one write of the file: a
     // write per row would wait for the disk every time, a single one would
     // keep other programs out of the file for the whole export.
@@ -236,8 +236,7 @@ bool TReportsExport::ExportContacts(TProgress* aProgress)
         if (batch && batchTime.elapsed() >= cBatchMilliseconds)
             EndBatch(std::move(batch));
         Tell("Updating contacts\n" + name + " : " + lastName);
-        if (FProgress)
-            FProgress->StepTo(position);
+        StepTo(position);
         ProcessMessages();
     }
     EndBatch(std::move(batch));
@@ -321,7 +320,10 @@ int TReportsExport::ExportCompany(int aCompanyID)
     TABSQuery& companies = *FSource.Companies;
     if (!OpenSource(companies, cCompanySQL, {{"id", aCompanyID}}))
         return -1;
-    if (companies.IsEmpty() || !EnsureOpen(tblCompanies))
+    if (companies.IsEmpty())
+        return -1;
+    SetLimits(companies.RecordCount());
+    if (!EnsureOpen(tblCompanies))
         return -1;
 
     const QString name = TruncateString(companies.FieldByName("name").AsString(), cCompanyNameSize);
@@ -343,6 +345,7 @@ int TReportsExport::ExportCompany(int aCompanyID)
     {
         tblCompanies.Cancel();
     }
+    StepTo(1);
     ProcessMessages();
     return result;
 }
@@ -354,12 +357,15 @@ bool TReportsExport::ExportPhoneNumbers(int aReportContactID, int aContactID)
         return false;
     if (numbers.IsEmpty())
         return true;
+    SetLimits(numbers.RecordCount());
     if (!EnsureOpen(tblPhoneNumbers))
         return false;
 
     bool result = true;
+    int position = 0;
     for (numbers.First(); !numbers.Eof(); numbers.Next())
     {
+        ++position;
         const QString number = numbers.FieldByName("number").AsString();
         const QString fullNumber =
             FSource.FullPhoneNumber
@@ -385,6 +391,7 @@ bool TReportsExport::ExportPhoneNumbers(int aReportContactID, int aContactID)
         if (id == cLookupFailed)
         {
             result = false;
+            StepTo(position);
             continue;
         }
         try
@@ -412,9 +419,22 @@ bool TReportsExport::ExportPhoneNumbers(int aReportContactID, int aContactID)
             tblPhoneNumbers.Cancel();
             result = false;
         }
+        StepTo(position);
         ProcessMessages();
     }
     return result;
+}
+
+void TReportsExport::SetLimits(int aRowCount)
+{
+    if (FProgress)
+        FProgress->SetLimits(1, aRowCount);
+}
+
+void TReportsExport::StepTo(int aRowPosition)
+{
+    if (FProgress)
+        FProgress->StepTo(aRowPosition + 1);
 }
 
 bool TReportsExport::OpenSource(TABSQuery& aQuery, const char* aSQL, const QVariantMap& aParams)

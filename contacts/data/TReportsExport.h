@@ -114,6 +114,10 @@ private:
     // Commits; when that fails the tables read the file again.
     void EndBatch(std::unique_ptr<TABSTransaction> aBatch);
     void Tell(const QString& aMessage);
+    // The progress of one phase: the range 1..aRowCount, and the step after
+    // the row at 1-based aRowPosition (to that position plus one).
+    void SetLimits(int aRowCount);
+    void StepTo(int aRowPosition);
     static void ProcessMessages();
 
     TSource FSource;

@@ -196,6 +196,11 @@ void TdmABSData::SetUpDatasets()
         table->SetDatabase(&dbZubAbsolute);
         table->SetTableName(QString::fromLatin1(name));
     }
+    // The note title and the tag description hold fewer characters than their
+    // columns.
+    for (TABSTable* notes : {&tblNotes, &tblNotesByContact})
+        notes->AddField(QStringLiteral("name"), 10);
+    tblContactCategories.AddField(QStringLiteral("desc"), 30);
     tblContacts.SetIndexName(QStringLiteral("IDX_CONTACTS_NAME_LASTNAME"));
     tblPhoneNumbers.SetIndexFieldNames(QStringLiteral("contact_id"));
     const std::pair<TABSTable*, const char*> byContact[] = {

@@ -168,8 +168,8 @@ QStringList TContactsStartup::Created() const
 
 bool TContactsStartup::Start()
 {
+    // Only the name: a display name would be added to every window title.
     QCoreApplication::setApplicationName(QStringLiteral("Qor Contacts"));
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("Qor Contacts"));
     // The program lives on without windows (in the notification area or
     // behind its search bar); only Exit ends it.
     QGuiApplication::setQuitOnLastWindowClosed(false);

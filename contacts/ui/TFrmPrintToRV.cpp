@@ -37,7 +37,7 @@ const QString ReportFileFilter = QStringLiteral("Rich View Format (*.rvf)|*.rvf|
 // The pictures of the commands, by their index among the program's command pictures.
 enum TReportPicture
 {
-    rpDetails = 60,
+    rpDetails = cpReportDetails,
     rpNumbers,
     rpNetstuff,
     rpAddresses,
@@ -56,6 +56,7 @@ enum TReportPicture
     rpNext,
     rpLast
 };
+static_assert(int(rpLast) == int(cpReportLastPage));
 
 QToolButton* CommandButton(QAction* aAction, bool aLarge)
 {
@@ -156,6 +157,11 @@ TFrmPrintToRV::TFrmPrintToRV(QWidget* aParent)
     rvOne = new QTextEdit;
     rvOne->setObjectName(QStringLiteral("rvOne"));
     rvOne->setReadOnly(true);
+    // The report shows as on paper, whatever the skin.
+    QPalette paper = rvOne->palette();
+    paper.setColor(QPalette::Base, Qt::white);
+    paper.setColor(QPalette::Text, Qt::black);
+    rvOne->setPalette(paper);
     (new QVBoxLayout(tsView))->addWidget(rvOne);
     tsPrintPreview = new QWidget;
     tsPrintPreview->setObjectName(QStringLiteral("tsPrintPreview"));
@@ -225,6 +231,9 @@ void TFrmPrintToRV::CreateRibbon(QWidget* aRibbonTab)
 {
     auto* groups = new QHBoxLayout(aRibbonTab);
     groups->setContentsMargins(4, 2, 4, 2);
+    // Narrow buttons, close together, so the ribbon fits a 1280 pixel wide
+    // screen with the wider fonts of a Linux desktop.
+    aRibbonTab->setStyleSheet(QStringLiteral("QToolButton { padding: 2px 3px; }"));
     const std::pair<const char*, QList<QAction*>> content[] = {
         {"Data to Print", {&actDetails, &actNumbers, &actNetstuff, &actAddresses}},
         {"Current View", {&actReport, &actPreview}},
@@ -238,6 +247,7 @@ void TFrmPrintToRV::CreateRibbon(QWidget* aRibbonTab)
         auto* column = new QVBoxLayout(group);
         column->setContentsMargins(2, 0, 2, 0);
         auto* row = new QHBoxLayout;
+        row->setSpacing(2);
         for (QAction* action : actions)
             row->addWidget(CommandButton(action, true));
         column->addLayout(row);

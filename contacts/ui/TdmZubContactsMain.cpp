@@ -9,6 +9,7 @@
 #include "TdmZubOptions.h"
 #include "TfrmShowError.h"
 #include "uCommandPictures.h"
+#include "uThemePictures.h"
 #include "uZubUtilGui.h"
 
 #include <QApplication>
@@ -17,6 +18,7 @@
 #include <QFileInfo>
 #include <QSystemTrayIcon>
 #include <QWidget>
+#include <array>
 
 TdmZubContactsMain* dmZubContactsMain = nullptr;
 
@@ -129,10 +131,41 @@ const TTipText ScreenTips[] = {
     {"stAlign", "Align", "Align Paragraph"},
 };
 
-constexpr int CommandPictureCount = 112;
+constexpr int CommandPictureCount = cpCommandPictureCount;
 constexpr int DockPictureCount = 109;
-constexpr int TagPictureCount = 17;
-constexpr int ActionPictureCount = 9;
+
+// The pictures of the tray actions (cxILActions), by their picture index; the
+// seventh belongs to no action.
+const std::array<TCommandPicture, 9> kActionPictures = {
+    cpContacts, cpAddressBook, cpContactNew,    cpOptions,      cpAbout,
+    cpExit,     cpRefresh,     cpShowSearchBar, cpHideSearchBar};
+// Hiding the main window: its picture with the badge of a hidden thing.
+QImage ActionPicture(int aIndex, int aSize)
+{
+    if (aIndex == 1)
+        return BadgedPicture(CommandPicture(cpContacts, aSize, psNormal),
+                             ThemePicture(QStringLiteral("list-remove"), aSize));
+    return CommandPicture(kActionPictures[aIndex], aSize, psNormal);
+}
+
+// Pictures that tags can show (cxILContactCategories16).
+const char* const kTagPictures[] = {"flag-red",
+                                    "flag-green",
+                                    "flag-blue",
+                                    "flag-yellow",
+                                    "flag-black",
+                                    "tag",
+                                    "tag-people",
+                                    "tag-places",
+                                    "tag-events",
+                                    "tag-folder",
+                                    "mail-flag",
+                                    "rating",
+                                    "emblem-favorite",
+                                    "emblem-important",
+                                    "view-bank",
+                                    "call-start",
+                                    "view-calendar-birthday"};
 
 void FillCommandPictures(TImageList& aList, int aCount, int aSize, TPictureState aState)
 {
@@ -185,7 +218,8 @@ void TdmZubContactsMain::CreatePictures()
 {
     for (int state = 0; state < 3; ++state)
         ilQorContactsStates.Add(TrayPicture(state));
-    FillCommandPictures(cxILActions, ActionPictureCount, 24, psNormal);
+    for (int index = 0; index < int(kActionPictures.size()); ++index)
+        cxILActions.Add(ActionPicture(index, 24));
     FillCommandPictures(cxIL16_Normal, CommandPictureCount, 16, psNormal);
     FillCommandPictures(cxIL16_Hot, CommandPictureCount, 16, psHot);
     FillCommandPictures(cxIL16_Dis, CommandPictureCount, 16, psDisabled);
@@ -193,7 +227,8 @@ void TdmZubContactsMain::CreatePictures()
     FillCommandPictures(cxIL32_Dis, CommandPictureCount, 32, psDisabled);
     FillCommandPictures(cxIL32_Hot, CommandPictureCount, 32, psHot);
     FillCommandPictures(cxIL16_Normal1, DockPictureCount, 16, psNormal);
-    FillCommandPictures(cxILContactCategories16, TagPictureCount, 16, psNormal);
+    for (const char* picture : kTagPictures)
+        cxILContactCategories16.Add(ThemePicture(QString::fromLatin1(picture), 16));
 }
 
 void TdmZubContactsMain::CreateScreenTips()
@@ -236,7 +271,10 @@ void TdmZubContactsMain::CreateActions()
         setup.Action->setText(QString::fromLatin1(setup.Caption));
         setup.Action->setProperty("Category", QString::fromLatin1(setup.Category));
         // The ninth picture (index 6) belongs to no action of the list.
-        setup.Action->setIcon(QIcon(QPixmap::fromImage(cxILActions.Image(setup.Picture))));
+        // Menus take the 16 pixel drawing, larger places the list's.
+        QIcon icon(QPixmap::fromImage(ActionPicture(setup.Picture, 16)));
+        icon.addPixmap(QPixmap::fromImage(cxILActions.Image(setup.Picture)));
+        setup.Action->setIcon(icon);
         connect(setup.Action, &QAction::triggered, this, setup.Execute);
     }
     popTray.setObjectName(QStringLiteral("popTray"));

@@ -2,6 +2,7 @@
 
 #include "TFileVersionInfo.h"
 #include "TLinkLabel.h"
+#include "TPathEdit.h"
 #include "TQorApplication.h"
 #include "TdmABSData.h"
 #include "TdmZubOptions.h"
@@ -85,12 +86,12 @@ QPixmap AboutPicture(const QSize& aSize, const QColor& aCover)
     return picture;
 }
 
-// A read-only box in a row of its own, captioned on its left.
+// A read-only box in a row of its own, captioned on its left; long folder
+// and file names elide in the middle.
 QLineEdit* AddReadOnlyRow(QFormLayout* aLayout, const QString& aCaption, const char* aName)
 {
-    auto* box = new QLineEdit;
+    auto* box = new TPathEdit;
     box->setObjectName(QString::fromLatin1(aName));
-    box->setReadOnly(true);
     aLayout->addRow(aCaption, box);
     return box;
 }
@@ -234,9 +235,8 @@ QWidget* TfrmAboutContacts::BuildApplicationDataPage()
     QGroupBox* database = Group(QStringLiteral("Database"), page);
     auto* dbLayout = new QFormLayout(database);
     edtDatabase = AddReadOnlyRow(dbLayout, QStringLiteral("Database"), "edtDatabase");
-    edtLastBackupDatabase = new QLineEdit(database);
+    edtLastBackupDatabase = new TPathEdit(database);
     edtLastBackupDatabase->setObjectName(QStringLiteral("edtLastBackupDatabase"));
-    edtLastBackupDatabase->setReadOnly(true);
     AddCaptioned(dbLayout, QStringLiteral("Last Backup Database"), edtLastBackupDatabase);
     memBackupDatabases = new QPlainTextEdit(database);
     memBackupDatabases->setObjectName(QStringLiteral("memBackupDatabases"));

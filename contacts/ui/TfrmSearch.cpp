@@ -31,12 +31,11 @@ bool HasDial()
     return dmZubContactsMain && dmZubContactsMain->HasDial();
 }
 
-QLabel* NewOverlay(QWidget* aParent, const char* aName, const QPixmap& aPicture)
+QLabel* NewOverlay(QWidget* aParent, const char* aName)
 {
     auto* label = new QLabel(aParent);
     label->setObjectName(QString::fromLatin1(aName));
-    label->setPixmap(aPicture);
-    label->setFixedSize(aPicture.size());
+    label->setFixedSize(198, 20);
     label->setCursor(Qt::IBeamCursor);
     label->hide();
     return label;
@@ -44,7 +43,8 @@ QLabel* NewOverlay(QWidget* aParent, const char* aName, const QPixmap& aPicture)
 } // namespace
 
 TfrmSearch::TfrmSearch(QWidget* aParent)
-    : QWidget(aParent, Qt::Window | Qt::FramelessWindowHint), popSearch(this),
+    // A tool window: task bars list the program's windows, not this strip.
+    : QWidget(aParent, Qt::Tool | Qt::FramelessWindowHint), popSearch(this),
       actDial(QStringLiteral("Dial"), this), actContact(QStringLiteral("View Contact"), this),
       actSetOnTop(QStringLiteral("Set On Top"), this),
       actClearOnTop(QStringLiteral("Clear On Top"), this), actHide(QStringLiteral("Hide"), this)
@@ -99,6 +99,8 @@ void TfrmSearch::CreateComponents()
     beSearch = new QLineEdit(pnlContainer);
     beSearch->setObjectName(QStringLiteral("beSearch"));
     beSearch->setGeometry(33, 3, 192, 21);
+    // The edit keeps the strip's height whatever a skin asks of line edits.
+    beSearch->setStyleSheet(QStringLiteral("QLineEdit { min-height: 0px; padding: 0px 2px; }"));
     beSearchLeftButton = beSearch->addAction(SearchViewContactIcon(), QLineEdit::LeadingPosition);
     beSearchLeftButton->setObjectName(QStringLiteral("beSearchLeftButton"));
     beSearchRightButton = beSearch->addAction(SearchClearIcon(), QLineEdit::TrailingPosition);
@@ -113,9 +115,10 @@ void TfrmSearch::CreateComponents()
     cxBtnDial->setGeometry(226, 2, 70, 23);
     connect(cxBtnDial, &QPushButton::clicked, this, [this] { actDial.trigger(); });
 
-    cxImgLogo = NewOverlay(pnlContainer, "cxImgLogo", SearchLogoPicture(true));
-    cxImgLogo1 = NewOverlay(pnlContainer, "cxImgLogo1", SearchLogoPicture(false));
-    cxImgReindexing = NewOverlay(pnlContainer, "cxImgReindexing", SearchReindexingPicture());
+    cxImgLogo = NewOverlay(pnlContainer, "cxImgLogo");
+    cxImgLogo1 = NewOverlay(pnlContainer, "cxImgLogo1");
+    cxImgReindexing = NewOverlay(pnlContainer, "cxImgReindexing");
+    PaintOverlays();
     for (QLabel* overlay : {cxImgLogo, cxImgLogo1, cxImgReindexing})
         overlay->installEventFilter(this);
 
@@ -124,20 +127,22 @@ void TfrmSearch::CreateComponents()
         QAction* Action;
         const char* Name;
         QString Hint;
+        int Image;
         void (TfrmSearch::*Execute)();
     };
     const TActionDef actions[] = {
-        {&actDial, "actDial", QStringLiteral("Dial a Number"), &TfrmSearch::actDialExecute},
-        {&actContact, "actContact", QStringLiteral("View/Edit Contact"),
+        {&actDial, "actDial", QStringLiteral("Dial a Number"), 0, &TfrmSearch::actDialExecute},
+        {&actContact, "actContact", QStringLiteral("View/Edit Contact"), 1,
          &TfrmSearch::actContactExecute},
-        {&actSetOnTop, "actSetOnTop", {}, &TfrmSearch::actSetOnTopExecute},
-        {&actClearOnTop, "actClearOnTop", {}, &TfrmSearch::actClearOnTopExecute},
-        {&actHide, "actHide", {}, &TfrmSearch::actHideExecute},
+        {&actSetOnTop, "actSetOnTop", {}, 3, &TfrmSearch::actSetOnTopExecute},
+        {&actClearOnTop, "actClearOnTop", {}, 4, &TfrmSearch::actClearOnTopExecute},
+        {&actHide, "actHide", {}, 2, &TfrmSearch::actHideExecute},
     };
     for (const TActionDef& def : actions)
     {
         def.Action->setObjectName(QString::fromLatin1(def.Name));
         def.Action->setToolTip(def.Hint);
+        def.Action->setIcon(SearchActionIcon(def.Image));
         connect(def.Action, &QAction::triggered, this, def.Execute);
     }
     popSearch.setObjectName(QStringLiteral("popSearch"));
@@ -164,6 +169,24 @@ void TfrmSearch::SetupShape()
     actDial.setVisible(dial);
     FVisibleRect = QRect(0, 0, pnlContainer->width(), pnlContainer->height());
     setMask(QRegion(FVisibleRect));
+    // The window is no larger than what shows: a window manager keeps a window
+    // on the screen by its whole size, which would lift the strip off the
+    // bottom of the work area.
+    resize(FVisibleRect.size());
+}
+
+void TfrmSearch::PaintOverlays()
+{
+    cxImgLogo->setPixmap(SearchLogoPicture(true, palette()));
+    cxImgLogo1->setPixmap(SearchLogoPicture(false, palette()));
+    cxImgReindexing->setPixmap(SearchReindexingPicture(palette()));
+}
+
+void TfrmSearch::changeEvent(QEvent* aEvent)
+{
+    QWidget::changeEvent(aEvent);
+    if (aEvent->type() == QEvent::PaletteChange)
+        PaintOverlays();
 }
 
 QRect TfrmSearch::WorkArea(const QWidget* aWindow)

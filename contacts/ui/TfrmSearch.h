@@ -95,10 +95,13 @@ public:
 protected:
     bool eventFilter(QObject* aWatched, QEvent* aEvent) override;
     void moveEvent(QMoveEvent* aEvent) override;
+    void changeEvent(QEvent* aEvent) override;
 
 private:
     void CreateComponents();
     void SetupShape();
+    // The overlays are drawn in the skin's colours: again when it changes.
+    void PaintOverlays();
     void PlaceAtBottomRight();
     void RunSearch();
     void ShowResults();

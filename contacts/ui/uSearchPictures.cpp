@@ -1,8 +1,9 @@
 #include "uSearchPictures.h"
 
+#include "uThemePictures.h"
+
 #include <QFont>
 #include <QPainter>
-#include <QPainterPath>
 
 namespace
 {
@@ -13,20 +14,35 @@ QPixmap Blank(int aWidth, int aHeight)
     return pixmap;
 }
 
-QPixmap Banner(const QString& aText, const QColor& aBack, const QColor& aFore)
+QIcon Icon(const char* aName)
+{
+    QIcon icon;
+    for (const int size : {16, 22, 32})
+        icon.addPixmap(QPixmap::fromImage(ThemePicture(QString::fromLatin1(aName), size)));
+    return icon;
+}
+
+// 198 by 20, laid over the edit 3 pixels left of it: a hint in the edit's
+// placeholder colour, after a picture when there is one, inside the edit's
+// frame.
+QPixmap Banner(const char* aPicture, const QString& aText, const QPalette& aPalette)
 {
     QPixmap pixmap = Blank(198, 20);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(aFore.darker(130));
-    painter.setBrush(aBack);
-    painter.drawRoundedRect(QRectF(0.5, 0.5, 197, 19), 4, 4);
+    int textLeft = 8;
+    if (aPicture)
+    {
+        painter.drawImage(7, 2, ThemePicture(QString::fromLatin1(aPicture), 16));
+        textLeft = 28;
+    }
     QFont font = painter.font();
     font.setPixelSize(11);
     font.setItalic(true);
     painter.setFont(font);
-    painter.setPen(aFore);
-    painter.drawText(QRect(8, 0, 186, 20), Qt::AlignVCenter | Qt::AlignLeft, aText);
+    painter.setPen(aPalette.color(QPalette::Active, QPalette::PlaceholderText));
+    painter.drawText(QRect(textLeft, 0, 192 - textLeft, 20), Qt::AlignVCenter | Qt::AlignLeft,
+                     aText);
     return pixmap;
 }
 } // namespace
@@ -36,52 +52,42 @@ QPixmap SearchGripPicture()
     QPixmap pixmap = Blank(31, 23);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
-    // A magnifier beside a column of grip dots.
-    painter.setBrush(QColor(120, 120, 120));
+    // A column of grip dots beside the search picture.
+    painter.setBrush(QColor(128, 128, 128));
     painter.setPen(Qt::NoPen);
     for (int y = 4; y <= 18; y += 4)
         painter.drawEllipse(QPointF(4, y), 1.2, 1.2);
-    painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(QColor(40, 80, 150), 2.2));
-    painter.drawEllipse(QPointF(16, 10), 5.5, 5.5);
-    painter.drawLine(QPointF(20, 14), QPointF(26, 20));
+    painter.drawImage(10, 3, ThemePicture(QStringLiteral("system-search"), 16));
     return pixmap;
 }
 
-QPixmap SearchLogoPicture(bool aDial)
+QPixmap SearchLogoPicture(bool aDial, const QPalette& aPalette)
 {
-    return aDial ? Banner(QStringLiteral("Search or dial..."), QColor(235, 245, 235),
-                          QColor(40, 110, 40))
-                 : Banner(QStringLiteral("Search contacts..."), QColor(235, 240, 250),
-                          QColor(40, 70, 140));
+    // The grip beside it already shows the search picture.
+    return aDial ? Banner("call-start", QStringLiteral("Search or dial..."), aPalette)
+                 : Banner(nullptr, QStringLiteral("Search contacts..."), aPalette);
 }
 
-QPixmap SearchReindexingPicture()
+QPixmap SearchReindexingPicture(const QPalette& aPalette)
 {
-    return Banner(QStringLiteral("Reindexing..."), QColor(252, 244, 225), QColor(150, 90, 20));
+    return Banner("view-refresh", QStringLiteral("Reindexing..."), aPalette);
 }
 
 QIcon SearchViewContactIcon()
 {
-    QPixmap pixmap = Blank(16, 16);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(50, 90, 160));
-    painter.drawEllipse(QRectF(5, 1.5, 6, 6));
-    QPainterPath body;
-    body.addRoundedRect(QRectF(2.5, 8.5, 11, 6.5), 3, 3);
-    painter.drawPath(body);
-    return QIcon(pixmap);
+    return Icon("user-identity");
 }
 
 QIcon SearchClearIcon()
 {
-    QPixmap pixmap = Blank(16, 16);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor(150, 40, 40), 2));
-    painter.drawLine(QPointF(4, 4), QPointF(12, 12));
-    painter.drawLine(QPointF(12, 4), QPointF(4, 12));
-    return QIcon(pixmap);
+    return Icon("edit-clear-locationbar-rtl");
+}
+
+QIcon SearchActionIcon(int aImageIndex)
+{
+    static const char* const pictures[] = {"call-start", "user-identity", "layer-visible-off",
+                                           "go-top", "go-bottom"};
+    if (aImageIndex < 0 || aImageIndex >= int(std::size(pictures)))
+        return QIcon();
+    return Icon(pictures[aImageIndex]);
 }

@@ -7,6 +7,7 @@
 #include "TModalDialogSpy.h"
 #include "TdmClient.h"
 #include "ZubOptionsLibrary_Intf.h"
+#include "uCutTexts.h"
 #include "uZubConsts.h"
 
 #include <QAbstractItemModel>
@@ -18,6 +19,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -386,4 +388,165 @@ TEST_F(ClientFormTest, TheSkinChoiceShowsAPictureAndIsStored)
 
     auto stored = CloseAndReopen();
     EXPECT_EQ(stored->Common().Skin(), chosenName);
+}
+
+TEST_F(ClientFormTest, GroupsNestAsOnThePages)
+{
+    Open();
+    struct TNesting
+    {
+        const char* Group;
+        const char* Title;
+        const char* Parent; // the group it lies in; empty for a page's own
+    };
+    const TNesting nestings[] = {
+        {"lcgCDR", "CDR", "dxDockPanelGeneralCDRGroup"},
+        {"lcgCDRRemote", "Remote", "lcgCDR"},
+        {"lcgQueue", "QUEUE", "dxDockPanelGeneralCDRGroup"},
+        {"lcgQueueRemote", "Remote", "lcgQueue"},
+        {"dxDockPanelGeneralAsteriskGroup", "Setting for Connecting to PBX", ""},
+        // the Asterisk page's second outer group, beside the first
+        {"lcgAsteriskCommon", "Common Settings", ""},
+    };
+    for (const TNesting& nesting : nestings)
+    {
+        auto* group = Find<QGroupBox>(nesting.Group);
+        ASSERT_NE(group, nullptr);
+        EXPECT_EQ(group->title(), nesting.Title) << nesting.Group;
+        QWidget* parent = group->parentWidget();
+        if (*nesting.Parent)
+            EXPECT_EQ(parent->objectName(), nesting.Parent) << nesting.Group;
+        else
+            EXPECT_EQ(parent->objectName(), "dxDockPanelGeneralAsterisk") << nesting.Group;
+    }
+    EXPECT_EQ(Find<QLineEdit>("cxTECDRHostDir")->parentWidget()->objectName(), "lcgCDRRemote");
+    EXPECT_EQ(Find<QLineEdit>("cxTECDRQueueHostDir")->parentWidget()->objectName(),
+              "lcgQueueRemote");
+    EXPECT_EQ(Find<QCheckBox>("cxCCBConnectOnStart")->parentWidget()->objectName(),
+              "lcgAsteriskCommon");
+}
+
+struct TAddressEntryCase
+{
+    const char* Name;
+    bool ByMouse; // else by the keyboard
+};
+
+class ClientFormAddressTest : public ClientFormTest,
+                              public ::testing::WithParamInterface<TAddressEntryCase>
+{
+};
+
+// An address typed into the field replaces the initial one at once.
+TEST_P(ClientFormAddressTest, TypingReplacesTheWholeAddress)
+{
+    Open("asterisk");
+    QLineEdit* address = Edit("cxMEditHostIPAddress");
+    address->setText("0.0.0.0");
+    FForm->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(FForm.get()));
+    if (GetParam().ByMouse)
+        QTest::mouseClick(address, Qt::LeftButton, {}, QPoint(address->width() / 2, 5));
+    else
+        address->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    QTest::keyClicks(address, "192.168.1.20");
+    EXPECT_EQ(address->text(), "192.168.1.20");
+    // A second click places the caret: one part can be mended.
+    QTest::mouseClick(address, Qt::LeftButton, {}, QPoint(address->width() - 4, 5));
+    QApplication::processEvents();
+    EXPECT_FALSE(address->hasSelectedText());
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, ClientFormAddressTest,
+                         ::testing::Values(TAddressEntryCase{"Click", true},
+                                           TAddressEntryCase{"Tab", false}),
+                         [](const auto& aInfo) { return std::string(aInfo.param.Name); });
+
+TEST_F(ClientFormTest, ItemCaptionsFitAndPagePicturesShareOneSize)
+{
+    Open();
+    for (const QString& name : kItems)
+    {
+        auto* item = Find<QToolButton>(name);
+        EXPECT_GE(item->width(), item->sizeHint().width()) << name.toStdString();
+        EXPECT_FALSE(item->icon().isNull()) << name.toStdString();
+    }
+    int pictures = 0;
+    for (QLabel* label : FForm->findChildren<QLabel*>())
+    {
+        if (!label->objectName().endsWith("Picture") || label->objectName() == "cxImageSkinPreview")
+            continue;
+        ++pictures;
+        EXPECT_EQ(label->pixmap().size(), QSize(48, 48)) << label->objectName().toStdString();
+    }
+    EXPECT_EQ(pictures, 10); // nine pages and the title page
+}
+
+namespace
+{
+// The text and ground colours of the window's labels and editors.
+QMap<QString, QStringList> ColoursOf(QWidget& aWindow)
+{
+    QMap<QString, QStringList> colours;
+    for (QWidget* widget : aWindow.findChildren<QWidget*>())
+    {
+        if (widget->objectName().isEmpty() ||
+            !(qobject_cast<QLabel*>(widget) || qobject_cast<QLineEdit*>(widget) ||
+              qobject_cast<QCheckBox*>(widget) || qobject_cast<QGroupBox*>(widget) ||
+              qobject_cast<QComboBox*>(widget)))
+            continue;
+        widget->ensurePolished();
+        QStringList& list = colours[widget->objectName()];
+        for (QPalette::ColorRole role :
+             {widget->foregroundRole(), widget->backgroundRole(), QPalette::Text, QPalette::Base})
+            list << widget->palette().color(QPalette::Active, role).name();
+    }
+    return colours;
+}
+} // namespace
+
+// Choosing each skin in turn: the open window's labels and editors look as
+// those of a window made under that skin.
+TEST_F(ClientFormTest, EverySkinChosenLooksAsAfterARestart)
+{
+    Open();
+    auto* skins = Find<QComboBox>("cxICBSkins");
+    ASSERT_GT(skins->count(), 1);
+    for (int index = 0; index < skins->count(); ++index)
+    {
+        skins->setCurrentIndex(index);
+        QApplication::processEvents();
+        const QString skin = skins->itemText(index);
+        const QMap<QString, QStringList> live = ColoursOf(*FForm);
+        // A fresh window under the same skin (stored, as a restart finds it).
+        {
+            auto client = FData.NewClient();
+            client->Common().SetSkin(skin);
+            client->SetAllROData();
+        }
+        auto freshClient = FData.NewClient();
+        TClientForm fresh(*freshClient, CommandLine(QString()));
+        fresh.show();
+        QApplication::processEvents();
+        const QMap<QString, QStringList> expected = ColoursOf(fresh);
+        ASSERT_EQ(live.keys(), expected.keys());
+        for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+            EXPECT_EQ(live[it.key()], it.value())
+                << it.key().toStdString() << " after choosing " << skin.toStdString();
+        fresh.close();
+    }
+}
+
+// With the fonts of the machine (a Debian desktop's are wider than the ones
+// the window was laid out for), every caption of every page fits.
+TEST_F(ClientFormTest, NoCaptionIsCutOnAnyPage)
+{
+    Open();
+    for (const QString& item : kItems)
+    {
+        Find<QToolButton>(item)->click();
+        QApplication::processEvents();
+        EXPECT_EQ(CutTexts(*FForm), QStringList()) << item.toStdString();
+    }
 }

@@ -9,6 +9,7 @@
 #include "ZubOptionsLibrary_Intf.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
@@ -148,6 +149,64 @@ TEST(dmClientTest, AnUnreadableListFileIsReportedAndNeverOverwritten)
     EXPECT_EQ(ReadFile(phones), truncated) << "the damaged file is kept byte for byte";
     EXPECT_EQ(data.NewClient()->dxMemDataTrunks()->RecordCount(), 1);
 }
+
+struct TFailedSaveCase
+{
+    const char* Name;
+    // Spoils the save of aClient; gives the file whose write fails, if any.
+    QString (*Spoil)(TdmClient& aClient, const QString& aDataDir);
+};
+
+class dmClientFailedSaveTest : public ::testing::TestWithParam<TFailedSaveCase>
+{
+};
+
+// A failed save shows the one message of the data folder, with the cause on a
+// second line when there is more to say; the records are stored all the same.
+TEST_P(dmClientFailedSaveTest, IsReportedAndTheRecordsAreStored)
+{
+    TEditorTestData data;
+    auto client = data.NewClient();
+    AddPhone(*client->dxMemDataPhones(), "SIP/201", "1");
+    client->Manager().SetLogin("admin");
+    const QString failedFile = GetParam().Spoil(*client, data.DataDir());
+    data.Errors.clear();
+    client->SetAllROData();
+    ASSERT_EQ(data.Errors.size(), 1);
+    const QStringList lines = data.Errors[0].split('\n');
+    EXPECT_EQ(lines[0], "Error: Cannot save data because cannot create direcory: " +
+                            client->Common().DataDir());
+    if (failedFile.isEmpty())
+        EXPECT_EQ(lines.size(), 1) << data.Errors[0].toStdString();
+    else
+    {
+        ASSERT_EQ(lines.size(), 2);
+        EXPECT_TRUE(lines[1].startsWith(failedFile + ": ")) << lines[1].toStdString();
+        EXPECT_GT(lines[1].size(), failedFile.size() + 2);
+    }
+    EXPECT_EQ(data.SetAllDataCalls, 1);
+    EXPECT_EQ(data.NewClient()->Manager().Login(), "admin");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, dmClientFailedSaveTest,
+    ::testing::Values(TFailedSaveCase{"DataFolderCannotBeMade",
+                                      [](TdmClient& aClient, const QString& aDataDir)
+                                      {
+                                          // A plain file stands where a parent folder should.
+                                          QFile blocker(aDataDir + "blocker");
+                                          EXPECT_TRUE(blocker.open(QIODevice::WriteOnly));
+                                          aClient.Common().SetDataDir(aDataDir + "blocker/data/");
+                                          return QString();
+                                      }},
+                      TFailedSaveCase{"ListFileCannotBeWritten",
+                                      [](TdmClient&, const QString& aDataDir)
+                                      {
+                                          // A folder stands where the phones list goes.
+                                          EXPECT_TRUE(QDir().mkpath(aDataDir + "phones.dat"));
+                                          return aDataDir + "phones.dat";
+                                      }}),
+    [](const auto& aInfo) { return std::string(aInfo.param.Name); });
 
 TEST(dmClientTest, AnEmptyDataFolderSavesNoListButStoresTheRecords)
 {

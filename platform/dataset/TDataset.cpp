@@ -237,7 +237,8 @@ TField& TDataset::AddDataField(const QString& aName, TFieldType aType, int aSize
     if (!field)
         field = &CreateField(aName, aType, aSize, fkData);
     field->FDataType = aType;
-    field->FSize = aSize;
+    field->FSize =
+        field->FOwnSize > 0 && (aSize <= 0 || aSize > field->FOwnSize) ? field->FOwnSize : aSize;
     field->FRequired = aRequired;
     field->FHasDefault = aHasDefault;
     field->FColumn = aColumn;
@@ -312,11 +313,18 @@ TField& TDataset::CreateField(const QString& aName, TFieldType aType, int aSize,
     return field;
 }
 
-TField& TDataset::AddField(const QString& aName)
+TField& TDataset::AddField(const QString& aName, int aSize)
 {
-    if (TField* field = FindField(aName))
-        return *field;
-    return CreateField(aName, ftUnknown, 0, fkData);
+    TField* field = FindField(aName);
+    if (!field)
+        field = &CreateField(aName, ftUnknown, 0, fkData);
+    if (aSize > 0)
+    {
+        field->FOwnSize = aSize;
+        if (field->FSize <= 0 || field->FSize > aSize)
+            field->FSize = aSize;
+    }
+    return *field;
 }
 
 TField& TDataset::AddCalculatedField(const QString& aName, TFieldType aType, int aSize)

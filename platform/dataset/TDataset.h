@@ -78,7 +78,9 @@ public:
     TField& FieldByName(const QString& aName) const;
     // Declares a stored field before the first open, so that handlers
     // (OnChange) can be hooked early; the open fills in its type and width.
-    TField& AddField(const QString& aName);
+    // A width aSize > 0 is the field's own, when narrower than its column's:
+    // the field then takes no longer text (and editors bound to it neither).
+    TField& AddField(const QString& aName, int aSize = 0);
     TField& AddCalculatedField(const QString& aName, TFieldType aType, int aSize = 0);
     // aKeyFields of this dataset against aLookupKeyFields of aLookupDataSet (both
     // ";"-separated), giving aResultField of the row found.

@@ -102,6 +102,7 @@ private:
     QString FFieldName;
     TFieldType FDataType;
     int FSize;
+    int FOwnSize = 0; // a width of the field's own, narrower than its column's
     TFieldKind FKind;
     bool FRequired = false;
     bool FHasDefault = false;

@@ -5,8 +5,8 @@
 #include <QCoreApplication>
 #include <QString>
 
-// The program folder of the build, where the libraries under test lie (the
-// test main also points QOR_BIN_DIR there, so that SkinDLL finds the library).
+// The program folder of the build, where the libraries under test lie (a copy
+// of the skins library stands beside the test programs, where SkinDLL looks).
 inline QString TestBinDir()
 {
     return QorBuildBinDir() + "/";

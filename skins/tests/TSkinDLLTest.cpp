@@ -2,11 +2,23 @@
 #include "SkinsTestFolders.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMap>
 #include <QPalette>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
 #include <QWidget>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <link.h>
 
 namespace
 {
@@ -55,11 +67,18 @@ QString BareSkinsFile()
 
 TEST(SkinDLLTest, OneLoaderPerProcess)
 {
+    // The program folder decides, not the environment: the test main points
+    // QOR_BIN_DIR at the build's program folder, where a library stands too.
+    ASSERT_NE(QorBuildBinDir() + "/", TestLibDir());
+    qputenv("QOR_BIN_DIR", QorBuildBinDir().toLocal8Bit());
     TSkinDLL* first = SkinDLL();
     TSkinDLL* second = SkinDLL();
     ASSERT_EQ(first, second);
     EXPECT_TRUE(first->DllLoaded());
     EXPECT_EQ(first->Handle(), second->Handle());
+    link_map* loaded = nullptr;
+    ASSERT_EQ(dlinfo(first->Handle(), RTLD_DI_LINKMAP, &loaded), 0);
+    EXPECT_EQ(QString::fromLocal8Bit(loaded->l_name), TestLibDir() + "JexSkins.dll");
 }
 
 TEST(SkinDLLTest, MissingLibraryLoadsNothing)
@@ -253,4 +272,118 @@ TEST(SkinComboTest, HandlerIgnoresAnotherSender)
     SkinDLL()->OnSkinImageComboBoxEditValueChanged(&notACombo);
     SkinDLL()->OnSkinImageComboBoxEditValueChanged(nullptr);
     EXPECT_EQ(SkinDLL()->SkinName(), "Blue");
+}
+
+namespace
+{
+// A window with the kinds of widgets the programs' windows are made of.
+std::unique_ptr<QWidget> NewSampleWindow()
+{
+    auto window = std::make_unique<QWidget>();
+    window->setObjectName(QStringLiteral("sample"));
+    auto* layout = new QVBoxLayout(window.get());
+    const auto add = [&layout](QWidget* aWidget, const char* aName)
+    {
+        aWidget->setObjectName(QString::fromLatin1(aName));
+        layout->addWidget(aWidget);
+    };
+    add(new QLabel(QStringLiteral("Caption:")), "label");
+    auto* disabledLabel = new QLabel(QStringLiteral("Off"));
+    disabledLabel->setEnabled(false);
+    add(disabledLabel, "disabledLabel");
+    add(new QLineEdit(QStringLiteral("text")), "edit");
+    auto* readOnly = new QLineEdit(QStringLiteral("read only"));
+    readOnly->setReadOnly(true);
+    add(readOnly, "readOnlyEdit");
+    auto* combo = new QComboBox;
+    combo->addItem(QStringLiteral("item"));
+    add(combo, "combo");
+    add(new QSpinBox, "spin");
+    add(new QCheckBox(QStringLiteral("Check")), "check");
+    add(new QPlainTextEdit(QStringLiteral("memo")), "memo");
+    add(new QPushButton(QStringLiteral("Button")), "button");
+    auto* group = new QGroupBox(QStringLiteral("Group"));
+    auto* inner = new QVBoxLayout(group);
+    auto* groupLabel = new QLabel(QStringLiteral("In a group"));
+    groupLabel->setObjectName(QStringLiteral("groupLabel"));
+    inner->addWidget(groupLabel);
+    add(group, "group");
+    auto* table = new QTableWidget(2, 2);
+    table->setItem(0, 0, new QTableWidgetItem(QStringLiteral("cell")));
+    add(table, "table");
+    window->resize(300, 500);
+    // No focus frame or caret: the two windows compared are drawn alike only
+    // when neither holds the focus.
+    for (QWidget* child : window->findChildren<QWidget*>())
+        child->setFocusPolicy(Qt::NoFocus);
+    return window;
+}
+
+// What a user sees of one widget: its text and ground colours in each state,
+// and its picture.
+struct TWidgetLook
+{
+    QStringList Colours;
+    QImage Picture;
+};
+
+QMap<QString, TWidgetLook> LookOf(QWidget& aWindow)
+{
+    QMap<QString, TWidgetLook> looks;
+    for (QWidget* widget : aWindow.findChildren<QWidget*>())
+    {
+        if (widget->objectName().isEmpty())
+            continue;
+        widget->ensurePolished();
+        TWidgetLook look;
+        for (QPalette::ColorGroup group :
+             {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        {
+            for (QPalette::ColorRole role : {widget->foregroundRole(), widget->backgroundRole(),
+                                             QPalette::Text, QPalette::Base, QPalette::Highlight})
+                look.Colours << widget->palette().color(group, role).name(QColor::HexArgb);
+        }
+        look.Picture = widget->grab().toImage();
+        looks.insert(widget->objectName(), look);
+    }
+    return looks;
+}
+} // namespace
+
+// Every skin in turn on a window that stays open: each widget must look as
+// the same widget of a window made under that skin.
+TEST(LiveSkinChangeTest, AnOpenWindowLooksAsOneMadeUnderTheNewSkin)
+{
+    QStringList skins;
+    SkinDLL()->AssignSkinsToStringList(&skins);
+    ASSERT_EQ(skins.size(), 29);
+    // The first skin once more at the end: the step from the last back to it.
+    skins << skins.first();
+    SkinDLL()->DoLoadSkin("Blue", "BLUE");
+    const std::unique_ptr<QWidget> open = NewSampleWindow();
+    open->show();
+    QCoreApplication::processEvents();
+    QString previous = QStringLiteral("Blue");
+    for (const QString& line : skins)
+    {
+        const QString name = line.section('=', 0, 0);
+        SkinDLL()->DoLoadSkin(name, line.section('=', 1));
+        QCoreApplication::processEvents();
+        const QMap<QString, TWidgetLook> live = LookOf(*open);
+        const std::unique_ptr<QWidget> fresh = NewSampleWindow();
+        fresh->show();
+        QCoreApplication::processEvents();
+        const QMap<QString, TWidgetLook> expected = LookOf(*fresh);
+        ASSERT_EQ(live.keys(), expected.keys());
+        for (const QString& widget : expected.keys())
+        {
+            EXPECT_EQ(live[widget].Colours, expected[widget].Colours)
+                << widget.toStdString() << " after " << previous.toStdString() << " -> "
+                << name.toStdString();
+            EXPECT_TRUE(live[widget].Picture == expected[widget].Picture)
+                << widget.toStdString() << " drawn differently after " << previous.toStdString()
+                << " -> " << name.toStdString();
+        }
+        previous = name;
+    }
 }

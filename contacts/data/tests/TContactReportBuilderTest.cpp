@@ -1,6 +1,7 @@
 #include "TContactReportBuilder.h"
 #include "TContactReportFixture.h"
 
+#include <QGuiApplication>
 #include <gtest/gtest.h>
 
 namespace
@@ -72,6 +73,19 @@ TEST(ReportTextTest, StylesCarryTheirLook)
         EXPECT_EQ(B::TextStyle(B::TTextStyle(style)).fontPointSize(), 10);
     }
     EXPECT_EQ(B::TextStyleName(B::tsKeywords), "Keywords");
+}
+
+TEST(ReportTextTest, PlainTextIsBlackUnderADarkSkin)
+{
+    using B = TContactReportBuilder;
+    const QPalette before = QGuiApplication::palette();
+    QPalette dark = before;
+    dark.setColor(QPalette::WindowText, Qt::white);
+    dark.setColor(QPalette::Text, Qt::white);
+    QGuiApplication::setPalette(dark);
+    const QColor plain = B::TextStyle(B::tsNormal).foreground().color();
+    QGuiApplication::setPalette(before);
+    EXPECT_EQ(plain, QColor(Qt::black));
 }
 
 TEST_F(ContactReportTest, FullContactInSectionOrder)

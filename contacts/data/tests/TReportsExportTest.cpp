@@ -345,19 +345,25 @@ TEST_F(ReportsExportTest, MissingFileIsReportedNeverMadeAndNothingWritten)
     EXPECT_EQ(exporter->GetReportsDBFullName(), ReportsFile());
 }
 
-TEST_F(ReportsExportTest, ProgressFollowsTheContacts)
+TEST_F(ReportsExportTest, ProgressRestartsForEachPhase)
 {
-    AddNumber(AddContact("Ann", "Lee", AddCompany("Acme")), "123");
+    const int ann = AddContact("Ann", "Lee", AddCompany("Acme"));
+    AddNumber(ann, "123");
+    AddNumber(ann, "456");
     AddContact("Bob", "Roe");
     TRecordedProgress progress;
 
     ASSERT_TRUE(Run(&progress));
 
-    EXPECT_EQ(progress.Limits, (QList<QPair<int, int>>{{0, 2}}));
-    EXPECT_EQ(progress.Positions, (QList<int>{1, 2}));
+    // The contacts 1..2; Ann's company 1..1; her numbers 1..2. Bob has no
+    // company and no numbers: no phase of his own. Each step is the row's
+    // position plus one.
+    EXPECT_EQ(progress.Limits, (QList<QPair<int, int>>{{1, 2}, {1, 1}, {1, 2}}));
+    EXPECT_EQ(progress.Positions, (QList<int>{2, 2, 3, 2, 3}));
     EXPECT_EQ(progress.Messages,
               (QStringList{"Updating companies\nAcme", "Updating phone numbers\n+999 (30) 123",
-                           "Updating contacts\nAnn : Lee", "Updating contacts\nBob : Roe"}));
+                           "Updating phone numbers\n+999 (30) 456", "Updating contacts\nAnn : Lee",
+                           "Updating contacts\nBob : Roe"}));
 }
 
 TEST_F(ReportsExportTest, EmptyContactsDatabaseIsDoneAtOnce)

@@ -8,14 +8,19 @@
 #include "TdmZubOptions.h"
 #include "TfrmAboutContacts.h"
 #include "TfrmContactView.h"
+#include "TfrmEditNote.h"
+#include "TfrmEditNumber.h"
 #include "TfrmSearch.h"
+#include "TfrmSearchResults.h"
 #include "TfrmWaitForMe.h"
 #include "uQorOptionsUtil.h"
 
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -189,6 +194,44 @@ TEST_F(StartupTest, TheProgramsOwnTableRunsFromOptionsToWaitWindow)
     TRegistry registry;
     ASSERT_TRUE(registry.OpenKeyReadOnly("\\Software\\Ostrel\\Qor"));
     EXPECT_EQ(registry.ReadString("ApplicationDatabase"), "qor.ABS");
+}
+
+TEST_F(StartupTest, WindowTitlesAreTheWindowsOwnCaptions)
+{
+    InstallProgram();
+    InstallTemplates();
+    TContactsStartup startup(ProgramDir());
+    ASSERT_TRUE(startup.Start());
+    struct TTitle
+    {
+        const char* Window;
+        std::function<QWidget*()> Find;
+        QString Title;
+    };
+    const TTitle titles[] = {
+        {"main window", [] { return frmContactView; }, "Contacts"},
+        {"search bar", [] { return frmSearch; }, "frmSearch"},
+        {"search results",
+         []() -> QWidget* { return frmSearch ? frmSearch->SearchResults() : nullptr; },
+         "Search Results"},
+        {"about box", [] { return frmAboutContacts; }, "About QorContacts"},
+        {"number editor", [] { return frmEditNumber; }, "Edit Number"},
+        {"note editor", [] { return frmEditNote; }, "Edit Note"},
+    };
+    for (const TTitle& title : titles)
+    {
+        QWidget* window = title.Find();
+        ASSERT_NE(window, nullptr) << title.Window;
+        EXPECT_TRUE(window->isWindow()) << title.Window;
+        EXPECT_EQ(window->windowTitle(), title.Title) << title.Window;
+    }
+    // The window system adds a display name, when one is set, to every title;
+    // without one the display name follows the application's name.
+    const QString name = QCoreApplication::applicationName();
+    QCoreApplication::setApplicationName(QStringLiteral("probe"));
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), "probe");
+    QCoreApplication::setApplicationName(name);
+    EXPECT_EQ(name, "Qor Contacts");
 }
 
 TEST(SplashTest, ShowsTheShortVersionOfTheProgram)

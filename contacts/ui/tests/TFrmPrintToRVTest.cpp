@@ -1,9 +1,12 @@
 #include "TFrmPrintToRV.h"
 #include "TContactReportFixture.h"
+#include "TSkinDLL.h"
 #include "TdmZubContactsMain.h"
 #include "TfrmSetGetDB.h"
+#include "uCutTexts.h"
 #include "uReportFile.h"
 
+#include <QApplication>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
@@ -472,3 +475,26 @@ TEST_F(PrintWindowTest, ShowPrintContactsRunsModallyUntilClose)
     EXPECT_EQ(seenHeadings, QStringList{"Dr. John Smith"});
 }
 } // namespace
+
+// Last in this file: it leaves a skin applied. The whole ribbon shows on a
+// 1280 by 720 screen with the fonts of the machine, with and without a skin,
+// and the report shows black on white as on paper.
+TEST_F(PrintWindowTest, TheRibbonFitsA1280PixelWideScreenAndTheReportLooksAsOnPaper)
+{
+    for (const char* skin : {"", "Blue"})
+    {
+        if (*skin)
+            SkinDLL()->DoLoadSkin(skin, QString::fromLatin1(skin).toUpper());
+        TFrmPrintToRV& form = Open(Person);
+        QApplication::processEvents();
+        // Room for the window frame of a window manager.
+        EXPECT_LE(form.minimumSizeHint().width(), 1260) << skin;
+        form.resize(1260, 680);
+        QApplication::processEvents();
+        EXPECT_EQ(CutTexts(form), QStringList()) << skin;
+        const QPalette paper = form.findChild<QTextEdit*>("rvOne")->palette();
+        EXPECT_EQ(paper.color(QPalette::Base), QColor(Qt::white)) << skin;
+        EXPECT_EQ(paper.color(QPalette::Text), QColor(Qt::black)) << skin;
+        FForm.reset();
+    }
+}

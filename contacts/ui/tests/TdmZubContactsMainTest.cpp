@@ -1,6 +1,7 @@
 #include "TdmZubContactsMain.h"
 #include "TQorApplication.h"
 #include "TdmABSDataFixture.h"
+#include "uCommandPictures.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -184,6 +185,45 @@ TEST_F(ContactsMainTest, PicturesAndScreenTips)
     // A command keeps its index in every state, and the states differ.
     EXPECT_NE(Main().cxIL16_Normal.Image(7), Main().cxIL16_Dis.Image(7));
     EXPECT_NE(Main().cxIL16_Normal.Image(7), Main().cxIL16_Normal.Image(8));
+    // Every list holds real pictures of its size.
+    const std::pair<const TImageList*, int> lists[] = {
+        {&Main().ilQorContactsStates, 16}, {&Main().cxILActions, 24},
+        {&Main().cxIL16_Normal, 16},       {&Main().cxIL16_Hot, 16},
+        {&Main().cxIL16_Dis, 16},          {&Main().cxIL32_Normal, 32},
+        {&Main().cxIL32_Dis, 32},          {&Main().cxIL32_Hot, 32},
+        {&Main().cxIL16_Normal1, 16},      {&Main().cxILContactCategories16, 16}};
+    for (const auto& [list, size] : lists)
+    {
+        for (int index = 0; index < list->Count(); ++index)
+        {
+            const QImage picture = list->Image(index);
+            EXPECT_EQ(picture.size(), QSize(size, size)) << size << " #" << index;
+            int covered = 0;
+            for (int y = 0; y < picture.height(); ++y)
+                for (int x = 0; x < picture.width(); ++x)
+                    covered += qAlpha(picture.pixel(x, y)) > 0;
+            EXPECT_GT(covered, size * size / 10) << size << " #" << index << " is blank";
+        }
+    }
+    // A disabled command is grey.
+    const QImage disabled = Main().cxIL32_Dis.Image(cpContactNew);
+    for (int y = 0; y < 32; ++y)
+    {
+        for (int x = 0; x < 32; ++x)
+        {
+            const QColor pixel = QColor::fromRgba(disabled.pixel(x, y));
+            if (pixel.alpha() > 0)
+            {
+                ASSERT_LE(pixel.hsvSaturation(), 8) << x << "," << y;
+            }
+        }
+    }
+    // The menu's pictures are drawn for 16 pixels; "Hide Contacts" is not
+    // "Show Contacts".
+    for (QAction* action : Main().alTray())
+        EXPECT_TRUE(action->icon().availableSizes().contains(QSize(16, 16)))
+            << action->text().toStdString();
+    EXPECT_NE(Main().cxILActions.Image(0), Main().cxILActions.Image(1));
 
     EXPECT_EQ(Main().dxBarScreenTipRepositoryNote.Count(), 84);
     const auto* tip = Main().dxBarScreenTipRepositoryNote.Find("stCompactDB");
@@ -204,4 +244,30 @@ TEST_F(ContactsMainTest, MissingSecurityLibraryIsReportedAndEndsTheProgram)
     EXPECT_TRUE(TQorApplication::Terminated());
     // The module is made all the same.
     EXPECT_EQ(main.alTray().size(), 8);
+}
+
+// The main window's ribbon finds its pictures by name as well as by index.
+TEST(CommandPicturesTest, NamesAndIndexesGoBothWays)
+{
+    QStringList names;
+    for (int index = 0; index < cpCommandPictureCount; ++index)
+    {
+        const QString name = CommandPictureName(index);
+        ASSERT_FALSE(name.isEmpty()) << index;
+        EXPECT_FALSE(names.contains(name)) << name.toStdString() << " twice";
+        names << name;
+        EXPECT_EQ(CommandPictureIndex(name), index);
+        EXPECT_EQ(CommandPictureIndex(name.toLower()), index);
+    }
+    EXPECT_EQ(CommandPictureIndex("NoSuchCommand"), -1);
+    EXPECT_TRUE(CommandPictureName(-1).isEmpty());
+    EXPECT_TRUE(CommandPictureName(cpCommandPictureCount).isEmpty());
+    EXPECT_TRUE(CommandPicture(cpCommandPictureCount, 16, psNormal).isNull());
+    // Commands the report window and the ribbon share sit where they expect.
+    EXPECT_EQ(CommandPictureIndex("ReportDetails"), 60);
+    EXPECT_EQ(CommandPictureIndex("ContactNew"), cpContactNew);
+    // Showing and hiding the search bar differ, and so do the states.
+    EXPECT_NE(CommandPicture(cpShowSearchBar, 32, psNormal),
+              CommandPicture(cpHideSearchBar, 32, psNormal));
+    EXPECT_NE(CommandPicture(cpPrint, 16, psNormal), CommandPicture(cpPrint, 16, psHot));
 }

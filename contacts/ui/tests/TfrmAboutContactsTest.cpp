@@ -1,8 +1,11 @@
 #include "TfrmAboutContacts.h"
 #include "TFileVersionInfo.h"
 #include "TLinkLabel.h"
+#include "TPathEdit.h"
 #include "TdmABSDataFixture.h"
+#include "uCutTexts.h"
 
+#include <QApplication>
 #include <QEnterEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -87,6 +90,43 @@ TEST_F(AboutBoxTest, FillsTheApplicationDataFromTheOptions)
     // No backup folder yet.
     EXPECT_EQ(Box("edtLastBackupDatabase"), "");
     EXPECT_EQ(BackupList(), "");
+}
+
+TEST_F(AboutBoxTest, LongFoldersShowBothEndsAndTheWholeNameAsTip)
+{
+    FForm->show();
+    auto* pages = FForm->findChild<QTabWidget*>("pgcAbout");
+    pages->setCurrentIndex(2);
+    QApplication::processEvents();
+    for (const char* name : {"edtApplication", "edtData", "edtBackup"})
+    {
+        auto* box = FForm->findChild<TPathEdit*>(name);
+        ASSERT_NE(box, nullptr) << name;
+        if (!box->Elided())
+        {
+            // Fits whole: nothing cut, no tip needed.
+            EXPECT_LE(box->fontMetrics().horizontalAdvance(box->text()), box->width()) << name;
+            continue;
+        }
+        const QString shown = box->ShownText();
+        EXPECT_TRUE(box->text().startsWith(shown.section(QChar(0x2026), 0, 0))) << name;
+        EXPECT_TRUE(box->text().endsWith(shown.section(QChar(0x2026), 1))) << name;
+        EXPECT_EQ(box->toolTip(), box->text()) << name;
+    }
+    // The backup folder of the test home is long enough not to fit.
+    EXPECT_TRUE(FForm->findChild<TPathEdit*>("edtBackup")->Elided());
+}
+
+TEST_F(AboutBoxTest, NoCaptionIsCutOnAnyPage)
+{
+    FForm->show();
+    auto* pages = FForm->findChild<QTabWidget*>("pgcAbout");
+    for (int page = 0; page < pages->count(); ++page)
+    {
+        pages->setCurrentIndex(page);
+        QApplication::processEvents();
+        EXPECT_EQ(CutTexts(*FForm), QStringList()) << pages->tabText(page).toStdString();
+    }
 }
 
 TEST_F(AboutBoxTest, ListsTheBackupsInNameOrderWithTheNewestLast)

@@ -1,6 +1,7 @@
 #include "TfrmSearch.h"
 #include "TRegistry.h"
 #include "TSearchResultsModel.h"
+#include "TSkinDLL.h"
 #include "TdmABSDataFixture.h"
 #include "TfrmSearchResults.h"
 #include "uSearchResultsHeight.h"
@@ -182,7 +183,21 @@ TEST_F(SearchBarTest, ShowsAtTheBottomRightWithTheLogoAndTheStripOnly)
     const QRect work = Work();
     EXPECT_EQ(Bar->VisibleRect(), QRect(0, 0, 228, 28));
     EXPECT_EQ(Bar->mask().boundingRect(), Bar->VisibleRect());
+    // The window is the strip: nothing of it lies below the work area, where
+    // a window manager would push it back up.
+    EXPECT_EQ(Bar->size(), QSize(228, 28));
     EXPECT_EQ(Bar->pos(), QPoint(work.x() + work.width() - 228, work.y() + work.height() - 28));
+    EXPECT_EQ(Bar->frameGeometry().bottom(), work.bottom());
+    // A tool window, which task bars do not list, also while it stays on top.
+    EXPECT_EQ(Bar->windowType(), Qt::Tool);
+    Bar->actSetOnTop.trigger();
+    EXPECT_EQ(Bar->windowType(), Qt::Tool);
+    Bar->actClearOnTop.trigger();
+    // The logo lies within the strip and over the edit.
+    const QRect logo = Bar->cxImgLogo1->geometry();
+    EXPECT_TRUE(Bar->VisibleRect().contains(logo)) << logo.x() << "," << logo.width();
+    EXPECT_TRUE(logo.intersects(Bar->beSearch->geometry()));
+    EXPECT_TRUE(Bar->VisibleRect().contains(Bar->beSearch->geometry()));
     EXPECT_FALSE(Bar->cxImgLogo1->isHidden());
     EXPECT_TRUE(Bar->cxImgLogo->isHidden());
     EXPECT_TRUE(Bar->cxBtnDial->isHidden());
@@ -195,6 +210,11 @@ TEST_F(SearchBarTest, ShowsAtTheBottomRightWithTheLogoAndTheStripOnly)
         menu << action->text();
     EXPECT_EQ(menu,
               QStringList({"Hide", "", "View Contact", "Dial", "", "Set On Top", "Clear On Top"}));
+    for (const QAction* action : Bar->popSearch.actions())
+    {
+        if (!action->isSeparator())
+            EXPECT_FALSE(action->icon().isNull()) << action->text().toStdString();
+    }
 }
 
 TEST_F(SearchBarTest, TypingSearchesAndShowsTheGroupedRows)
@@ -497,4 +517,40 @@ TEST_F(SearchBarTest, DraggingTheListTakesTheBarAlong)
     QCoreApplication::processEvents();
     EXPECT_EQ(Results->frameGeometry().bottom(), Work().y() + Work().height() - 1);
     EXPECT_EQ(Bar->y(), Results->y() - Bar->VisibleRect().height());
+}
+
+TEST_F(SearchBarTest, TheLogoIsDrawnInTheSkinsColours)
+{
+    ShowBar();
+    const QColor hint(250, 20, 20);
+    QPalette palette = Bar->palette();
+    palette.setColor(QPalette::PlaceholderText, hint);
+    Bar->setPalette(palette);
+    QCoreApplication::processEvents();
+    for (QLabel* overlay : {Bar->cxImgLogo, Bar->cxImgLogo1, Bar->cxImgReindexing})
+    {
+        const QImage picture = overlay->pixmap().toImage();
+        ASSERT_EQ(picture.size(), QSize(198, 20));
+        bool hintColoured = false;
+        for (int y = 0; y < picture.height() && !hintColoured; ++y)
+            for (int x = 28; x < picture.width() && !hintColoured; ++x)
+            {
+                const QRgb pixel = picture.pixel(x, y);
+                hintColoured = qRed(pixel) > 150 && qGreen(pixel) * 3 < qRed(pixel) &&
+                               qBlue(pixel) * 3 < qRed(pixel);
+            }
+        EXPECT_TRUE(hintColoured) << overlay->objectName().toStdString();
+        // The edit's own frame shows around the text: no ground of its own.
+        EXPECT_EQ(qAlpha(picture.pixel(0, 0)), 0);
+        EXPECT_EQ(qAlpha(picture.pixel(197, 19)), 0);
+    }
+}
+
+// Last in this file: it leaves a skin applied. A skin's style sheet asks line
+// edits for more height than the strip has; the search edit keeps to it.
+TEST_F(SearchBarTest, TheEditKeepsToTheStripUnderASkin)
+{
+    SkinDLL()->DoLoadSkin("Blue", "BLUE");
+    ShowBar();
+    EXPECT_TRUE(Bar->VisibleRect().contains(Bar->beSearch->geometry())) << Bar->beSearch->height();
 }

@@ -543,6 +543,45 @@ TEST_F(TableTest, FieldsDeclaredBeforeOpenKeepTheirHandlers)
     EXPECT_EQ(changes, QStringList{"Anna"});
 }
 
+struct TOwnWidthCase
+{
+    const char* Name;
+    int Declared; // the width AddField gets
+    int Expected; // the field's width after the open (the column holds 20)
+};
+
+class OwnWidthTest : public TableTest, public ::testing::WithParamInterface<TOwnWidthCase>
+{
+};
+
+TEST_P(OwnWidthTest, AFieldKeepsItsOwnNarrowerWidthAcrossReopens)
+{
+    const TOwnWidthCase& c = GetParam();
+    TABSTable contacts(&FDb.Database());
+    contacts.SetTableName("contacts");
+    TField& name = contacts.AddField("name", c.Declared);
+    for (int open = 0; open < 2; ++open)
+    {
+        contacts.Open();
+        EXPECT_EQ(name.Size(), c.Expected) << "open " << open;
+        contacts.Append();
+        name.SetAsString(QString(c.Expected + 1, 'x'));
+        EXPECT_THROW(contacts.Post(), EDatabaseError);
+        contacts.Cancel();
+        contacts.Append();
+        name.SetAsString(QString(c.Expected, 'x'));
+        contacts.Post();
+        contacts.Close();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, OwnWidthTest,
+                         ::testing::Values(TOwnWidthCase{"Narrower", 10, 10},
+                                           TOwnWidthCase{"None", 0, 20},
+                                           // never wider than the column
+                                           TOwnWidthCase{"Wider", 30, 20}),
+                         [](const auto& aInfo) { return std::string(aInfo.param.Name); });
+
 TEST_F(TableTest, TransactionRollsBackUnlessCommitted)
 {
     {
