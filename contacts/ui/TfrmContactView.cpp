@@ -83,37 +83,6 @@ TfrmContactView* frmContactView = nullptr;
 
 namespace
 {
-// Pictures of the commands in the shared command image lists.
-enum TCommandPicture
-{
-    cpContactNew = 80,
-    cpContactDelete,
-    cpContactFirst,
-    cpContactPrev,
-    cpContactNext,
-    cpContactLast,
-    cpImportOutlook,
-    cpExportOutlook,
-    cpCities,
-    cpStates,
-    cpTagFilterOn, // 90: the status bar's tag filter item while it filters
-    cpCompanies,
-    cpTags,
-    cpShowSearchBar,
-    cpHideSearchBar,
-    cpOptions,
-    cpAdmin,
-    cpAbout,
-    cpExit,
-    cpDBBackup,
-    cpDBRestore,
-    cpDBRepair,
-    cpDBCompact,
-    cpDBRestoreEmpty,
-    cpPrintCurrent,
-    cpPrintAll
-};
-constexpr int cpTagFilterOff = 2;
 
 constexpr int DisabledAlpha = 105;
 constexpr int ContactPanelMinHeight = 297;
@@ -253,7 +222,7 @@ QWidget* TfrmContactView::CreateContactsPanel()
     beContacts = new QLineEdit;
     beContacts->setObjectName(QStringLiteral("beContacts"));
     beContacts->setClearButtonEnabled(true);
-    beContacts->addAction(QIcon(QPixmap::fromImage(CommandPicture(cpTagFilterOn, 16, psNormal))),
+    beContacts->addAction(QIcon(QPixmap::fromImage(CommandPicture(cpTypingFilter, 16, psNormal))),
                           QLineEdit::LeadingPosition);
     connect(beContacts, &QLineEdit::textChanged, this, &TfrmContactView::beContactsChange);
     cards->addWidget(beContacts);
@@ -446,7 +415,7 @@ void TfrmContactView::CreateActions()
         {&actContactDelete, "actContactDelete", "Contacts", "Delete", cpContactDelete,
          &TfrmContactView::actContactDeleteExecute},
         {&actContactFirst, "actContactFirst", "Contacts", "First", cpContactFirst, nullptr},
-        {&actContactPrev, "actContactPrev", "Contacts", "Previous", cpContactPrev, nullptr},
+        {&actContactPrev, "actContactPrev", "Contacts", "Previous", cpContactPrevious, nullptr},
         {&actContactNext, "actContactNext", "Contacts", "Next", cpContactNext, nullptr},
         {&actContactLast, "actContactLast", "Contacts", "Last", cpContactLast, nullptr},
         {&actImportOutlookEx, "actImportOutlookEx", "Outlook", "Import From Outlook",
@@ -465,17 +434,17 @@ void TfrmContactView::CreateActions()
          &TfrmContactView::actHideSearchBarExecute},
         {&actOptions, "actOptions", "General", "Options", cpOptions,
          &TfrmContactView::actOptionsExecute},
-        {&actAdmin, "actAdmin", "General", "Administration", cpAdmin,
+        {&actAdmin, "actAdmin", "General", "Administration", cpAdministration,
          &TfrmContactView::actAdminExecute},
         {&actAboutContacts, "actAboutContacts", "General", "About", cpAbout,
          &TfrmContactView::actAboutContactsExecute},
         {&actExit, "actExit", "General", "Exit", cpExit, &TfrmContactView::actExitExecute},
-        {&actDBBackup, "actDBBackup", "Database", "Backup Database", cpDBBackup, nullptr},
-        {&actDBRestore, "actDBRestore", "Database", "Restore Database", cpDBRestore,
+        {&actDBBackup, "actDBBackup", "Database", "Backup Database", cpBackupDatabase, nullptr},
+        {&actDBRestore, "actDBRestore", "Database", "Restore Database", cpRestoreDatabase,
          &TfrmContactView::actDBRestoreExecute},
-        {&actDBRepair, "actDBRepair", "Database", "Repair Database", cpDBRepair, nullptr},
-        {&actDBCompact, "actDBCompact", "Database", "Compact Database", cpDBCompact, nullptr},
-        {&actDBRestoreEmpty, "actDBRestoreEmpty", "Database", "Empty Database", cpDBRestoreEmpty,
+        {&actDBRepair, "actDBRepair", "Database", "Repair Database", cpRepairDatabase, nullptr},
+        {&actDBCompact, "actDBCompact", "Database", "Compact Database", cpCompactDatabase, nullptr},
+        {&actDBRestoreEmpty, "actDBRestoreEmpty", "Database", "Empty Database", cpEmptyDatabase,
          &TfrmContactView::actDBRestoreEmptyExecute},
         {&actPrintCurrent, "actPrintCurrent", "Print", "Print Current", cpPrintCurrent,
          &TfrmContactView::actPrintCurrentExecute},
@@ -2049,7 +2018,7 @@ void TfrmContactView::ShowTagFilterState(bool aOn)
     dxBSFilterTag->setToolTip(QStringLiteral("<b>Filter Tag</b><br>Tag Filter is ") + state);
     dxBSFilterTag->setText(aOn ? FCategoryName : QString());
     dxBSFilterTag->setToolButtonStyle(aOn ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);
-    dxBSFilterTag->setIcon(CommandIcon(aOn ? cpTagFilterOn : cpTagFilterOff));
+    dxBSFilterTag->setIcon(CommandIcon(cpFilterTag));
     dxBSTagText->setText(FCategoryName);
 }
 
