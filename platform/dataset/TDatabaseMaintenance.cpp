@@ -222,7 +222,8 @@ bool TDatabaseMaintenance::Compact()
             }
         }
         throw EDatabaseError(
-            QStringLiteral("Cannot compact the database: another program keeps writing to it"));
+            QStringLiteral("Cannot compact the database: another program keeps writing to it"),
+            SQLITE_BUSY);
     }
     catch (const TCancelled&)
     {
@@ -427,7 +428,8 @@ QStringList TDatabaseMaintenance::Repair()
             throw TCancelled();
         if (!done)
             throw EDatabaseError(
-                QStringLiteral("Cannot repair the database: another program wrote to it"));
+                QStringLiteral("Cannot repair the database: another program wrote to it"),
+                SQLITE_BUSY);
         ReportDone();
     }
     catch (const TCancelled&)
@@ -436,4 +438,120 @@ QStringList TDatabaseMaintenance::Repair()
         log = QStringList{QStringLiteral("Repair cancelled")};
     }
     return log;
+}
+
+QStringList TDatabaseMaintenance::Check(const QString& aFileName)
+{
+    if (!QFileInfo(aFileName).isFile())
+        return {QStringLiteral("The file %1 does not exist").arg(aFileName)};
+    QStringList problems;
+    try
+    {
+        SQLite::Database connection(aFileName.toStdString(), SQLite::OPEN_READONLY);
+        sqlite3* handle = connection.getHandle();
+        TStatementPtr check = PrepareStatement(handle, QStringLiteral("PRAGMA quick_check"));
+        int result;
+        while ((result = sqlite3_step(check.get())) == SQLITE_ROW)
+            problems << ColumnText(check.get(), 0);
+        if (result != SQLITE_DONE)
+            problems << QString::fromUtf8(sqlite3_errmsg(handle));
+    }
+    catch (const std::exception& error)
+    {
+        problems << QString::fromUtf8(error.what());
+    }
+    if (problems == QStringList{QStringLiteral("ok")})
+        problems.clear();
+    return problems;
+}
+
+namespace
+{
+// The file's schema is read, which also rolls back a transaction left by a
+// program that died; the engine's code of the failure, SQLITE_OK when sound.
+int ProbeDatabase(sqlite3* aConnection)
+{
+    sqlite3_stmt* statement = nullptr;
+    int result = sqlite3_prepare_v2(aConnection, "SELECT count(*) FROM sqlite_master", -1,
+                                    &statement, nullptr);
+    TStatementPtr owned(statement);
+    if (result == SQLITE_OK)
+        result = sqlite3_step(statement);
+    return result == SQLITE_ROW ? SQLITE_OK : result & 0xff;
+}
+
+[[noreturn]] void RaiseInUse(const QString& aFileName)
+{
+    throw EDatabaseError(
+        QStringLiteral("The database %1 is in use by another program").arg(aFileName), SQLITE_BUSY);
+}
+} // namespace
+
+void TDatabaseMaintenance::Restore(const QString& aSource, const TCopyProgress& aProgress)
+{
+    if (!QFileInfo(aSource).isFile())
+        throw EDatabaseError(QStringLiteral("The file %1 does not exist").arg(aSource));
+    // The source is held at one state for the whole copy.
+    std::unique_ptr<SQLite::Database> source = OpenConnection(aSource, false, FBusyTimeoutMs);
+    ExecuteSql(source->getHandle(), QStringLiteral("BEGIN"));
+    if (const int result = ProbeDatabase(source->getHandle()); result != SQLITE_OK)
+        RaiseSqlite(source->getHandle(), result,
+                    QStringLiteral("Cannot read the database %1").arg(aSource));
+
+    std::unique_ptr<SQLite::Database> target;
+    try
+    {
+        target = std::make_unique<SQLite::Database>(
+            FFileName.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, FBusyTimeoutMs);
+    }
+    catch (const std::exception& error)
+    {
+        RaiseWrapped(error, QStringLiteral("Cannot open database %1").arg(FFileName));
+    }
+    sqlite3* handle = target->getHandle();
+    int probe = ProbeDatabase(handle);
+    if (probe == SQLITE_BUSY || probe == SQLITE_LOCKED)
+        RaiseInUse(FFileName);
+    if (probe == SQLITE_NOTADB || probe == SQLITE_CORRUPT)
+    {
+        // What is there is no database that anyone could use; the engine
+        // empties it under its own locks, journal and all, and the content
+        // goes in below.
+        sqlite3_db_config(handle, SQLITE_DBCONFIG_RESET_DATABASE, 1, nullptr);
+        const int result = sqlite3_exec(handle, "VACUUM", nullptr, nullptr, nullptr);
+        sqlite3_db_config(handle, SQLITE_DBCONFIG_RESET_DATABASE, 0, nullptr);
+        if ((result & 0xff) == SQLITE_BUSY)
+            RaiseInUse(FFileName);
+        CheckSqlite(handle, result, QStringLiteral("Cannot restore the database"));
+    }
+    else if (probe != SQLITE_OK)
+    {
+        RaiseSqlite(handle, probe, QStringLiteral("Cannot open database %1").arg(FFileName));
+    }
+
+    // One write transaction of the engine: the file is never half-written,
+    // and every connection to it, in any program, reads the new content next.
+    TBackupPtr backup(sqlite3_backup_init(handle, "main", source->getHandle(), "main"));
+    if (!backup)
+        RaiseSqlite(handle, sqlite3_errcode(handle), QStringLiteral("Cannot restore the database"));
+    const qint64 pageSize = PragmaInteger(source->getHandle(), "page_size");
+    // About a megabyte a step, so that the progress moves.
+    const int pagesPerStep = int(std::max<qint64>(1, (1 << 20) / std::max<qint64>(1, pageSize)));
+    int result;
+    do
+    {
+        result = sqlite3_backup_step(backup.get(), pagesPerStep);
+        if ((result & 0xff) == SQLITE_BUSY || (result & 0xff) == SQLITE_LOCKED)
+            RaiseInUse(FFileName); // finishing the backup rolls the file back
+        if (result != SQLITE_OK && result != SQLITE_DONE)
+            RaiseSqlite(handle, result, QStringLiteral("Cannot restore the database"));
+        if (aProgress)
+        {
+            const qint64 total = sqlite3_backup_pagecount(backup.get());
+            aProgress((total - sqlite3_backup_remaining(backup.get())) * pageSize,
+                      total * pageSize);
+        }
+    } while (result != SQLITE_DONE);
+    result = sqlite3_backup_finish(backup.release());
+    CheckSqlite(handle, result, QStringLiteral("Cannot restore the database"));
 }
