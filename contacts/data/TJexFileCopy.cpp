@@ -19,14 +19,67 @@ bool WriteBlock(QSaveFile& aFile, const QByteArray& aData)
     return again == aData.size() - written;
 }
 
-// Reads up to aSize bytes, trying once more when a read delivers nothing.
-QByteArray ReadBlock(QFile& aFile, qint64 aSize)
+// The source: the file itself, or a reader given by the caller. Reads go
+// to the source a megabyte at a time and are handed out block by block, so
+// small blocks cost no more system calls than large ones.
+class TSource
 {
-    QByteArray data = aFile.read(aSize);
-    if (data.isEmpty() && aSize > 0)
-        data = aFile.read(aSize);
-    return data;
-}
+public:
+    TSource(const QString& aFileName, const TJexFileCopy::TSourceReader& aReader, qint64 aSize)
+        : FFile(aFileName), FReader(aReader), FSize(aSize)
+    {
+        FOpened = FReader ? true : QFileInfo(aFileName).isFile() && FFile.open(QIODevice::ReadOnly);
+        if (!FReader && FOpened)
+            FSize = FFile.size();
+    }
+    bool Opened() const { return FOpened; }
+    qint64 Size() const { return FSize; }
+    qint64 Pos() const { return FPos; }
+
+    // Reads up to aSize bytes, trying once more when a read delivers nothing.
+    QByteArray ReadBlock(qint64 aSize)
+    {
+        QByteArray data = Take(aSize);
+        if (data.isEmpty() && aSize > 0)
+            data = Take(aSize);
+        FPos += data.size();
+        return data;
+    }
+
+private:
+    static constexpr qint64 kReadAhead = 1 << 20;
+
+    QByteArray Take(qint64 aSize)
+    {
+        if (FAhead.size() - FAheadPos < aSize)
+        {
+            FAhead.remove(0, FAheadPos);
+            FAheadPos = 0;
+            FAhead += Read(qMax(aSize, kReadAhead) - FAhead.size());
+        }
+        const QByteArray data = FAhead.mid(FAheadPos, aSize);
+        FAheadPos += data.size();
+        return data;
+    }
+
+    QByteArray Read(qint64 aSize)
+    {
+        if (!FReader)
+            return FFile.read(aSize);
+        QByteArray data(aSize, Qt::Uninitialized);
+        const qint64 read = FReader(FPos + (FAhead.size() - FAheadPos), data.data(), aSize);
+        data.resize(qMax<qint64>(0, read));
+        return data;
+    }
+
+    QFile FFile;
+    const TJexFileCopy::TSourceReader& FReader;
+    qint64 FSize = 0;
+    qint64 FPos = 0;
+    QByteArray FAhead;
+    qint64 FAheadPos = 0;
+    bool FOpened = false;
+};
 } // namespace
 
 TJexFileCopy::TJexFileCopy(const QString& aFileName, const QString& aDestFileName, int aKB)
@@ -45,12 +98,11 @@ void TJexFileCopy::CopyFile(const QString& aFileName, const QString& aDestFileNa
     const TNotifyEvent onCopyEnd = OnCopyEnd;
     {
         const qint64 block = qMax<qint64>(1, FKb) * 1024;
-        QFile source(aFileName);
-        const bool opened = QFileInfo(aFileName).isFile() && source.open(QIODevice::ReadOnly);
+        TSource source(aFileName, FReader, FReaderSize);
         QSaveFile dest(aDestFileName);
-        if (opened && dest.open(QIODevice::WriteOnly))
+        if (source.Opened() && dest.open(QIODevice::WriteOnly))
         {
-            const qint64 size = source.size();
+            const qint64 size = source.Size();
             const int blocks = static_cast<int>(qMin<qint64>(size / block, INT_MAX - 2));
             int current = 1;
             bool failed = false;
@@ -59,7 +111,7 @@ void TJexFileCopy::CopyFile(const QString& aFileName, const QString& aDestFileNa
                 OnFileCopyStart(this, aFileName, aDestFileName, current, blocks);
             auto copyPiece = [&](qint64 aLength)
             {
-                const QByteArray data = ReadBlock(source, aLength);
+                const QByteArray data = source.ReadBlock(aLength);
                 readFailed = data.size() != aLength;
                 if (readFailed || !WriteBlock(dest, data))
                 {
@@ -72,10 +124,10 @@ void TJexFileCopy::CopyFile(const QString& aFileName, const QString& aDestFileNa
                     OnFileCopy(this, aFileName, aDestFileName, current, blocks);
             };
             // A block that cannot be read ends the copy; one written short does not.
-            while (!readFailed && size - source.pos() >= block)
+            while (!readFailed && size - source.Pos() >= block)
                 copyPiece(block);
-            if (!readFailed && size - source.pos() > 0)
-                copyPiece(size - source.pos());
+            if (!readFailed && size - source.Pos() > 0)
+                copyPiece(size - source.Pos());
             if (failed)
                 dest.cancelWriting();
             if (!dest.commit() && !failed && OnFileError)
