@@ -7,8 +7,10 @@
 
 namespace
 {
+constexpr qint64 kChunk = 1 << 20;
+
 // Writes the bytes, once more for a short write; false when still short.
-bool WriteBlock(QSaveFile& aFile, const QByteArray& aData)
+bool WriteAll(QSaveFile& aFile, const QByteArray& aData)
 {
     qint64 written = aFile.write(aData);
     if (written < 0)
@@ -36,40 +38,39 @@ public:
     qint64 Size() const { return FSize; }
     qint64 Pos() const { return FPos; }
 
-    // Reads up to aSize bytes, trying once more when a read delivers nothing.
-    QByteArray ReadBlock(qint64 aSize)
+    // Up to aSize bytes at *aData, valid until the next call; a read that
+    // delivers nothing is tried once more.
+    qint64 ReadBlock(qint64 aSize, const char** aData)
     {
-        QByteArray data = Take(aSize);
-        if (data.isEmpty() && aSize > 0)
-            data = Take(aSize);
-        FPos += data.size();
-        return data;
+        qint64 length = Take(aSize, aData);
+        if (length == 0 && aSize > 0)
+            length = Take(aSize, aData);
+        FPos += length;
+        return length;
     }
 
 private:
-    static constexpr qint64 kReadAhead = 1 << 20;
-
-    QByteArray Take(qint64 aSize)
+    qint64 Take(qint64 aSize, const char** aData)
     {
         if (FAhead.size() - FAheadPos < aSize)
         {
             FAhead.remove(0, FAheadPos);
             FAheadPos = 0;
-            FAhead += Read(qMax(aSize, kReadAhead) - FAhead.size());
+            Fill(qMax(aSize, kChunk) - FAhead.size());
         }
-        const QByteArray data = FAhead.mid(FAheadPos, aSize);
-        FAheadPos += data.size();
-        return data;
+        const qint64 length = qMin(aSize, FAhead.size() - FAheadPos);
+        *aData = FAhead.constData() + FAheadPos;
+        FAheadPos += length;
+        return length;
     }
 
-    QByteArray Read(qint64 aSize)
+    void Fill(qint64 aSize)
     {
-        if (!FReader)
-            return FFile.read(aSize);
-        QByteArray data(aSize, Qt::Uninitialized);
-        const qint64 read = FReader(FPos + (FAhead.size() - FAheadPos), data.data(), aSize);
-        data.resize(qMax<qint64>(0, read));
-        return data;
+        const qint64 had = FAhead.size();
+        FAhead.resize(had + aSize);
+        const qint64 read = FReader ? FReader(FPos + had, FAhead.data() + had, aSize)
+                                    : FFile.read(FAhead.data() + had, aSize);
+        FAhead.resize(had + qMax<qint64>(0, read));
     }
 
     QFile FFile;
@@ -109,15 +110,34 @@ void TJexFileCopy::CopyFile(const QString& aFileName, const QString& aDestFileNa
             bool readFailed = false;
             if (OnFileCopyStart)
                 OnFileCopyStart(this, aFileName, aDestFileName, current, blocks);
-            auto copyPiece = [&](qint64 aLength)
+            // Blocks are gathered and written a megabyte at a time.
+            QByteArray pending;
+            pending.reserve(kChunk);
+            auto flush = [&]
             {
-                const QByteArray data = source.ReadBlock(aLength);
-                readFailed = data.size() != aLength;
-                if (readFailed || !WriteBlock(dest, data))
+                if (!failed && !pending.isEmpty() && !WriteAll(dest, pending))
                 {
                     failed = true;
                     if (OnFileError)
                         OnFileError(this, aFileName, aDestFileName);
+                }
+                pending.resize(0);
+            };
+            auto copyPiece = [&](qint64 aLength)
+            {
+                const char* data = nullptr;
+                const qint64 length = source.ReadBlock(aLength, &data);
+                pending.append(data, length);
+                readFailed = length != aLength;
+                if (readFailed)
+                {
+                    failed = true;
+                    if (OnFileError)
+                        OnFileError(this, aFileName, aDestFileName);
+                }
+                else if (pending.size() >= kChunk)
+                {
+                    flush();
                 }
                 ++current;
                 if (OnFileCopy)
@@ -128,6 +148,7 @@ void TJexFileCopy::CopyFile(const QString& aFileName, const QString& aDestFileNa
                 copyPiece(block);
             if (!readFailed && size - source.Pos() > 0)
                 copyPiece(size - source.Pos());
+            flush();
             if (failed)
                 dest.cancelWriting();
             if (!dest.commit() && !failed && OnFileError)

@@ -1,10 +1,12 @@
 #include "TDatabaseMaintenance.h"
 
 #include "EDatabaseError.h"
+#include "TDatabaseSnapshot.h"
 #include "uSqliteHelpers.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QTemporaryFile>
 #include <QtEndian>
 #include <limits>
@@ -18,14 +20,19 @@ struct TBackupDeleter
 using TBackupPtr = std::unique_ptr<sqlite3_backup, TBackupDeleter>;
 
 // The engine counts every commit in the file header; a different count means
-// another program wrote to the file.
-quint32 FileChangeCounter(const QString& aFileName)
+// another program wrote to the file. Read through the connection's own file
+// handle: opening and closing a second handle on the file would drop every
+// lock this process holds on it, the write lock of a running copy included.
+quint32 FileChangeCounter(sqlite3* aConnection)
 {
-    QFile file(aFileName);
-    if (!file.open(QIODevice::ReadOnly) || !file.seek(24))
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(aConnection, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK ||
+        !file || !file->pMethods)
         return 0;
-    const QByteArray bytes = file.read(4);
-    return bytes.size() == 4 ? qFromBigEndian<quint32>(bytes.constData()) : 0;
+    unsigned char bytes[4] = {};
+    if (file->pMethods->xRead(file, bytes, 4, 24) != SQLITE_OK)
+        return 0;
+    return qFromBigEndian<quint32>(bytes);
 }
 
 qint64 PragmaInteger(sqlite3* aConnection, const QString& aPragma)
@@ -114,6 +121,34 @@ void TDatabaseMaintenance::ReportDone()
         FProgress(100);
 }
 
+void TDatabaseMaintenance::KeepCopy(const QString& aCopy) const
+{
+    // Read under the engine's read lock and through its handle, like a backup.
+    try
+    {
+        TDatabaseSnapshot snapshot(FFileName, FBusyTimeoutMs);
+        QSaveFile copy(aCopy);
+        if (!copy.open(QIODevice::WriteOnly))
+            return;
+        QByteArray block(1 << 20, Qt::Uninitialized);
+        for (qint64 offset = 0; offset < snapshot.Size();)
+        {
+            const qint64 read = snapshot.Read(offset, block.data(), block.size());
+            if (read <= 0 || copy.write(block.constData(), read) != read)
+            {
+                copy.cancelWriting();
+                break;
+            }
+            offset += read;
+        }
+        copy.commit();
+    }
+    catch (const EDatabaseError&)
+    {
+        // The copy is a courtesy; the repair goes on without it.
+    }
+}
+
 void TDatabaseMaintenance::CheckFileExists() const
 {
     if (!QFileInfo(FFileName).isFile())
@@ -133,9 +168,8 @@ namespace
 // target's change counter when the source was made; when another program has
 // written since, the copy is dropped and false returned (the caller starts
 // again). aReport gets 0..100 and may stop the copy by returning false.
-bool CopyPagesOver(sqlite3* aSource, sqlite3* aTarget, const QString& aTargetFile,
-                   quint32 aExpectedCounter, const std::function<bool(int)>& aReport,
-                   bool* aCancelled)
+bool CopyPagesOver(sqlite3* aSource, sqlite3* aTarget, quint32 aExpectedCounter,
+                   const std::function<bool(int)>& aReport, bool* aCancelled)
 {
     *aCancelled = false;
     TBackupPtr backup(sqlite3_backup_init(aTarget, "main", aSource, "main"));
@@ -145,7 +179,7 @@ bool CopyPagesOver(sqlite3* aSource, sqlite3* aTarget, const QString& aTargetFil
     int result = sqlite3_backup_step(backup.get(), 0);
     if (result != SQLITE_OK && result != SQLITE_DONE)
         RaiseSqlite(aTarget, result, QStringLiteral("Cannot replace the file"));
-    if (FileChangeCounter(aTargetFile) != aExpectedCounter)
+    if (FileChangeCounter(aTarget) != aExpectedCounter)
         return false;
     do
     {
@@ -185,7 +219,7 @@ bool TDatabaseMaintenance::Compact()
                 1, (PragmaInteger(handle, "page_count") - PragmaInteger(handle, "freelist_count")) *
                        pageSize);
             std::unique_ptr<QTemporaryFile> work = CreateWorkFile(WorkFileName("compact"));
-            const quint32 counter = FileChangeCounter(FFileName);
+            const quint32 counter = FileChangeCounter(handle);
 
             // Step 1 (0..70 %): a packed copy; its growing size tells the progress.
             bool cancelled = false;
@@ -211,7 +245,7 @@ bool TDatabaseMaintenance::Compact()
             std::unique_ptr<SQLite::Database> packed =
                 OpenConnection(work->fileName(), false, FBusyTimeoutMs);
             const bool done = CopyPagesOver(
-                packed->getHandle(), handle, FFileName, counter,
+                packed->getHandle(), handle, counter,
                 [&](int aPercent) { return TryReport(70 + aPercent * 30 / 100); }, &cancelled);
             if (cancelled)
                 throw TCancelled();
@@ -242,7 +276,7 @@ QStringList TDatabaseMaintenance::Repair()
         std::unique_ptr<SQLite::Database> original =
             OpenConnection(FFileName, false, FBusyTimeoutMs);
         sqlite3* source = original->getHandle();
-        const quint32 counter = FileChangeCounter(FFileName);
+        const quint32 counter = FileChangeCounter(source);
 
         // Step 1 (0..20 %): check.
         bool cancelled = false;
@@ -416,13 +450,12 @@ QStringList TDatabaseMaintenance::Repair()
         if (!log.isEmpty())
         {
             const QString keep = FFileName + ".damaged";
-            QFile::remove(keep);
-            QFile::copy(FFileName, keep);
+            KeepCopy(keep);
         }
 
         // Step 3 (80..100 %): the rebuilt pages replace the damaged ones.
         const bool done = CopyPagesOver(
-            target, source, FFileName, counter,
+            target, source, counter,
             [&](int aPercent) { return TryReport(80 + aPercent * 20 / 100); }, &cancelled);
         if (cancelled)
             throw TCancelled();

@@ -37,6 +37,8 @@ private:
     bool TryReport(int aPercent);
     void ReportDone();
     void CheckFileExists() const;
+    // A copy of the file as it is, beside it (the damaged original of a repair).
+    void KeepCopy(const QString& aCopy) const;
     QString WorkFileName(const QString& aKind) const;
 
     QString FFileName;
