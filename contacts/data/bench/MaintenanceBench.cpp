@@ -108,12 +108,22 @@ int main(int argc, char** argv)
             QProcess::execute("cp", {database, copy});
         });
     const double plainCp = std::min(cp, cpAgain);
+    // A restore must reach the disk before it reports success; so does this.
+    const double cpSync = BestOfThree(
+        [&]
+        {
+            QFile::remove(copy);
+            QProcess::execute("cp", {database, copy});
+            QProcess::execute("sync", {copy});
+        });
     std::printf("database            %8.1f MB\n", size / 1048576.0);
     std::printf("cp                  %8.1f ms\n", plainCp);
     std::printf("backup              %8.1f ms  %5.2fx cp\n", backup, backup / plainCp);
     std::printf("  the check alone   %8.1f ms\n", check);
     std::printf("  the copy alone    %8.1f ms\n", bareCopy);
-    std::printf("restore             %8.1f ms  %5.2fx cp\n", restore, restore / plainCp);
+    std::printf("cp, then sync       %8.1f ms\n", cpSync);
+    std::printf("restore             %8.1f ms  %5.2fx cp, %5.2fx cp and sync\n", restore,
+                restore / plainCp, restore / cpSync);
     for (const TSeenDialog& seen : spy.Seen())
         std::printf("dialog: %s %s\n", qPrintable(seen.Headline), qPrintable(seen.Text));
     dmZubOptions = nullptr;
