@@ -7,8 +7,8 @@ class TJexFileCopy;
 
 using TOnFileCopyEvent = std::function<void(TJexFileCopy* Sender, const QString& aFileName,
                                             const QString& aDestFileName, int Current, int Total)>;
-using TOnFileErrorEvent =
-    std::function<void(TJexFileCopy* Sender, const QString& aFileName, const QString& aDestFileName)>;
+using TOnFileErrorEvent = std::function<void(TJexFileCopy* Sender, const QString& aFileName,
+                                             const QString& aDestFileName)>;
 using TNotifyEvent = std::function<void(TJexFileCopy* Sender)>;
 
 // Copies one file to another in blocks of a chosen size and reports the
@@ -28,6 +28,18 @@ public:
     QString DestFileName() const { return FDestFileName; }
     void SetDestFileName(const QString& aValue) { FDestFileName = aValue; }
 
+    // Reads up to aLength bytes of the source from aOffset; the number read,
+    // -1 on an error.
+    using TSourceReader = std::function<qint64(qint64 aOffset, char* aBuffer, qint64 aLength)>;
+    // Takes the source's aSize bytes from aReader instead of opening
+    // FileName, which then only names the source in the events. A database
+    // copy reads through the engine's own handle this way.
+    void SetSourceReader(TSourceReader aReader, qint64 aSize)
+    {
+        FReader = std::move(aReader);
+        FReaderSize = aSize;
+    }
+
     TOnFileCopyEvent OnFileCopyStart;
     TOnFileCopyEvent OnFileCopy;
     TOnFileErrorEvent OnFileError;
@@ -42,4 +54,6 @@ private:
     QString FFileName;
     QString FDestFileName;
     int FKb;
+    TSourceReader FReader;
+    qint64 FReaderSize = 0;
 };

@@ -5,6 +5,7 @@
 
 #include "EDatabaseError.h"
 #include "TContactsSchema.h"
+#include "TDatabaseSnapshot.h"
 #include "TJexFileCopy.h"
 #include "TQorApplication.h"
 #include "TdmZubOptions.h"
@@ -16,11 +17,16 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
 
 TdmABSData* dmABSData = nullptr;
 
@@ -48,6 +54,17 @@ QString CommaText(const QStringList& aItems)
 void PumpMessages()
 {
     QCoreApplication::processEvents();
+}
+
+// Copies report every kilobyte, hundreds of thousands of times for a large
+// file: the window is kept alive about once a frame, not for every block.
+bool CopyPumpDue()
+{
+    static QElapsedTimer last;
+    if (last.isValid() && last.elapsed() < 15)
+        return false;
+    last.start();
+    return true;
 }
 
 // The picture fitted into 16 by 16 pixels, keeping its shape.
@@ -818,6 +835,9 @@ void TdmABSData::FileCopyStart(int Current, int Total)
 
 void TdmABSData::FileCopyProgress(int Current, int /*Total*/)
 {
+    // The bar moves with the pumps; in between nobody could see it move.
+    if (!CopyPumpDue())
+        return;
     if (FDBOperationForm)
     {
         FDBOperationForm->StepTo(Current);
@@ -848,12 +868,19 @@ void TdmABSData::FileCopyEnd()
     FFileCopy.reset();
 }
 
-bool TdmABSData::RunFileCopy(const QString& aSource, const QString& aDest)
+bool TdmABSData::RunFileCopy(const QString& aSource, const QString& aDest,
+                             const TDatabaseSnapshot* aSnapshot)
 {
     FCopyStarted = false;
     FCopyFailed = false;
     FFileCopy = std::make_unique<TJexFileCopy>(aSource, aDest, kCopyBlockKB);
     TJexFileCopy* copier = FFileCopy.get();
+    if (aSnapshot)
+    {
+        copier->SetSourceReader([aSnapshot](qint64 aOffset, char* aBuffer, qint64 aLength)
+                                { return aSnapshot->Read(aOffset, aBuffer, aLength); },
+                                aSnapshot->Size());
+    }
     copier->OnFileCopyStart = [this](TJexFileCopy*, const QString&, const QString&, int aCurrent,
                                      int aTotal) { FileCopyStart(aCurrent, aTotal); };
     copier->OnFileCopy = [this](TJexFileCopy*, const QString&, const QString&, int aCurrent,
@@ -865,6 +892,49 @@ bool TdmABSData::RunFileCopy(const QString& aSource, const QString& aDest)
     copier->Copy();
     FFileCopy.reset();
     return FCopyStarted && !FCopyFailed;
+}
+
+bool TdmABSData::RunRestore(const QString& aSource)
+{
+    // The progress counts 1 KB blocks, as for a file copy.
+    constexpr qint64 block = kCopyBlockKB * 1024;
+    const int blocks = int(std::min<qint64>(QFileInfo(aSource).size() / block, INT_MAX - 2));
+    bool started = false;
+    try
+    {
+        AssignDatabaseFile();
+        dbZubAbsolute.RestoreFrom(
+            aSource,
+            [&](qint64 aDone, qint64)
+            {
+                if (!started)
+                {
+                    started = true;
+                    FileCopyStart(1, blocks);
+                }
+                FileCopyProgress(int(std::min<qint64>(1 + aDone / block, INT_MAX)), blocks);
+            });
+    }
+    catch (const EDatabaseError& error)
+    {
+        CloseProgressWindow();
+        if (error.InUse())
+            ReportInUse(QStringLiteral("Restore Error"));
+        else
+            ShowErrorDialog(QStringLiteral("Error"), QStringLiteral("Restore Error"),
+                            QStringLiteral("Cannot Restore Database") + DatabaseText());
+        return false;
+    }
+    if (!started)
+        FileCopyStart(1, blocks);
+    FileCopyEnd();
+    return true;
+}
+
+void TdmABSData::ReportInUse(const QString& aHeadline) const
+{
+    ShowErrorDialog(QStringLiteral("Error"), aHeadline,
+                    QStringLiteral("The database is in use by another program") + DatabaseText());
 }
 
 // ---- backup, restore, repair, compaction --------------------------------
@@ -909,6 +979,23 @@ void TdmABSData::DeleteOldBackups(const QString& aNewBackup)
         QFile::remove(files.at(i));
 }
 
+void TdmABSData::RemoveStaleBackupWork(const QString& aBackupDir)
+{
+    // "<backup name>.<process id>.part", and the copier's own work file of it.
+    static const QRegularExpression workName(
+        QStringLiteral("^.+\\.(\\d+)\\.part(\\.[A-Za-z0-9]{6})?$"));
+    const QDir dir(aBackupDir);
+    for (const QString& name : dir.entryList({QStringLiteral("*.part*")}, QDir::Files))
+    {
+        const QRegularExpressionMatch match = workName.match(name);
+        if (!match.hasMatch())
+            continue;
+        const pid_t pid = pid_t(match.captured(1).toLongLong());
+        if (pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH)
+            QFile::remove(dir.filePath(name));
+    }
+}
+
 bool TdmABSData::BackupDatabase()
 {
     if (dbZubAbsolute.Connected())
@@ -919,14 +1006,55 @@ bool TdmABSData::BackupDatabase()
     const QString dest = backupDir + DBBackupName();
     if (!QDir().mkpath(backupDir))
         return false;
+    RemoveStaleBackupWork(backupDir);
+    if (!QFileInfo(source).isFile())
+        return false;
+    // Other programs may have the file open: the copy is taken while the
+    // engine's read lock keeps them from committing, so it is one committed
+    // state.
+    std::unique_ptr<TDatabaseSnapshot> snapshot;
+    try
+    {
+        snapshot = std::make_unique<TDatabaseSnapshot>(source, dbZubAbsolute.BusyTimeout());
+    }
+    catch (const EDatabaseError& error)
+    {
+        if (error.InUse())
+            ReportInUse(QStringLiteral("Backup Error"));
+        else
+            ShowErrorDialog(QStringLiteral("Error"), QStringLiteral("Backup Error"),
+                            QStringLiteral("Cannot Backup Database") + DatabaseText());
+        return false;
+    }
     ShowProgressWindow(QFileInfo(source).fileName() + QStringLiteral(" -> ") +
                            QFileInfo(dest).fileName(),
                        dboBackup, false);
-    const bool copied = RunFileCopy(source, dest);
+    // The copy is listed only once it is whole and sound: until then it has
+    // a name outside the backup mask, which tells the process that made it.
+    const QString work = dest + QStringLiteral(".%1.part").arg(QCoreApplication::applicationPid());
+    const bool copied = RunFileCopy(source, work, snapshot.get());
+    snapshot.reset();
+    if (!copied)
+    {
+        QFile::remove(work);
+        return false;
+    }
+    if (!TABSDatabase::CheckFile(work).isEmpty())
+    {
+        QFile::remove(work);
+        ShowErrorDialog(QStringLiteral("Error"), QStringLiteral("Backup Error"),
+                        QStringLiteral("The backup copy failed its check and was deleted: ") +
+                            dest + QStringLiteral("!"));
+        return false;
+    }
+    if (std::rename(QFile::encodeName(work).constData(), QFile::encodeName(dest).constData()) != 0)
+    {
+        QFile::remove(work);
+        return false;
+    }
     // The old backups go only once the new one is complete.
-    if (copied)
-        DeleteOldBackups(dest);
-    return copied;
+    DeleteOldBackups(dest);
+    return true;
 }
 
 bool TdmABSData::RestoreDatabase(bool aToEmpty)
@@ -950,13 +1078,19 @@ bool TdmABSData::RestoreDatabase(bool aToEmpty)
     const QString dest = DatabaseFileName();
     if (QFileInfo::exists(source) && QDir().mkpath(dmZubOptions->BackupPath()))
     {
-        ShowProgressWindow(QFileInfo(source).fileName() + QStringLiteral(" -> ") +
-                               QFileInfo(dest).fileName(),
-                           operation, false);
-        // A journal left by a crash belongs to the replaced file; the engine
-        // would play it back into the restored one.
-        if (RunFileCopy(source, dest))
-            QFile::remove(dest + QStringLiteral("-journal"));
+        if (!TABSDatabase::CheckFile(source).isEmpty())
+        {
+            ShowErrorDialog(QStringLiteral("Error"), QStringLiteral("Restore Error"),
+                            QStringLiteral("The file to restore from failed its check: ") + source +
+                                QStringLiteral("!"));
+        }
+        else
+        {
+            ShowProgressWindow(QFileInfo(source).fileName() + QStringLiteral(" -> ") +
+                                   QFileInfo(dest).fileName(),
+                               operation, false);
+            RunRestore(source);
+        }
     }
     return QFileInfo::exists(dest);
 }
@@ -970,6 +1104,16 @@ bool TdmABSData::RepairDatabase()
     try
     {
         return dbZubAbsolute.RepairDatabase().isEmpty();
+    }
+    catch (const EDatabaseError& error)
+    {
+        CloseProgressWindow();
+        // Somebody else's file is neither rebuilt nor replaced.
+        if (error.InUse())
+        {
+            ReportInUse(QStringLiteral("Repair Error"));
+            return false;
+        }
     }
     catch (const std::exception&)
     {
@@ -993,6 +1137,15 @@ bool TdmABSData::CompactDatabase()
     try
     {
         return dbZubAbsolute.CompactDatabase();
+    }
+    catch (const EDatabaseError& error)
+    {
+        CloseProgressWindow();
+        if (error.InUse())
+        {
+            ReportInUse(QStringLiteral("Compact Error"));
+            return false;
+        }
     }
     catch (const std::exception&)
     {

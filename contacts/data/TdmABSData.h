@@ -17,6 +17,7 @@
 
 class EDatabaseError;
 class TContactDeletes;
+class TDatabaseSnapshot;
 class TJexFileCopy;
 class TSearchCache;
 class TfrmDBOperationProgress;
@@ -76,6 +77,12 @@ public:
 
     // ---- backup, restore, repair, compaction ----
     // Each does nothing and returns false while the connection is open.
+    // Other programs may keep the file open: a backup copies one committed
+    // state under the engine's read lock and is checked before it is listed;
+    // a restore writes the checked content into the file through the engine,
+    // so their connections see it; repair and compaction refuse while another
+    // program has the file open. A lock held past the busy timeout is
+    // reported as the database being in use, and nothing changes.
     bool BackupDatabase();
     bool RestoreDatabase(bool aToEmpty);
     bool RepairDatabase();
@@ -264,9 +271,19 @@ private:
     void ProgressStep(int aPercentDone, bool& aContinue);
     void FinishProgressWindow(const QString& aMessage);
     // Copies in 1 KB blocks under the progress window; true when the
-    // destination now holds a complete copy.
-    bool RunFileCopy(const QString& aSource, const QString& aDest);
+    // destination now holds a complete copy. With a snapshot the bytes come
+    // from it, read under its lock.
+    bool RunFileCopy(const QString& aSource, const QString& aDest,
+                     const TDatabaseSnapshot* aSnapshot = nullptr);
+    // Writes the content of aSource into the database file, raising the
+    // copier's events for the progress window. False when nothing changed;
+    // the failure was reported.
+    bool RunRestore(const QString& aSource);
     void DeleteOldBackups(const QString& aNewBackup);
+    // Removes the work files of backups whose process died midway.
+    static void RemoveStaleBackupWork(const QString& aBackupDir);
+    // The error dialog of an operation that found the file in use.
+    void ReportInUse(const QString& aHeadline) const;
     void LoadTypeImages(TABSTable& aTable, QList<QImage>& aImages, TImageCombo& aCombo);
 
     // Lookups through qryMisc: the first value of the first row, null when none.

@@ -11,6 +11,10 @@ public:
     explicit EDatabaseError(const QString& aMessage, int aEngineCode = 0);
 
     int EngineCode() const { return FEngineCode; }
+    // Another connection, of this or another program, held the file locked
+    // for the whole busy timeout, or another program has it open where the
+    // operation must be alone with it; nothing was changed.
+    bool InUse() const;
 
 private:
     int FEngineCode;

@@ -3,6 +3,7 @@
 #include "EDatabaseError.h"
 #include "TDatabaseMaintenance.h"
 #include "TDataset.h"
+#include "uFileUsers.h"
 #include "uSqliteHelpers.h"
 
 #include <algorithm>
@@ -172,9 +173,23 @@ void TABSDatabase::CheckClosed(const char* aOperation) const
                                  .arg(QString::fromLatin1(aOperation), FFileName));
 }
 
+void TABSDatabase::CheckNotShared() const
+{
+    if (UsedByOtherPrograms())
+        throw EDatabaseError(
+            QStringLiteral("The database %1 is in use by another program").arg(FFileName),
+            SQLITE_BUSY);
+}
+
+bool TABSDatabase::UsedByOtherPrograms() const
+{
+    return !OtherProcessesUsingFile(FFileName).isEmpty();
+}
+
 QStringList TABSDatabase::RepairDatabase()
 {
     CheckClosed("repair");
+    CheckNotShared();
     if (OnBeforeRepair)
         OnBeforeRepair();
     TAfterGuard after(OnAfterRepair);
@@ -184,10 +199,22 @@ QStringList TABSDatabase::RepairDatabase()
 bool TABSDatabase::CompactDatabase()
 {
     CheckClosed("compact");
+    CheckNotShared();
     if (OnBeforeCompact)
         OnBeforeCompact();
     TAfterGuard after(OnAfterCompact);
     return TDatabaseMaintenance(FFileName, FBusyTimeoutMs, AskToGoOn(OnCompactProgress)).Compact();
+}
+
+void TABSDatabase::RestoreFrom(const QString& aSource, const TCopyProgress& aProgress)
+{
+    CheckClosed("restore");
+    TDatabaseMaintenance(FFileName, FBusyTimeoutMs, {}).Restore(aSource, aProgress);
+}
+
+QStringList TABSDatabase::CheckFile(const QString& aFileName)
+{
+    return TDatabaseMaintenance::Check(aFileName);
 }
 
 void TABSDatabase::RegisterDataset(TDataset* aDataset)

@@ -83,6 +83,24 @@ public:
     // Rebuilds the closed file without unused space. False when cancelled.
     // Raises on failure (the file is then left as it was) or when open.
     bool CompactDatabase();
+    // Repair and compaction refuse while another program holds the file open
+    // (EDatabaseError with EngineCode SQLITE_BUSY): they would rebuild a file
+    // that someone else is writing.
+    bool UsedByOtherPrograms() const;
+
+    // Writes the content of the database file aSource into the closed file
+    // through the engine, never by replacing the file: one write transaction,
+    // so every connection of every program reads the new content next, and a
+    // crash midway leaves the old content. A missing file is created; one
+    // that is no database is emptied by the engine first. Raises
+    // EDatabaseError; EngineCode SQLITE_BUSY (nothing changed) when another
+    // program keeps a write lock past the busy timeout.
+    using TCopyProgress = std::function<void(qint64 aDone, qint64 aTotal)>;
+    void RestoreFrom(const QString& aSource, const TCopyProgress& aProgress = {});
+    // The engine's quick check of a file nobody writes (a backup, a
+    // template): empty when sound, else what is wrong, also when the file is
+    // missing or no database.
+    static QStringList CheckFile(const QString& aFileName);
 
     TNotifyEvent OnBeforeRepair;
     TProgressEvent OnRepairProgress;
@@ -103,6 +121,7 @@ private:
     void RegisterDataset(TDataset* aDataset);
     void UnregisterDataset(TDataset* aDataset);
     void CheckClosed(const char* aOperation) const;
+    void CheckNotShared() const;
 
     QString FFileName;
     QString FDatabaseName;

@@ -1,10 +1,12 @@
 #include "TDatabaseMaintenance.h"
 
 #include "EDatabaseError.h"
+#include "TDatabaseSnapshot.h"
 #include "uSqliteHelpers.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QTemporaryFile>
 #include <QtEndian>
 #include <limits>
@@ -18,14 +20,19 @@ struct TBackupDeleter
 using TBackupPtr = std::unique_ptr<sqlite3_backup, TBackupDeleter>;
 
 // The engine counts every commit in the file header; a different count means
-// another program wrote to the file.
-quint32 FileChangeCounter(const QString& aFileName)
+// another program wrote to the file. Read through the connection's own file
+// handle: opening and closing a second handle on the file would drop every
+// lock this process holds on it, the write lock of a running copy included.
+quint32 FileChangeCounter(sqlite3* aConnection)
 {
-    QFile file(aFileName);
-    if (!file.open(QIODevice::ReadOnly) || !file.seek(24))
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(aConnection, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK ||
+        !file || !file->pMethods)
         return 0;
-    const QByteArray bytes = file.read(4);
-    return bytes.size() == 4 ? qFromBigEndian<quint32>(bytes.constData()) : 0;
+    unsigned char bytes[4] = {};
+    if (file->pMethods->xRead(file, bytes, 4, 24) != SQLITE_OK)
+        return 0;
+    return qFromBigEndian<quint32>(bytes);
 }
 
 qint64 PragmaInteger(sqlite3* aConnection, const QString& aPragma)
@@ -114,6 +121,34 @@ void TDatabaseMaintenance::ReportDone()
         FProgress(100);
 }
 
+void TDatabaseMaintenance::KeepCopy(const QString& aCopy) const
+{
+    // Read under the engine's read lock and through its handle, like a backup.
+    try
+    {
+        TDatabaseSnapshot snapshot(FFileName, FBusyTimeoutMs);
+        QSaveFile copy(aCopy);
+        if (!copy.open(QIODevice::WriteOnly))
+            return;
+        QByteArray block(1 << 20, Qt::Uninitialized);
+        for (qint64 offset = 0; offset < snapshot.Size();)
+        {
+            const qint64 read = snapshot.Read(offset, block.data(), block.size());
+            if (read <= 0 || copy.write(block.constData(), read) != read)
+            {
+                copy.cancelWriting();
+                break;
+            }
+            offset += read;
+        }
+        copy.commit();
+    }
+    catch (const EDatabaseError&)
+    {
+        // The copy is a courtesy; the repair goes on without it.
+    }
+}
+
 void TDatabaseMaintenance::CheckFileExists() const
 {
     if (!QFileInfo(FFileName).isFile())
@@ -133,9 +168,8 @@ namespace
 // target's change counter when the source was made; when another program has
 // written since, the copy is dropped and false returned (the caller starts
 // again). aReport gets 0..100 and may stop the copy by returning false.
-bool CopyPagesOver(sqlite3* aSource, sqlite3* aTarget, const QString& aTargetFile,
-                   quint32 aExpectedCounter, const std::function<bool(int)>& aReport,
-                   bool* aCancelled)
+bool CopyPagesOver(sqlite3* aSource, sqlite3* aTarget, quint32 aExpectedCounter,
+                   const std::function<bool(int)>& aReport, bool* aCancelled)
 {
     *aCancelled = false;
     TBackupPtr backup(sqlite3_backup_init(aTarget, "main", aSource, "main"));
@@ -145,7 +179,7 @@ bool CopyPagesOver(sqlite3* aSource, sqlite3* aTarget, const QString& aTargetFil
     int result = sqlite3_backup_step(backup.get(), 0);
     if (result != SQLITE_OK && result != SQLITE_DONE)
         RaiseSqlite(aTarget, result, QStringLiteral("Cannot replace the file"));
-    if (FileChangeCounter(aTargetFile) != aExpectedCounter)
+    if (FileChangeCounter(aTarget) != aExpectedCounter)
         return false;
     do
     {
@@ -185,7 +219,7 @@ bool TDatabaseMaintenance::Compact()
                 1, (PragmaInteger(handle, "page_count") - PragmaInteger(handle, "freelist_count")) *
                        pageSize);
             std::unique_ptr<QTemporaryFile> work = CreateWorkFile(WorkFileName("compact"));
-            const quint32 counter = FileChangeCounter(FFileName);
+            const quint32 counter = FileChangeCounter(handle);
 
             // Step 1 (0..70 %): a packed copy; its growing size tells the progress.
             bool cancelled = false;
@@ -211,7 +245,7 @@ bool TDatabaseMaintenance::Compact()
             std::unique_ptr<SQLite::Database> packed =
                 OpenConnection(work->fileName(), false, FBusyTimeoutMs);
             const bool done = CopyPagesOver(
-                packed->getHandle(), handle, FFileName, counter,
+                packed->getHandle(), handle, counter,
                 [&](int aPercent) { return TryReport(70 + aPercent * 30 / 100); }, &cancelled);
             if (cancelled)
                 throw TCancelled();
@@ -222,7 +256,8 @@ bool TDatabaseMaintenance::Compact()
             }
         }
         throw EDatabaseError(
-            QStringLiteral("Cannot compact the database: another program keeps writing to it"));
+            QStringLiteral("Cannot compact the database: another program keeps writing to it"),
+            SQLITE_BUSY);
     }
     catch (const TCancelled&)
     {
@@ -241,7 +276,7 @@ QStringList TDatabaseMaintenance::Repair()
         std::unique_ptr<SQLite::Database> original =
             OpenConnection(FFileName, false, FBusyTimeoutMs);
         sqlite3* source = original->getHandle();
-        const quint32 counter = FileChangeCounter(FFileName);
+        const quint32 counter = FileChangeCounter(source);
 
         // Step 1 (0..20 %): check.
         bool cancelled = false;
@@ -415,19 +450,19 @@ QStringList TDatabaseMaintenance::Repair()
         if (!log.isEmpty())
         {
             const QString keep = FFileName + ".damaged";
-            QFile::remove(keep);
-            QFile::copy(FFileName, keep);
+            KeepCopy(keep);
         }
 
         // Step 3 (80..100 %): the rebuilt pages replace the damaged ones.
         const bool done = CopyPagesOver(
-            target, source, FFileName, counter,
+            target, source, counter,
             [&](int aPercent) { return TryReport(80 + aPercent * 20 / 100); }, &cancelled);
         if (cancelled)
             throw TCancelled();
         if (!done)
             throw EDatabaseError(
-                QStringLiteral("Cannot repair the database: another program wrote to it"));
+                QStringLiteral("Cannot repair the database: another program wrote to it"),
+                SQLITE_BUSY);
         ReportDone();
     }
     catch (const TCancelled&)
@@ -436,4 +471,120 @@ QStringList TDatabaseMaintenance::Repair()
         log = QStringList{QStringLiteral("Repair cancelled")};
     }
     return log;
+}
+
+QStringList TDatabaseMaintenance::Check(const QString& aFileName)
+{
+    if (!QFileInfo(aFileName).isFile())
+        return {QStringLiteral("The file %1 does not exist").arg(aFileName)};
+    QStringList problems;
+    try
+    {
+        SQLite::Database connection(aFileName.toStdString(), SQLite::OPEN_READONLY);
+        sqlite3* handle = connection.getHandle();
+        TStatementPtr check = PrepareStatement(handle, QStringLiteral("PRAGMA quick_check"));
+        int result;
+        while ((result = sqlite3_step(check.get())) == SQLITE_ROW)
+            problems << ColumnText(check.get(), 0);
+        if (result != SQLITE_DONE)
+            problems << QString::fromUtf8(sqlite3_errmsg(handle));
+    }
+    catch (const std::exception& error)
+    {
+        problems << QString::fromUtf8(error.what());
+    }
+    if (problems == QStringList{QStringLiteral("ok")})
+        problems.clear();
+    return problems;
+}
+
+namespace
+{
+// The file's schema is read, which also rolls back a transaction left by a
+// program that died; the engine's code of the failure, SQLITE_OK when sound.
+int ProbeDatabase(sqlite3* aConnection)
+{
+    sqlite3_stmt* statement = nullptr;
+    int result = sqlite3_prepare_v2(aConnection, "SELECT count(*) FROM sqlite_master", -1,
+                                    &statement, nullptr);
+    TStatementPtr owned(statement);
+    if (result == SQLITE_OK)
+        result = sqlite3_step(statement);
+    return result == SQLITE_ROW ? SQLITE_OK : result & 0xff;
+}
+
+[[noreturn]] void RaiseInUse(const QString& aFileName)
+{
+    throw EDatabaseError(
+        QStringLiteral("The database %1 is in use by another program").arg(aFileName), SQLITE_BUSY);
+}
+} // namespace
+
+void TDatabaseMaintenance::Restore(const QString& aSource, const TCopyProgress& aProgress)
+{
+    if (!QFileInfo(aSource).isFile())
+        throw EDatabaseError(QStringLiteral("The file %1 does not exist").arg(aSource));
+    // The source is held at one state for the whole copy.
+    std::unique_ptr<SQLite::Database> source = OpenConnection(aSource, false, FBusyTimeoutMs);
+    ExecuteSql(source->getHandle(), QStringLiteral("BEGIN"));
+    if (const int result = ProbeDatabase(source->getHandle()); result != SQLITE_OK)
+        RaiseSqlite(source->getHandle(), result,
+                    QStringLiteral("Cannot read the database %1").arg(aSource));
+
+    std::unique_ptr<SQLite::Database> target;
+    try
+    {
+        target = std::make_unique<SQLite::Database>(
+            FFileName.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, FBusyTimeoutMs);
+    }
+    catch (const std::exception& error)
+    {
+        RaiseWrapped(error, QStringLiteral("Cannot open database %1").arg(FFileName));
+    }
+    sqlite3* handle = target->getHandle();
+    int probe = ProbeDatabase(handle);
+    if (probe == SQLITE_BUSY || probe == SQLITE_LOCKED)
+        RaiseInUse(FFileName);
+    if (probe == SQLITE_NOTADB || probe == SQLITE_CORRUPT)
+    {
+        // What is there is no database that anyone could use; the engine
+        // empties it under its own locks, journal and all, and the content
+        // goes in below.
+        sqlite3_db_config(handle, SQLITE_DBCONFIG_RESET_DATABASE, 1, nullptr);
+        const int result = sqlite3_exec(handle, "VACUUM", nullptr, nullptr, nullptr);
+        sqlite3_db_config(handle, SQLITE_DBCONFIG_RESET_DATABASE, 0, nullptr);
+        if ((result & 0xff) == SQLITE_BUSY)
+            RaiseInUse(FFileName);
+        CheckSqlite(handle, result, QStringLiteral("Cannot restore the database"));
+    }
+    else if (probe != SQLITE_OK)
+    {
+        RaiseSqlite(handle, probe, QStringLiteral("Cannot open database %1").arg(FFileName));
+    }
+
+    // One write transaction of the engine: the file is never half-written,
+    // and every connection to it, in any program, reads the new content next.
+    TBackupPtr backup(sqlite3_backup_init(handle, "main", source->getHandle(), "main"));
+    if (!backup)
+        RaiseSqlite(handle, sqlite3_errcode(handle), QStringLiteral("Cannot restore the database"));
+    const qint64 pageSize = PragmaInteger(source->getHandle(), "page_size");
+    // About a megabyte a step, so that the progress moves.
+    const int pagesPerStep = int(std::max<qint64>(1, (1 << 20) / std::max<qint64>(1, pageSize)));
+    int result;
+    do
+    {
+        result = sqlite3_backup_step(backup.get(), pagesPerStep);
+        if ((result & 0xff) == SQLITE_BUSY || (result & 0xff) == SQLITE_LOCKED)
+            RaiseInUse(FFileName); // finishing the backup rolls the file back
+        if (result != SQLITE_OK && result != SQLITE_DONE)
+            RaiseSqlite(handle, result, QStringLiteral("Cannot restore the database"));
+        if (aProgress)
+        {
+            const qint64 total = sqlite3_backup_pagecount(backup.get());
+            aProgress((total - sqlite3_backup_remaining(backup.get())) * pageSize,
+                      total * pageSize);
+        }
+    } while (result != SQLITE_DONE);
+    result = sqlite3_backup_finish(backup.release());
+    CheckSqlite(handle, result, QStringLiteral("Cannot restore the database"));
 }

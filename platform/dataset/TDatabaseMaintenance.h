@@ -19,6 +19,13 @@ public:
     QStringList Repair();
     // False when stopped.
     bool Compact();
+    // Writes the content of the database file aSource into the file through
+    // the engine (see TABSDatabase::RestoreFrom).
+    using TCopyProgress = std::function<void(qint64 aDone, qint64 aTotal)>;
+    void Restore(const QString& aSource, const TCopyProgress& aProgress);
+    // The engine's quick check of a file that is not being written: empty
+    // when sound, else what is wrong with it.
+    static QStringList Check(const QString& aFileName);
 
 private:
     struct TCancelled
@@ -30,6 +37,8 @@ private:
     bool TryReport(int aPercent);
     void ReportDone();
     void CheckFileExists() const;
+    // A copy of the file as it is, beside it (the damaged original of a repair).
+    void KeepCopy(const QString& aCopy) const;
     QString WorkFileName(const QString& aKind) const;
 
     QString FFileName;

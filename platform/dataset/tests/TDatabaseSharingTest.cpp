@@ -1,0 +1,290 @@
+// The dataset layer's side of a database file shared with other programs:
+// a held snapshot for copies, a restore written through the engine, the
+// check of a file, and maintenance that refuses a file another program holds.
+#include "EDatabaseError.h"
+#include "TABSQuery.h"
+#include "TDatabaseSnapshot.h"
+#include "TTestDatabase.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+namespace
+{
+QByteArray Bytes(const QString& aFile)
+{
+    QFile file(aFile);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteBytes(const QString& aFile, const QByteArray& aBytes)
+{
+    QFile file(aFile);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(aBytes);
+}
+
+// A raw connection of the test's own.
+class TRaw
+{
+public:
+    explicit TRaw(const QString& aFile, int aBusyMs = 5000)
+    {
+        sqlite3_open_v2(aFile.toUtf8().constData(), &FDb,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        sqlite3_busy_timeout(FDb, aBusyMs);
+    }
+    ~TRaw() { sqlite3_close_v2(FDb); }
+    int Exec(const QString& aSql)
+    {
+        return sqlite3_exec(FDb, aSql.toUtf8().constData(), nullptr, nullptr, nullptr);
+    }
+    QString Text(const QString& aSql)
+    {
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(FDb, aSql.toUtf8().constData(), -1, &statement, nullptr);
+        QString value;
+        if (sqlite3_step(statement) == SQLITE_ROW)
+            value =
+                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+        else
+            value = "error: " + QString::fromUtf8(sqlite3_errmsg(FDb));
+        sqlite3_finalize(statement);
+        return value;
+    }
+
+private:
+    sqlite3* FDb = nullptr;
+};
+
+class SharingTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        FDb.Execute("INSERT INTO companies (name) VALUES ('live')");
+        FDb.Database().Close();
+        // The content to restore: rows of its own, a few megabytes.
+        FSource = FDb.Folder() + "/source.ABS";
+        TRaw source(FSource);
+        source.Exec("CREATE TABLE companies (id INTEGER PRIMARY KEY AUTOINCREMENT, "
+                    "name NVARCHAR(50) NOT NULL)");
+        source.Exec("CREATE INDEX IDX_COMPANIES_NAME ON companies (name)");
+        source.Exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
+                    "30000) INSERT INTO companies (name) SELECT printf('saved %06d', i) FROM n");
+    }
+    QString Names(const QString& aFile)
+    {
+        return TRaw(aFile).Text("SELECT count(*) || ' ' || min(name) FROM companies");
+    }
+
+    TTestDatabase FDb;
+    QString FSource;
+};
+
+TEST_F(SharingTest, ASnapshotIsTheFileAsCommittedAndHoldsOffWritersUntilReleased)
+{
+    TRaw writer(FDb.FileName(), 100);
+    {
+        TDatabaseSnapshot snapshot(FDb.FileName(), 1000);
+        const QByteArray file = Bytes(FDb.FileName());
+        ASSERT_EQ(snapshot.Size(), file.size());
+        QByteArray read(snapshot.Size(), '\0');
+        // Read in uneven pieces, and past the end.
+        qint64 offset = 0;
+        while (offset < snapshot.Size())
+        {
+            const qint64 got = snapshot.Read(offset, read.data() + offset, 1000);
+            ASSERT_GT(got, 0);
+            offset += got;
+        }
+        EXPECT_EQ(snapshot.Read(offset, read.data(), 10), 0);
+        EXPECT_EQ(read, file);
+        EXPECT_EQ(writer.Exec("INSERT INTO companies (name) VALUES ('late')"), SQLITE_BUSY);
+    }
+    EXPECT_EQ(writer.Exec("INSERT INTO companies (name) VALUES ('late')"), SQLITE_OK);
+}
+
+TEST_F(SharingTest, ASnapshotWaitsForACommitThenReportsTheFileInUse)
+{
+    TRaw writer(FDb.FileName());
+    ASSERT_EQ(writer.Exec("BEGIN EXCLUSIVE"), SQLITE_OK);
+    try
+    {
+        TDatabaseSnapshot snapshot(FDb.FileName(), 200);
+        FAIL() << "a snapshot while another connection writes the file";
+    }
+    catch (const EDatabaseError& error)
+    {
+        EXPECT_TRUE(error.InUse()) << error.Message().toStdString();
+    }
+    ASSERT_EQ(writer.Exec("COMMIT"), SQLITE_OK);
+    EXPECT_NO_THROW(TDatabaseSnapshot(FDb.FileName(), 200));
+    EXPECT_THROW(TDatabaseSnapshot(FDb.Folder() + "/missing.ABS", 200), EDatabaseError);
+}
+
+// What the restored file was before.
+struct TTargetCase
+{
+    const char* Name;
+    const char* Kind;
+};
+
+class RestoreTargetTest : public SharingTest, public ::testing::WithParamInterface<TTargetCase>
+{
+};
+
+TEST_P(RestoreTargetTest, TheRestoredFileHoldsTheSourceContentAndIsSound)
+{
+    const QString kind = GetParam().Kind;
+    const QString target = FDb.FileName();
+    if (kind == "missing")
+        ASSERT_TRUE(QFile::remove(target));
+    else if (kind == "no database")
+        WriteBytes(target, QByteArray(8192, 'x'));
+    else if (kind == "other page size")
+    {
+        ASSERT_TRUE(QFile::remove(target));
+        TRaw other(target);
+        other.Exec("PRAGMA page_size = 1024");
+        other.Exec("CREATE TABLE companies (id INTEGER PRIMARY KEY, name TEXT)");
+        other.Exec("INSERT INTO companies (name) VALUES ('live')");
+    }
+    else if (kind == "damaged")
+    {
+        QByteArray bytes = Bytes(target);
+        bytes.replace(bytes.size() - 4096, 4096, QByteArray(4096, '\x5a'));
+        WriteBytes(target, bytes);
+    }
+    std::vector<std::pair<qint64, qint64>> progress;
+    FDb.Database().RestoreFrom(FSource, [&](qint64 aDone, qint64 aTotal)
+                               { progress.emplace_back(aDone, aTotal); });
+    EXPECT_EQ(Names(target), "30000 saved 000001");
+    EXPECT_EQ(TRaw(target).Text("PRAGMA integrity_check"), "ok");
+    EXPECT_TRUE(FDb.Database().CheckFile(target).isEmpty());
+    ASSERT_FALSE(progress.empty());
+    EXPECT_EQ(progress.back().first, progress.back().second);
+    EXPECT_EQ(progress.back().second, QFileInfo(FSource).size());
+    FDb.Database().Open();
+    EXPECT_TRUE(FDb.Database().Connected());
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, RestoreTargetTest,
+                         ::testing::Values(TTargetCase{"Sound", "sound"},
+                                           TTargetCase{"Missing", "missing"},
+                                           TTargetCase{"NoDatabase", "no database"},
+                                           TTargetCase{"Damaged", "damaged"},
+                                           TTargetCase{"OtherPageSize", "other page size"}),
+                         [](const ::testing::TestParamInfo<TTargetCase>& aInfo)
+                         { return std::string(aInfo.param.Name); });
+
+TEST_F(SharingTest, AConnectionThatStaysOpenReadsTheRestoredContentAndKeepsWriting)
+{
+    TRaw open(FDb.FileName());
+    ASSERT_EQ(open.Text("SELECT name FROM companies"), "live");
+    FDb.Database().RestoreFrom(FSource);
+    EXPECT_EQ(open.Text("SELECT count(*) || ' ' || min(name) FROM companies"),
+              "30000 saved 000001");
+    ASSERT_EQ(open.Exec("INSERT INTO companies (name) VALUES ('after')"), SQLITE_OK);
+    EXPECT_EQ(TRaw(FDb.FileName()).Text("SELECT count(*) FROM companies WHERE name = 'after'"),
+              "1");
+}
+
+TEST_F(SharingTest, ARestoreWaitsForAWriterThenReportsTheFileInUseAndChangesNothing)
+{
+    FDb.Database().SetBusyTimeout(200);
+    TRaw writer(FDb.FileName());
+    ASSERT_EQ(writer.Exec("BEGIN IMMEDIATE"), SQLITE_OK);
+    ASSERT_EQ(writer.Exec("INSERT INTO companies (name) VALUES ('pending')"), SQLITE_OK);
+    const QByteArray before = Bytes(FDb.FileName());
+    try
+    {
+        FDb.Database().RestoreFrom(FSource);
+        FAIL() << "restored while another connection writes";
+    }
+    catch (const EDatabaseError& error)
+    {
+        EXPECT_TRUE(error.InUse()) << error.Message().toStdString();
+    }
+    EXPECT_EQ(Bytes(FDb.FileName()), before);
+    ASSERT_EQ(writer.Exec("COMMIT"), SQLITE_OK);
+    EXPECT_EQ(Names(FDb.FileName()), "2 live");
+    EXPECT_THROW(FDb.Database().RestoreFrom(FDb.Folder() + "/missing.ABS"), EDatabaseError);
+    FDb.Database().Open();
+    EXPECT_THROW(FDb.Database().RestoreFrom(FSource), EDatabaseError);
+}
+
+struct TCheckCase
+{
+    const char* Name;
+    const char* Kind;
+    bool Sound;
+};
+
+class CheckFileTest : public SharingTest, public ::testing::WithParamInterface<TCheckCase>
+{
+};
+
+TEST_P(CheckFileTest, OnlyASoundDatabasePasses)
+{
+    const QString kind = GetParam().Kind;
+    QString file = FSource;
+    if (kind == "missing")
+        file = FDb.Folder() + "/missing.ABS";
+    else if (kind == "no database")
+        WriteBytes(file, QByteArray(8192, 'x'));
+    else if (kind == "damaged page")
+    {
+        QByteArray bytes = Bytes(file);
+        bytes.replace(40960, 40960, QByteArray(40960, '\x5a'));
+        WriteBytes(file, bytes);
+    }
+    else if (kind == "cut short")
+        WriteBytes(file, Bytes(file).left(QFileInfo(file).size() / 2));
+    const QStringList problems = TABSDatabase::CheckFile(file);
+    EXPECT_EQ(problems.isEmpty(), GetParam().Sound) << problems.join("; ").toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, CheckFileTest,
+                         ::testing::Values(TCheckCase{"Sound", "sound", true},
+                                           TCheckCase{"Missing", "missing", false},
+                                           TCheckCase{"NoDatabase", "no database", false},
+                                           TCheckCase{"DamagedPage", "damaged page", false},
+                                           TCheckCase{"CutShort", "cut short", false}),
+                         [](const ::testing::TestParamInfo<TCheckCase>& aInfo)
+                         { return std::string(aInfo.param.Name); });
+
+TEST_F(SharingTest, RepairAndCompactionRefuseAFileAnotherProgramHoldsOpen)
+{
+    QProcess holder;
+    holder.start("sh", {"-c", "exec 3<\"$0\"; echo ready; exec sleep 30", FDb.FileName()});
+    ASSERT_TRUE(holder.waitForReadyRead(10000));
+    const QByteArray before = Bytes(FDb.FileName());
+    EXPECT_TRUE(FDb.Database().UsedByOtherPrograms());
+    for (const auto& operation : {std::function<void()>([&] { FDb.Database().RepairDatabase(); }),
+                                  std::function<void()>([&] { FDb.Database().CompactDatabase(); })})
+    {
+        try
+        {
+            operation();
+            ADD_FAILURE() << "worked on a file another program holds";
+        }
+        catch (const EDatabaseError& error)
+        {
+            EXPECT_TRUE(error.InUse()) << error.Message().toStdString();
+        }
+    }
+    EXPECT_EQ(Bytes(FDb.FileName()), before);
+    holder.kill();
+    holder.waitForFinished(5000);
+    EXPECT_FALSE(FDb.Database().UsedByOtherPrograms());
+    // Connections of this program do not count.
+    TRaw own(FDb.FileName());
+    EXPECT_FALSE(FDb.Database().UsedByOtherPrograms());
+    EXPECT_TRUE(FDb.Database().RepairDatabase().isEmpty());
+}
+} // namespace
