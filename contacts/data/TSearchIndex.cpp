@@ -214,14 +214,14 @@ bool TSearchIndex::RowLess(const TRow& aLeft, const TRow& aRight) const
     const qint64 rightName = aRight.Name < 0 ? -1 : qint64(FNameRank[size_t(aRight.Name)]);
     if (leftName != rightName)
         return leftName < rightName;
+    if (aLeft.ItemTypeID != aRight.ItemTypeID)
+        return aLeft.ItemTypeID < aRight.ItemTypeID;
     if ((aLeft.NumberLength < 0) != (aRight.NumberLength < 0))
         return aLeft.NumberLength < 0;
     if (aLeft.NumberLength >= 0)
         if (const int order = CompareCodePoints(CharsView(aLeft.Number, aLeft.NumberLength),
                                                 CharsView(aRight.Number, aRight.NumberLength)))
             return order < 0;
-    if (aLeft.ItemTypeID != aRight.ItemTypeID)
-        return aLeft.ItemTypeID < aRight.ItemTypeID;
     if (aLeft.PhoneTypeID != aRight.PhoneTypeID)
         return aLeft.PhoneTypeID < aRight.PhoneTypeID;
     return aLeft.ID < aRight.ID;
@@ -248,9 +248,12 @@ void TSearchIndex::Finish()
     for (quint32 rank = 0; rank < FOrder.size(); ++rank)
         FRank[FOrder[rank]] = rank;
 
-    FNameCount = int(FNames.size());
-    if (std::any_of(FRows.begin(), FRows.end(), [](const TRow& aRow) { return aRow.Name < 0; }))
-        ++FNameCount; // the empty name counts once
+    // Rows of one name stand together in the order (the empty name first).
+    FAllNameStarts.clear();
+    for (quint32 rank = 0; rank < FOrder.size(); ++rank)
+        if (rank == 0 || FRows[FOrder[rank]].Name != FRows[FOrder[rank - 1]].Name)
+            FAllNameStarts.push_back(rank);
+    FNameCount = int(FAllNameStarts.size());
 
     // The rows of each name, by counting.
     FNameRowStart.assign(FNames.size() + 1, 0);
@@ -308,12 +311,13 @@ TSearchIndex::TFound TSearchIndex::Find(const QString& aText) const
         for (quint64 bits = marks[word]; bits != 0; bits &= bits - 1)
         {
             const quint32 row = FOrder[word * 64 + size_t(std::countr_zero(bits))];
-            found.Rows.push_back(row);
             const qint64 name = FRows[row].Name;
             if (name != lastName)
-                ++found.NameCount;
+                found.NameStarts.push_back(quint32(found.Rows.size()));
             lastName = name;
+            found.Rows.push_back(row);
         }
+    found.NameCount = int(found.NameStarts.size());
     return found;
 }
 

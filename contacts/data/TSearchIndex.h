@@ -32,10 +32,11 @@ struct TSearchRow
 // choose among them at once. Find gives the rows whose number contains the
 // text or whose name in lower case contains the text in lower case (LIKE
 // "%text%": "%" any run, "_" one character, letter case ignored for all of
-// Unicode), in the results order (name, number, item type, phone type, id;
+// Unicode), in the results order (name, item type, number, phone type, id;
 // empty values first, texts by code points), exactly as a LIKE over the table
-// would find them. The order of all rows is worked out once, in Finish, so a
-// search only marks the rows it finds.
+// would find them. Under one name the rows of one item type stand together,
+// as the results list shows them. The order of all rows is worked out once,
+// in Finish, so a search only marks the rows it finds.
 class TSearchIndex
 {
 public:
@@ -62,6 +63,8 @@ public:
     {
         std::vector<quint32> Rows; // positions, in the results order
         int NameCount = 0;         // distinct names among them (an empty name counts once)
+        // Where each name's run of Rows begins (NameCount entries).
+        std::vector<quint32> NameStarts;
     };
 
     void Reserve(size_t aRows);
@@ -75,7 +78,7 @@ public:
 
     TFound Find(const QString& aText) const;
     // Every row, in the results order.
-    TFound AllRows() const { return {FOrder, FNameCount}; }
+    TFound AllRows() const { return {FOrder, FNameCount, FAllNameStarts}; }
 
     TSearchRow Row(quint32 aPosition) const;
     // A value as the table holds it: empty values are null.
@@ -150,6 +153,7 @@ private:
     std::vector<quint32> FOrder;    // rank -> row
     std::vector<quint32> FRank;     // row -> rank
     int FNameCount = 0;             // distinct names of all rows
-    TTrigramIndex FNameTrigrams;    // positions are names
-    TTrigramIndex FNumberTrigrams;  // positions are rows
+    std::vector<quint32> FAllNameStarts;
+    TTrigramIndex FNameTrigrams;   // positions are names
+    TTrigramIndex FNumberTrigrams; // positions are rows
 };
