@@ -196,6 +196,12 @@ void TdmABSData::SetUpDatasets()
         table->SetDatabase(&dbZubAbsolute);
         table->SetTableName(QString::fromLatin1(name));
     }
+    // The tables of every person and number are read row by row as they are
+    // shown: opening the database then costs the same for ten people as for
+    // a hundred thousand.
+    for (TABSTable* table : {&tblContacts, &tblPhoneNumbers, &tblAddresses, &tblNotes, &tblNetstuff,
+                             &tblContacCatCombo})
+        table->SetRowsOnDemand(true);
     tblContacts.SetIndexName(QStringLiteral("IDX_CONTACTS_NAME_LASTNAME"));
     tblPhoneNumbers.SetIndexFieldNames(QStringLiteral("contact_id"));
     const std::pair<TABSTable*, const char*> byContact[] = {
