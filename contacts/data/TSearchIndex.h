@@ -146,14 +146,14 @@ private:
     std::vector<QByteArray> FPictures;
     QHash<QByteArray, qint32> FPictureIndex;
     std::vector<TRow> FRows;
-    // Rows of each name: FNameRows[FNameRowStart[n] .. FNameRowStart[n + 1]).
-    std::vector<quint32> FNameRowStart;
-    std::vector<quint32> FNameRows;
-    std::vector<quint32> FNameRank; // name -> place among the names in code point order
-    std::vector<quint32> FOrder;    // rank -> row
-    std::vector<quint32> FRank;     // row -> rank
-    int FNameCount = 0;             // distinct names of all rows
-    std::vector<quint32> FAllNameStarts;
-    TTrigramIndex FNameTrigrams;   // positions are names
-    TTrigramIndex FNumberTrigrams; // positions are rows
+    // The rows of a name are one run of ranks: name -> run, rank -> run.
+    std::vector<quint32> FNameRun;
+    std::vector<quint32> FRankRun;
+    std::vector<quint32> FNameRank;      // name -> place among the names in code point order
+    std::vector<quint32> FOrder;         // rank -> row
+    std::vector<quint32> FRank;          // row -> rank
+    int FNameCount = 0;                  // distinct names of all rows
+    std::vector<quint32> FAllNameStarts; // run -> its first rank
+    TTrigramIndex FNameTrigrams;         // positions are names
+    TTrigramIndex FNumberTrigrams;       // positions are rows
 };

@@ -398,11 +398,22 @@ INSTANTIATE_TEST_SUITE_P(
         TMatchCase{"Empty", "", {}}),
     [](const auto& aInfo) { return std::string(aInfo.param.Label); });
 
-TEST_F(SearchCacheTest, IndexedSearchEqualsThePlainScan)
+struct TBookSize
+{
+    const char* Name;
+    int Contacts;
+    int Numbers;
+};
+
+class PlainScanTest : public SearchCacheTest, public ::testing::WithParamInterface<TBookSize>
+{
+};
+
+TEST_P(PlainScanTest, IndexedSearchEqualsThePlainScan)
 {
     TSampleContacts::TCounts counts;
-    counts.Contacts = 400;
-    counts.Numbers = 700;
+    counts.Contacts = GetParam().Contacts;
+    counts.Numbers = GetParam().Numbers;
     TSampleContacts::Fill(FDb.FileName(), counts);
     FCache.Rebuild();
 
@@ -453,6 +464,13 @@ TEST_F(SearchCacheTest, IndexedSearchEqualsThePlainScan)
         EXPECT_EQ(FCache.Find(text).NameStarts, starts) << utf8.constData();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Books, PlainScanTest,
+                         ::testing::Values(TBookSize{"Small", 400, 700},
+                                           // Large enough that a text the index cannot narrow is
+                                           // searched in parts on several threads.
+                                           TBookSize{"SplitOverThreads", 15000, 30000}),
+                         [](const auto& aInfo) { return std::string(aInfo.param.Name); });
 
 TEST_F(SearchCacheTest, FollowsABuildOfAnotherConnection)
 {
