@@ -31,6 +31,23 @@ std::vector<std::u32string> LikePieces(const std::u32string& aPattern)
     return pieces;
 }
 
+std::u16string Utf16(std::u32string_view aCodePoints)
+{
+    std::u16string units;
+    units.reserve(aCodePoints.size());
+    for (char32_t c : aCodePoints)
+    {
+        if (c > 0xFFFF)
+        {
+            units.push_back(char16_t(0xD800 + ((c - 0x10000) >> 10)));
+            units.push_back(char16_t(0xDC00 + ((c - 0x10000) & 0x3FF)));
+        }
+        else
+            units.push_back(char16_t(c));
+    }
+    return units;
+}
+
 // Threads a search that the index cannot narrow is split over.
 constexpr size_t MaxSearchThreads = 4;
 
@@ -44,16 +61,23 @@ struct TPattern
     {
         Plain = Pieces.size() == 1 && Pattern.size() == Pieces.front().size() + 2 &&
                 Pattern.front() == U'%' && Pattern.back() == U'%';
+        if (Plain)
+            Piece = Utf16(Pieces.front());
     }
-    bool Matches(std::u32string_view aText) const
+    bool Matches(std::u16string_view aText) const
     {
-        return Plain ? aText.find(Pieces.front()) != std::u32string_view::npos
-                     : LikeMatch(Pattern, aText);
+        if (Plain)
+            return aText.find(Piece) != std::u16string_view::npos;
+        // "_" is one code point: the general match works on code points.
+        return LikeMatch(
+            Pattern, TTrigramIndex::CodePoints(QString::fromRawData(
+                         reinterpret_cast<const QChar*>(aText.data()), qsizetype(aText.size()))));
     }
 
     std::u32string Pattern;
     std::vector<std::u32string> Pieces;
     bool Plain = false;
+    std::u16string Piece; // the plain pattern's text, in UTF-16
 };
 
 // UTF-16 in code point order (the order of the UTF-8 bytes, the engine's
@@ -124,7 +148,7 @@ std::u32string TSearchIndex::NumberKey(const QString& aText)
 void TSearchIndex::Reserve(size_t aRows)
 {
     FKeys.reserve(aRows * 24);
-    FChars.reserve(aRows * 30);
+    FChars.reserve(aRows * 40);
     FRows.reserve(aRows);
     FNames.reserve(aRows / 2);
     FNameIndex.reserve(qsizetype(aRows / 2));
@@ -134,8 +158,9 @@ void TSearchIndex::Reserve(size_t aRows)
 
 TSearchIndex::TSpan TSearchIndex::StoreKey(const std::u32string& aKey)
 {
-    const TSpan span{quint32(FKeys.size()), quint32(aKey.size())};
-    FKeys.insert(FKeys.end(), aKey.begin(), aKey.end());
+    const std::u16string units = Utf16(aKey);
+    const TSpan span{quint32(FKeys.size()), quint32(units.size())};
+    FKeys.insert(FKeys.end(), units.begin(), units.end());
     return span;
 }
 
@@ -185,7 +210,7 @@ void TSearchIndex::AddRow(const TSearchRow& aRow)
             found = FNameIndex.insert(aRow.Name, qint32(FNames.size()));
             const std::u32string key = NameKey(aRow.Name);
             FNameTrigrams.AddRow(key);
-            FNames.push_back({aRow.Name.isEmpty() ? QStringLiteral("") : aRow.Name, StoreKey(key)});
+            FNames.push_back({StoreChars(aRow.Name), qint32(aRow.Name.size()), StoreKey(key)});
         }
         row.Name = found.value();
     }
@@ -248,7 +273,10 @@ void TSearchIndex::Finish()
         names[i] = i;
     std::sort(names.begin(), names.end(),
               [this](quint32 a, quint32 b)
-              { return CompareCodePoints(FNames[a].Text, FNames[b].Text) < 0; });
+              {
+                  return CompareCodePoints(CharsView(FNames[a].Text, FNames[a].Length),
+                                           CharsView(FNames[b].Text, FNames[b].Length)) < 0;
+              });
     FNameRank.assign(names.size(), 0);
     for (quint32 rank = 0; rank < names.size(); ++rank)
         FNameRank[names[rank]] = rank;
@@ -279,6 +307,17 @@ void TSearchIndex::Finish()
         FRankRun[rank] = quint32(FAllNameStarts.size() - 1);
     }
     FNameCount = int(FAllNameStarts.size());
+
+    // What only adding rows needed goes, and the pools lose their slack.
+    FNameIndex = {};
+    FCodeIndex = {};
+    FPictureIndex = {};
+    FNameTrigrams.Finish();
+    FNumberTrigrams.Finish();
+    FKeys.shrink_to_fit();
+    FChars.shrink_to_fit();
+    FNames.shrink_to_fit();
+    FRows.shrink_to_fit();
 }
 
 TSearchIndex::TFound TSearchIndex::Find(const QString& aText) const
@@ -371,7 +410,7 @@ TSearchRow TSearchIndex::Row(quint32 aPosition) const
     TSearchRow result;
     result.ID = row.ID;
     if (row.Name >= 0)
-        result.Name = FNames[size_t(row.Name)].Text;
+        result.Name = Text(FNames[size_t(row.Name)].Text, FNames[size_t(row.Name)].Length);
     result.Number = Text(row.Number, row.NumberLength);
     result.FullNumber = Text(row.FullNumber, row.FullNumberLength);
     result.CountryCode = Shared(FCodes, row.CountryCode);
@@ -394,7 +433,9 @@ QVariant TSearchIndex::Value(quint32 aPosition, TColumn aColumn) const
     case colID:
         return row.ID;
     case colName:
-        return row.Name < 0 ? QVariant() : QVariant(FNames[size_t(row.Name)].Text);
+        return row.Name < 0
+                   ? QVariant()
+                   : QVariant(Text(FNames[size_t(row.Name)].Text, FNames[size_t(row.Name)].Length));
     case colNumber:
         return row.NumberLength < 0 ? QVariant() : QVariant(Text(row.Number, row.NumberLength));
     case colFullNumber:

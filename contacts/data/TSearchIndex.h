@@ -72,7 +72,8 @@ public:
     // Gives the rows their ids, in the order of adding (when they were added
     // before the table numbered them).
     void SetIDs(const std::vector<qint64>& aIDs);
-    // Orders the rows; call after the last AddRow and before any search.
+    // Orders the rows; call after the last AddRow (none may follow) and
+    // before any search.
     void Finish();
     size_t RowCount() const { return FRows.size(); }
 
@@ -97,7 +98,8 @@ private:
     };
     struct TName
     {
-        QString Text;
+        quint32 Text = 0; // FChars offset
+        qint32 Length = 0;
         TSpan Key;
     };
     // Texts of a row are spans of FChars (-1 length: empty), shared small
@@ -122,7 +124,9 @@ private:
         qint32 PhoneTypeID = -1;
     };
 
-    std::u32string_view KeyView(TSpan aSpan) const
+    // A key in UTF-16: half the memory of code points, and a substring of
+    // code points is a substring of their UTF-16 units.
+    std::u16string_view KeyView(TSpan aSpan) const
     {
         return {FKeys.data() + aSpan.Offset, aSpan.Length};
     }
@@ -137,10 +141,10 @@ private:
     qint32 Intern(const QByteArray& aPicture);
     bool RowLess(const TRow& aLeft, const TRow& aRight) const;
 
-    std::vector<char32_t> FKeys; // every LIKE key, one after the other
-    std::vector<QChar> FChars;   // every number text, one after the other
+    std::vector<char16_t> FKeys; // every LIKE key (UTF-16), one after the other
+    std::vector<QChar> FChars;   // every name and number text, one after the other
     std::vector<TName> FNames;
-    QHash<QString, qint32> FNameIndex;
+    QHash<QString, qint32> FNameIndex; // while rows are added
     std::vector<QString> FCodes;
     QHash<QString, qint32> FCodeIndex;
     std::vector<QByteArray> FPictures;

@@ -368,6 +368,7 @@ TEST_P(SearchMatchTest, FindsWhatTheConditionSays)
     AddNumber(AddContact("Bert", {}, {}, {}, percent), "1005");
     AddNumber(AddContact("Carl", "Data_Base"), "1006");
     AddNumber(AddContact("Dora"), "55-AB-7");
+    AddNumber(AddContact(QString::fromUtf8("Mus\U0001D11Eik")), "2001"); // outside the BMP
     FCache.Rebuild();
 
     const TSearchResult found = FCache.Search(QString::fromUtf8(GetParam().Text));
@@ -389,8 +390,11 @@ INSTANTIATE_TEST_SUITE_P(
         TMatchCase{"OneLetter", "ä", {"1001"}}, TMatchCase{"TwoLetters", "öz", {"1001"}},
         TMatchCase{"PercentIsAnyRun", "s%h", {"1002"}},
         TMatchCase{"UnderscoreIsOneCharacter", "h_nna", {"1003"}},
-        TMatchCase{
-            "UnderscoreAlone", "_", {"1005", "1006", "55-AB-7", "1002", "1003", "1001", "1004"}},
+        TMatchCase{"UnderscoreAlone",
+                   "_",
+                   {"1005", "1006", "55-AB-7", "2001", "1002", "1003", "1001", "1004"}},
+        TMatchCase{"OutsideTheBmp", "\U0001D11E", {"2001"}},
+        TMatchCase{"UnderscoreIsOneCodePoint", "us_ik", {"2001"}},
         TMatchCase{"PercentOfCompany", "50%", {"1005"}},
         TMatchCase{"UnderscoreMatchesItself", "data_b", {"1006"}},
         TMatchCase{"NumberPart", "100", {"1005", "1006", "1002", "1003", "1001", "1004"}},
