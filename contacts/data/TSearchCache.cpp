@@ -24,7 +24,7 @@ const char InsertSQL[] =
 // The condition of a search, for the pattern "%text%", as a plain scan.
 const char PlainSQL[] = "SELECT * FROM fulltextsearch\n"
                         "WHERE number LIKE :pattern OR lower(name) LIKE lower(:pattern)\n"
-                        "ORDER BY name, number, item_type_id, phone_type_id, id";
+                        "ORDER BY name, item_type_id, number, phone_type_id, id";
 
 // An id as the search reads it: -1 for none.
 int ReadID(const TABSStatement& aStatement, int aColumn)

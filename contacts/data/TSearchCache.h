@@ -45,7 +45,7 @@ public:
     void Rebuild();
 
     // The rows (positions in the index) that aText finds, in the results order
-    // (name, number, item type, phone type), with the count of distinct names.
+    // (name, item type, number, phone type), with the count of distinct names.
     // An empty text finds nothing.
     TSearchIndex::TFound Find(const QString& aText);
     // Every row in the results order, as the table sorted by those columns.

@@ -52,7 +52,7 @@ std::vector<TDataset::TRow> TSearchDataset::FetchRows()
         RaiseError(QStringLiteral("No search cache"));
     TSearchIndex::TFound found = FAllRows ? FCache->AllRows() : FCache->Find(FText);
     FGeneration = FCache->Generation();
-    FNameCount = found.NameCount;
+    FNameStarts = std::move(found.NameStarts);
     const std::vector<quint32>& positions = found.Rows;
 
     BeginFieldRefresh();

@@ -27,7 +27,9 @@ public:
     const QString& SearchText() const { return FText; }
 
     // Distinct names among the rows of the last open.
-    int NameCount() const { return FNameCount; }
+    int NameCount() const { return int(FNameStarts.size()); }
+    // The row where each name's run begins (the rows come ordered by name).
+    const std::vector<quint32>& NameStarts() const { return FNameStarts; }
 
     bool ReadOnly() const override { return true; }
 
@@ -39,6 +41,6 @@ private:
     TSearchCache* FCache = nullptr;
     bool FAllRows = true;
     QString FText;
-    int FNameCount = 0;
+    std::vector<quint32> FNameStarts;
     quint64 FGeneration = 0; // of the cache's rows when they were found
 };

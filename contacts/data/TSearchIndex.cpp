@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <future>
+#include <optional>
+#include <thread>
 
 namespace
 {
@@ -28,19 +31,54 @@ std::vector<std::u32string> LikePieces(const std::u32string& aPattern)
     return pieces;
 }
 
-// Visits the candidates, or every position below aCount when the index could
-// not narrow them.
-template <class TVisit>
-void ForEachCandidate(const std::optional<std::vector<quint32>>& aCandidates, size_t aCount,
-                      TVisit aVisit)
+std::u16string Utf16(std::u32string_view aCodePoints)
 {
-    if (aCandidates)
-        for (quint32 position : *aCandidates)
-            aVisit(position);
-    else
-        for (quint32 position = 0; position < aCount; ++position)
-            aVisit(position);
+    std::u16string units;
+    units.reserve(aCodePoints.size());
+    for (char32_t c : aCodePoints)
+    {
+        if (c > 0xFFFF)
+        {
+            units.push_back(char16_t(0xD800 + ((c - 0x10000) >> 10)));
+            units.push_back(char16_t(0xDC00 + ((c - 0x10000) & 0x3FF)));
+        }
+        else
+            units.push_back(char16_t(c));
+    }
+    return units;
 }
+
+// Threads a search that the index cannot narrow is split over.
+constexpr size_t MaxSearchThreads = 4;
+
+// A LIKE pattern of case-folded code points. "%text%" without other
+// wildcards, what the search is nearly always given, is a plain substring
+// test.
+struct TPattern
+{
+    explicit TPattern(std::u32string aPattern)
+        : Pattern(std::move(aPattern)), Pieces(LikePieces(Pattern))
+    {
+        Plain = Pieces.size() == 1 && Pattern.size() == Pieces.front().size() + 2 &&
+                Pattern.front() == U'%' && Pattern.back() == U'%';
+        if (Plain)
+            Piece = Utf16(Pieces.front());
+    }
+    bool Matches(std::u16string_view aText) const
+    {
+        if (Plain)
+            return aText.find(Piece) != std::u16string_view::npos;
+        // "_" is one code point: the general match works on code points.
+        return LikeMatch(
+            Pattern, TTrigramIndex::CodePoints(QString::fromRawData(
+                         reinterpret_cast<const QChar*>(aText.data()), qsizetype(aText.size()))));
+    }
+
+    std::u32string Pattern;
+    std::vector<std::u32string> Pieces;
+    bool Plain = false;
+    std::u16string Piece; // the plain pattern's text, in UTF-16
+};
 
 // UTF-16 in code point order (the order of the UTF-8 bytes, the engine's
 // binary order): surrogates stand for code points above every other unit.
@@ -110,7 +148,7 @@ std::u32string TSearchIndex::NumberKey(const QString& aText)
 void TSearchIndex::Reserve(size_t aRows)
 {
     FKeys.reserve(aRows * 24);
-    FChars.reserve(aRows * 30);
+    FChars.reserve(aRows * 40);
     FRows.reserve(aRows);
     FNames.reserve(aRows / 2);
     FNameIndex.reserve(qsizetype(aRows / 2));
@@ -120,8 +158,9 @@ void TSearchIndex::Reserve(size_t aRows)
 
 TSearchIndex::TSpan TSearchIndex::StoreKey(const std::u32string& aKey)
 {
-    const TSpan span{quint32(FKeys.size()), quint32(aKey.size())};
-    FKeys.insert(FKeys.end(), aKey.begin(), aKey.end());
+    const std::u16string units = Utf16(aKey);
+    const TSpan span{quint32(FKeys.size()), quint32(units.size())};
+    FKeys.insert(FKeys.end(), units.begin(), units.end());
     return span;
 }
 
@@ -171,7 +210,7 @@ void TSearchIndex::AddRow(const TSearchRow& aRow)
             found = FNameIndex.insert(aRow.Name, qint32(FNames.size()));
             const std::u32string key = NameKey(aRow.Name);
             FNameTrigrams.AddRow(key);
-            FNames.push_back({aRow.Name.isEmpty() ? QStringLiteral("") : aRow.Name, StoreKey(key)});
+            FNames.push_back({StoreChars(aRow.Name), qint32(aRow.Name.size()), StoreKey(key)});
         }
         row.Name = found.value();
     }
@@ -214,14 +253,14 @@ bool TSearchIndex::RowLess(const TRow& aLeft, const TRow& aRight) const
     const qint64 rightName = aRight.Name < 0 ? -1 : qint64(FNameRank[size_t(aRight.Name)]);
     if (leftName != rightName)
         return leftName < rightName;
+    if (aLeft.ItemTypeID != aRight.ItemTypeID)
+        return aLeft.ItemTypeID < aRight.ItemTypeID;
     if ((aLeft.NumberLength < 0) != (aRight.NumberLength < 0))
         return aLeft.NumberLength < 0;
     if (aLeft.NumberLength >= 0)
         if (const int order = CompareCodePoints(CharsView(aLeft.Number, aLeft.NumberLength),
                                                 CharsView(aRight.Number, aRight.NumberLength)))
             return order < 0;
-    if (aLeft.ItemTypeID != aRight.ItemTypeID)
-        return aLeft.ItemTypeID < aRight.ItemTypeID;
     if (aLeft.PhoneTypeID != aRight.PhoneTypeID)
         return aLeft.PhoneTypeID < aRight.PhoneTypeID;
     return aLeft.ID < aRight.ID;
@@ -234,7 +273,10 @@ void TSearchIndex::Finish()
         names[i] = i;
     std::sort(names.begin(), names.end(),
               [this](quint32 a, quint32 b)
-              { return CompareCodePoints(FNames[a].Text, FNames[b].Text) < 0; });
+              {
+                  return CompareCodePoints(CharsView(FNames[a].Text, FNames[a].Length),
+                                           CharsView(FNames[b].Text, FNames[b].Length)) < 0;
+              });
     FNameRank.assign(names.size(), 0);
     for (quint32 rank = 0; rank < names.size(); ++rank)
         FNameRank[names[rank]] = rank;
@@ -248,22 +290,34 @@ void TSearchIndex::Finish()
     for (quint32 rank = 0; rank < FOrder.size(); ++rank)
         FRank[FOrder[rank]] = rank;
 
-    FNameCount = int(FNames.size());
-    if (std::any_of(FRows.begin(), FRows.end(), [](const TRow& aRow) { return aRow.Name < 0; }))
-        ++FNameCount; // the empty name counts once
+    // Rows of one name stand together in the order (the empty name first):
+    // each name has one run of ranks.
+    FAllNameStarts.clear();
+    FRankRun.assign(FOrder.size(), 0);
+    FNameRun.assign(FNames.size(), 0);
+    for (quint32 rank = 0; rank < FOrder.size(); ++rank)
+    {
+        const qint32 name = FRows[FOrder[rank]].Name;
+        if (rank == 0 || name != FRows[FOrder[rank - 1]].Name)
+        {
+            if (name >= 0)
+                FNameRun[size_t(name)] = quint32(FAllNameStarts.size());
+            FAllNameStarts.push_back(rank);
+        }
+        FRankRun[rank] = quint32(FAllNameStarts.size() - 1);
+    }
+    FNameCount = int(FAllNameStarts.size());
 
-    // The rows of each name, by counting.
-    FNameRowStart.assign(FNames.size() + 1, 0);
-    for (const TRow& row : FRows)
-        if (row.Name >= 0)
-            ++FNameRowStart[size_t(row.Name) + 1];
-    for (size_t i = 1; i < FNameRowStart.size(); ++i)
-        FNameRowStart[i] += FNameRowStart[i - 1];
-    FNameRows.assign(FNameRowStart.back(), 0);
-    std::vector<quint32> next(FNameRowStart.begin(), FNameRowStart.end() - 1);
-    for (quint32 i = 0; i < FRows.size(); ++i)
-        if (FRows[i].Name >= 0)
-            FNameRows[next[size_t(FRows[i].Name)]++] = i;
+    // What only adding rows needed goes, and the pools lose their slack.
+    FNameIndex = {};
+    FCodeIndex = {};
+    FPictureIndex = {};
+    FNameTrigrams.Finish();
+    FNumberTrigrams.Finish();
+    FKeys.shrink_to_fit();
+    FChars.shrink_to_fit();
+    FNames.shrink_to_fit();
+    FRows.shrink_to_fit();
 }
 
 TSearchIndex::TFound TSearchIndex::Find(const QString& aText) const
@@ -272,48 +326,81 @@ TSearchIndex::TFound TSearchIndex::Find(const QString& aText) const
     if (aText.isEmpty())
         return found;
     const QString pattern = '%' + aText + '%';
+    const TPattern names(NameKey(pattern));
+    const TPattern numbers(NumberKey(pattern));
+    const std::optional<std::vector<quint32>> nameCandidates =
+        FNameTrigrams.Candidates(names.Pieces);
+    const std::optional<std::vector<quint32>> numberCandidates =
+        FNumberTrigrams.Candidates(numbers.Pieces);
+    const size_t nameCount = nameCandidates ? nameCandidates->size() : FNames.size();
+    const size_t numberCount = numberCandidates ? numberCandidates->size() : FRows.size();
+
     // The rows found, marked at their rank: reading the marks in turn gives
-    // them in the results order, each once.
-    std::vector<quint64> marks((FRows.size() + 63) / 64, 0);
-    auto mark = [&](quint32 aRow)
+    // them in the results order, each once. A text the index cannot narrow
+    // (one or two characters) is checked against every row, in parts on
+    // several threads, each with marks of its own.
+    const size_t wordCount = (FRows.size() + 63) / 64;
+    const size_t work = nameCount + numberCount;
+    const size_t parts =
+        work < 40000 ? 1
+                     : std::clamp<size_t>(std::thread::hardware_concurrency(), 1, MaxSearchThreads);
+    std::vector<std::vector<quint64>> marks(parts, std::vector<quint64>(wordCount, 0));
+    const auto markPart = [&](size_t aPart)
     {
-        const quint32 rank = FRank[aRow];
-        marks[rank / 64] |= quint64(1) << (rank % 64);
-    };
-
-    const std::u32string namePattern = NameKey(pattern);
-    ForEachCandidate(FNameTrigrams.Candidates(LikePieces(namePattern)), FNames.size(),
-                     [&](quint32 aName)
-                     {
-                         if (!LikeMatch(namePattern, KeyView(FNames[aName].Key)))
-                             return;
-                         for (quint32 i = FNameRowStart[aName]; i < FNameRowStart[aName + 1]; ++i)
-                             mark(FNameRows[i]);
-                     });
-
-    const std::u32string numberPattern = NumberKey(pattern);
-    ForEachCandidate(FNumberTrigrams.Candidates(LikePieces(numberPattern)), FRows.size(),
-                     [&](quint32 aRow)
-                     {
-                         const TRow& row = FRows[aRow];
-                         if (row.NumberLength >= 0 &&
-                             LikeMatch(numberPattern, KeyView(row.NumberKey)))
-                             mark(aRow);
-                     });
-
-    // Rows of one name stand together in the order, so a name is new where it
-    // differs from the row before.
-    qint64 lastName = -2;
-    for (size_t word = 0; word < marks.size(); ++word)
-        for (quint64 bits = marks[word]; bits != 0; bits &= bits - 1)
+        std::vector<quint64>& own = marks[aPart];
+        const auto mark = [&](quint32 aRow)
         {
-            const quint32 row = FOrder[word * 64 + size_t(std::countr_zero(bits))];
-            found.Rows.push_back(row);
-            const qint64 name = FRows[row].Name;
-            if (name != lastName)
-                ++found.NameCount;
-            lastName = name;
+            const quint32 rank = FRank[aRow];
+            own[rank / 64] |= quint64(1) << (rank % 64);
+        };
+
+        const auto range = [&](size_t aCount)
+        { return std::pair(aCount * aPart / parts, aCount * (aPart + 1) / parts); };
+        const auto [firstName, endName] = range(nameCount);
+        for (size_t i = firstName; i < endName; ++i)
+        {
+            const quint32 name = nameCandidates ? (*nameCandidates)[i] : quint32(i);
+            if (!names.Matches(KeyView(FNames[name].Key)))
+                continue;
+            const quint32 run = FNameRun[name];
+            const quint32 end =
+                run + 1 < FAllNameStarts.size() ? FAllNameStarts[run + 1] : quint32(FOrder.size());
+            for (quint32 rank = FAllNameStarts[run]; rank < end; ++rank)
+                own[rank / 64] |= quint64(1) << (rank % 64);
         }
+        const auto [firstRow, endRow] = range(numberCount);
+        for (size_t i = firstRow; i < endRow; ++i)
+        {
+            const quint32 position = numberCandidates ? (*numberCandidates)[i] : quint32(i);
+            const TRow& row = FRows[position];
+            if (row.NumberLength >= 0 && numbers.Matches(KeyView(row.NumberKey)))
+                mark(position);
+        }
+    };
+    {
+        // A future waits for its thread when it goes.
+        std::vector<std::future<void>> others;
+        for (size_t part = 1; part < parts; ++part)
+            others.push_back(std::async(std::launch::async, markPart, part));
+        markPart(0);
+    }
+    for (size_t part = 1; part < parts; ++part)
+        for (size_t word = 0; word < wordCount; ++word)
+            marks[0][word] |= marks[part][word];
+
+    // A name is new where its run differs from the row before.
+    qint64 lastRun = -1;
+    for (size_t word = 0; word < wordCount; ++word)
+        for (quint64 bits = marks[0][word]; bits != 0; bits &= bits - 1)
+        {
+            const size_t rank = word * 64 + size_t(std::countr_zero(bits));
+            const qint64 run = FRankRun[rank];
+            if (run != lastRun)
+                found.NameStarts.push_back(quint32(found.Rows.size()));
+            lastRun = run;
+            found.Rows.push_back(FOrder[rank]);
+        }
+    found.NameCount = int(found.NameStarts.size());
     return found;
 }
 
@@ -323,7 +410,7 @@ TSearchRow TSearchIndex::Row(quint32 aPosition) const
     TSearchRow result;
     result.ID = row.ID;
     if (row.Name >= 0)
-        result.Name = FNames[size_t(row.Name)].Text;
+        result.Name = Text(FNames[size_t(row.Name)].Text, FNames[size_t(row.Name)].Length);
     result.Number = Text(row.Number, row.NumberLength);
     result.FullNumber = Text(row.FullNumber, row.FullNumberLength);
     result.CountryCode = Shared(FCodes, row.CountryCode);
@@ -346,7 +433,9 @@ QVariant TSearchIndex::Value(quint32 aPosition, TColumn aColumn) const
     case colID:
         return row.ID;
     case colName:
-        return row.Name < 0 ? QVariant() : QVariant(FNames[size_t(row.Name)].Text);
+        return row.Name < 0
+                   ? QVariant()
+                   : QVariant(Text(FNames[size_t(row.Name)].Text, FNames[size_t(row.Name)].Length));
     case colNumber:
         return row.NumberLength < 0 ? QVariant() : QVariant(Text(row.Number, row.NumberLength));
     case colFullNumber:

@@ -32,10 +32,11 @@ struct TSearchRow
 // choose among them at once. Find gives the rows whose number contains the
 // text or whose name in lower case contains the text in lower case (LIKE
 // "%text%": "%" any run, "_" one character, letter case ignored for all of
-// Unicode), in the results order (name, number, item type, phone type, id;
+// Unicode), in the results order (name, item type, number, phone type, id;
 // empty values first, texts by code points), exactly as a LIKE over the table
-// would find them. The order of all rows is worked out once, in Finish, so a
-// search only marks the rows it finds.
+// would find them. Under one name the rows of one item type stand together,
+// as the results list shows them. The order of all rows is worked out once,
+// in Finish, so a search only marks the rows it finds.
 class TSearchIndex
 {
 public:
@@ -62,6 +63,8 @@ public:
     {
         std::vector<quint32> Rows; // positions, in the results order
         int NameCount = 0;         // distinct names among them (an empty name counts once)
+        // Where each name's run of Rows begins (NameCount entries).
+        std::vector<quint32> NameStarts;
     };
 
     void Reserve(size_t aRows);
@@ -69,13 +72,14 @@ public:
     // Gives the rows their ids, in the order of adding (when they were added
     // before the table numbered them).
     void SetIDs(const std::vector<qint64>& aIDs);
-    // Orders the rows; call after the last AddRow and before any search.
+    // Orders the rows; call after the last AddRow (none may follow) and
+    // before any search.
     void Finish();
     size_t RowCount() const { return FRows.size(); }
 
     TFound Find(const QString& aText) const;
     // Every row, in the results order.
-    TFound AllRows() const { return {FOrder, FNameCount}; }
+    TFound AllRows() const { return {FOrder, FNameCount, FAllNameStarts}; }
 
     TSearchRow Row(quint32 aPosition) const;
     // A value as the table holds it: empty values are null.
@@ -94,7 +98,8 @@ private:
     };
     struct TName
     {
-        QString Text;
+        quint32 Text = 0; // FChars offset
+        qint32 Length = 0;
         TSpan Key;
     };
     // Texts of a row are spans of FChars (-1 length: empty), shared small
@@ -119,7 +124,9 @@ private:
         qint32 PhoneTypeID = -1;
     };
 
-    std::u32string_view KeyView(TSpan aSpan) const
+    // A key in UTF-16: half the memory of code points, and a substring of
+    // code points is a substring of their UTF-16 units.
+    std::u16string_view KeyView(TSpan aSpan) const
     {
         return {FKeys.data() + aSpan.Offset, aSpan.Length};
     }
@@ -134,22 +141,23 @@ private:
     qint32 Intern(const QByteArray& aPicture);
     bool RowLess(const TRow& aLeft, const TRow& aRight) const;
 
-    std::vector<char32_t> FKeys; // every LIKE key, one after the other
-    std::vector<QChar> FChars;   // every number text, one after the other
+    std::vector<char16_t> FKeys; // every LIKE key (UTF-16), one after the other
+    std::vector<QChar> FChars;   // every name and number text, one after the other
     std::vector<TName> FNames;
-    QHash<QString, qint32> FNameIndex;
+    QHash<QString, qint32> FNameIndex; // while rows are added
     std::vector<QString> FCodes;
     QHash<QString, qint32> FCodeIndex;
     std::vector<QByteArray> FPictures;
     QHash<QByteArray, qint32> FPictureIndex;
     std::vector<TRow> FRows;
-    // Rows of each name: FNameRows[FNameRowStart[n] .. FNameRowStart[n + 1]).
-    std::vector<quint32> FNameRowStart;
-    std::vector<quint32> FNameRows;
-    std::vector<quint32> FNameRank; // name -> place among the names in code point order
-    std::vector<quint32> FOrder;    // rank -> row
-    std::vector<quint32> FRank;     // row -> rank
-    int FNameCount = 0;             // distinct names of all rows
-    TTrigramIndex FNameTrigrams;    // positions are names
-    TTrigramIndex FNumberTrigrams;  // positions are rows
+    // The rows of a name are one run of ranks: name -> run, rank -> run.
+    std::vector<quint32> FNameRun;
+    std::vector<quint32> FRankRun;
+    std::vector<quint32> FNameRank;      // name -> place among the names in code point order
+    std::vector<quint32> FOrder;         // rank -> row
+    std::vector<quint32> FRank;          // row -> rank
+    int FNameCount = 0;                  // distinct names of all rows
+    std::vector<quint32> FAllNameStarts; // run -> its first rank
+    TTrigramIndex FNameTrigrams;         // positions are names
+    TTrigramIndex FNumberTrigrams;       // positions are rows
 };

@@ -26,35 +26,74 @@ void TTrigramIndex::AddRow(const std::u32string& aText)
     }
 }
 
+void TTrigramIndex::Finish()
+{
+    FKeys.clear();
+    FKeys.reserve(FPostings.size());
+    size_t total = 0;
+    for (const auto& [key, rows] : FPostings)
+    {
+        FKeys.push_back(key);
+        total += rows.size();
+    }
+    std::sort(FKeys.begin(), FKeys.end());
+    FStarts.assign(1, 0);
+    FStarts.reserve(FKeys.size() + 1);
+    FRows.clear();
+    FRows.reserve(total);
+    for (quint64 key : FKeys)
+    {
+        const std::vector<quint32>& rows = FPostings.at(key);
+        FRows.insert(FRows.end(), rows.begin(), rows.end());
+        FStarts.push_back(quint32(FRows.size()));
+    }
+    FPostings = {};
+}
+
+std::span<const quint32> TTrigramIndex::Postings(quint64 aKey) const
+{
+    if (!FPostings.empty())
+    {
+        const auto found = FPostings.find(aKey);
+        return found == FPostings.end() ? std::span<const quint32>() : found->second;
+    }
+    const auto found = std::lower_bound(FKeys.begin(), FKeys.end(), aKey);
+    if (found == FKeys.end() || *found != aKey)
+        return {};
+    const size_t at = size_t(found - FKeys.begin());
+    return {FRows.data() + FStarts[at], FStarts[at + 1] - FStarts[at]};
+}
+
 std::optional<std::vector<quint32>>
 TTrigramIndex::Candidates(const std::vector<std::u32string>& aPieces) const
 {
-    std::vector<const std::vector<quint32>*> lists;
+    std::vector<std::span<const quint32>> lists;
     for (const std::u32string& piece : aPieces)
     {
         if (piece.size() < 3)
             return std::nullopt;
         for (size_t i = 0; i + 2 < piece.size(); ++i)
         {
-            const auto found = FPostings.find(Key(piece[i], piece[i + 1], piece[i + 2]));
-            if (found == FPostings.end())
+            const std::span<const quint32> rows =
+                Postings(Key(piece[i], piece[i + 1], piece[i + 2]));
+            if (rows.empty())
                 return std::vector<quint32>();
-            lists.push_back(&found->second);
+            lists.push_back(rows);
         }
     }
     if (lists.empty())
         return std::nullopt;
     // The shortest list first keeps every intersection small.
     std::sort(lists.begin(), lists.end(),
-              [](const auto* a, const auto* b) { return a->size() < b->size(); });
-    std::vector<quint32> result = *lists.front();
+              [](const auto& a, const auto& b) { return a.size() < b.size(); });
+    std::vector<quint32> result(lists.front().begin(), lists.front().end());
     std::vector<quint32> next;
     for (size_t i = 1; i < lists.size() && !result.empty(); ++i)
     {
-        if (lists[i] == lists[i - 1])
+        if (lists[i].data() == lists[i - 1].data())
             continue;
         next.clear();
-        std::set_intersection(result.begin(), result.end(), lists[i]->begin(), lists[i]->end(),
+        std::set_intersection(result.begin(), result.end(), lists[i].begin(), lists[i].end(),
                               std::back_inserter(next));
         result.swap(next);
     }

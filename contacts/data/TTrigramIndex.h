@@ -3,6 +3,7 @@
 #include <QString>
 #include <QtGlobal>
 #include <optional>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -17,6 +18,10 @@ public:
     // Adds the next row's code points (positions count from 0 in the order of
     // adding).
     void AddRow(const std::u32string& aText);
+
+    // Packs the lists into one block once the last row was added: a third of
+    // the memory, and no more rows can be added.
+    void Finish();
 
     // Positions of the rows whose text holds every trigram of every piece of
     // aPieces; none when a piece has fewer than three characters (the index
@@ -33,6 +38,14 @@ private:
         return (quint64(a) << 42) | (quint64(b) << 21) | quint64(c);
     }
 
+    std::span<const quint32> Postings(quint64 aKey) const;
+
+    // While rows are added: a list per trigram.
     std::unordered_map<quint64, std::vector<quint32>> FPostings;
+    // Once finished: the trigrams in order, where each one's rows begin
+    // (one more entry than trigrams), and the rows one list after another.
+    std::vector<quint64> FKeys;
+    std::vector<quint32> FStarts;
+    std::vector<quint32> FRows;
     size_t FRowCount = 0;
 };

@@ -218,6 +218,12 @@ void TdmABSData::SetUpDatasets()
     for (TABSTable* notes : {&tblNotes, &tblNotesByContact})
         notes->AddField(QStringLiteral("name"), 10);
     tblContactCategories.AddField(QStringLiteral("desc"), 30);
+    // The tables of every person and number are read row by row as they are
+    // shown: opening the database then costs the same for ten people as for
+    // a hundred thousand.
+    for (TABSTable* table : {&tblContacts, &tblPhoneNumbers, &tblAddresses, &tblNotes, &tblNetstuff,
+                             &tblContacCatCombo})
+        table->SetRowsOnDemand(true);
     tblContacts.SetIndexName(QStringLiteral("IDX_CONTACTS_NAME_LASTNAME"));
     tblPhoneNumbers.SetIndexFieldNames(QStringLiteral("contact_id"));
     const std::pair<TABSTable*, const char*> byContact[] = {

@@ -1,5 +1,6 @@
 # The search bar and its results list.
 add_library(qor_contacts_search_ui STATIC
+    TSearchResultsDelegate.cpp TSearchResultsDelegate.h
     TSearchResultsModel.cpp TSearchResultsModel.h
     TSelectedSearchRecord.h
     TfrmSearch.cpp TfrmSearch.h

@@ -1,13 +1,13 @@
 #include "TSearchResultsModel.h"
 
-#include "TDataset.h"
 #include "TField.h"
+#include "TSearchDataset.h"
 
-#include <QPixmap>
 #include <QSize>
+#include <algorithm>
 
 TSearchResultsModel::TSearchResultsModel(TDataset* aDataset, QObject* aParent)
-    : QAbstractItemModel(aParent)
+    : QAbstractListModel(aParent)
 {
     FGroupFont.setBold(true);
     SetDataset(aDataset);
@@ -45,142 +45,178 @@ void TSearchResultsModel::SetDataset(TDataset* aDataset)
 
 void TSearchResultsModel::Rebuild()
 {
-    FGroups.clear();
+    FGroupStarts.clear();
+    FNameField = FItemTypeField = FItemPictureField = FPhonePictureField = FNumberField = -1;
+    // Pictures of another build may differ under the same bytes' owners; a
+    // new set of rows decodes them again.
+    FPictures.clear();
     if (!FDataset || !FDataset->Active())
         return;
-    const TField* name = FDataset->FindField("name");
-    if (!name)
+    const auto fieldIndex = [this](const char* aName)
+    {
+        const TField* field = FDataset->FindField(QString::fromLatin1(aName));
+        return field ? field->Index() : -1;
+    };
+    FNameField = fieldIndex("name");
+    FItemTypeField = fieldIndex("item_type_id");
+    FItemPictureField = fieldIndex("item_type_picture");
+    FPhonePictureField = fieldIndex("phone_type_picture");
+    FNumberField = fieldIndex("fullnumber");
+    if (FNameField < 0)
         return;
+    if (const auto* search = qobject_cast<const TSearchDataset*>(FDataset.data()))
+    {
+        // The search knows where its names change: no row is read.
+        FGroupStarts.assign(search->NameStarts().begin(), search->NameStarts().end());
+        if (FGroupStarts.empty() && search->RecordCount() > 0)
+            FGroupStarts.push_back(0);
+        return;
+    }
+    QVariant last;
     for (int row = 0; row < FDataset->RecordCount(); ++row)
     {
-        const QString value = FDataset->RowValue(row, name->Index()).toString();
-        if (FGroups.empty() || FGroups.back().Name != value)
-            FGroups.push_back({value, row, 0});
-        ++FGroups.back().Count;
+        QVariant name = FDataset->RowValue(row, FNameField);
+        if (row == 0 || name.toString() != last.toString())
+            FGroupStarts.push_back(row);
+        last = std::move(name);
     }
 }
 
-int TSearchResultsModel::VisibleRowCount() const
+int TSearchResultsModel::DatasetRowCount() const
 {
-    int rows = 0;
-    for (const TGroup& group : FGroups)
-        rows += 1 + group.Count;
-    return rows;
+    return FDataset && FDataset->Active() && !FGroupStarts.empty() ? FDataset->RecordCount() : 0;
 }
 
-bool TSearchResultsModel::IsGroup(const QModelIndex& aIndex) const
+int TSearchResultsModel::GroupSize(int aGroup) const
 {
-    return aIndex.isValid() && aIndex.internalId() == GroupId;
+    if (aGroup < 0 || aGroup >= GroupCount())
+        return 0;
+    const int end =
+        aGroup + 1 < GroupCount() ? FGroupStarts[size_t(aGroup) + 1] : DatasetRowCount();
+    return end - FGroupStarts[size_t(aGroup)];
 }
 
-int TSearchResultsModel::DatasetRow(const QModelIndex& aIndex) const
+QModelIndex TSearchResultsModel::GroupIndex(int aGroup) const
 {
-    if (!aIndex.isValid())
-        return -1;
-    if (IsGroup(aIndex))
-        return FGroups.at(size_t(aIndex.row())).FirstRow;
-    return FGroups.at(size_t(aIndex.internalId())).FirstRow + aIndex.row();
-}
-
-QModelIndex TSearchResultsModel::index(int aRow, int aColumn, const QModelIndex& aParent) const
-{
-    if (aColumn < 0 || aColumn >= colCount || aRow < 0)
+    if (aGroup < 0 || aGroup >= GroupCount())
         return {};
-    if (!aParent.isValid())
-        return aRow < int(FGroups.size()) ? createIndex(aRow, aColumn, GroupId) : QModelIndex();
-    if (!IsGroup(aParent) || aRow >= FGroups.at(size_t(aParent.row())).Count)
-        return {};
-    return createIndex(aRow, aColumn, quintptr(aParent.row()));
+    return index(FGroupStarts[size_t(aGroup)] + aGroup, 0);
 }
 
-QModelIndex TSearchResultsModel::parent(const QModelIndex& aChild) const
+QModelIndex TSearchResultsModel::DataIndex(int aGroup, int aRow) const
 {
-    if (!aChild.isValid() || IsGroup(aChild))
+    if (aRow < 0 || aRow >= GroupSize(aGroup))
         return {};
-    return createIndex(int(aChild.internalId()), 0, GroupId);
+    return index(FGroupStarts[size_t(aGroup)] + aGroup + 1 + aRow, 0);
+}
+
+int TSearchResultsModel::GroupOfRow(int aRow) const
+{
+    // Group g's row in the list is its first dataset row plus the g group
+    // rows before it; that grows with g.
+    int low = 0;
+    int high = GroupCount() - 1;
+    while (low < high)
+    {
+        const int middle = (low + high + 1) / 2;
+        if (FGroupStarts[size_t(middle)] + middle <= aRow)
+            low = middle;
+        else
+            high = middle - 1;
+    }
+    return low;
 }
 
 int TSearchResultsModel::rowCount(const QModelIndex& aParent) const
 {
-    if (!aParent.isValid())
-        return int(FGroups.size());
-    if (IsGroup(aParent) && aParent.column() == 0)
-        return FGroups.at(size_t(aParent.row())).Count;
-    return 0;
+    return aParent.isValid() ? 0 : VisibleRowCount();
 }
 
-int TSearchResultsModel::columnCount(const QModelIndex&) const
+bool TSearchResultsModel::IsGroup(const QModelIndex& aIndex) const
 {
-    return colCount;
+    if (!aIndex.isValid() || aIndex.model() != this || aIndex.row() >= VisibleRowCount())
+        return false;
+    const int group = GroupOfRow(aIndex.row());
+    return FGroupStarts[size_t(group)] + group == aIndex.row();
 }
 
-QVariant TSearchResultsModel::Value(int aDatasetRow, const char* aField) const
+int TSearchResultsModel::DatasetRow(const QModelIndex& aIndex) const
 {
-    const TField* field = FDataset ? FDataset->FindField(aField) : nullptr;
-    return field ? FDataset->RowValue(aDatasetRow, field->Index()) : QVariant();
+    if (!aIndex.isValid() || aIndex.model() != this || aIndex.row() >= VisibleRowCount())
+        return -1;
+    const int group = GroupOfRow(aIndex.row());
+    const int groupRow = FGroupStarts[size_t(group)] + group;
+    // A group row stands for its first data row.
+    return FGroupStarts[size_t(group)] + std::max(0, aIndex.row() - groupRow - 1);
 }
 
-QVariant TSearchResultsModel::Picture(int aDatasetRow, const char* aField) const
+QVariant TSearchResultsModel::Value(int aDatasetRow, int aField) const
+{
+    return aField >= 0 ? FDataset->RowValue(aDatasetRow, aField) : QVariant();
+}
+
+QVariant TSearchResultsModel::Picture(int aDatasetRow, int aField) const
 {
     const QByteArray bytes = Value(aDatasetRow, aField).toByteArray();
-    QPixmap picture;
-    if (bytes.isEmpty() || !picture.loadFromData(bytes))
+    if (bytes.isEmpty())
         return {};
-    return picture;
+    auto found = FPictures.constFind(bytes);
+    if (found == FPictures.constEnd())
+    {
+        QPixmap picture;
+        if (!picture.loadFromData(bytes))
+            picture = QPixmap();
+        found = FPictures.insert(bytes, picture);
+    }
+    if (found->isNull())
+        return {};
+    return *found;
 }
 
 QVariant TSearchResultsModel::data(const QModelIndex& aIndex, int aRole) const
 {
-    if (!aIndex.isValid() || !FDataset || !FDataset->Active())
+    if (!aIndex.isValid() || !FDataset || !FDataset->Active() || aIndex.row() >= rowCount())
         return {};
     if (aRole == Qt::SizeHintRole)
         return QSize(-1, FRowHeight);
-    if (IsGroup(aIndex))
+    const int group = GroupOfRow(aIndex.row());
+    const int groupRow = FGroupStarts[size_t(group)] + group;
+    if (aIndex.row() == groupRow)
     {
-        const TGroup& group = FGroups.at(size_t(aIndex.row()));
         if (aRole == DatasetRowRole)
             return -1;
-        if (aIndex.column() != 0)
-            return {};
         if (aRole == Qt::DisplayRole)
-            return group.Name;
+            return Value(FGroupStarts[size_t(group)], FNameField).toString();
         if (aRole == Qt::FontRole)
             return FGroupFont;
         return {};
     }
-    const int row = DatasetRow(aIndex);
-    if (aRole == DatasetRowRole)
-        return row;
-    const bool merged =
-        aIndex.row() > 0 && Value(row, "item_type_id") == Value(row - 1, "item_type_id");
-    switch (aIndex.column())
+    const int row = FGroupStarts[size_t(group)] + aIndex.row() - groupRow - 1;
+    const auto merged = [&]
     {
-    case colItemType:
-        if (aRole == MergedRole)
-            return merged;
-        if (aRole == Qt::DecorationRole && !merged)
-            return Picture(row, "item_type_picture");
-        break;
-    case colPhoneType:
-        if (aRole == Qt::DecorationRole)
-            return Picture(row, "phone_type_picture");
-        break;
-    case colNumber:
-        if (aRole == Qt::DisplayRole)
-            return Value(row, "fullnumber").toString();
-        break;
+        return aIndex.row() > groupRow + 1 &&
+               Value(row, FItemTypeField) == Value(row - 1, FItemTypeField);
+    };
+    switch (aRole)
+    {
+    case DatasetRowRole:
+        return row;
+    case MergedRole:
+        return merged();
+    case ItemTypePictureRole:
+        return merged() ? QVariant() : Picture(row, FItemPictureField);
+    case PhoneTypePictureRole:
+        return Picture(row, FPhonePictureField);
+    case Qt::DisplayRole:
+        return Value(row, FNumberField).toString();
     default:
-        break;
+        return {};
     }
-    return {};
 }
 
 Qt::ItemFlags TSearchResultsModel::flags(const QModelIndex& aIndex) const
 {
     if (!aIndex.isValid())
         return Qt::NoItemFlags;
-    Qt::ItemFlags result = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    if (!IsGroup(aIndex))
-        result |= Qt::ItemNeverHasChildren;
-    return result;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
 }

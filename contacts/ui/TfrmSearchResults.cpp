@@ -1,5 +1,6 @@
 #include "TfrmSearchResults.h"
 
+#include "TSearchResultsDelegate.h"
 #include "TSearchResultsModel.h"
 #include "TdmABSData.h"
 #include "TfrmSearch.h"
@@ -8,7 +9,7 @@
 #include <QHeaderView>
 #include <QMoveEvent>
 #include <QScrollBar>
-#include <QTreeView>
+#include <QTableView>
 #include <QVBoxLayout>
 
 TfrmSearchResults::TfrmSearchResults(TfrmSearch* aOwner)
@@ -30,30 +31,26 @@ TfrmSearchResults::TfrmSearchResults(TfrmSearch* aOwner)
     FModel->SetGroupFont(groupFont);
     FModel->SetRowHeight(qMax(18, QFontMetrics(groupFont).height() + 4));
 
-    cxGridSearchResults = new QTreeView(this);
+    // One column of whole rows: a table view lays out only the rows it
+    // shows, so a search of a hundred thousand rows costs no more to show
+    // than one of ten.
+    cxGridSearchResults = new QTableView(this);
     cxGridSearchResults->setObjectName(QStringLiteral("cxGridSearchResults"));
     cxGridSearchResults->setModel(FModel);
-    cxGridSearchResults->setHeaderHidden(true);
-    cxGridSearchResults->setRootIsDecorated(false);
-    cxGridSearchResults->setItemsExpandable(false);
-    cxGridSearchResults->setExpandsOnDoubleClick(false);
-    cxGridSearchResults->setUniformRowHeights(true);
+    cxGridSearchResults->setItemDelegate(new TSearchResultsDelegate(cxGridSearchResults));
+    cxGridSearchResults->horizontalHeader()->hide();
+    cxGridSearchResults->horizontalHeader()->setStretchLastSection(true);
+    cxGridSearchResults->verticalHeader()->hide();
+    cxGridSearchResults->verticalHeader()->setMinimumSectionSize(1);
+    cxGridSearchResults->verticalHeader()->setDefaultSectionSize(FModel->RowHeight());
+    cxGridSearchResults->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    cxGridSearchResults->setShowGrid(false);
+    cxGridSearchResults->setWordWrap(false);
+    cxGridSearchResults->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     cxGridSearchResults->setEditTriggers(QAbstractItemView::NoEditTriggers);
     cxGridSearchResults->setSelectionBehavior(QAbstractItemView::SelectRows);
+    cxGridSearchResults->setSelectionMode(QAbstractItemView::SingleSelection);
     cxGridSearchResults->setIconSize(QSize(24, 16));
-    cxGridSearchResults->setIndentation(0);
-    cxGridSearchResults->setColumnWidth(TSearchResultsModel::colItemType, 46);
-    cxGridSearchResults->setColumnWidth(TSearchResultsModel::colPhoneType, 31);
-    cxGridSearchResults->setColumnWidth(TSearchResultsModel::colNumber, 176);
-    // Groups are always open, and the name spans the whole group row.
-    const auto expand = [this]
-    {
-        for (int group = 0; group < FModel->GroupCount(); ++group)
-            cxGridSearchResults->setFirstColumnSpanned(group, {}, true);
-        cxGridSearchResults->expandAll();
-    };
-    connect(FModel, &QAbstractItemModel::modelReset, this, expand);
-    expand();
     connect(cxGridSearchResults, &QAbstractItemView::doubleClicked, this,
             &TfrmSearchResults::tvSrcRezDblClick);
 
@@ -224,10 +221,7 @@ void TfrmSearchResults::SelectGridRecord(const QModelIndex& aIndex, bool aIsData
     const int row = FModel->DatasetRow(aIndex);
     FSelectedNumber.clear();
     if (aIsData)
-        FSelectedNumber =
-            FModel->index(aIndex.row(), TSearchResultsModel::colNumber, aIndex.parent())
-                .data()
-                .toString();
+        FSelectedNumber = aIndex.data().toString();
     if (FOwner)
         FOwner->SetSelectedSearchRecordProperties(row, !aIsData);
 }

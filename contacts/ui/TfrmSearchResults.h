@@ -7,7 +7,7 @@
 #include <QWidget>
 #include <climits>
 
-class QTreeView;
+class QTableView;
 class TSearchResultsModel;
 class TfrmSearch;
 
@@ -38,7 +38,7 @@ public:
     // Full number of the last double-clicked number row.
     const QString& SelectedNumber() const { return FSelectedNumber; }
 
-    QTreeView* Grid() const { return cxGridSearchResults; }
+    QTableView* Grid() const { return cxGridSearchResults; }
     TSearchResultsModel* Model() const { return FModel; }
 
     // Sizes the list for aNoOfRows rows (group rows plus data rows) and puts
@@ -90,7 +90,7 @@ private:
     void SelectGridRecord(const QModelIndex& aIndex, bool aIsData);
 
     TfrmSearch* FOwner;
-    QTreeView* cxGridSearchResults;
+    QTableView* cxGridSearchResults;
     TSearchResultsModel* FModel;
     bool FMoving = false;
     bool FPositioning = true;

@@ -227,9 +227,10 @@ std::vector<TDataset::TRow> TABSTable::FetchRows()
         order << QuoteIdentifier(column.Name) + (column.NoCase ? " COLLATE NOCASE" : "") +
                      (column.Descending ? " DESC" : "");
     order << QStringLiteral("rowid");
-    TStatementPtr select = PrepareStatement(
-        handle, QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4")
-                    .arg(ColumnList(), QuoteIdentifier(FTableName), where, order.join(", ")));
+    TStatementPtr select =
+        PrepareStatement(handle, QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4")
+                                     .arg(FRowsOnDemand ? QStringLiteral("rowid") : ColumnList(),
+                                          QuoteIdentifier(FTableName), where, order.join(", ")));
     if (FLinkKey)
         for (int i = 0; i < FLinkKey->size(); ++i)
             BindValue(select.get(), i + 1, FLinkKey->at(i));
@@ -238,12 +239,31 @@ std::vector<TDataset::TRow> TABSTable::FetchRows()
     {
         TRow row;
         row.RowId = sqlite3_column_int64(select.get(), 0);
-        row.Values.resize(FieldCount());
-        ReadValues(select.get(), row);
+        if (FRowsOnDemand)
+            row.Unread = true;
+        else
+        {
+            row.Values.resize(FieldCount());
+            ReadValues(select.get(), row);
+        }
         rows.push_back(std::move(row));
     }
     CheckSqlite(handle, result, QStringLiteral("Cannot read table '%1'").arg(FTableName));
     return rows;
+}
+
+void TABSTable::LoadRow(TRow& aRow) const
+{
+    // A row that another user deleted meanwhile reads empty.
+    sqlite3* handle = Database() ? Database()->Handle() : nullptr;
+    if (!handle)
+        return;
+    TStatementPtr select =
+        PrepareStatement(handle, QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?")
+                                     .arg(ColumnList(), QuoteIdentifier(FTableName)));
+    sqlite3_bind_int64(select.get(), 1, aRow.RowId);
+    if (sqlite3_step(select.get()) == SQLITE_ROW)
+        ReadValues(select.get(), aRow);
 }
 
 bool TABSTable::ReloadRow(TRow& aRow)

@@ -36,6 +36,12 @@ public:
     // The auto number the engine gave the last row this dataset posted; -1
     // before the first.
     qint64 LastAutoNumber() const { return FLastAutoNumber; }
+    // Rows read only when first asked for (shown, navigated to, edited):
+    // opening a table of a hundred thousand rows then reads only their
+    // ids in order. Set before opening.
+    bool RowsOnDemand() const { return FRowsOnDemand; }
+    void SetRowsOnDemand(bool aOnDemand) { FRowsOnDemand = aOnDemand; }
+
     // Deletes every row of the table (not only the linked ones).
     void EmptyTable();
     bool Exists() const;
@@ -52,6 +58,7 @@ protected:
     void MasterChanged() override;
     bool RequeryOnResume() const override { return true; }
     QVariant LoadDeferred(const TRow& aRow, const TField& aField) const override;
+    void LoadRow(TRow& aRow) const override;
 
 private:
     struct TOrderColumn
@@ -76,4 +83,5 @@ private:
     std::vector<TOrderColumn> FOrder;
     std::optional<QVariantList> FLinkKey;
     qint64 FLastAutoNumber = -1;
+    bool FRowsOnDemand = false;
 };

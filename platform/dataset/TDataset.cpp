@@ -396,6 +396,13 @@ void TDataset::ReadRow(TRow& aRow) const
     const_cast<TDataset*>(this)->CalculateRow(aRow);
 }
 
+TDataset::TRow& TDataset::ReadyRow(TRow& aRow) const
+{
+    if (aRow.Unread)
+        ReadRow(aRow);
+    return aRow;
+}
+
 void TDataset::LoadRow(TRow&) const {}
 
 const QVariant& TDataset::Resolved(const TRow& aRow, int aField) const
@@ -429,7 +436,7 @@ void TDataset::SetFieldValue(TField& aField, const QVariant& aValue)
         RaiseError(QStringLiteral("Dataset not in edit or insert mode"));
     if (aField.ReadOnly())
         RaiseError(QStringLiteral("Field '%1' cannot be modified").arg(aField.FieldName()));
-    TRow& row = FRows[size_t(FCurrent)];
+    TRow& row = ReadyRow(FRows[size_t(FCurrent)]);
     row.Values[aField.Index()] = aField.Normalize(aValue);
     FModified = true;
     InvalidateLookupIndexes();
@@ -483,8 +490,10 @@ void TDataset::CalculateRow(TRow& aRow)
 
 void TDataset::CalculateAll()
 {
+    // Rows not read yet are calculated when they are.
     for (TRow& row : FRows)
-        CalculateRow(row);
+        if (!row.Unread)
+            CalculateRow(row);
 }
 
 QVariant TDataset::LookupValue(const TField& aField, const TRow& aRow)
@@ -736,7 +745,7 @@ void TDataset::Edit()
 
 void TDataset::InternalEdit()
 {
-    TRow stored = FRows[size_t(FCurrent)];
+    TRow stored = ReadyRow(FRows[size_t(FCurrent)]);
     if (!ReloadRow(stored))
     {
         // Another user deleted it: the row goes from here too.
@@ -830,9 +839,9 @@ void TDataset::PlacePostedRow()
     int target = from;
     if (HasOrder())
     {
-        const TRow& row = FRows[size_t(from)];
+        const TRow& row = ReadyRow(FRows[size_t(from)]);
         auto rowAt = [&](int aIndex) -> const TRow&
-        { return FRows[size_t(aIndex < from ? aIndex : aIndex + 1)]; };
+        { return ReadyRow(FRows[size_t(aIndex < from ? aIndex : aIndex + 1)]); };
         int low = 0;
         int high = int(FRows.size()) - 1; // the others
         while (low < high)

@@ -242,6 +242,8 @@ private:
     // The value, a deferred one or one of an unread row read and kept in the row.
     const QVariant& Resolved(const TRow& aRow, int aField) const;
     void ReadRow(TRow& aRow) const;
+    // The row, read first when it was not yet (before it is edited or compared).
+    TRow& ReadyRow(TRow& aRow) const;
     void SetFieldValue(TField& aField, const QVariant& aValue);
     void CalculateRow(TRow& aRow);
     void CalculateAll();

@@ -239,12 +239,13 @@ void PrintSummary()
     if (!selected.empty())
         std::printf("\nmedian choice of rows and order (index only): %.3f ms", Median(selected));
     if (LoadMilliseconds > 0)
-        std::printf("\nreading the cache into memory: %.0f ms, holding it: about %.0f MiB",
-                    LoadMilliseconds, IndexMiB);
+        std::printf(
+            "\nreading the cache into memory: %.0f ms, holding it: about %.0f MiB (target 50 MiB)",
+            LoadMilliseconds, IndexMiB);
     if (AllRowsMilliseconds > 0)
         std::printf("\nsearch dataset opened on every row: %.1f ms", AllRowsMilliseconds);
     if (RebuildMilliseconds > 0)
-        std::printf("\nfull rebuild: %.0f ms (target 2000 ms)", RebuildMilliseconds);
+        std::printf("\nfull rebuild: %.0f ms (target 1000 ms)", RebuildMilliseconds);
     std::printf("\n");
 }
 } // namespace

@@ -4,7 +4,9 @@
 #include "TContactsTestDatabase.h"
 #include "TSampleContacts.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <tuple>
 
 namespace
 {
@@ -110,10 +112,11 @@ TEST_F(SearchCacheTest, RowsCarryComposedNamesNumbersCodesAndPictures)
     QStringList fullNumbers;
     for (const TSearchRow& row : all.Rows)
         fullNumbers << row.FullNumber;
-    EXPECT_EQ(Numbers(all), QStringList({"", "111", "456", "456 (12)", "789"}));
-    EXPECT_EQ(fullNumbers, QStringList({"", "111", "+38456", "+38 (1)456", " (1)789"}));
+    // Under a name the numbers without an item type come first.
+    EXPECT_EQ(Numbers(all), QStringList({"", "111", "456", "789", "456 (12)"}));
+    EXPECT_EQ(fullNumbers, QStringList({"", "111", "+38456", " (1)789", "+38 (1)456"}));
 
-    const TSearchRow& withAll = all.Rows[3];
+    const TSearchRow& withAll = all.Rows[4];
     EXPECT_EQ(withAll.NumberID, full);
     EXPECT_EQ(withAll.ContactID, anna);
     EXPECT_EQ(withAll.CompanyID, acme);
@@ -293,6 +296,57 @@ TEST_F(SearchCacheTest, OrderAndCounts)
     EXPECT_EQ(types, expected);
 }
 
+TEST_F(SearchCacheTest, RowsOfOneItemTypeStandTogetherUnderAName)
+{
+    const int business = TypeID("item_types", "Business");
+    const int privat = TypeID("item_types", "Private");
+    const int fix = TypeID("phone_types", "Fix");
+    const int mobile = TypeID("phone_types", "Mobile");
+    const int anna = AddContact("Anna", "Smith");
+    // Numbers in an order that interleaves the item types.
+    AddNumber(anna, "300", {}, {}, {}, privat, mobile);
+    AddNumber(anna, "100", {}, {}, {}, business, fix);
+    AddNumber(anna, "200", {}, {}, {}, privat, fix);
+    AddNumber(anna, "400", {}, {}, {}, business, mobile);
+    AddNumber(anna, "050");
+    AddNumber(anna, "200", {}, {}, {}, privat, mobile);
+    AddNumber(AddContact("Bob", "Brown"), "150", {}, {}, {}, privat, fix);
+
+    FCache.Rebuild();
+    const TSearchResult found = FCache.Search("0");
+    ASSERT_EQ(found.ItemCount, 7);
+    EXPECT_EQ(found.NameCount, 2);
+    // Under a name: no item type first, then by item type, then number and
+    // phone type.
+    struct TExpected
+    {
+        int ItemType;
+        const char* Number;
+        int PhoneType;
+    };
+    std::vector<TExpected> anns{{privat, "300", mobile}, {business, "100", fix},
+                                {privat, "200", fix},    {business, "400", mobile},
+                                {-1, "050", -1},         {privat, "200", mobile}};
+    std::sort(anns.begin(), anns.end(),
+              [](const TExpected& a, const TExpected& b)
+              {
+                  return std::tuple(a.ItemType, QString(a.Number), a.PhoneType) <
+                         std::tuple(b.ItemType, QString(b.Number), b.PhoneType);
+              });
+    QStringList expected{"150"};
+    for (const TExpected& row : anns)
+        expected << row.Number;
+    EXPECT_EQ(Numbers(found), expected);
+    std::vector<int> types;
+    for (size_t i = 1; i < found.Rows.size(); ++i)
+        types.push_back(found.Rows[i].ItemTypeID);
+    EXPECT_TRUE(std::is_sorted(types.begin(), types.end()));
+    // Every row in memory holds the same order.
+    const TSearchIndex::TFound all = FCache.AllRows();
+    EXPECT_EQ(all.NameCount, 2);
+    EXPECT_EQ(all.NameStarts, (std::vector<quint32>{0, 1}));
+}
+
 struct TMatchCase
 {
     const char* Label;
@@ -314,6 +368,7 @@ TEST_P(SearchMatchTest, FindsWhatTheConditionSays)
     AddNumber(AddContact("Bert", {}, {}, {}, percent), "1005");
     AddNumber(AddContact("Carl", "Data_Base"), "1006");
     AddNumber(AddContact("Dora"), "55-AB-7");
+    AddNumber(AddContact(QString::fromUtf8("Mus\U0001D11Eik")), "2001"); // outside the BMP
     FCache.Rebuild();
 
     const TSearchResult found = FCache.Search(QString::fromUtf8(GetParam().Text));
@@ -335,8 +390,11 @@ INSTANTIATE_TEST_SUITE_P(
         TMatchCase{"OneLetter", "ä", {"1001"}}, TMatchCase{"TwoLetters", "öz", {"1001"}},
         TMatchCase{"PercentIsAnyRun", "s%h", {"1002"}},
         TMatchCase{"UnderscoreIsOneCharacter", "h_nna", {"1003"}},
-        TMatchCase{
-            "UnderscoreAlone", "_", {"1005", "1006", "55-AB-7", "1002", "1003", "1001", "1004"}},
+        TMatchCase{"UnderscoreAlone",
+                   "_",
+                   {"1005", "1006", "55-AB-7", "2001", "1002", "1003", "1001", "1004"}},
+        TMatchCase{"OutsideTheBmp", "\U0001D11E", {"2001"}},
+        TMatchCase{"UnderscoreIsOneCodePoint", "us_ik", {"2001"}},
         TMatchCase{"PercentOfCompany", "50%", {"1005"}},
         TMatchCase{"UnderscoreMatchesItself", "data_b", {"1006"}},
         TMatchCase{"NumberPart", "100", {"1005", "1006", "1002", "1003", "1001", "1004"}},
@@ -344,11 +402,22 @@ INSTANTIATE_TEST_SUITE_P(
         TMatchCase{"Empty", "", {}}),
     [](const auto& aInfo) { return std::string(aInfo.param.Label); });
 
-TEST_F(SearchCacheTest, IndexedSearchEqualsThePlainScan)
+struct TBookSize
+{
+    const char* Name;
+    int Contacts;
+    int Numbers;
+};
+
+class PlainScanTest : public SearchCacheTest, public ::testing::WithParamInterface<TBookSize>
+{
+};
+
+TEST_P(PlainScanTest, IndexedSearchEqualsThePlainScan)
 {
     TSampleContacts::TCounts counts;
-    counts.Contacts = 400;
-    counts.Numbers = 700;
+    counts.Contacts = GetParam().Contacts;
+    counts.Numbers = GetParam().Numbers;
     TSampleContacts::Fill(FDb.FileName(), counts);
     FCache.Rebuild();
 
@@ -358,9 +427,19 @@ TEST_F(SearchCacheTest, IndexedSearchEqualsThePlainScan)
                            "an_a",   "50%",    "data_",    "_a_",    "123",   "12",       "1",
                            "(1",     ", ",     "smith, j", "xyzxyz", "o%o%o", "Schröder", "GmbH",
                            "ü%ü",    "0%0",    "s.r.o.",   "12%34",  "ZÜRICH"};
-    for (const char* utf8 : texts)
+    // And as the user types them, letter by letter.
+    QStringList typed;
+    for (const char* utf8 : {"Schröder", "müller, a", "0815-4711", "σοφία"})
     {
-        const QString text = QString::fromUtf8(utf8);
+        const QString word = QString::fromUtf8(utf8);
+        for (qsizetype length = 1; length <= word.size(); ++length)
+            typed << word.left(length);
+    }
+    for (const char* utf8 : texts)
+        typed << QString::fromUtf8(utf8);
+    for (const QString& text : typed)
+    {
+        const QByteArray utf8 = text.toUtf8();
         const TSearchStatement plain = TSearchCache::PlainSearchStatement(text);
         TABSQuery query(&FDb.Database());
         query.SetSQL(plain.SQL);
@@ -378,11 +457,24 @@ TEST_F(SearchCacheTest, IndexedSearchEqualsThePlainScan)
         for (const TSearchRow& row : found.Rows)
             ids.push_back(row.ID);
         // The same rows in the same order.
-        EXPECT_EQ(ids, expected) << utf8;
-        EXPECT_EQ(found.NameCount, names.size()) << utf8;
-        EXPECT_EQ(found.ItemCount, int(expected.size())) << utf8;
+        EXPECT_EQ(ids, expected) << utf8.constData();
+        EXPECT_EQ(found.NameCount, names.size()) << utf8.constData();
+        EXPECT_EQ(found.ItemCount, int(expected.size())) << utf8.constData();
+        // Each name's run begins where the name changes.
+        std::vector<quint32> starts;
+        for (size_t i = 0; i < found.Rows.size(); ++i)
+            if (i == 0 || found.Rows[i].Name != found.Rows[i - 1].Name)
+                starts.push_back(quint32(i));
+        EXPECT_EQ(FCache.Find(text).NameStarts, starts) << utf8.constData();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Books, PlainScanTest,
+                         ::testing::Values(TBookSize{"Small", 400, 700},
+                                           // Large enough that a text the index cannot narrow is
+                                           // searched in parts on several threads.
+                                           TBookSize{"SplitOverThreads", 15000, 30000}),
+                         [](const auto& aInfo) { return std::string(aInfo.param.Name); });
 
 TEST_F(SearchCacheTest, FollowsABuildOfAnotherConnection)
 {

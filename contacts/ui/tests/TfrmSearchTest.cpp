@@ -11,8 +11,8 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QTableView>
 #include <QTest>
-#include <QTreeView>
 
 // ---- height of the results list for a number of rows ----
 
@@ -133,10 +133,10 @@ protected:
         QTest::keyClicks(Bar->beSearch, aText);
         QCoreApplication::processEvents();
     }
-    QModelIndex GroupRow(int aGroup) const { return Results->Model()->index(aGroup, 0); }
+    QModelIndex GroupRow(int aGroup) const { return Results->Model()->GroupIndex(aGroup); }
     QModelIndex DataRow(int aGroup, int aRow) const
     {
-        return Results->Model()->index(aRow, TSearchResultsModel::colNumber, GroupRow(aGroup));
+        return Results->Model()->DataIndex(aGroup, aRow);
     }
     void DoubleClick(const QModelIndex& aIndex)
     {
@@ -173,7 +173,7 @@ protected:
     int AnnaFirstNumber = -1;
     std::unique_ptr<TfrmSearch> Bar;
     TfrmSearchResults* Results = nullptr;
-    QTreeView* Grid = nullptr;
+    QTableView* Grid = nullptr;
 };
 } // namespace
 
@@ -235,14 +235,15 @@ TEST_F(SearchBarTest, TypingSearchesAndShowsTheGroupedRows)
     ASSERT_EQ(model->GroupCount(), 2);
     EXPECT_EQ(GroupRow(0).data().toString(), "Brown, Bob");
     EXPECT_TRUE(GroupRow(0).data(Qt::FontRole).value<QFont>().bold());
-    EXPECT_EQ(model->rowCount(GroupRow(0)), 2);
-    EXPECT_EQ(model->rowCount(GroupRow(1)), 3);
-    EXPECT_TRUE(Grid->isExpanded(GroupRow(0)));
-    EXPECT_TRUE(Grid->isExpanded(GroupRow(1)));
+    EXPECT_EQ(model->GroupSize(0), 2);
+    EXPECT_EQ(model->GroupSize(1), 3);
+    // Every group is open: its rows follow it in the list.
+    EXPECT_EQ(model->rowCount(), 7);
+    EXPECT_EQ(GroupRow(1).row(), 3);
     EXPECT_EQ(DataRow(1, 0).data().toString(), "5551");
     // Equal item types in a person's rows share one merged cell.
-    EXPECT_FALSE(model->index(0, 0, GroupRow(1)).data(TSearchResultsModel::MergedRole).toBool());
-    EXPECT_TRUE(model->index(1, 0, GroupRow(1)).data(TSearchResultsModel::MergedRole).toBool());
+    EXPECT_FALSE(DataRow(1, 0).data(TSearchResultsModel::MergedRole).toBool());
+    EXPECT_TRUE(DataRow(1, 1).data(TSearchResultsModel::MergedRole).toBool());
 
     // Names match whatever the case; the list sits right above the bar.
     Bar->beSearch->setText("SMITH");
@@ -254,6 +255,47 @@ TEST_F(SearchBarTest, TypingSearchesAndShowsTheGroupedRows)
     EXPECT_FALSE(Results->isVisible());
     EXPECT_FALSE(Data().qrySearch.Active());
     EXPECT_TRUE(failures.Seen.isEmpty()) << failures.Seen.join('\n').toStdString();
+}
+
+TEST_F(SearchBarTest, RowsOfOneItemTypeShareOneMergedCellUnderAName)
+{
+    const int business = Value("SELECT id FROM item_types WHERE name = 'Business'").toInt();
+    const int privat = Value("SELECT id FROM item_types WHERE name = 'Private'").toInt();
+    Exec("INSERT INTO contacts(name, lastname) VALUES('Carl', 'Cole')");
+    const qint64 carl = LastId();
+    // Entered with the item types interleaved.
+    const std::pair<const char*, int> numbers[] = {
+        {"7701", privat}, {"7702", business}, {"7703", privat}, {"7704", business}};
+    for (const auto& [number, type] : numbers)
+        Exec("INSERT INTO phone_numbers(contact_id, number, item_type_id) VALUES(:p, :n, :t)",
+             {{"p", carl}, {"n", QString::fromLatin1(number)}, {"t", type}});
+    Data().RecreateSearchTable();
+    ShowBar();
+    Type("770");
+    ASSERT_EQ(Results->Model()->GroupCount(), 1);
+    ASSERT_EQ(Results->Model()->GroupSize(0), 4);
+
+    const bool businessFirst = business < privat;
+    const QStringList expected = businessFirst ? QStringList{"7702", "7704", "7701", "7703"}
+                                               : QStringList{"7701", "7703", "7702", "7704"};
+    QStringList shown;
+    QList<bool> merged;
+    int pictures = 0;
+    for (int row = 0; row < 4; ++row)
+    {
+        shown << DataRow(0, row).data().toString();
+        merged << DataRow(0, row).data(TSearchResultsModel::MergedRole).toBool();
+        pictures += DataRow(0, row).data(TSearchResultsModel::ItemTypePictureRole).isValid();
+    }
+    EXPECT_EQ(shown, expected);
+    // One cell per item type: the run's first row shows the picture.
+    EXPECT_EQ(merged, QList<bool>({false, true, false, true}));
+    EXPECT_EQ(pictures, 2);
+
+    // A double click on the name still selects the person's first row.
+    DoubleClick(GroupRow(0));
+    EXPECT_EQ(Bar->SelectedSearchRecord().Number, expected.first());
+    EXPECT_EQ(Bar->SelectedSearchRecord().ItemTypeId, businessFirst ? business : privat);
 }
 
 TEST_F(SearchBarTest, SearchesFindNothingWithoutTheDatabaseModule)

@@ -7,6 +7,7 @@
 #include "uSqliteHelpers.h"
 
 #include <QSignalSpy>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -836,4 +837,117 @@ TEST_F(TableTest, ResumingShowsWhatStatementsChangedMeanwhile)
     contacts->EnableControls();
     EXPECT_EQ(contacts->State(), dsEdit);
     EXPECT_EQ(contacts->FieldByName("nickname").AsString(), "Ann");
+}
+
+// ---- rows read on demand ----
+
+namespace
+{
+struct TOnDemandCase
+{
+    const char* Name;
+    std::function<void(TABSTable&)> Act; // on a table none of whose rows was read
+    QStringList LastNames;               // afterwards, in the table's order
+};
+
+class OnDemandTest : public TableTest, public ::testing::WithParamInterface<TOnDemandCase>
+{
+};
+} // namespace
+
+TEST_P(OnDemandTest, WorksOnRowsNotReadYet)
+{
+    FDb.Execute("INSERT INTO contacts (name, lastname) VALUES ('Mia', 'Berg'), ('Anna', 'Smith'), "
+                "('Anna', 'Adams')");
+    TABSTable contacts(&FDb.Database());
+    contacts.SetTableName("contacts");
+    contacts.SetIndexName("IDX_CONTACTS_NAME_LASTNAME");
+    contacts.SetRowsOnDemand(true);
+    contacts.Open();
+    ASSERT_EQ(contacts.RecordCount(), 3);
+    GetParam().Act(contacts);
+    EXPECT_EQ(Names(contacts, "lastname"), GetParam().LastNames);
+    // What the file holds, read whole.
+    EXPECT_EQ(Names(*OpenTable("contacts", "IDX_CONTACTS_NAME_LASTNAME"), "lastname"),
+              GetParam().LastNames);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, OnDemandTest,
+    ::testing::Values(TOnDemandCase{"ReadInOrder", [](TABSTable&) {}, {"Adams", "Smith", "Berg"}},
+                      TOnDemandCase{"EditMovesTheRow",
+                                    [](TABSTable& aTable)
+                                    {
+                                        aTable.SetCurrentRow(2);
+                                        aTable.Edit();
+                                        aTable.FieldByName("name").SetAsString("Aaron");
+                                        aTable.Post();
+                                        EXPECT_EQ(aTable.CurrentRow(), 0);
+                                        EXPECT_EQ(aTable.FieldByName("lastname").AsString(),
+                                                  "Berg");
+                                    },
+                                    {"Berg", "Adams", "Smith"}},
+                      TOnDemandCase{"CancelKeepsTheRow",
+                                    [](TABSTable& aTable)
+                                    {
+                                        aTable.SetCurrentRow(1);
+                                        aTable.Edit();
+                                        aTable.FieldByName("lastname").SetAsString("Zorn");
+                                        aTable.Cancel();
+                                    },
+                                    {"Adams", "Smith", "Berg"}},
+                      TOnDemandCase{"Delete",
+                                    [](TABSTable& aTable)
+                                    {
+                                        aTable.SetCurrentRow(1);
+                                        aTable.Delete();
+                                    },
+                                    {"Adams", "Berg"}},
+                      TOnDemandCase{"InsertTakesItsPlace",
+                                    [](TABSTable& aTable)
+                                    {
+                                        aTable.Append();
+                                        aTable.FieldByName("name").SetAsString("Bea");
+                                        aTable.FieldByName("lastname").SetAsString("Cole");
+                                        aTable.Post();
+                                        EXPECT_EQ(aTable.CurrentRow(), 2);
+                                    },
+                                    {"Adams", "Smith", "Cole", "Berg"}},
+                      TOnDemandCase{"Locate",
+                                    [](TABSTable& aTable)
+                                    {
+                                        EXPECT_TRUE(aTable.Locate("lastname", "Berg"));
+                                        EXPECT_EQ(aTable.CurrentRow(), 2);
+                                    },
+                                    {"Adams", "Smith", "Berg"}}),
+    [](const auto& aInfo) { return std::string(aInfo.param.Name); });
+
+TEST_F(TableTest, RowsOnDemandShowWhatTheFileHoldsWhenFirstRead)
+{
+    FDb.Execute("INSERT INTO companies (name) VALUES ('Acme')");
+    FDb.Execute("INSERT INTO contacts (name, lastname, company_id) VALUES ('Anna', 'Smith', 1), "
+                "('Bob', 'Brown', 1)");
+    TABSTable companies(&FDb.Database());
+    companies.SetTableName("companies");
+    TABSTable contacts(&FDb.Database());
+    contacts.SetTableName("contacts");
+    contacts.SetIndexName("IDX_CONTACTS_NAME_LASTNAME");
+    contacts.SetRowsOnDemand(true);
+    contacts.AddCalculatedField("full", ftString, 40);
+    contacts.OnCalcFields = [](TDataset& aDataset)
+    {
+        aDataset.FieldByName("full").SetAsString(aDataset.FieldByName("name").AsString() + " " +
+                                                 aDataset.FieldByName("lastname").AsString());
+    };
+    contacts.AddLookupField("company", ftString, 50, "company_id", &companies, "id", "name");
+    contacts.Open();
+    // The looked-up rows change while no row is read.
+    companies.Open();
+    // Changed and deleted by another user before the rows were read.
+    FDb.Execute("UPDATE contacts SET lastname = 'Black' WHERE name = 'Bob'");
+    FDb.Execute("DELETE FROM contacts WHERE name = 'Anna'");
+    EXPECT_EQ(contacts.RecordCount(), 2);
+    EXPECT_EQ(contacts.RowValue(1, contacts.FieldByName("full").Index()).toString(), "Bob Black");
+    EXPECT_EQ(contacts.RowValue(1, contacts.FieldByName("company").Index()).toString(), "Acme");
+    EXPECT_TRUE(contacts.RowValue(0, contacts.FieldByName("name").Index()).isNull());
 }
