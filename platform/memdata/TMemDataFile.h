@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 // Field kinds of the list files, with the type codes the files carry.
@@ -46,9 +47,17 @@ public:
 
     // Writes the whole file or nothing (temporary file, then rename). Text
     // longer than its field or not storable in the 8-bit code page raises
-    // EMemDataError before anything is written.
+    // EMemDataError before anything is written. Temporary files that an
+    // interrupted earlier save of aFile left beside it are removed first.
     static void Save(const QString& aFile, const QList<TMemDataField>& aFields,
                      const QList<TMemDataRecord>& aRecords);
     static QByteArray Serialize(const QList<TMemDataField>& aFields,
                                 const QList<TMemDataRecord>& aRecords);
+
+    // The temporary files of interrupted saves of aFile: only names of the
+    // save's own pattern, never another file of the folder.
+    static QStringList StaleTemporaryFiles(const QString& aFile);
+
+private:
+    static void RemoveStaleTemporaryFiles(const QString& aFile);
 };
