@@ -14,6 +14,7 @@ PACKAGES=(
     libsodium-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
     iso-codes famfamfam-flag-png libphonenumber-dev
     locales
+    clang libclang-rt-14-dev
 )
 BUILD_DIR=${QOR_BUILD_DIR:-build}
 

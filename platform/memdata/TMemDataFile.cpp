@@ -137,8 +137,9 @@ QList<TMemDataRecord> TMemDataFile::Parse(const QByteArray& aBytes,
             throw EMemDataError(QStringLiteral("Field %1 has a damaged name").arg(i + 1));
         field.Name = DecodeWindows1252(name.left(nameLength - 1));
         if (field.Kind != mfkString && field.Kind != mfkWideString && field.Kind != mfkBoolean)
-            throw EMemDataError(
-                QStringLiteral("Field \"%1\" has an unknown type %2").arg(field.Name).arg(field.Kind));
+            throw EMemDataError(QStringLiteral("Field \"%1\" has an unknown type %2")
+                                    .arg(field.Name)
+                                    .arg(field.Kind));
         if (IsText(TMemDataFieldKind(field.Kind)) && (field.Size < 0 || field.Size > kMaxFieldSize))
             throw EMemDataError(QStringLiteral("Field \"%1\" has a damaged size").arg(field.Name));
         field.TableIndex = -1;
@@ -147,9 +148,9 @@ QList<TMemDataRecord> TMemDataFile::Parse(const QByteArray& aBytes,
             if (aFields[t].Name.compare(field.Name, Qt::CaseInsensitive) == 0)
             {
                 if (IsText(aFields[t].Kind) != IsText(TMemDataFieldKind(field.Kind)))
-                    throw EMemDataError(QStringLiteral("Field \"%1\" is %2 in the file, not %3")
-                                            .arg(field.Name, KindName(field.Kind),
-                                                 KindName(aFields[t].Kind)));
+                    throw EMemDataError(
+                        QStringLiteral("Field \"%1\" is %2 in the file, not %3")
+                            .arg(field.Name, KindName(field.Kind), KindName(aFields[t].Kind)));
                 field.TableIndex = t;
                 break;
             }
@@ -314,10 +315,9 @@ void TMemDataFile::Save(const QString& aFile, const QList<TMemDataField>& aField
 QStringList TMemDataFile::StaleTemporaryFiles(const QString& aFile)
 {
     const QFileInfo target(aFile);
-    const QRegularExpression pattern(
-        QRegularExpression::anchoredPattern(QRegularExpression::escape(target.fileName()) +
-                                            "\\.[A-Za-z0-9]{6}" +
-                                            QRegularExpression::escape(kTempSuffix)));
+    const QRegularExpression pattern(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(target.fileName()) + "\\.[A-Za-z0-9]{6}" +
+        QRegularExpression::escape(kTempSuffix)));
     QStringList files;
     const QDir folder = target.absoluteDir();
     for (const QString& name :

@@ -10,9 +10,9 @@
 // Field kinds of the list files, with the type codes the files carry.
 enum TMemDataFieldKind
 {
-    mfkString = 1,      // 8-bit text (Windows-1252), Size in characters
-    mfkBoolean = 5,     // 2 bytes
-    mfkWideString = 20  // UTF-16 text, Size in characters
+    mfkString = 1,     // 8-bit text (Windows-1252), Size in characters
+    mfkBoolean = 5,    // 2 bytes
+    mfkWideString = 20 // UTF-16 text, Size in characters
 };
 
 struct TMemDataField
@@ -43,7 +43,8 @@ public:
     // stays empty. Every length is checked against the bytes left and the
     // declared size: a damaged file raises EMemDataError.
     static QList<TMemDataRecord> Load(const QString& aFile, const QList<TMemDataField>& aFields);
-    static QList<TMemDataRecord> Parse(const QByteArray& aBytes, const QList<TMemDataField>& aFields);
+    static QList<TMemDataRecord> Parse(const QByteArray& aBytes,
+                                       const QList<TMemDataField>& aFields);
 
     // Writes the whole file or nothing (temporary file, then rename). Text
     // longer than its field or not storable in the 8-bit code page raises

@@ -187,23 +187,19 @@ TEST_P(DamagedFileTest, IsRejectedWithAClearError)
 INSTANTIATE_TEST_SUITE_P(
     Cases, DamagedFileTest,
     ::testing::Values(
-        TDamageCase{"Empty", QByteArray()},
-        TDamageCase{"NoSignature", QByteArray("Xyz12345678")},
+        TDamageCase{"Empty", QByteArray()}, TDamageCase{"NoSignature", QByteArray("Xyz12345678")},
         TDamageCase{"TruncatedHeader", GoodPhones().left(20)},
         TDamageCase{"TruncatedRecord", GoodPhones().chopped(1)},
         TDamageCase{"TruncatedText", GoodPhones().chopped(8)},
         TDamageCase{"HugeFieldCount", TBytes().Header(0x7fffffff).Bytes()},
-        TDamageCase{"NameTooLong",
-                    TBytes().Header(1).Field(QByteArray(255, 'a'), 20, 1).Bytes()},
+        TDamageCase{"NameTooLong", TBytes().Header(1).Field(QByteArray(255, 'a'), 20, 1).Bytes()},
         TDamageCase{"UnknownType", TBytes().Header(1).Field("channel", 20, 9).Bytes()},
         TDamageCase{"TextLongerThanItsField",
                     TBytes().Header(1).Field("channel", 5, 1).Text("toolong").Bytes()},
         TDamageCase{"NegativeLength",
                     TBytes().Header(1).Field("channel", 20, 1).I8(1).I32(-1).Bytes()},
-        TDamageCase{"BadPresentFlag",
-                    TBytes().Header(1).Field("channel", 20, 1).I8(7).Bytes()},
-        TDamageCase{"TextWhereBooleanExpected",
-                    TBytes().Header(1).Field("Active", 20, 1).Bytes()},
+        TDamageCase{"BadPresentFlag", TBytes().Header(1).Field("channel", 20, 1).I8(7).Bytes()},
+        TDamageCase{"TextWhereBooleanExpected", TBytes().Header(1).Field("Active", 20, 1).Bytes()},
         // Records of no fields would take no bytes: the reader used to add
         // empty records for ever.
         TDamageCase{"NoFieldsFollowedByAByte", TBytes().Header(0).I8(0).Bytes()},
@@ -245,8 +241,8 @@ TEST(MemDataFileTest, SaveRemovesWhatInterruptedSavesLeftAndNothingElse)
     // What a save killed between writing and renaming leaves behind.
     const QStringList stale = {"phones.dat.a1B2c3.saving", "phones.dat.ZZZZZZ.saving"};
     // Files of the user or of another list, which look alike but are not ours.
-    const QStringList kept = {"phones.dat.backup",       "phones.dat.a1B2c3",
-                              "phones.dat.a1B2.saving",  "phones.dat.a1B2c3d4.saving",
+    const QStringList kept = {"phones.dat.backup",        "phones.dat.a1B2c3",
+                              "phones.dat.a1B2.saving",   "phones.dat.a1B2c3d4.saving",
                               "trunks.dat.a1B2c3.saving", "xphones.dat.a1B2c3.saving",
                               "phones.dat.a1-2c3.saving"};
     for (const QString& name : stale + kept)
