@@ -23,9 +23,10 @@ inline constexpr int MaxFontPixelSize = 1000;
 // Deepest block or list indent, in levels.
 inline constexpr int MaxIndentLevel = 50;
 // Deepest nesting of tables and frames below the document's root frame. The
-// layout of nested tables takes time that grows steeply with the depth: a
-// note of twelve nested tables took seconds.
-inline constexpr int MaxFrameDepth = 8;
+// layout of nested tables takes time that more than doubles with each level:
+// a small note of eight nested tables took most of a second, twelve took
+// seconds. Reports nest one level, notes rarely two.
+inline constexpr int MaxFrameDepth = 4;
 
 // aFormat with every layout number inside its bounds: numbers that are not
 // finite are dropped, others are clamped. Everything else stays as it is.

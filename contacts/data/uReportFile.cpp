@@ -19,6 +19,7 @@
 #include <QUrl>
 #include <QtEndian>
 #include <climits>
+#include <cstdint>
 #include <cmath>
 
 // The file holds the document's structure element by element, each with its
@@ -186,7 +187,7 @@ public:
         // Point size, pixel size, style hint, strategy, weight, bits, stretch,
         // extended bits, letter and word spacing, hinting, capitalisation.
         Skip(8 + 4 + 1 + 2 + 2 + 1 + 2 + 1 + 4 + 4 + 1 + 1);
-        const quint32 families = Count(4);
+        const quint32 families = Count(4, MaxItems);
         for (quint32 i = 0; i < families; ++i)
             SkipString();
         if (!FStream.device()->seek(start))
@@ -201,7 +202,7 @@ public:
     {
         qint32 type = 0;
         FStream >> type;
-        const quint32 count = Count(9); // key, value type and null flag at least
+        const quint32 count = Count(9, MaxItems); // key, value type and null flag at least
         const bool block = aKind == TFormatKind::Block;
         const bool frame = aKind == TFormatKind::Table || aKind == TFormatKind::Frame;
         if (type != (block   ? QTextFormat::BlockFormat
@@ -278,8 +279,9 @@ public:
         return data;
     }
 
-    // A count of items that take at least aItemBytes each.
-    quint32 Count(qint64 aItemBytes, quint32 aLimit = MaxItems)
+    // A count of items that take at least aItemBytes each, and of no more
+    // than aLimit where the kind of item has a limit of its own.
+    quint32 Count(qint64 aItemBytes, quint32 aLimit = UINT32_MAX)
     {
         quint32 count = 0;
         FStream >> count;
@@ -396,7 +398,7 @@ private:
         case QMetaType::QStringList:
         {
             QStringList list;
-            const quint32 count = Count(4);
+            const quint32 count = Count(4, MaxItems);
             for (quint32 i = 0; i < count; ++i)
                 list << ReadString();
             value = list;
@@ -419,7 +421,7 @@ private:
         {
             // Column widths of a table: the one list of text formats.
             QVariantList lengths;
-            const quint32 count = Count(4 + 1 + 4 + 8);
+            const quint32 count = Count(4 + 1 + 4 + 8, MaxItems);
             for (quint32 i = 0; i < count; ++i)
             {
                 quint32 itemType = 0;

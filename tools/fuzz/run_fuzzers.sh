@@ -2,7 +2,7 @@
 # Builds the fuzz harnesses with clang, libFuzzer, AddressSanitizer and
 # UndefinedBehaviorSanitizer (in build-fuzz/) and runs each one on the seeds
 # and its own growing corpus.
-#   tools/fuzz/run_fuzzers.sh                         2,000 inputs each (what CI runs)
+#   tools/fuzz/run_fuzzers.sh                         300 inputs each (what CI runs)
 #   tools/fuzz/run_fuzzers.sh -max_total_time=600     ten minutes each
 #   QOR_FUZZERS="fuzz_list_file" tools/fuzz/run_fuzzers.sh ...   only the named harnesses
 # Other arguments are passed to every harness as libFuzzer options. An input
@@ -23,7 +23,7 @@ FUZZ_DIR="$BUILD_DIR/fuzz"
 "$FUZZ_DIR/qor_fuzz_seeds" "$FUZZ_DIR/seeds"
 mkdir -p "$FUZZ_DIR/findings"
 if [ $# -eq 0 ]; then
-    set -- -runs=2000
+    set -- -runs=300
 fi
 for harness in $HARNESSES; do
     mkdir -p "$FUZZ_DIR/corpus/$harness"

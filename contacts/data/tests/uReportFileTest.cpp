@@ -520,3 +520,37 @@ TEST(ReportFile, PicturesComeOnlyFromTheFile)
     EXPECT_TRUE(DocumentImage(loaded, outsideFile).isNull());
 }
 } // namespace
+
+namespace
+{
+TEST(ReportFile, LongReportsLoadWhole)
+{
+    // Only the bytes of the file bound how many fragments and pictures it
+    // holds: a list report has a picture per contact.
+    QTemporaryDir folder;
+    QTextDocument source;
+    QTextCursor cursor(&source);
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    for (int i = 0; i < 5000; ++i)
+        cursor.insertText(QString::number(i), i % 2 ? bold : QTextCharFormat());
+    constexpr int kPictures = 4200;
+    QImage pixel(1, 1, QImage::Format_RGB32);
+    for (int i = 0; i < kPictures; ++i)
+    {
+        pixel.fill(QColor::fromRgb(i));
+        source.addResource(QTextDocument::ImageResource, QUrl(QString("picture%1").arg(i)), pixel);
+        QTextImageFormat image;
+        image.setName(QString("picture%1").arg(i));
+        cursor.insertImage(image);
+    }
+    const QString fileName = folder.filePath("long.rvf");
+    SaveReportDocument(source, fileName);
+
+    QTextDocument loaded;
+    LoadReportDocument(loaded, fileName);
+    EXPECT_EQ(loaded.toPlainText(), source.toPlainText());
+    EXPECT_EQ(DocumentImage(loaded, QString("picture%1").arg(kPictures - 1)).pixelColor(0, 0),
+              QColor::fromRgb(kPictures - 1));
+}
+} // namespace

@@ -284,7 +284,9 @@ INSTANTIATE_TEST_SUITE_P(
                       TNestingCase{"BeyondTheLimit", NestedTables(MaxFrameDepth + 1), false},
                       TNestingCase{"BeyondTheLimitInAContainer",
                                    InContainer(QString::fromUtf8(NestedTables(20))), false},
-                      // Found by fuzzing: twelve tables nested by a damaged note.
-                      TNestingCase{"FoundByFuzzing", Hostile("note-nested-tables.bin"), false}),
+                      // Found by fuzzing: twelve and eight tables nested by damaged notes.
+                      TNestingCase{"FoundByFuzzing", Hostile("note-nested-tables.bin"), false},
+                      TNestingCase{"FoundByFuzzingAgain", Hostile("note-nested-tables-2.bin"),
+                                   false}),
     [](const auto& aInfo) { return std::string(aInfo.param.Name); });
 } // namespace
