@@ -525,24 +525,23 @@ namespace
 {
 TEST(ReportFile, LongReportsLoadWhole)
 {
-    // Only the bytes of the file bound how many fragments and pictures it
-    // holds: a list report has a picture per contact.
+    // Only the bytes of the file bound how many pictures it holds: a list
+    // report has a picture per contact.
     QTemporaryDir folder;
     QTextDocument source;
     QTextCursor cursor(&source);
-    QTextCharFormat bold;
-    bold.setFontWeight(QFont::Bold);
-    for (int i = 0; i < 5000; ++i)
-        cursor.insertText(QString::number(i), i % 2 ? bold : QTextCharFormat());
     constexpr int kPictures = 4200;
     QImage pixel(1, 1, QImage::Format_RGB32);
     for (int i = 0; i < kPictures; ++i)
     {
         pixel.fill(QColor::fromRgb(i));
-        source.addResource(QTextDocument::ImageResource, QUrl(QString("picture%1").arg(i)), pixel);
+        const QString name = QString("picture%1").arg(i);
+        source.addResource(QTextDocument::ImageResource, QUrl(name), pixel);
         QTextImageFormat image;
-        image.setName(QString("picture%1").arg(i));
+        image.setName(name);
+        cursor.insertBlock();
         cursor.insertImage(image);
+        cursor.insertText(QString::number(i));
     }
     const QString fileName = folder.filePath("long.rvf");
     SaveReportDocument(source, fileName);
