@@ -230,7 +230,7 @@ TEST(OneInstance, InvalidTextArrivesEmpty)
     EXPECT_EQ(running.Received[0].Text, "");
 }
 
-// A peer may send its request in pieces; the running instance must keep what
+// A peer may send its request in several writes; the running instance must keep what
 // earlier reads brought, whichever way the frame is cut.
 struct TSplitCase
 {
@@ -242,7 +242,7 @@ class OneInstanceSplit : public ::testing::TestWithParam<TSplitCase>
 {
 };
 
-TEST_P(OneInstanceSplit, RequestInPiecesArrivesWhole)
+TEST_P(OneInstanceSplit, RequestInSeveralWritesArrivesWhole)
 {
     TTempHome home;
     TRunningInstance running;
@@ -273,7 +273,7 @@ TEST_P(OneInstanceSplit, RequestInPiecesArrivesWhole)
                 socket.write(frame.mid(from, cut - from));
                 socket.waitForBytesWritten(2000);
                 from = cut;
-                // Gives the running side time to read each piece on its own.
+                // Gives the running side time to read each write on its own.
                 QThread::msleep(50);
             }
             if (socket.waitForReadyRead(5000))

@@ -1,4 +1,4 @@
-// The running instance's reader of requests: the bytes arrive in pieces of
+// The running instance's reader of requests: the bytes arrive in chunks of
 // any size, as from a socket; the reader must never ask for a negative or
 // overlong read and must decode the same frame however it is cut.
 #include "FuzzApplication.h"
@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize)
     if (aSize < 1)
         return 0;
     // The first byte sets how the rest is cut into reads.
-    const int piece = 1 + aData[0] % 16;
+    const int chunk = 1 + aData[0] % 16;
     const QByteArray input =
         QByteArray::fromRawData(reinterpret_cast<const char*>(aData + 1), qsizetype(aSize - 1));
 
@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize)
         const qsizetype wanted = InstanceRequestBytesWanted(buffer);
         if (wanted <= 0)
             __builtin_trap();
-        const qsizetype take = qMin(qMin<qsizetype>(wanted, piece), input.size() - offset);
+        const qsizetype take = qMin(qMin<qsizetype>(wanted, chunk), input.size() - offset);
         buffer += input.mid(offset, take);
         offset += take;
         state = DecodeInstanceRequest(buffer, message, size);
