@@ -15,6 +15,7 @@ PACKAGES=(
     iso-codes famfamfam-flag-png libphonenumber-dev oxygen-icon-theme
     libebook1.2-dev evolution-data-server dbus-daemon
     locales libjs-leaflet
+    clang libclang-rt-14-dev
 )
 BUILD_DIR=${QOR_BUILD_DIR:-build}
 

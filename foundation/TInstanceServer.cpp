@@ -87,12 +87,13 @@ void TInstanceServer::OnReadyRead(QLocalSocket* aSocket)
     if (buffer == FBuffers.end())
         return; // answered already; whatever follows is not read
     TInstanceMessage message;
-    qsizetype size = InstanceRequestHeaderSize;
-    TFrameState state = TFrameState::Incomplete;
+    qsizetype size = 0;
+    // What earlier reads brought counts: the header may have come alone.
+    TFrameState state = DecodeInstanceRequest(buffer.value(), message, size);
     // Reads no further than the frame it has been told about.
     while (state == TFrameState::Incomplete && aSocket->bytesAvailable() > 0)
     {
-        buffer.value() += aSocket->read(size - buffer.value().size());
+        buffer.value() += aSocket->read(InstanceRequestBytesWanted(buffer.value()));
         state = DecodeInstanceRequest(buffer.value(), message, size);
     }
     if (state == TFrameState::Incomplete)

@@ -128,6 +128,15 @@ TFrameState DecodeInstanceRequest(const QByteArray& aBuffer, TInstanceMessage& a
     return TFrameState::Complete;
 }
 
+qsizetype InstanceRequestBytesWanted(const QByteArray& aBuffer)
+{
+    TInstanceMessage message;
+    qsizetype size = 0;
+    if (DecodeInstanceRequest(aBuffer, message, size) != TFrameState::Incomplete)
+        return 0;
+    return size - aBuffer.size();
+}
+
 TFrameState DecodeInstanceAnswer(const QByteArray& aBuffer, qint32& aAnswer)
 {
     if (!StartsLike(aBuffer, kAnswerMagic))

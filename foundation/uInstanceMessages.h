@@ -49,6 +49,10 @@ enum class TFrameState
 // aSize tells how many bytes the whole frame takes once the header is known.
 TFrameState DecodeInstanceRequest(const QByteArray& aBuffer, TInstanceMessage& aMessage,
                                   qsizetype& aSize);
+// How many more bytes the request begun in aBuffer needs: the rest of the
+// header while that is incomplete, then the rest of the text; 0 once the
+// request is complete or cannot become one.
+qsizetype InstanceRequestBytesWanted(const QByteArray& aBuffer);
 TFrameState DecodeInstanceAnswer(const QByteArray& aBuffer, qint32& aAnswer);
 inline constexpr qsizetype InstanceRequestHeaderSize = 12;
 inline constexpr qsizetype InstanceAnswerSize = 8;

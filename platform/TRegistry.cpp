@@ -5,12 +5,18 @@
 #include <QDir>
 #include <QFileInfo>
 #include <SQLiteCpp/SQLiteCpp.h>
+#include <chrono>
+#include <random>
+#include <sqlite3.h>
+#include <thread>
 
 namespace
 {
 // "QREG": marks a file as ours, so a foreign database is refused, not altered.
 constexpr int kApplicationId = 0x51524547;
-constexpr int kBusyTimeoutMs = 15000;
+// How long a write waits for another process's write before it fails. Far
+// above any real wait: a write holds the lock for milliseconds.
+constexpr int kBusyTimeoutMs = 60000;
 
 // Stored type codes, as the original platform numbers them.
 constexpr int kTypeString = 1;
@@ -75,6 +81,23 @@ std::string SubtreeHigh(const QString& aFold)
     return Utf8(aFold + "]");
 }
 
+// While another process writes, SQLite calls this until it returns 0. The
+// built-in handler sleeps longer and longer (up to 100 ms), so a writer that
+// takes the lock back at once can keep a waiting one out until it gives up.
+// Short, jittered sleeps let the waiting writer in at the next gap.
+int WaitForStore(void* aStart, int aCount)
+{
+    using namespace std::chrono;
+    auto& start = *static_cast<steady_clock::time_point*>(aStart);
+    if (aCount == 0)
+        start = steady_clock::now();
+    else if (steady_clock::now() - start > milliseconds(kBusyTimeoutMs))
+        return 0;
+    thread_local std::minstd_rand random(std::random_device{}());
+    std::this_thread::sleep_for(microseconds(100 + random() % 900));
+    return 1;
+}
+
 [[noreturn]] void RaiseStoreError(const QString& aFile, const SQLite::Exception& aError)
 {
     throw ERegistryException(QStringLiteral("The registry store %1 cannot be used: %2")
@@ -117,7 +140,7 @@ SQLite::Database& TRegistry::Store()
     {
         auto store = std::make_unique<SQLite::Database>(
             Utf8(FStoreFileName), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
-        store->setBusyTimeout(kBusyTimeoutMs);
+        sqlite3_busy_handler(store->getHandle(), WaitForStore, &FWaitStart);
         if (store->execAndGet("PRAGMA application_id").getInt() != kApplicationId)
         {
             SQLite::Transaction create(*store, SQLite::TransactionBehavior::IMMEDIATE);
@@ -125,7 +148,8 @@ SQLite::Database& TRegistry::Store()
             const int id = store->execAndGet("PRAGMA application_id").getInt();
             if (id != kApplicationId)
             {
-                if (id != 0 || store->execAndGet("SELECT count(*) FROM sqlite_master").getInt() != 0)
+                if (id != 0 ||
+                    store->execAndGet("SELECT count(*) FROM sqlite_master").getInt() != 0)
                     throw ERegistryException(
                         QStringLiteral("The registry store %1 is not a registry store")
                             .arg(FStoreFileName));
@@ -137,6 +161,16 @@ SQLite::Database& TRegistry::Store()
                 store->exec("PRAGMA application_id=" + std::to_string(kApplicationId));
             }
             create.commit();
+        }
+        // Readers then never block a writer, and a write holds the lock only
+        // while it appends to the log. The mode stays with the file; where it
+        // cannot be set (another process holds the store) the next open does it.
+        try
+        {
+            store->exec("PRAGMA journal_mode=WAL");
+        }
+        catch (const SQLite::Exception&)
+        {
         }
         FStore = std::move(store);
     }
@@ -232,7 +266,8 @@ bool TRegistry::DeleteKey(const QString& aKey)
     {
         const std::string fold = Utf8(Fold(path));
         SQLite::Transaction remove(Store(), SQLite::TransactionBehavior::IMMEDIATE);
-        SQLite::Statement keys(Store(), "DELETE FROM reg_keys WHERE fold=?1 OR (fold>=?2 AND fold<?3)");
+        SQLite::Statement keys(Store(),
+                               "DELETE FROM reg_keys WHERE fold=?1 OR (fold>=?2 AND fold<?3)");
         keys.bind(1, fold);
         keys.bind(2, SubtreeLow(Fold(path)));
         keys.bind(3, SubtreeHigh(Fold(path)));
@@ -286,8 +321,8 @@ bool TRegistry::ReadValue(const QString& aName, TStoredValue& aValue)
 {
     try
     {
-        SQLite::Statement query(Store(),
-                                "SELECT type, data FROM reg_values WHERE key_fold=? AND name_fold=?");
+        SQLite::Statement query(
+            Store(), "SELECT type, data FROM reg_values WHERE key_fold=? AND name_fold=?");
         query.bind(1, Utf8(Fold(FCurrentPath)));
         query.bind(2, Utf8(Fold(aName)));
         if (!query.executeStep())

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <memory>
 
 namespace SQLite
@@ -83,6 +84,8 @@ private:
 
     QString FStoreFileName;
     std::unique_ptr<SQLite::Database> FStore;
+    // When the current wait for another process's write began.
+    std::chrono::steady_clock::time_point FWaitStart;
     QString FCurrentPath;
     bool FKeyOpen = false;
     bool FReadOnly = false;

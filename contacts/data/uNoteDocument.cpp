@@ -1,5 +1,6 @@
 #include "uNoteDocument.h"
 
+#include "uDocumentLimits.h"
 #include "uTextDocuments.h"
 
 #include <QDataStream>
@@ -8,6 +9,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFragment>
+#include <QTextFrame>
 #include <QTextImageFormat>
 #include <QUrl>
 #include <Qt>
@@ -60,19 +62,42 @@ QByteArray SaveNoteDocument(const QTextDocument& aDocument)
     return bytes;
 }
 
+namespace
+{
+// Shows aLoaded in aDocument once its layout numbers are bounded and its
+// pictures are its own; aLoaded has no layout, so nothing has been laid out
+// before. Tables nested too deep for the layout leave only the note's text,
+// and false.
+bool Show(QTextDocument& aLoaded, const QSet<QString>& aPictures, QTextDocument& aDocument)
+{
+    if (FrameDepth(aLoaded) > MaxFrameDepth)
+    {
+        aDocument.setPlainText(aLoaded.toPlainText());
+        return false;
+    }
+    LimitDocumentLayout(aLoaded);
+    KeepPicturesInside(aLoaded, aPictures);
+    CopyDocumentInto(aLoaded, aDocument);
+    // The note's own page colour and margins, which a copy of its text leaves out.
+    aDocument.rootFrame()->setFrameFormat(aLoaded.rootFrame()->frameFormat());
+    return true;
+}
+} // namespace
+
 bool LoadNoteDocument(QTextDocument& aDocument, const QByteArray& aBytes)
 {
     aDocument.clear();
     if (aBytes.isEmpty())
         return true;
+    QTextDocument loaded;
     if (!aBytes.startsWith(NoteMagic))
     {
         const QString text = QString::fromUtf8(aBytes);
         if (Qt::mightBeRichText(text))
-            aDocument.setHtml(text);
+            loaded.setHtml(text);
         else
-            aDocument.setPlainText(text);
-        return true;
+            loaded.setPlainText(text);
+        return Show(loaded, {}, aDocument);
     }
     QDataStream in(aBytes.mid(NoteMagic.size()));
     in.setVersion(QDataStream::Qt_6_4);
@@ -83,18 +108,17 @@ bool LoadNoteDocument(QTextDocument& aDocument, const QByteArray& aBytes)
     if (in.status() != QDataStream::Ok || version != NoteVersion)
         return false;
     // The pictures first: the text looks them up by name as it is read.
+    QSet<QString> pictures;
     for (quint32 i = 0; i < count; ++i)
     {
         QString name;
         QByteArray png;
         in >> name >> png;
         if (in.status() != QDataStream::Ok)
-        {
-            aDocument.clear();
             return false;
-        }
-        aDocument.addResource(QTextDocument::ImageResource, QUrl(name), QImage::fromData(png));
+        loaded.addResource(QTextDocument::ImageResource, QUrl(name), QImage::fromData(png));
+        pictures.insert(name);
     }
-    aDocument.setHtml(html);
-    return true;
+    loaded.setHtml(html);
+    return Show(loaded, pictures, aDocument);
 }

@@ -62,9 +62,10 @@ void CopyDocumentInto(const QTextDocument& aSource, QTextDocument& aTarget)
             if (names.contains(name))
                 continue;
             names.insert(name);
-            const QImage image = DocumentImage(aSource, name);
-            if (!image.isNull())
-                aTarget.addResource(QTextDocument::ImageResource, QUrl(name), image);
+            // An empty picture is copied too: the target must not look for it
+            // elsewhere (files, devices) either.
+            aTarget.addResource(QTextDocument::ImageResource, QUrl(name),
+                                DocumentImage(aSource, name));
         }
     }
     QTextCursor(&aTarget).insertFragment(QTextDocumentFragment(&aSource));

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocalSocket>
+#include <QThread>
 #include <QWidget>
 #include <QtEndian>
 #include <future>
@@ -228,6 +229,73 @@ TEST(OneInstance, InvalidTextArrivesEmpty)
     ASSERT_EQ(running.Received.size(), 1);
     EXPECT_EQ(running.Received[0].Text, "");
 }
+
+// A peer may send its request in several writes; the running instance must keep what
+// earlier reads brought, whichever way the frame is cut.
+struct TSplitCase
+{
+    const char* Name;
+    QList<qsizetype> Cuts; // offsets into the frame where a write ends
+};
+
+class OneInstanceSplit : public ::testing::TestWithParam<TSplitCase>
+{
+};
+
+TEST_P(OneInstanceSplit, RequestInSeveralWritesArrivesWhole)
+{
+    TTempHome home;
+    TRunningInstance running;
+    ASSERT_TRUE(running.Server().Listen());
+    const QString text = QStringLiteral("QorContacts.exe --open \"a b\" c");
+    const QByteArray frame = EncodeInstanceRequest({WM_COMMAND_LINE, text});
+    QList<qsizetype> cuts = GetParam().Cuts;
+    cuts << frame.size();
+    // Qt warns when a read is asked for a negative size; that must not happen.
+    static bool negativeRead = false;
+    negativeRead = false;
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& aMessage)
+        {
+            if (aMessage.contains("maxSize"))
+                negativeRead = true;
+        });
+    QByteArray answer;
+    OffThread(
+        [&]
+        {
+            QLocalSocket socket;
+            socket.connectToServer(running.Server().ServerName());
+            socket.waitForConnected(2000);
+            qsizetype from = 0;
+            for (const qsizetype cut : cuts)
+            {
+                socket.write(frame.mid(from, cut - from));
+                socket.waitForBytesWritten(2000);
+                from = cut;
+                // Gives the running side time to read each write on its own.
+                QThread::msleep(50);
+            }
+            if (socket.waitForReadyRead(5000))
+                answer = socket.readAll();
+        });
+    qInstallMessageHandler(previous);
+    EXPECT_FALSE(negativeRead);
+    EXPECT_EQ(answer, EncodeInstanceAnswer(0));
+    ASSERT_EQ(running.Received.size(), 1);
+    EXPECT_EQ(running.Received[0].Text, text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cuts, OneInstanceSplit,
+    ::testing::Values(TSplitCase{"HeaderThenText", {InstanceRequestHeaderSize}},
+                      TSplitCase{"HeaderThenTextInTwo",
+                                 {InstanceRequestHeaderSize, InstanceRequestHeaderSize + 5}},
+                      TSplitCase{"InsideTheHeader", {3, 9}},
+                      TSplitCase{"HeaderAndPartOfTheText", {InstanceRequestHeaderSize + 4}},
+                      TSplitCase{"ByteByByte", {1,  2,  3,  4,  5,  6,  7,  8,  9,  10,
+                                                11, 12, 13, 14, 15, 16, 17, 18, 19, 20}}),
+    [](const auto& aInfo) { return std::string(aInfo.param.Name); });
 
 TEST(OneInstance, StaleSocketDoesNotBlockNextStart)
 {

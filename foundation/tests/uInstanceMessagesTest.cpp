@@ -44,6 +44,23 @@ TEST(InstanceMessages, UnreadableTextArrivesEmpty)
     EXPECT_TRUE(message.Text.isEmpty());
 }
 
+TEST(InstanceMessages, BytesWantedLeadToTheEndOfTheFrameAndNoFurther)
+{
+    const QByteArray frame = EncodeInstanceRequest({WM_COMMAND_LINE, "abcdef"});
+    // Fed the way the running instance reads: never past the frame, never a
+    // negative count, whatever was read before.
+    for (qsizetype have = 0; have < frame.size(); ++have)
+    {
+        const qsizetype wanted = InstanceRequestBytesWanted(frame.left(have));
+        EXPECT_GT(wanted, 0) << have;
+        EXPECT_LE(have + wanted, frame.size()) << have;
+    }
+    EXPECT_EQ(InstanceRequestBytesWanted(frame.left(5)), InstanceRequestHeaderSize - 5);
+    EXPECT_EQ(InstanceRequestBytesWanted(frame.left(InstanceRequestHeaderSize)), 6);
+    EXPECT_EQ(InstanceRequestBytesWanted(frame), 0);
+    EXPECT_EQ(InstanceRequestBytesWanted("GET /"), 0);
+}
+
 TEST(InstanceMessages, AnswerRoundTrips)
 {
     qint32 answer = 0;

@@ -244,10 +244,30 @@ TEST_F(ClientFormTest, ClosingWritesTheListsWithOneSetAllData)
     EXPECT_TRUE(stored->dxMemDataTrunks()->Value(0, "Active").toBool());
 }
 
-TEST_F(ClientFormTest, ADamagedListFileSurvivesTheClose)
+struct TDamagedListCase
+{
+    const char* Name;
+    QByteArray Bytes;
+};
+
+class ClientFormDamagedList : public ClientFormTest,
+                              public ::testing::WithParamInterface<TDamagedListCase>
+{
+};
+
+QByteArray ListHeader(qint32 aFieldCount)
+{
+    QByteArray bytes("Ver");
+    const double version = 1.91;
+    bytes.append(reinterpret_cast<const char*>(&version), 8);
+    bytes.append(reinterpret_cast<const char*>(&aFieldCount), 4);
+    return bytes;
+}
+
+TEST_P(ClientFormDamagedList, IsReportedAndSurvivesTheClose)
 {
     const QString phones = FData.DataDir() + "phones.dat";
-    const QByteArray damaged("Ver\x01\x02", 5);
+    const QByteArray damaged = GetParam().Bytes;
     ASSERT_TRUE(WriteFile(phones, damaged));
     Open();
     ASSERT_EQ(FData.Errors.size(), 1);
@@ -256,6 +276,13 @@ TEST_F(ClientFormTest, ADamagedListFileSurvivesTheClose)
     EXPECT_EQ(FData.SetAllDataCalls, 1);
     EXPECT_EQ(ReadFile(phones), damaged);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ClientFormDamagedList,
+    ::testing::Values(TDamagedListCase{"Truncated", QByteArray("Ver\x01\x02", 5)},
+                      // Once read as empty records for ever.
+                      TDamagedListCase{"NoFieldsThenAByte", ListHeader(0) + QByteArray(1, '\0')}),
+    [](const auto& aInfo) { return std::string(aInfo.param.Name); });
 
 TEST_F(ClientFormTest, TheSetSelectedButtonsCopyTheFocusedRow)
 {

@@ -2,11 +2,17 @@
 
 #include "uWindows1252.h"
 
+#include <QDir>
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryFile>
 #include <QtEndian>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <unistd.h>
 
 namespace
 {
@@ -14,6 +20,12 @@ constexpr double kVersion = 1.91;
 constexpr int kMaxNameLength = 254;
 // Far above any list field; guards against absurd sizes in a damaged header.
 constexpr int kMaxFieldSize = 1 << 20;
+// Far above any phones or trunks list; bounds the memory a damaged file can
+// make the reader take (every record holds a value per table field).
+constexpr qsizetype kMaxRecords = 1000000;
+// Temporary files of a save are named "<list file>.<6 letters or digits>.saving",
+// so the ones a killed save left behind can be told from the user's own files.
+const QString kTempSuffix = QStringLiteral(".saving");
 
 // Reads little-endian values and refuses to go past the end of the bytes.
 class TReader
@@ -99,6 +111,10 @@ QList<TMemDataRecord> TMemDataFile::Parse(const QByteArray& aBytes,
     // A descriptor takes at least 9 bytes, so the count cannot exceed what is left.
     if (count < 0 || count > reader.Left() / 9)
         throw EMemDataError(QStringLiteral("The field count %1 is damaged").arg(count));
+    // Records without fields take no bytes, so bytes after such a header
+    // cannot be records.
+    if (count == 0 && !reader.AtEnd())
+        throw EMemDataError(QStringLiteral("The file declares no fields but holds records"));
 
     struct TFileField
     {
@@ -121,8 +137,9 @@ QList<TMemDataRecord> TMemDataFile::Parse(const QByteArray& aBytes,
             throw EMemDataError(QStringLiteral("Field %1 has a damaged name").arg(i + 1));
         field.Name = DecodeWindows1252(name.left(nameLength - 1));
         if (field.Kind != mfkString && field.Kind != mfkWideString && field.Kind != mfkBoolean)
-            throw EMemDataError(
-                QStringLiteral("Field \"%1\" has an unknown type %2").arg(field.Name).arg(field.Kind));
+            throw EMemDataError(QStringLiteral("Field \"%1\" has an unknown type %2")
+                                    .arg(field.Name)
+                                    .arg(field.Kind));
         if (IsText(TMemDataFieldKind(field.Kind)) && (field.Size < 0 || field.Size > kMaxFieldSize))
             throw EMemDataError(QStringLiteral("Field \"%1\" has a damaged size").arg(field.Name));
         field.TableIndex = -1;
@@ -131,9 +148,9 @@ QList<TMemDataRecord> TMemDataFile::Parse(const QByteArray& aBytes,
             if (aFields[t].Name.compare(field.Name, Qt::CaseInsensitive) == 0)
             {
                 if (IsText(aFields[t].Kind) != IsText(TMemDataFieldKind(field.Kind)))
-                    throw EMemDataError(QStringLiteral("Field \"%1\" is %2 in the file, not %3")
-                                            .arg(field.Name, KindName(field.Kind),
-                                                 KindName(aFields[t].Kind)));
+                    throw EMemDataError(
+                        QStringLiteral("Field \"%1\" is %2 in the file, not %3")
+                            .arg(field.Name, KindName(field.Kind), KindName(aFields[t].Kind)));
                 field.TableIndex = t;
                 break;
             }
@@ -144,6 +161,9 @@ QList<TMemDataRecord> TMemDataFile::Parse(const QByteArray& aBytes,
     QList<TMemDataRecord> records;
     while (!reader.AtEnd())
     {
+        if (records.size() >= kMaxRecords)
+            throw EMemDataError(
+                QStringLiteral("The file holds more than %1 records").arg(kMaxRecords));
         TMemDataRecord record(aFields.size());
         for (const TFileField& field : fileFields)
         {
@@ -268,7 +288,47 @@ void TMemDataFile::Save(const QString& aFile, const QList<TMemDataField>& aField
                         const QList<TMemDataRecord>& aRecords)
 {
     const QByteArray bytes = Serialize(aFields, aRecords);
-    QSaveFile file(aFile);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw EMemDataError(QStringLiteral("Cannot write %1: %2").arg(aFile, file.errorString()));
+    RemoveStaleTemporaryFiles(aFile);
+    const QFileInfo target(aFile);
+    QTemporaryFile file(target.absoluteFilePath() + ".XXXXXX" + kTempSuffix);
+    auto fail = [&aFile](const QString& aCause)
+    { throw EMemDataError(QStringLiteral("Cannot write %1: %2").arg(aFile, aCause)); };
+    if (!file.open())
+        fail(file.errorString());
+    // A replaced file keeps its permissions; a new one gets the usual ones.
+    const QFileDevice::Permissions permissions =
+        target.exists() ? target.permissions()
+                        : QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                              QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    if (file.write(bytes) != bytes.size() || !file.flush())
+        fail(file.errorString());
+    if (::fsync(file.handle()) != 0)
+        fail(QString::fromLocal8Bit(std::strerror(errno)));
+    file.setPermissions(permissions);
+    // rename() replaces the old file in one step: a reader sees the old or the new.
+    if (::rename(QFile::encodeName(file.fileName()).constData(),
+                 QFile::encodeName(target.absoluteFilePath()).constData()) != 0)
+        fail(QString::fromLocal8Bit(std::strerror(errno)));
+    file.setAutoRemove(false);
+}
+
+QStringList TMemDataFile::StaleTemporaryFiles(const QString& aFile)
+{
+    const QFileInfo target(aFile);
+    const QRegularExpression pattern(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(target.fileName()) + "\\.[A-Za-z0-9]{6}" +
+        QRegularExpression::escape(kTempSuffix)));
+    QStringList files;
+    const QDir folder = target.absoluteDir();
+    for (const QString& name :
+         folder.entryList({target.fileName() + ".*" + kTempSuffix}, QDir::Files | QDir::Hidden))
+        if (pattern.match(name).hasMatch())
+            files << folder.filePath(name);
+    return files;
+}
+
+void TMemDataFile::RemoveStaleTemporaryFiles(const QString& aFile)
+{
+    for (const QString& stale : StaleTemporaryFiles(aFile))
+        QFile::remove(stale);
 }

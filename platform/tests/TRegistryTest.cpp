@@ -1,5 +1,5 @@
-#include "ERegistryException.h"
 #include "TRegistry.h"
+#include "ERegistryException.h"
 #include "TTempHome.h"
 
 #include <QDir>
@@ -152,13 +152,15 @@ TEST_F(RegistryTest, AnUnreadableStoreIsReportedAndLeftAlone)
         std::function<void(const QString&)> Make;
     };
     const TCase cases[] = {
-        {"garbage", [](const QString& aFile)
+        {"garbage",
+         [](const QString& aFile)
          {
              QFile file(aFile);
              ASSERT_TRUE(file.open(QIODevice::WriteOnly));
              file.write(QByteArray(4096, 'x'));
          }},
-        {"foreign database", [](const QString& aFile)
+        {"foreign database",
+         [](const QString& aFile)
          {
              SQLite::Database db(aFile.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
              db.exec("CREATE TABLE other(a)");
@@ -210,10 +212,31 @@ TEST_F(RegistryTest, TwoProcessesWritingAtOnceLoseNothing)
         for (int i = 0; i < kCount; ++i)
         {
             EXPECT_EQ(registry.ReadInteger(QString("Int%1").arg(i)), i);
-            EXPECT_EQ(registry.ReadString(QString("Str%1").arg(i)), QString("%1-%2").arg(writer).arg(i));
+            EXPECT_EQ(registry.ReadString(QString("Str%1").arg(i)),
+                      QString("%1-%2").arg(writer).arg(i));
         }
     }
     ASSERT_TRUE(registry.OpenKey("\\Software\\Ostrel\\Qor\\Shared", false));
     const QString last = registry.ReadString("Last");
     EXPECT_TRUE(last == QString(200, 'A') || last == QString(200, 'B'));
+}
+
+TEST_F(RegistryTest, AReaderInTheMiddleOfItsReadDoesNotHoldUpAWrite)
+{
+    TRegistry writer;
+    ASSERT_TRUE(writer.OpenKey("\\Software\\Ostrel\\Qor", true));
+    writer.WriteInteger("LastLine", 1);
+
+    // Another program in the middle of reading the store.
+    SQLite::Database reader(Store().toStdString(), SQLite::OPEN_READONLY);
+    SQLite::Transaction reading(reader);
+    EXPECT_EQ(reader.execAndGet("SELECT count(*) FROM reg_values").getInt(), 1);
+
+    writer.WriteInteger("LastLine", 2);
+    writer.WriteString("HostFile", "Master.csv");
+    // The reader keeps the view it started with; the writer's values are stored.
+    EXPECT_EQ(reader.execAndGet("SELECT count(*) FROM reg_values").getInt(), 1);
+    EXPECT_EQ(writer.ReadInteger("LastLine"), 2);
+    EXPECT_EQ(SQLite::Database(Store().toStdString()).execAndGet("PRAGMA journal_mode").getString(),
+              "wal");
 }

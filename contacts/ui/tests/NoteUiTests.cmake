@@ -6,3 +6,6 @@ target_include_directories(contacts_note_ui_tests PRIVATE ${PROJECT_SOURCE_DIR}/
 add_dependencies(contacts_note_ui_tests qor_templates QorOptions JexSkins)
 target_compile_definitions(contacts_note_ui_tests PRIVATE
     QOR_TEMPLATES_DIR="$<TARGET_PROPERTY:qor_templates,QOR_TEMPLATES_DIR>")
+# Inputs that once hung or crashed a reader, kept as they were found.
+target_compile_definitions(contacts_note_ui_tests PRIVATE
+    QOR_HOSTILE_DIR="${PROJECT_SOURCE_DIR}/contacts/data/tests/hostile")

@@ -4,6 +4,8 @@
 #include "TdmZubContactsMain.h"
 #include "TfrmSetGetDB.h"
 #include "uCutTexts.h"
+#include "uDocumentLimits.h"
+#include "uReportBytes.h"
 #include "uReportFile.h"
 
 #include <QApplication>
@@ -22,6 +24,8 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextEdit>
+#include <QTextFrame>
+#include <QTextTable>
 #include <QToolBar>
 #include <gtest/gtest.h>
 
@@ -433,6 +437,58 @@ TEST_F(PrintWindowTest, FileErrorsAreReportedAndKeepTheReport)
     Action("actFileLoad")->trigger(); // cancelled
     EXPECT_EQ(FSpy.Count(), seen + 1);
     EXPECT_EQ(Form().rvOne->toPlainText(), shown);
+}
+
+TEST_F(PrintWindowTest, HostileReportFilesShowTheirErrorOrLoadClamped)
+{
+    Open(Person);
+    const QString shown = Form().rvOne->toPlainText();
+    auto write = [this](const QString& aName, const QByteArray& aBytes)
+    {
+        QFile file(File(aName));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(aBytes);
+    };
+    auto read = [this](const QString& aName)
+    {
+        QFile file(File(aName));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+
+    // One changed byte of a genuine report once crashed the program here.
+    const QByteArray damaged = ReportWithTableOfBlockFormat();
+    write("damaged.rvf", damaged);
+    AnswerFileDialog(File("damaged.rvf"), QDialogButtonBox::Open);
+    Action("actFileLoad")->trigger();
+    EXPECT_EQ(FSpy.Last().Title, "Error");
+    EXPECT_EQ(FSpy.Last().Headline, "Cannot Load Report!");
+    EXPECT_EQ(FSpy.Last().Text, File("damaged.rvf"));
+    EXPECT_EQ(Form().rvOne->toPlainText(), shown);
+    EXPECT_EQ(read("damaged.rvf"), damaged);
+
+    // A cell spacing that kept the layout busy for minutes loads clamped.
+    QTextDocument spaced;
+    QTextTableFormat format;
+    format.setCellSpacing(1e154);
+    QTextCursor(&spaced)
+        .insertTable(2, 2, format)
+        ->cellAt(0, 0)
+        .firstCursorPosition()
+        .insertText("spaced");
+    SaveReportDocument(spaced, File("spaced.rvf"));
+    const QByteArray saved = read("spaced.rvf");
+    const int errors = FSpy.Count();
+    AnswerFileDialog(File("spaced.rvf"), QDialogButtonBox::Open);
+    Action("actFileLoad")->trigger();
+    EXPECT_EQ(FSpy.Count(), errors + 1); // the open dialog only
+    EXPECT_TRUE(Form().rvOne->toPlainText().contains("spaced"));
+    QTextTable* table = nullptr;
+    for (QTextFrame* frame : Form().rvOne->document()->rootFrame()->childFrames())
+        if ((table = qobject_cast<QTextTable*>(frame)))
+            break;
+    ASSERT_NE(table, nullptr);
+    EXPECT_LE(table->format().cellSpacing(), MaxLayoutDistance);
+    EXPECT_EQ(read("spaced.rvf"), saved);
 }
 
 TEST_F(PrintWindowTest, ExportWritesTheShownReport)

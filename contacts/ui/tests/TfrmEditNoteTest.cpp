@@ -2,6 +2,7 @@
 #include "TDBRichViewEdit.h"
 #include "TdmABSDataFixture.h"
 #include "TdmZubContactsMain.h"
+#include "uDocumentLimits.h"
 #include "uNoteDocument.h"
 
 #include <QClipboard>
@@ -16,7 +17,9 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextFrame>
 #include <QTextList>
+#include <QTextTable>
 #include <QToolButton>
 #include <functional>
 
@@ -178,6 +181,34 @@ TEST_F(NoteEditorTest, UnreadableNoteIsShownReadOnlyAndNeverOverwritten)
     EXPECT_EQ(Value(QStringLiteral("SELECT note FROM contact_notes WHERE id = %1").arg(FSecond))
                   .toByteArray(),
               damaged);
+}
+
+TEST_F(NoteEditorTest, NoteWithHugeCellSpacingShowsClampedAndStaysAsStored)
+{
+    // Laying this out as stored kept the window busy for minutes.
+    QTextDocument hostile;
+    hostile.setHtml("<table cellspacing=\"1000000000\" cellpadding=\"1000000000\" border=\"1\">"
+                    "<tr><td>a</td><td>b</td></tr></table>");
+    const QByteArray stored = SaveNoteDocument(hostile);
+    Exec("UPDATE contact_notes SET note = :n WHERE id = :id", {{"n", stored}, {"id", FSecond}});
+    Notes().Refresh();
+    ASSERT_TRUE(Notes().Locate("id", FSecond));
+    FForm->resize(600, 400);
+    QCoreApplication::processEvents();
+
+    EXPECT_FALSE(Editor()->Unreadable());
+    EXPECT_TRUE(Document()->toPlainText().contains("a"));
+    QTextTable* table = nullptr;
+    for (QTextFrame* frame : Document()->rootFrame()->childFrames())
+        if ((table = qobject_cast<QTextTable*>(frame)))
+            break;
+    ASSERT_NE(table, nullptr);
+    EXPECT_LE(table->format().cellSpacing(), MaxLayoutDistance);
+    EXPECT_LE(table->format().cellPadding(), MaxLayoutDistance);
+    EXPECT_EQ(Notes().State(), dsBrowse);
+    EXPECT_EQ(Value(QStringLiteral("SELECT note FROM contact_notes WHERE id = %1").arg(FSecond))
+                  .toByteArray(),
+              stored);
 }
 
 TEST_F(NoteEditorTest, TypedWebAddressBecomesALinkAndTheBlankStaysPlain)

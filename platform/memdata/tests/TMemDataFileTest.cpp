@@ -1,6 +1,7 @@
 #include "TMemDataFile.h"
 #include "uWindows1252.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -186,23 +187,23 @@ TEST_P(DamagedFileTest, IsRejectedWithAClearError)
 INSTANTIATE_TEST_SUITE_P(
     Cases, DamagedFileTest,
     ::testing::Values(
-        TDamageCase{"Empty", QByteArray()},
-        TDamageCase{"NoSignature", QByteArray("Xyz12345678")},
+        TDamageCase{"Empty", QByteArray()}, TDamageCase{"NoSignature", QByteArray("Xyz12345678")},
         TDamageCase{"TruncatedHeader", GoodPhones().left(20)},
         TDamageCase{"TruncatedRecord", GoodPhones().chopped(1)},
         TDamageCase{"TruncatedText", GoodPhones().chopped(8)},
         TDamageCase{"HugeFieldCount", TBytes().Header(0x7fffffff).Bytes()},
-        TDamageCase{"NameTooLong",
-                    TBytes().Header(1).Field(QByteArray(255, 'a'), 20, 1).Bytes()},
+        TDamageCase{"NameTooLong", TBytes().Header(1).Field(QByteArray(255, 'a'), 20, 1).Bytes()},
         TDamageCase{"UnknownType", TBytes().Header(1).Field("channel", 20, 9).Bytes()},
         TDamageCase{"TextLongerThanItsField",
                     TBytes().Header(1).Field("channel", 5, 1).Text("toolong").Bytes()},
         TDamageCase{"NegativeLength",
                     TBytes().Header(1).Field("channel", 20, 1).I8(1).I32(-1).Bytes()},
-        TDamageCase{"BadPresentFlag",
-                    TBytes().Header(1).Field("channel", 20, 1).I8(7).Bytes()},
-        TDamageCase{"TextWhereBooleanExpected",
-                    TBytes().Header(1).Field("Active", 20, 1).Bytes()}),
+        TDamageCase{"BadPresentFlag", TBytes().Header(1).Field("channel", 20, 1).I8(7).Bytes()},
+        TDamageCase{"TextWhereBooleanExpected", TBytes().Header(1).Field("Active", 20, 1).Bytes()},
+        // Records of no fields would take no bytes: the reader used to add
+        // empty records for ever.
+        TDamageCase{"NoFieldsFollowedByAByte", TBytes().Header(0).I8(0).Bytes()},
+        TDamageCase{"NoFieldsFollowedByText", TBytes().Header(0).Raw("SIP/201").Bytes()}),
     [](const auto& aInfo) { return std::string(aInfo.param.Name); });
 
 TEST(MemDataFileTest, SaveWritesTheWholeFileOrNothing)
@@ -220,6 +221,62 @@ TEST(MemDataFileTest, SaveWritesTheWholeFileOrNothing)
     EXPECT_EQ(TMemDataFile::Load(file, kPhones), records);
 
     EXPECT_THROW(TMemDataFile::Load(dir.filePath("missing.dat"), kPhones), EMemDataError);
+}
+
+TEST(MemDataFileTest, AHeaderOfNoFieldsAndNothingElseIsAnEmptyList)
+{
+    EXPECT_TRUE(TMemDataFile::Parse(TBytes().Header(0).Bytes(), kPhones).isEmpty());
+}
+
+TEST(MemDataFileTest, SaveRemovesWhatInterruptedSavesLeftAndNothingElse)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("phones.dat");
+    auto touch = [&dir](const QString& aName)
+    {
+        QFile stale(dir.filePath(aName));
+        ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+        stale.write(QByteArray(1000, 'x'));
+    };
+    // What a save killed between writing and renaming leaves behind.
+    const QStringList stale = {"phones.dat.a1B2c3.saving", "phones.dat.ZZZZZZ.saving"};
+    // Files of the user or of another list, which look alike but are not ours.
+    const QStringList kept = {"phones.dat.backup",        "phones.dat.a1B2c3",
+                              "phones.dat.a1B2.saving",   "phones.dat.a1B2c3d4.saving",
+                              "trunks.dat.a1B2c3.saving", "xphones.dat.a1B2c3.saving",
+                              "phones.dat.a1-2c3.saving"};
+    for (const QString& name : stale + kept)
+        touch(name);
+
+    EXPECT_EQ(TMemDataFile::StaleTemporaryFiles(file).size(), stale.size());
+    const QList<TMemDataRecord> records = {{"SIP/1", "One", "1", true}};
+    TMemDataFile::Save(file, kPhones, records);
+
+    EXPECT_EQ(TMemDataFile::Load(file, kPhones), records);
+    for (const QString& name : stale)
+        EXPECT_FALSE(QFile::exists(dir.filePath(name))) << name.toStdString();
+    for (const QString& name : kept)
+        EXPECT_TRUE(QFile::exists(dir.filePath(name))) << name.toStdString();
+    // The save itself leaves no temporary file.
+    EXPECT_TRUE(TMemDataFile::StaleTemporaryFiles(file).isEmpty());
+    QStringList expected = kept;
+    expected << "phones.dat";
+    expected.sort();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files, QDir::Name), expected);
+}
+
+TEST(MemDataFileTest, ASavedFileKeepsThePermissionsOfTheOneItReplaces)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("trunks.dat");
+    TMemDataFile::Save(file, kTrunks, {});
+    EXPECT_TRUE(QFile::permissions(file) & QFileDevice::ReadOther);
+    const QFileDevice::Permissions own = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    ASSERT_TRUE(QFile::setPermissions(file, own));
+    TMemDataFile::Save(file, kTrunks, {{"SIP/9", "Nine", true}});
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                            QFileDevice::ReadOther | QFileDevice::WriteOther;
+    EXPECT_EQ(QFile::permissions(file) & (own | others), own);
 }
 
 TEST(MemDataFileTest, FuzzedBytesNeverCrash)
