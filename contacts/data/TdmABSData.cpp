@@ -1081,21 +1081,29 @@ bool TdmABSData::RestoreDatabase(bool aToEmpty)
     }
     if (source.isEmpty())
         return false;
+    return RestoreDatabaseFrom(source, operation);
+}
+
+bool TdmABSData::RestoreDatabaseFrom(const QString& aSource, TDBOperation aOperation)
+{
+    if (dbZubAbsolute.Connected())
+        return false;
+    CloseProgressWindow();
     const QString dest = DatabaseFileName();
-    if (QFileInfo::exists(source) && QDir().mkpath(dmZubOptions->BackupPath()))
+    if (QFileInfo::exists(aSource) && QDir().mkpath(dmZubOptions->BackupPath()))
     {
-        if (!TABSDatabase::CheckFile(source).isEmpty())
+        if (!TABSDatabase::CheckFile(aSource).isEmpty())
         {
             ShowErrorDialog(QStringLiteral("Error"), QStringLiteral("Restore Error"),
-                            QStringLiteral("The file to restore from failed its check: ") + source +
-                                QStringLiteral("!"));
+                            QStringLiteral("The file to restore from failed its check: ") +
+                                aSource + QStringLiteral("!"));
         }
         else
         {
-            ShowProgressWindow(QFileInfo(source).fileName() + QStringLiteral(" -> ") +
+            ShowProgressWindow(QFileInfo(aSource).fileName() + QStringLiteral(" -> ") +
                                    QFileInfo(dest).fileName(),
-                               operation, false);
-            RunRestore(source);
+                               aOperation, false);
+            RunRestore(aSource);
         }
     }
     return QFileInfo::exists(dest);

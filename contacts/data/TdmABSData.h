@@ -85,6 +85,9 @@ public:
     // reported as the database being in use, and nothing changes.
     bool BackupDatabase();
     bool RestoreDatabase(bool aToEmpty);
+    // Restores the database from aSource (a backup, or the empty template
+    // with dboRestoreEmpty); the result as RestoreDatabase's.
+    bool RestoreDatabaseFrom(const QString& aSource, TDBOperation aOperation);
     bool RepairDatabase();
     bool CompactDatabase();
     bool CompactAndBackup();

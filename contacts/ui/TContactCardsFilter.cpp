@@ -13,9 +13,9 @@ std::u32string Folded(const QString& aText)
 }
 } // namespace
 
-TContactCardsFilter::TContactCardsFilter(int aIdField, int aNameField, int aCompanyField,
-                                         QObject* aParent)
-    : QSortFilterProxyModel(aParent), FIdField(aIdField), FNameField(aNameField),
+TContactCardsFilter::TContactCardsFilter(std::function<int(int)> aIdOfRow, int aNameField,
+                                         int aCompanyField, QObject* aParent)
+    : QSortFilterProxyModel(aParent), FIdOfRow(std::move(aIdOfRow)), FNameField(aNameField),
       FCompanyField(aCompanyField)
 {
 }
@@ -59,18 +59,26 @@ void TContactCardsFilter::setSourceModel(QAbstractItemModel* aSourceModel)
             });
 }
 
-void TContactCardsFilter::PrepareRows() const
+bool TContactCardsFilter::PrepareMoreRows(int aCount) const
 {
     if (!sourceModel())
-        return;
-    for (int row = 0; row < sourceModel()->rowCount(); ++row)
-        FoldedRow(row);
+        return false;
+    const int rows = sourceModel()->rowCount();
+    if (FFolded.size() != size_t(rows))
+        FPrepared = 0;
+    const int last = std::min(rows, FPrepared + aCount);
+    for (; FPrepared < last; ++FPrepared)
+        FoldedRow(FPrepared);
+    return FPrepared < rows;
 }
 
 const TContactCardsFilter::TFolded& TContactCardsFilter::FoldedRow(int aSourceRow) const
 {
     if (FFolded.size() != size_t(sourceModel()->rowCount()))
+    {
         FFolded.assign(size_t(sourceModel()->rowCount()), {});
+        FPrepared = 0;
+    }
     TFolded& folded = FFolded[size_t(aSourceRow)];
     if (!folded.Read)
     {
@@ -86,16 +94,8 @@ bool TContactCardsFilter::filterAcceptsRow(int aSourceRow, const QModelIndex& aS
 {
     if (!Filtering())
         return true;
-    if (FIds)
-    {
-        bool ok = false;
-        const int id = sourceModel()
-                           ->index(aSourceRow, 0, aSourceParent)
-                           .data(TDatasetModel::FieldRole + FIdField)
-                           .toInt(&ok);
-        if (!ok || !FIds->contains(id))
-            return false;
-    }
+    if (FIds && !FIds->contains(FIdOfRow(aSourceRow)))
+        return false;
     if (FPattern.empty())
         return true;
     const TFolded& folded = FoldedRow(aSourceRow);

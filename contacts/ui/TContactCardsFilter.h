@@ -2,6 +2,7 @@
 
 #include <QSet>
 #include <QSortFilterProxyModel>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,17 +15,18 @@ class TContactCardsFilter : public QSortFilterProxyModel
 {
 public:
     // Field indexes of the values the filters read (TDatasetModel::FieldRole).
-    TContactCardsFilter(int aIdField, int aNameField, int aCompanyField,
-                        QObject* aParent = nullptr);
+    // aIdOfRow: the id of a source row (reading no more of the row than that).
+    TContactCardsFilter(std::function<int(int aSourceRow)> aIdOfRow, int aNameField,
+                        int aCompanyField, QObject* aParent = nullptr);
 
     // A LIKE pattern; empty switches the typing filter off.
     void SetNameCompanyPattern(const QString& aPattern);
     // The ids allowed; nullopt switches the tag filter off.
     void SetContactIds(std::optional<QSet<int>> aIds);
     void ClearFilters();
-    // Reads the texts of every row now, so that the first key stroke is as
-    // quick as the others.
-    void PrepareRows() const;
+    // Reads the texts of up to aCount more rows, so that the first key stroke
+    // is as quick as the others; false once every row has been read.
+    bool PrepareMoreRows(int aCount) const;
     bool Filtering() const { return !FPattern.empty() || FIds.has_value(); }
 
     void setSourceModel(QAbstractItemModel* aSourceModel) override;
@@ -42,12 +44,17 @@ private:
         std::u32string Company;
     };
     const TFolded& FoldedRow(int aSourceRow) const;
-    void ForgetFolded() { FFolded.clear(); }
+    void ForgetFolded()
+    {
+        FFolded.clear();
+        FPrepared = 0;
+    }
 
-    int FIdField;
+    std::function<int(int)> FIdOfRow;
     int FNameField;
     int FCompanyField;
     std::u32string FPattern;
     std::optional<QSet<int>> FIds;
     mutable std::vector<TFolded> FFolded;
+    mutable int FPrepared = 0;
 };

@@ -160,6 +160,13 @@ TfrmContactView::TfrmContactView(QWidget* aParent) : QWidget(aParent)
         BindDetailPanels();
     }
 
+    FPrepareFilter.setInterval(0);
+    connect(&FPrepareFilter, &QTimer::timeout, this,
+            [this]
+            {
+                if (!FCardsFilter || !isVisible() || !FCardsFilter->PrepareMoreRows(500))
+                    FPrepareFilter.stop();
+            });
     // Actions follow the window's state while the program is idle.
     FActionUpdate.setInterval(200);
     connect(&FActionUpdate, &QTimer::timeout, this, &TfrmContactView::alContactsUpdate);
@@ -615,9 +622,10 @@ void TfrmContactView::BindContactCards()
         return;
     TDataset& contacts = dmABSData->tblContacts;
     FContactsModel = new TDatasetModel(&contacts, this);
-    FCardsFilter =
-        new TContactCardsFilter(FieldIndex(contacts, "id"), FieldIndex(contacts, "calc_name_wide"),
-                                FieldIndex(contacts, "calc_Company"), this);
+    // The id is the row's own key: finding a card by id reads no row.
+    FCardsFilter = new TContactCardsFilter([this](int aRow) { return ContactIdOfRow(aRow); },
+                                           FieldIndex(contacts, "calc_name_wide"),
+                                           FieldIndex(contacts, "calc_Company"), this);
     FCardsFilter->setSourceModel(FContactsModel);
     FCardDelegate = new TContactCardDelegate(
         {FieldIndex(contacts, "id"), FieldIndex(contacts, "picture"),
@@ -666,13 +674,9 @@ void TfrmContactView::FormShow()
         LoadWindowLayout();
     FCommandLine->SetCommandLineStr(TCommandLine::GetProcessCommandLine());
     ProcessCommandLine();
-    // The typing filter reads every card's texts once, while the user looks.
-    QTimer::singleShot(0, this,
-                       [this]
-                       {
-                           if (FCardsFilter)
-                               FCardsFilter->PrepareRows();
-                       });
+    // The typing filter reads every card's texts once, a few at a time while
+    // the program is idle.
+    FPrepareFilter.start();
     // The notice is modal: it opens once the window is on the screen.
     QTimer::singleShot(0, this,
                        [this]
@@ -1796,6 +1800,13 @@ void TfrmContactView::RefreshView()
     UpdateCountCaptions();
 }
 
+int TfrmContactView::ContactIdOfRow(int aSourceRow) const
+{
+    const TABSTable& contacts = dmABSData->tblContacts;
+    return aSourceRow >= 0 && aSourceRow < contacts.RecordCount() ? int(contacts.RowId(aSourceRow))
+                                                                  : -1;
+}
+
 int TfrmContactView::ViewContactsCount() const
 {
     return FCardsFilter ? FCardsFilter->rowCount() : 0;
@@ -1823,11 +1834,10 @@ TIntArray TfrmContactView::ViewContactIds() const
     TIntArray ids;
     if (!FCardsFilter || !dmABSData)
         return ids;
-    const int idField = FieldIndex(dmABSData->tblContacts, "id");
     const int count = FCardsFilter->rowCount();
     ids.reserve(count);
     for (int row = 0; row < count; ++row)
-        ids << FCardsFilter->index(row, 0).data(TDatasetModel::FieldRole + idField).toInt();
+        ids << ContactIdOfRow(FCardsFilter->mapToSource(FCardsFilter->index(row, 0)).row());
     return ids;
 }
 
@@ -2042,11 +2052,9 @@ int TfrmContactView::FindShownContact(int aContactID) const
 {
     if (!FCardsFilter || !dmABSData)
         return -1;
-    const int idField = FieldIndex(dmABSData->tblContacts, "id");
-    const QString wanted = QString::number(aContactID);
     for (int row = 0; row < FCardsFilter->rowCount(); ++row)
-        if (FCardsFilter->index(row, 0).data(TDatasetModel::FieldRole + idField).toString() ==
-            wanted)
+        if (ContactIdOfRow(FCardsFilter->mapToSource(FCardsFilter->index(row, 0)).row()) ==
+            aContactID)
             return row;
     return -1;
 }
@@ -2240,8 +2248,18 @@ void TfrmContactView::RunDatabaseOperation(TDBOperation aOperation)
                 dmABSData->CompactAndBackup();
                 break;
             case dboRestore:
-                dmABSData->RestoreDatabase(false);
+            {
+                // The newest backup is chosen before the replaced database
+                // joins the backups, so the step can be undone from there.
+                const QString source = dmABSData->LastBackupDBPath();
+                if (dmABSData->BackupDatabase())
+                    dmABSData->RestoreDatabaseFrom(source, dboRestore);
+                else
+                    ShowErrorDialog(QStringLiteral("Error"), QStringLiteral("Restore Database"),
+                                    QStringLiteral("The current database could not be backed "
+                                                   "up, so it was not replaced."));
                 break;
+            }
             case dboRestoreEmpty:
                 // The replaced contacts stay recoverable from the backup folder.
                 if (dmABSData->BackupDatabase())

@@ -279,6 +279,8 @@ private:
     void ShowTagFilterCaptions();
     void AddTagFilter();
     void beContactsChange(const QString& aText);
+    // The id of the contacts table's row aSourceRow, read from its key.
+    int ContactIdOfRow(int aSourceRow) const;
     // Row of the shown card with that id, -1 when none.
     int FindShownContact(int aContactID) const;
     void ShowContactOrReport(int aContactID, const QString& aShownName);
@@ -362,6 +364,7 @@ private:
     TContactCardDelegate* FCardDelegate = nullptr;
     std::unique_ptr<TInstanceServer> FInstanceServer;
     QTimer FActionUpdate;
+    QTimer FPrepareFilter;
 };
 
 // The program's main window, made at start-up after the application module.

@@ -459,3 +459,23 @@ TEST_F(MainWindowTest, ASecondStartHandsOverWithoutTouchingTheDatabase)
     // The running window came back to the front.
     EXPECT_TRUE(WaitFor([this] { return Window().isVisible(); }));
 }
+
+TEST_F(MainWindowTest, RestoreConfirmedKeepsTheReplacedDatabaseAsTheNewestBackup)
+{
+    AddContacts({"Ada"});
+    ASSERT_TRUE(QDir().mkpath(BackupDir()));
+    ASSERT_TRUE(QFile::copy(Template(), BackupDir() + "qor_20200101-101010.ABS"));
+    ASSERT_TRUE(Start());
+    Window().OnConfirm = [](const QString&, const QString&) { return true; };
+    Window().actDBRestore.trigger();
+    EXPECT_TRUE(dmABSData->dbZubAbsolute.Connected());
+    EXPECT_EQ(Window().DataContactsCount(), 0);
+    const QStringList backups = dmABSData->GetBackupFilesList();
+    ASSERT_EQ(backups.size(), 2);
+    // Oldest first: the newest is the database that was replaced.
+    const QString replaced = backups.last();
+    FStartup.reset();
+    ASSERT_TRUE(QFile::remove(DatabaseFile()));
+    ASSERT_TRUE(QFile::copy(replaced, DatabaseFile()));
+    EXPECT_EQ(ContactsInFile(), 1);
+}
