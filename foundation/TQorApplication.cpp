@@ -50,8 +50,10 @@ bool TQorApplication::notify(QObject* aReceiver, QEvent* aEvent)
 void TQorApplication::Terminate()
 {
     GTerminated = true;
+    // exit, not quit: quit asks the windows first, and the main window only
+    // hides when asked to close, which would cancel the end.
     if (QCoreApplication::instance())
-        QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
+        QTimer::singleShot(0, QCoreApplication::instance(), [] { QCoreApplication::exit(0); });
 }
 
 bool TQorApplication::Terminated()

@@ -479,3 +479,18 @@ TEST_F(MainWindowTest, RestoreConfirmedKeepsTheReplacedDatabaseAsTheNewestBackup
     ASSERT_TRUE(QFile::copy(replaced, DatabaseFile()));
     EXPECT_EQ(ContactsInFile(), 1);
 }
+
+TEST_F(MainWindowTest, ExitEndsTheMessageLoopThoughTheWindowRefusesToClose)
+{
+    AddContacts({"Ada"});
+    ASSERT_TRUE(Start());
+    bool timedOut = false;
+    QTimer::singleShot(0, &Window(), [this] { Window().actExit.trigger(); });
+    QTimer::singleShot(10000, [&timedOut]
+                       {
+                           timedOut = true;
+                           QCoreApplication::exit(1);
+                       });
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    EXPECT_FALSE(timedOut);
+}
