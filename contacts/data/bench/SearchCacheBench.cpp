@@ -47,13 +47,7 @@ TBook& Book()
         // QOR_BENCH_BOOK keeps the address book in that file between runs.
         const QString kept = qEnvironmentVariable("QOR_BENCH_BOOK");
         const QString file = kept.isEmpty() ? made->Dir.path() + "/qor.ABS" : kept;
-        TSampleContacts::TCounts counts;
-        counts.Contacts = 100000;
-        counts.Numbers = 200000;
-        counts.Companies = 5000;
-        counts.Cities = 2000;
-        counts.States = 100;
-        counts.Seed = 7;
+        const TSampleContacts::TCounts counts = TSampleContacts::LargeBook();
         if (kept.isEmpty() || !QFile::exists(kept))
         {
             std::fprintf(stderr, "Writing the address book...\n");

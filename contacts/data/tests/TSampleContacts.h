@@ -21,6 +21,8 @@ public:
         int States = 10;
         quint32 Seed = 1;
     };
+    // The address book the benchmarks measure: 100,000 people, 200,000 numbers.
+    static TCounts LargeBook() { return {100000, 200000, 5000, 2000, 100, 7}; }
 
     // Copies aTemplate to aFileName (replacing it) and fills it.
     static void Create(const QString& aTemplate, const QString& aFileName, const TCounts& aCounts);

@@ -319,13 +319,7 @@ void PrepareFiles()
     if (kept.isEmpty() || !QFile::exists(kept))
     {
         std::fprintf(stderr, "Writing the address book...\n");
-        TSampleContacts::TCounts counts;
-        counts.Contacts = 100000;
-        counts.Numbers = 200000;
-        counts.Companies = 5000;
-        counts.Cities = 2000;
-        counts.States = 100;
-        counts.Seed = 7;
+        const TSampleContacts::TCounts counts = TSampleContacts::LargeBook();
         TSampleContacts::Create(templateFile, book, counts);
     }
     if (book != database)

@@ -65,13 +65,7 @@ int main(int argc, char** argv)
     QDir().mkpath(GetEmptyDatabaseDir());
     QFile::copy(templ, GetEmptyDatabaseDir() + "qor_empty.ABS");
     std::fprintf(stderr, "Writing the address book...\n");
-    TSampleContacts::TCounts counts;
-    counts.Contacts = 100000;
-    counts.Numbers = 200000;
-    counts.Companies = 5000;
-    counts.Cities = 2000;
-    counts.States = 100;
-    counts.Seed = 7;
+    const TSampleContacts::TCounts counts = TSampleContacts::LargeBook();
     TSampleContacts::Create(templ, GetDataDir() + "qor.ABS", counts);
 
     const long before = ResidentKiB();
