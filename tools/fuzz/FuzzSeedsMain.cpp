@@ -137,6 +137,16 @@ int main(int argc, char** argv)
                                           true}}));
     Put("fuzz_list_file", "empty.dat", TMemDataFile::Serialize(phones, {}));
 
+    const QByteArray place =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<searchresults timestamp=\"Thu, 17 Dec 26 "
+        "10:00:00 +0000\" querystring=\"Ilica 1, Zagreb\">\n<place place_id=\"1\" "
+        "osm_type=\"way\" address_rank=\"30\" lat=\"45.8150108\" lon=\"15.9819189\" "
+        "display_name=\"Ilica 1, Zagreb, Croatia\" class=\"building\" type=\"yes\"/>\n"
+        "</searchresults>\n";
+    Put("fuzz_geocode_answer", "place.xml", place);
+    Put("fuzz_geocode_answer", "none.xml",
+        "<?xml version=\"1.0\"?><searchresults querystring=\"x\"></searchresults>");
+
     const TInstanceMessage messages[] = {{WM_COMMAND_LINE, "QorContacts.exe --open x"},
                                          {WM_ALLOW_MULTIPLE, QString()},
                                          {WM_ACTIVATE_INSTANCE, QString()}};
