@@ -1,5 +1,7 @@
 #include "uDocumentLimits.h"
 
+#include "uTextDocuments.h"
+
 #include <QFont>
 #include <QImage>
 #include <QList>
@@ -324,20 +326,11 @@ int FrameDepth(const QTextDocument& aDocument)
 
 void KeepPicturesInside(QTextDocument& aDocument, const QSet<QString>& aKnown)
 {
-    QSet<QString> seen;
-    for (QTextBlock block = aDocument.begin(); block.isValid(); block = block.next())
-        for (auto it = block.begin(); !it.atEnd(); ++it)
-        {
-            const QTextCharFormat format = it.fragment().charFormat();
-            if (!format.isImageFormat())
-                continue;
-            const QString name = format.toImageFormat().name();
-            if (seen.contains(name))
-                continue;
-            seen.insert(name);
-            if (aKnown.contains(name) ||
-                QUrl(name).scheme().compare(QLatin1String("data"), Qt::CaseInsensitive) == 0)
-                continue;
-            aDocument.addResource(QTextDocument::ImageResource, QUrl(name), QImage());
-        }
+    for (const QString& name : DocumentImageNames(aDocument))
+    {
+        if (aKnown.contains(name) ||
+            QUrl(name).scheme().compare(QLatin1String("data"), Qt::CaseInsensitive) == 0)
+            continue;
+        aDocument.addResource(QTextDocument::ImageResource, QUrl(name), QImage());
+    }
 }

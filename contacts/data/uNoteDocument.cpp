@@ -20,27 +20,6 @@ namespace
 const QByteArray NoteMagic("QORNOTE\x1A", 8);
 constexpr quint32 NoteVersion = 1;
 
-QStringList ImageNames(const QTextDocument& aDocument)
-{
-    QStringList names;
-    QSet<QString> seen;
-    for (QTextBlock block = aDocument.begin(); block.isValid(); block = block.next())
-    {
-        for (auto it = block.begin(); !it.atEnd(); ++it)
-        {
-            const QTextCharFormat format = it.fragment().charFormat();
-            if (!format.isImageFormat())
-                continue;
-            const QString name = format.toImageFormat().name();
-            if (!name.isEmpty() && !seen.contains(name))
-            {
-                seen.insert(name);
-                names << name;
-            }
-        }
-    }
-    return names;
-}
 } // namespace
 
 QByteArray SaveNoteDocument(const QTextDocument& aDocument)
@@ -50,7 +29,7 @@ QByteArray SaveNoteDocument(const QTextDocument& aDocument)
     out.setVersion(QDataStream::Qt_6_4);
     out << NoteVersion << aDocument.toHtml();
     std::vector<std::pair<QString, QByteArray>> pictures;
-    for (const QString& name : ImageNames(aDocument))
+    for (const QString& name : DocumentImageNames(aDocument))
     {
         const QByteArray png = ImageToPng(DocumentImage(aDocument, name));
         if (!png.isEmpty())

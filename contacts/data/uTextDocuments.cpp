@@ -70,3 +70,25 @@ void CopyDocumentInto(const QTextDocument& aSource, QTextDocument& aTarget)
     }
     QTextCursor(&aTarget).insertFragment(QTextDocumentFragment(&aSource));
 }
+
+QStringList DocumentImageNames(const QTextDocument& aDocument)
+{
+    QStringList names;
+    QSet<QString> seen;
+    for (QTextBlock block = aDocument.begin(); block.isValid(); block = block.next())
+    {
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+        {
+            const QTextCharFormat format = it.fragment().charFormat();
+            if (!format.isImageFormat())
+                continue;
+            const QString name = format.toImageFormat().name();
+            if (!name.isEmpty() && !seen.contains(name))
+            {
+                seen.insert(name);
+                names << name;
+            }
+        }
+    }
+    return names;
+}

@@ -26,9 +26,6 @@ public:
                const QModelIndex& aIndex) const override;
     QSize sizeHint(const QStyleOptionViewItem& aOption, const QModelIndex& aIndex) const override;
 
-    // Forget the decoded pictures (after the rows were reloaded).
-    void ClearPictures() { FPictures.clear(); }
-
     static constexpr int CardWidth = 250;
     static constexpr int PictureWidth = 66;
     static constexpr int Indent = 5;
