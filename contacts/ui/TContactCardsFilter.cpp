@@ -11,6 +11,17 @@ std::u32string Folded(const QString& aText)
     const QList<uint> points = aText.toCaseFolded().toUcs4();
     return std::u32string(points.begin(), points.end());
 }
+
+// The text between a pattern's "%" ends, when it holds no wildcard itself.
+std::optional<std::u32string> Literal(const std::u32string& aPattern)
+{
+    if (aPattern.size() < 2 || aPattern.front() != U'%' || aPattern.back() != U'%')
+        return std::nullopt;
+    std::u32string inner = aPattern.substr(1, aPattern.size() - 2);
+    if (inner.find_first_of(U"%_") != std::u32string::npos)
+        return std::nullopt;
+    return inner;
+}
 } // namespace
 
 TContactCardsFilter::TContactCardsFilter(std::function<int(int)> aIdOfRow, int aNameField,
@@ -22,14 +33,28 @@ TContactCardsFilter::TContactCardsFilter(std::function<int(int)> aIdOfRow, int a
 
 void TContactCardsFilter::SetNameCompanyPattern(const QString& aPattern)
 {
-    FPattern = Folded(aPattern);
-    invalidateFilter();
+    const std::u32string pattern = Folded(aPattern);
+    if (pattern == FPattern)
+        return;
+    // A pattern holding the previous one within it matches only rows the
+    // previous one matched (a match of the longer pattern contains a match
+    // of the shorter): typing on only looks at the cards still shown.
+    bool narrow = false;
+    if (FPattern.size() >= 2 && FPattern.front() == U'%' && FPattern.back() == U'%' &&
+        !pattern.empty())
+        narrow = pattern.find(FPattern.substr(1, FPattern.size() - 2)) != std::u32string::npos;
+    FPattern = pattern;
+    FLiteral = Literal(FPattern);
+    MatchRows(narrow);
+    Refilter();
 }
 
 void TContactCardsFilter::SetContactIds(std::optional<QSet<int>> aIds)
 {
+    if (aIds == FIds)
+        return;
     FIds = std::move(aIds);
-    invalidateFilter();
+    Refilter();
 }
 
 void TContactCardsFilter::ClearFilters()
@@ -37,35 +62,76 @@ void TContactCardsFilter::ClearFilters()
     if (!Filtering())
         return;
     FPattern.clear();
+    FLiteral.reset();
     FIds.reset();
-    invalidateFilter();
+    MatchRows(false);
+    Refilter();
+}
+
+void TContactCardsFilter::Refilter()
+{
+    // One layout change instead of a removal or insertion signal for every
+    // run of rows that comes or goes: a key stroke can change tens of
+    // thousands of scattered rows, and the view would lay itself out again
+    // for each run.
+    invalidate();
 }
 
 void TContactCardsFilter::setSourceModel(QAbstractItemModel* aSourceModel)
 {
+    // Rows come, go and change: their folded texts are read again when
+    // needed. Connected before the proxy's own handlers, which test a
+    // changed row at once and must not see its old texts.
+    if (aSourceModel)
+    {
+        connect(aSourceModel, &QAbstractItemModel::modelAboutToBeReset, this,
+                &TContactCardsFilter::ForgetFolded);
+        connect(aSourceModel, &QAbstractItemModel::rowsAboutToBeInserted, this,
+                &TContactCardsFilter::ForgetFolded);
+        connect(aSourceModel, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+                &TContactCardsFilter::ForgetFolded);
+        connect(aSourceModel, &QAbstractItemModel::dataChanged, this,
+                [this](const QModelIndex& aFirst, const QModelIndex& aLast)
+                { ForgetRows(aFirst.row(), aLast.row()); });
+    }
     QSortFilterProxyModel::setSourceModel(aSourceModel);
-    // Rows come, go and change: their folded texts are read again when needed.
-    connect(aSourceModel, &QAbstractItemModel::modelAboutToBeReset, this,
-            &TContactCardsFilter::ForgetFolded);
-    connect(aSourceModel, &QAbstractItemModel::rowsAboutToBeInserted, this,
-            &TContactCardsFilter::ForgetFolded);
-    connect(aSourceModel, &QAbstractItemModel::rowsAboutToBeRemoved, this,
-            &TContactCardsFilter::ForgetFolded);
-    connect(aSourceModel, &QAbstractItemModel::dataChanged, this,
-            [this](const QModelIndex& aFirst, const QModelIndex& aLast)
-            {
-                for (int row = aFirst.row(); row <= aLast.row() && row < int(FFolded.size()); ++row)
-                    FFolded[size_t(row)].Read = false;
-            });
+}
+
+void TContactCardsFilter::ForgetFolded()
+{
+    FFolded.clear();
+    FTexts.clear();
+    FMatches.clear();
+    FPrepared = 0;
+}
+
+void TContactCardsFilter::ForgetRows(int aFirst, int aLast)
+{
+    // The old texts stay in the buffer until the rows are read anew.
+    for (int row = std::max(aFirst, 0); row <= aLast && row < int(FFolded.size()); ++row)
+    {
+        FFolded[size_t(row)].Read = false;
+        FMatches[size_t(row)] = mtUnknown;
+    }
+}
+
+void TContactCardsFilter::FitRows() const
+{
+    const size_t rows = size_t(sourceModel()->rowCount());
+    if (FFolded.size() == rows)
+        return;
+    FFolded.assign(rows, {});
+    FMatches.assign(rows, mtUnknown);
+    FTexts.clear();
+    FPrepared = 0;
 }
 
 bool TContactCardsFilter::PrepareMoreRows(int aCount) const
 {
     if (!sourceModel())
         return false;
-    const int rows = sourceModel()->rowCount();
-    if (FFolded.size() != size_t(rows))
-        FPrepared = 0;
+    FitRows();
+    const int rows = int(FFolded.size());
     const int last = std::min(rows, FPrepared + aCount);
     for (; FPrepared < last; ++FPrepared)
         FoldedRow(FPrepared);
@@ -74,23 +140,52 @@ bool TContactCardsFilter::PrepareMoreRows(int aCount) const
 
 const TContactCardsFilter::TFolded& TContactCardsFilter::FoldedRow(int aSourceRow) const
 {
-    if (FFolded.size() != size_t(sourceModel()->rowCount()))
-    {
-        FFolded.assign(size_t(sourceModel()->rowCount()), {});
-        FPrepared = 0;
-    }
+    FitRows();
     TFolded& folded = FFolded[size_t(aSourceRow)];
     if (!folded.Read)
     {
         const QModelIndex row = sourceModel()->index(aSourceRow, 0);
-        folded.Name = Folded(row.data(TDatasetModel::FieldRole + FNameField).toString());
-        folded.Company = Folded(row.data(TDatasetModel::FieldRole + FCompanyField).toString());
+        const std::u32string name =
+            Folded(row.data(TDatasetModel::FieldRole + FNameField).toString());
+        const std::u32string company =
+            Folded(row.data(TDatasetModel::FieldRole + FCompanyField).toString());
+        folded.Start = quint32(FTexts.size());
+        folded.NameLength = quint32(name.size());
+        folded.CompanyLength = quint32(company.size());
+        FTexts.append(name).append(company);
         folded.Read = true;
     }
     return folded;
 }
 
-bool TContactCardsFilter::filterAcceptsRow(int aSourceRow, const QModelIndex& aSourceParent) const
+bool TContactCardsFilter::MatchesPattern(int aSourceRow) const
+{
+    const TFolded& folded = FoldedRow(aSourceRow);
+    const std::u32string_view texts(FTexts);
+    const std::u32string_view name = texts.substr(folded.Start, folded.NameLength);
+    const std::u32string_view company =
+        texts.substr(folded.Start + folded.NameLength, folded.CompanyLength);
+    if (FLiteral)
+        return name.find(*FLiteral) != std::u32string_view::npos ||
+               company.find(*FLiteral) != std::u32string_view::npos;
+    return LikeMatch(FPattern, name) || LikeMatch(FPattern, company);
+}
+
+void TContactCardsFilter::MatchRows(bool aNarrow)
+{
+    if (!sourceModel())
+        return;
+    FitRows();
+    for (size_t row = 0; row < FMatches.size(); ++row)
+    {
+        if (FPattern.empty() || (aNarrow && FMatches[row] == mtNo))
+            FMatches[row] = FPattern.empty() ? mtUnknown : mtNo;
+        else
+            FMatches[row] = MatchesPattern(int(row)) ? mtYes : mtNo;
+    }
+}
+
+bool TContactCardsFilter::filterAcceptsRow(int aSourceRow, const QModelIndex&) const
 {
     if (!Filtering())
         return true;
@@ -98,6 +193,9 @@ bool TContactCardsFilter::filterAcceptsRow(int aSourceRow, const QModelIndex& aS
         return false;
     if (FPattern.empty())
         return true;
-    const TFolded& folded = FoldedRow(aSourceRow);
-    return LikeMatch(FPattern, folded.Name) || LikeMatch(FPattern, folded.Company);
+    FitRows();
+    TMatch& match = FMatches[size_t(aSourceRow)];
+    if (match == mtUnknown)
+        match = MatchesPattern(aSourceRow) ? mtYes : mtNo;
+    return match == mtYes;
 }

@@ -35,26 +35,42 @@ protected:
     bool filterAcceptsRow(int aSourceRow, const QModelIndex& aSourceParent) const override;
 
 private:
-    // The folded texts of a source row, read once: each key stroke then
-    // only matches the pattern.
+    // Where a source row's folded texts lie in FTexts, read once: each key
+    // stroke then only matches the pattern. One buffer for all rows keeps
+    // the scan of a key stroke in a few contiguous pages.
     struct TFolded
     {
+        quint32 Start = 0;
+        quint32 NameLength = 0;
+        quint32 CompanyLength = 0;
         bool Read = false;
-        std::u32string Name;
-        std::u32string Company;
     };
-    const TFolded& FoldedRow(int aSourceRow) const;
-    void ForgetFolded()
+    // Whether a row's texts match the typing pattern.
+    enum TMatch : signed char
     {
-        FFolded.clear();
-        FPrepared = 0;
-    }
+        mtUnknown = -1,
+        mtNo = 0,
+        mtYes = 1
+    };
+
+    const TFolded& FoldedRow(int aSourceRow) const;
+    bool MatchesPattern(int aSourceRow) const;
+    void MatchRows(bool aNarrow);
+    void FitRows() const;
+    void ForgetFolded();
+    void ForgetRows(int aFirst, int aLast);
+    void Refilter();
 
     std::function<int(int)> FIdOfRow;
     int FNameField;
     int FCompanyField;
     std::u32string FPattern;
+    // The pattern without its "%" ends when it holds no other wildcard: a
+    // plain substring search then stands for the pattern match.
+    std::optional<std::u32string> FLiteral;
     std::optional<QSet<int>> FIds;
     mutable std::vector<TFolded> FFolded;
+    mutable std::u32string FTexts;
+    mutable std::vector<TMatch> FMatches;
     mutable int FPrepared = 0;
 };

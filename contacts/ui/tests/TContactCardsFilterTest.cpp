@@ -1,0 +1,138 @@
+#include "TContactCardsFilter.h"
+#include "TDataset.h"
+#include "TDatasetModel.h"
+#include "uLikeMatch.h"
+
+#include <QStandardItemModel>
+#include <gtest/gtest.h>
+
+namespace
+{
+constexpr int NameField = 0;
+constexpr int CompanyField = 1;
+
+std::u32string Folded(const QString& aText)
+{
+    const QList<uint> points = aText.toCaseFolded().toUcs4();
+    return std::u32string(points.begin(), points.end());
+}
+
+// A small book whose names hold the letters typed below in many places,
+// with non-ASCII letters and the wildcard characters themselves.
+class ContactCardsFilterTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const QStringList names = {"Anna",     "Hannah",  "Jan",    "Dana Ann",  "Müller",
+                                   "MÜLLER",   "Zoë",     "Ivan",   "Иван",      "100% Ann",
+                                   "a_n",      "Bob",     "Nan",    "Annabelle", "Sanna"};
+        const QStringList companies = {"",       "Annex", "",        "Banner Ltd", "",
+                                       "Mühle",  "",      "Vanity",  "",           "",
+                                       "Planet", "",      "an_nual", "",           ""};
+        for (int row = 0; row < names.size(); ++row)
+            AddRow(names[row], companies[row]);
+        FFilter.setSourceModel(&FModel);
+    }
+
+    void AddRow(const QString& aName, const QString& aCompany)
+    {
+        auto* item = new QStandardItem;
+        item->setData(aName, TDatasetModel::FieldRole + NameField);
+        item->setData(aCompany, TDatasetModel::FieldRole + CompanyField);
+        FModel.appendRow(item);
+    }
+
+    QList<int> Shown() const
+    {
+        QList<int> rows;
+        for (int row = 0; row < FFilter.rowCount(); ++row)
+            rows << FFilter.mapToSource(FFilter.index(row, 0)).row();
+        return rows;
+    }
+
+    // The rows the pattern "%text%" matches, tested one by one.
+    QList<int> Expected(const QString& aText, const QSet<int>* aIds = nullptr) const
+    {
+        const std::u32string pattern = Folded('%' + aText + '%');
+        QList<int> rows;
+        for (int row = 0; row < FModel.rowCount(); ++row)
+        {
+            const QModelIndex index = FModel.index(row, 0);
+            const auto name = Folded(index.data(TDatasetModel::FieldRole + NameField).toString());
+            const auto company =
+                Folded(index.data(TDatasetModel::FieldRole + CompanyField).toString());
+            if ((aIds == nullptr || aIds->contains(IdOf(row))) &&
+                (LikeMatch(pattern, name) || LikeMatch(pattern, company)))
+                rows << row;
+        }
+        return rows;
+    }
+
+    static int IdOf(int aRow) { return 1000 + aRow; }
+
+    QStandardItemModel FModel;
+    TContactCardsFilter FFilter{IdOf, NameField, CompanyField};
+};
+
+// Each step is typed on from the one before, so narrowing from the
+// previous result must give what a fresh match gives.
+TEST_F(ContactCardsFilterTest, TypingLetterByLetterShowsWhatAFreshMatchShows)
+{
+    const QList<QStringList> typings = {
+        {"a", "an", "ann", "anna", "annab", "ann", "an", "a", ""},
+        {"n", "an", "ann", "x", "xy"},
+        {"m", "mü", "mül", "müll", "MÜLLER"},
+        {"_", "a_", "a_n", "a_nu"},
+        {"%", "0%", "0% ", "0% a"},
+        {"и", "ив", "ива", "иван"},
+        {"ë", "oë", "zoë"},
+    };
+    for (const QStringList& typing : typings)
+        for (const QString& text : typing)
+        {
+            FFilter.SetNameCompanyPattern(text.isEmpty() ? QString() : '%' + text + '%');
+            EXPECT_EQ(Shown(), Expected(text)) << text.toStdString();
+        }
+}
+
+TEST_F(ContactCardsFilterTest, ARowChangedBetweenKeyStrokesIsMatchedAnew)
+{
+    FFilter.SetNameCompanyPattern("%an%");
+    const int bob = 11;
+    ASSERT_FALSE(Shown().contains(bob));
+    FModel.item(bob)->setData("Joanna", TDatasetModel::FieldRole + NameField);
+    EXPECT_EQ(Shown(), Expected("an")); // the proxy re-tests the changed row at once
+    FFilter.SetNameCompanyPattern("%ann%");
+    EXPECT_TRUE(Shown().contains(bob));
+    EXPECT_EQ(Shown(), Expected("ann"));
+
+    FModel.item(0)->setData("Bob", TDatasetModel::FieldRole + NameField);
+    FFilter.SetNameCompanyPattern("%anna%");
+    EXPECT_EQ(Shown(), Expected("anna"));
+}
+
+TEST_F(ContactCardsFilterTest, RowsAddedBetweenKeyStrokesAreMatched)
+{
+    FFilter.SetNameCompanyPattern("%an%");
+    AddRow("Susanne", "");
+    EXPECT_EQ(Shown(), Expected("an"));
+    FFilter.SetNameCompanyPattern("%ann%");
+    EXPECT_EQ(Shown(), Expected("ann"));
+    EXPECT_TRUE(Shown().contains(FModel.rowCount() - 1));
+}
+
+TEST_F(ContactCardsFilterTest, TheTagFilterJoinsTheTypingFilterWithAnd)
+{
+    const QSet<int> ids = {IdOf(0), IdOf(1), IdOf(11), IdOf(13)};
+    FFilter.SetContactIds(ids);
+    EXPECT_EQ(Shown(), (QList<int>{0, 1, 11, 13}));
+    for (const char* text : {"a", "an", "ann", "anna", "b"})
+    {
+        FFilter.SetNameCompanyPattern(QStringLiteral("%%1%").arg(QString::fromUtf8(text)));
+        EXPECT_EQ(Shown(), Expected(QString::fromUtf8(text), &ids)) << text;
+    }
+    FFilter.ClearFilters();
+    EXPECT_EQ(FFilter.rowCount(), FModel.rowCount());
+}
+} // namespace
