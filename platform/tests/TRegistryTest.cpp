@@ -1,6 +1,7 @@
 #include "TRegistry.h"
 #include "ERegistryException.h"
 #include "TTempHome.h"
+#include "uTestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,12 +19,6 @@ protected:
     QString Store() const { return FHome.ConfigHome() + "/Ostrel/registry.sqlite3"; }
 };
 
-QByteArray ReadAll(const QString& aFile)
-{
-    QFile file(aFile);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-    return file.readAll();
-}
 } // namespace
 
 TEST_F(RegistryTest, DefaultStoreLivesInTheUsersConfigFolder)
@@ -172,7 +167,8 @@ TEST_F(RegistryTest, AnUnreadableStoreIsReportedAndLeftAlone)
         QFile::remove(Store());
         QDir().mkpath(FHome.ConfigHome() + "/Ostrel");
         testCase.Make(Store());
-        const QByteArray before = ReadAll(Store());
+        const QByteArray before = FileBytes(Store());
+        ASSERT_FALSE(before.isEmpty());
         TRegistry registry;
         try
         {
@@ -183,7 +179,7 @@ TEST_F(RegistryTest, AnUnreadableStoreIsReportedAndLeftAlone)
         {
             EXPECT_TRUE(error.Message().contains(Store())) << error.what();
         }
-        EXPECT_EQ(ReadAll(Store()), before);
+        EXPECT_EQ(FileBytes(Store()), before);
     }
 
     QFile::remove(Store());

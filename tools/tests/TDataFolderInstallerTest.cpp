@@ -2,6 +2,7 @@
 
 #include "TTempHome.h"
 #include "uQorOptionsUtil.h"
+#include "uTestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,12 +10,6 @@
 
 namespace
 {
-QByteArray ReadAll(const QString& aFile)
-{
-    QFile file(aFile);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 void WriteAll(const QString& aFile, const QByteArray& aBytes)
 {
     QDir().mkpath(QFileInfo(aFile).absolutePath());
@@ -46,9 +41,9 @@ TEST_F(DataFolderInstallerTest, CreatesTheDatabaseAndBothTemplates)
     ASSERT_FALSE(QDir(GetDataDir()).exists());
     const QStringList created = TDataFolderInstaller::Install(FTemplates);
     EXPECT_EQ(created, (QStringList{FDatabase, FEmpty, FDefault}));
-    EXPECT_EQ(ReadAll(FDatabase), "empty template");
-    EXPECT_EQ(ReadAll(FEmpty), "empty template");
-    EXPECT_EQ(ReadAll(FDefault), "default template");
+    EXPECT_EQ(FileBytes(FDatabase), "empty template");
+    EXPECT_EQ(FileBytes(FEmpty), "empty template");
+    EXPECT_EQ(FileBytes(FDefault), "default template");
     EXPECT_TRUE(QFileInfo(FDatabase).isWritable());
     EXPECT_TRUE(QDir(GetDataDir()).entryList({"*.part"}, QDir::Files).isEmpty());
 }
@@ -58,15 +53,15 @@ TEST_F(DataFolderInstallerTest, RunningAgainChangesNothing)
     TDataFolderInstaller::Install(FTemplates);
     WriteAll(FTemplates + "/qor_empty.ABS", "newer template");
     EXPECT_TRUE(TDataFolderInstaller::Install(FTemplates).isEmpty());
-    EXPECT_EQ(ReadAll(FDatabase), "empty template");
-    EXPECT_EQ(ReadAll(FEmpty), "empty template");
+    EXPECT_EQ(FileBytes(FDatabase), "empty template");
+    EXPECT_EQ(FileBytes(FEmpty), "empty template");
 }
 
 TEST_F(DataFolderInstallerTest, NeverReplacesAnExistingDatabase)
 {
     WriteAll(FDatabase, "the user's address book");
     EXPECT_EQ(TDataFolderInstaller::Install(FTemplates), (QStringList{FEmpty, FDefault}));
-    EXPECT_EQ(ReadAll(FDatabase), "the user's address book");
+    EXPECT_EQ(FileBytes(FDatabase), "the user's address book");
 }
 
 TEST_F(DataFolderInstallerTest, OnlyTheMissingTemplateIsAdded)
@@ -81,7 +76,7 @@ TEST_F(DataFolderInstallerTest, AMissingTemplateIsAnErrorAndLeavesNoHalfFile)
     QFile::remove(FTemplates + "/qor_default.ABS");
     EXPECT_THROW(TDataFolderInstaller::Install(FTemplates), std::runtime_error);
     // What could be made is made; the missing one is not faked.
-    EXPECT_EQ(ReadAll(FDatabase), "empty template");
+    EXPECT_EQ(FileBytes(FDatabase), "empty template");
     EXPECT_FALSE(QFileInfo::exists(FDefault));
     EXPECT_FALSE(QFileInfo::exists(FDefault + ".part"));
 }

@@ -5,6 +5,7 @@
 #include "TRtfTestReader.h"
 #include "TXHTMLEngine.h"
 #include "uSampleReport.h"
+#include "uTestFiles.h"
 #include "uTextDocuments.h"
 
 #include <QFile>
@@ -14,23 +15,6 @@
 #include <QTextDocument>
 #include <QTextFrame>
 #include <gtest/gtest.h>
-
-namespace
-{
-QByteArray ReadAll(const QString& aFileName)
-{
-    QFile file(aFileName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteFile(const QString& aFileName, const QByteArray& aBytes)
-{
-    QFile file(aFileName);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(aBytes);
-}
-
-} // namespace
 
 struct TEngineCase
 {
@@ -60,12 +44,12 @@ TEST_P(DocEngineTest, ReplacesAnExistingFileWhole)
 {
     const auto engine = GetParam().Make();
     const QString name = FDir.filePath("report");
-    WriteFile(name, QByteArray(100000, 'x'));
+    WriteFileBytes(name, QByteArray(100000, 'x'));
     QTextDocument document;
     FillSampleReport(document);
     engine->SetFileName(name);
     engine->RenderDocument(document);
-    const QByteArray written = ReadAll(name);
+    const QByteArray written = FileBytes(name);
     EXPECT_FALSE(written.contains("xxxxxxxxxx"));
     EXPECT_GT(written.size(), 100);
     // No temporary file stays behind.
@@ -75,7 +59,7 @@ TEST_P(DocEngineTest, ReplacesAnExistingFileWhole)
 TEST_P(DocEngineTest, AFileThatCannotBeWrittenRaisesWithTheName)
 {
     const auto engine = GetParam().Make();
-    WriteFile(FDir.filePath("plain"), "keep");
+    WriteFileBytes(FDir.filePath("plain"), "keep");
     const QString name = FDir.filePath("plain/out");
     engine->SetFileName(name);
     QTextDocument document("text");
@@ -88,7 +72,7 @@ TEST_P(DocEngineTest, AFileThatCannotBeWrittenRaisesWithTheName)
     {
         EXPECT_TRUE(error.Message().contains(name)) << error.Message().toStdString();
     }
-    EXPECT_EQ(ReadAll(FDir.filePath("plain")), "keep");
+    EXPECT_EQ(FileBytes(FDir.filePath("plain")), "keep");
 
     engine->SetFileName(QString());
     EXPECT_THROW(engine->RenderDocument(document), EQorException);
@@ -112,7 +96,7 @@ TEST(TPDFEngineTest, WritesACompletePdf)
     TPDFEngine engine;
     engine.SetFileName(dir.filePath("r.pdf"));
     engine.RenderDocument(document);
-    const QByteArray pdf = ReadAll(dir.filePath("r.pdf"));
+    const QByteArray pdf = FileBytes(dir.filePath("r.pdf"));
     EXPECT_TRUE(pdf.startsWith("%PDF-"));
     EXPECT_TRUE(pdf.trimmed().endsWith("%%EOF"));
     EXPECT_TRUE(pdf.contains("/MediaBox"));
@@ -121,7 +105,7 @@ TEST(TPDFEngineTest, WritesACompletePdf)
     QTextDocument empty;
     engine.SetFileName(dir.filePath("empty.pdf"));
     engine.RenderDocument(empty);
-    EXPECT_TRUE(ReadAll(dir.filePath("empty.pdf")).startsWith("%PDF-"));
+    EXPECT_TRUE(FileBytes(dir.filePath("empty.pdf")).startsWith("%PDF-"));
 }
 
 TEST(TXHTMLEngineTest, WritesUtf8WithEmbeddedPicturesAndLeavesTheSourceAlone)
@@ -133,7 +117,7 @@ TEST(TXHTMLEngineTest, WritesUtf8WithEmbeddedPicturesAndLeavesTheSourceAlone)
     TXHTMLEngine engine;
     engine.SetFileName(dir.filePath("r.htm"));
     engine.RenderDocument(document);
-    const QString html = QString::fromUtf8(ReadAll(dir.filePath("r.htm")));
+    const QString html = QString::fromUtf8(FileBytes(dir.filePath("r.htm")));
     EXPECT_TRUE(html.contains(SampleReportValue)) << html.toStdString();
     EXPECT_TRUE(html.contains("Dr. John Smith (Acme)"));
     EXPECT_TRUE(html.contains("src=\"data:image/png;base64,")) << html.toStdString();
@@ -149,7 +133,7 @@ TEST(TRTFEngineTest, WritesTheDocumentOnA4)
     TRTFEngine engine;
     engine.SetFileName(dir.filePath("r.rtf"));
     engine.RenderDocument(document);
-    const QByteArray rtf = ReadAll(dir.filePath("r.rtf"));
+    const QByteArray rtf = FileBytes(dir.filePath("r.rtf"));
     const TRtfTestReader reader(rtf);
     ASSERT_TRUE(reader.Balanced);
     EXPECT_EQ(reader.CountOf("paperw11906"), 1);
@@ -168,7 +152,7 @@ TEST(TDocExportInterfaceTest, RendersThroughItsEngine)
     engine.SetFileName(dir.filePath("x.rtf"));
     exporter.SetEngine(&engine);
     exporter.RenderDocument(document);
-    EXPECT_EQ(TRtfTestReader(ReadAll(dir.filePath("x.rtf"))).Text, "text");
+    EXPECT_EQ(TRtfTestReader(FileBytes(dir.filePath("x.rtf"))).Text, "text");
 }
 
 TEST(CopyDocumentIntoTest, CopiesTextFormatsAndPictures)

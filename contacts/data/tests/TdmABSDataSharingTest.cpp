@@ -1,6 +1,7 @@
 // Backup, restore, repair and compaction while other programs have the
 // database open, with real processes (maintenance_peer) as those programs.
 #include "TdmABSDataFixture.h"
+#include "uTestFiles.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -14,19 +15,6 @@
 
 namespace
 {
-QByteArray Bytes(const QString& aFile)
-{
-    QFile file(aFile);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteBytes(const QString& aFile, const QByteArray& aBytes)
-{
-    QFile file(aFile);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(aBytes);
-}
-
 // Statements of the test's own on a file, straight through the engine, so
 // that what is checked does not go through the code under test.
 class TRawDatabase
@@ -214,7 +202,7 @@ TEST_F(SharingTest, RestoreAndEmptyWaitForAWriterThenReportTheDatabaseInUseAndCh
     TABSQuery insert(&other);
     insert.SetSQL("INSERT INTO companies (name) VALUES ('pending')");
     insert.ExecSQL();
-    const QByteArray before = Bytes(DatabaseFile());
+    const QByteArray before = FileBytes(DatabaseFile());
     for (const bool toEmpty : {false, true})
     {
         QElapsedTimer waited;
@@ -222,7 +210,7 @@ TEST_F(SharingTest, RestoreAndEmptyWaitForAWriterThenReportTheDatabaseInUseAndCh
         EXPECT_TRUE(Data().RestoreDatabase(toEmpty)); // the file is still there
         EXPECT_GE(waited.elapsed(), 250);
         ExpectInUse("Restore Error");
-        EXPECT_EQ(Bytes(DatabaseFile()), before);
+        EXPECT_EQ(FileBytes(DatabaseFile()), before);
         EXPECT_EQ(Data().DBOperationForm(), nullptr);
     }
     EXPECT_EQ(FSpy.Count(), 2);
@@ -241,7 +229,7 @@ TEST_F(SharingTest, RepairAndCompactionRefuseWhileAnotherProgramHasTheDatabaseOp
     Pad(DatabaseFile(), 3000, "live");
     TRawDatabase(DatabaseFile()).Exec("DELETE FROM companies WHERE id % 2 = 0");
     Data();
-    const QByteArray before = Bytes(DatabaseFile());
+    const QByteArray before = FileBytes(DatabaseFile());
     {
         TPeer holder({"hold", DatabaseFile()});
         ASSERT_EQ(holder.ReadLine(), "open") << holder.Errors().toStdString();
@@ -252,7 +240,7 @@ TEST_F(SharingTest, RepairAndCompactionRefuseWhileAnotherProgramHasTheDatabaseOp
         EXPECT_FALSE(Data().CompactAndBackup());
         EXPECT_EQ(FSpy.Count(), 3);
         // Neither rebuilt, nor restored from the backup instead.
-        EXPECT_EQ(Bytes(DatabaseFile()), before);
+        EXPECT_EQ(FileBytes(DatabaseFile()), before);
         EXPECT_TRUE(FWatcher.Seen.isEmpty());
         EXPECT_EQ(Listed().size(), 1);
         ASSERT_TRUE(holder.Finish()) << holder.Errors().toStdString();
@@ -272,10 +260,10 @@ TEST_F(SharingTest, ABackupThatFailsItsCheckIsDeletedReportedAndPrunesNothing)
     Pad(DatabaseFile(), 3000, "live");
     // Pages of rows are broken; the header and the list of tables are not,
     // so the file still opens for the copy.
-    QByteArray bytes = Bytes(DatabaseFile());
+    QByteArray bytes = FileBytes(DatabaseFile());
     for (int i = 40960; i < 81920; ++i)
         bytes[i] = char(0x5A);
-    WriteBytes(DatabaseFile(), bytes);
+    WriteFileBytes(DatabaseFile(), bytes);
     Data();
     EXPECT_FALSE(Data().BackupDatabase());
     ASSERT_EQ(FSpy.Count(), 1);
@@ -294,17 +282,17 @@ TEST_F(SharingTest, ARestoreFromADamagedFileChangesNothingAndSaysSo)
     const QString backup = BackupDir() + "qor_20250101-101010.ABS";
     ASSERT_TRUE(QFile::copy(Template(), backup));
     Pad(backup, 3000, "saved");
-    QByteArray bytes = Bytes(backup);
+    QByteArray bytes = FileBytes(backup);
     for (int i = 40960; i < 81920; ++i)
         bytes[i] = char(0x5A);
-    WriteBytes(backup, bytes);
-    const QByteArray before = Bytes(DatabaseFile());
+    WriteFileBytes(backup, bytes);
+    const QByteArray before = FileBytes(DatabaseFile());
     Data();
     EXPECT_TRUE(Data().RestoreDatabase(false));
     ASSERT_EQ(FSpy.Count(), 1);
     EXPECT_EQ(FSpy.Last().Headline, "Restore Error");
     EXPECT_EQ(FSpy.Last().Text, "The file to restore from failed its check: " + backup + "!");
-    EXPECT_EQ(Bytes(DatabaseFile()), before);
+    EXPECT_EQ(FileBytes(DatabaseFile()), before);
     EXPECT_TRUE(FWatcher.Seen.isEmpty());
 }
 
@@ -320,7 +308,7 @@ TEST_F(SharingTest, WorkFilesOfABackupWhoseProgramDiedAreCleanedUp)
                               "qor_20200101-000000.ABS." + deadPid + ".part.aB3xYz"};
     const QString live = "qor_20200101-000001.ABS." + livePid + ".part";
     for (const QString& name : dead + QStringList{live, "notes.part"})
-        WriteBytes(BackupDir() + name, "x");
+        WriteFileBytes(BackupDir() + name, "x");
     Data();
     ASSERT_TRUE(Data().BackupDatabase());
     for (const QString& name : dead)
@@ -370,13 +358,13 @@ protected:
             const qint64 root =
                 old.Number("SELECT rootpage FROM sqlite_master WHERE name = 'IDX_COMPANIES_NAME'");
             const qint64 pageSize = old.Number("PRAGMA page_size");
-            QByteArray bytes = Bytes(FOld);
+            QByteArray bytes = FileBytes(FOld);
             for (qint64 i = (root - 1) * pageSize; i < root * pageSize; ++i)
                 bytes[i] = 0;
-            WriteBytes(FOld, bytes);
+            WriteFileBytes(FOld, bytes);
             ASSERT_NE(TRawDatabase(FOld).Integrity(), "ok");
         }
-        FOldBytes = Bytes(FOld);
+        FOldBytes = FileBytes(FOld);
     }
     QString Operation() const { return QString::fromLatin1(GetParam().Operation); }
 
@@ -422,7 +410,7 @@ protected:
             if (op == "repair" && integrity != "ok")
             {
                 // Not repaired yet: then exactly the old file.
-                EXPECT_EQ(Bytes(DatabaseFile()), FOldBytes);
+                EXPECT_EQ(FileBytes(DatabaseFile()), FOldBytes);
             }
             else
             {

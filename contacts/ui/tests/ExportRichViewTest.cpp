@@ -8,6 +8,7 @@
 #include "TXHTMLEngine.h"
 #include "uRichViewGnostIce.h"
 #include "uSampleReport.h"
+#include "uTestFiles.h"
 
 #include <QDialogButtonBox>
 #include <QDir>
@@ -24,12 +25,6 @@
 
 namespace
 {
-QByteArray ReadAll(const QString& aFileName)
-{
-    QFile file(aFileName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // An engine whose file cannot be written.
 class TFailingEngine : public TDocEngine
 {
@@ -103,7 +98,7 @@ TEST_P(ExportRichViewFormatTest, WritesTheChosenFile)
     ASSERT_EQ(FSpy.Count(), 1);
     EXPECT_EQ(FSpy.Last().ObjectName, "sdExport");
     EXPECT_EQ(FSeenFilters, QStringList{c.NameFilter});
-    c.Check(ReadAll(name));
+    c.Check(FileBytes(name));
     EXPECT_EQ(engine->FileName(), name);
     EXPECT_EQ(FInterface.Engine(), engine.get());
     // The printing copy holds the document; the window's own stays as it was.
@@ -171,7 +166,7 @@ TEST_F(ExportRichViewTest, TheFileHoldsTheDocumentAsItWasThen)
     AnswerWithFile(name);
     ExportRichView(RtfExportFilter, &engine, FDialog.get(), &FSource, &FHelper, &FInterface);
     QTextCursor(&FSource).insertText("Later ");
-    EXPECT_FALSE(TRtfTestReader(ReadAll(name)).Text.contains("Later"));
+    EXPECT_FALSE(TRtfTestReader(FileBytes(name)).Text.contains("Later"));
 }
 
 TEST_F(ExportRichViewTest, AFileThatCannotBeWrittenIsReported)

@@ -8,6 +8,7 @@
 #include "TRegistry.h"
 #include "TTempHome.h"
 #include "uGoogleMap.h"
+#include "uTestFiles.h"
 
 #include <QCursor>
 #include <QDir>
@@ -46,12 +47,6 @@ QByteArray GeocoderAnswer(const QByteArray& aLatitude, const QByteArray& aLongit
 }
 
 const QByteArray GZagrebAnswer = GeocoderAnswer("45.8150108", "15.9819189");
-
-QByteArray ReadAll(const QString& aPath)
-{
-    QFile file(aPath);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 class GoogleMapTest : public ::testing::Test
 {
@@ -271,7 +266,7 @@ TEST_F(GoogleMapTest, FoundAddressIsShownWithOneMarkerAndItsCoordinatesComeBack)
 
     ASSERT_EQ(FBrowser.Visited.size(), 1);
     EXPECT_EQ(FBrowser.Visited.first(), QUrl::fromLocalFile(MapPage()));
-    const QByteArray page = ReadAll(MapPage());
+    const QByteArray page = FileBytes(MapPage());
     EXPECT_TRUE(page.startsWith("<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Strict//EN\""));
     EXPECT_TRUE(page.contains("GoogleMap.setView(" +
                               GPositionScript(45.8150108f, 15.9819189f).toLatin1() + ", 15);\r\n"));
@@ -284,7 +279,7 @@ TEST_F(GoogleMapTest, PageFileHasEveryLineEndedByCarriageReturnAndLineFeed)
 {
     FMap->OtherLoad() << "    // loaded";
     ShowLatLongInBrowser(*FMap, FBrowser, "45.5", "15.25", "");
-    const QByteArray page = ReadAll(MapPage());
+    const QByteArray page = FileBytes(MapPage());
     ASSERT_FALSE(page.isEmpty());
     EXPECT_TRUE(page.endsWith("</html>\r\n"));
     EXPECT_EQ(page.count("\r"), page.count("\r\n"));
@@ -316,7 +311,7 @@ TEST_P(FailedGeocodeTest, ShowsTheAddressAsPassedOnTheErrorPage)
     EXPECT_EQ(longitude, "");
     ASSERT_EQ(FBrowser.Visited.size(), 1);
     EXPECT_EQ(FBrowser.Visited.first(), QUrl::fromLocalFile(ErrorPage()));
-    EXPECT_TRUE(QString::fromUtf8(ReadAll(ErrorPage()))
+    EXPECT_TRUE(QString::fromUtf8(FileBytes(ErrorPage()))
                     .contains(u"size=4>Šubićeva &lt;5&gt;, Zagreb</font><br>\r\n"_qs));
     EXPECT_FALSE(QFile::exists(MapPage()));
     EXPECT_EQ(FMap->Markers().Count(), 0);
@@ -375,7 +370,7 @@ TEST_F(GoogleMapTest, SettingsReachTheRequestAndThePage)
 
     ASSERT_EQ(FRequests.size(), 1);
     EXPECT_TRUE(FRequests.first().toString().startsWith("http://127.0.0.1:9/search?q=Ilica"));
-    const QByteArray page = ReadAll(MapPage());
+    const QByteArray page = FileBytes(MapPage());
     EXPECT_TRUE(page.contains("src=\"file:///opt/leaflet/leaflet.js\""));
     EXPECT_TRUE(page.contains(
         "L.tileLayer(\"http://127.0.0.1:9/tiles/{z}/{x}/{y}.png?k=" + GServiceKey.toLatin1() +
@@ -413,7 +408,7 @@ protected:
         {
             EXPECT_EQ(aShown, QUrl::fromLocalFile(ErrorPage()));
             const QStringList lines =
-                QString::fromUtf8(ReadAll(ErrorPage())).split("\r\n", Qt::SkipEmptyParts);
+                QString::fromUtf8(FileBytes(ErrorPage())).split("\r\n", Qt::SkipEmptyParts);
             ASSERT_EQ(lines.size(), 18);
             EXPECT_EQ(lines.at(8),
                       "<font color=\"darkmagenta\" size=4>" + GetParam().ErrorText + "</font><br>");
@@ -459,7 +454,7 @@ TEST_P(LatLongPageTest, DefaultBrowser)
         EXPECT_EQ(FMap->Zoom(), mz14Suburb);
         EXPECT_EQ(FMap->Width(), screen.width() - 23);
         EXPECT_EQ(FMap->Height(), screen.height() - 5);
-        EXPECT_TRUE(ReadAll(MapPage()).contains("<title>QorContacts MAP for Ann</title>"));
+        EXPECT_TRUE(FileBytes(MapPage()).contains("<title>QorContacts MAP for Ann</title>"));
     }
 }
 
@@ -483,7 +478,7 @@ TEST_F(GoogleMapTest, DecimalCommaLocaleChangesNoNumberAndIsKept)
     const QLocale previous;
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     ShowLatLongInBrowser(*FMap, FBrowser, "45.5", "15.25", "");
-    const QByteArray page = ReadAll(MapPage());
+    const QByteArray page = FileBytes(MapPage());
     const QString afterwards = QLocale().decimalPoint();
     QLocale::setDefault(previous);
 
@@ -511,7 +506,7 @@ TEST_F(GoogleMapTest, DefaultBrowserGetsThePageOnceAndTheTitleStays)
     // A later embedded page keeps the title of the last external one.
     ShowLatLongInBrowser(*FMap, FBrowser, "45.5", "15.25", "");
     EXPECT_EQ(FMap->Title(), "QorContacts MAP for Ann Ilica 1");
-    EXPECT_TRUE(ReadAll(MapPage()).contains("<title>QorContacts MAP for Ann Ilica 1</title>"));
+    EXPECT_TRUE(FileBytes(MapPage()).contains("<title>QorContacts MAP for Ann Ilica 1</title>"));
 }
 
 TEST_F(GoogleMapTest, DefaultBrowserGetsThePlainPathWhenTheFileAddressIsRefused)

@@ -5,6 +5,7 @@
 #include "TABSQuery.h"
 #include "TDatabaseSnapshot.h"
 #include "TTestDatabase.h"
+#include "uTestFiles.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -15,19 +16,6 @@
 
 namespace
 {
-QByteArray Bytes(const QString& aFile)
-{
-    QFile file(aFile);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteBytes(const QString& aFile, const QByteArray& aBytes)
-{
-    QFile file(aFile);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(aBytes);
-}
-
 // A raw connection of the test's own.
 class TRaw
 {
@@ -91,7 +79,7 @@ TEST_F(SharingTest, ASnapshotIsTheFileAsCommittedAndHoldsOffWritersUntilReleased
     TRaw writer(FDb.FileName(), 100);
     {
         TDatabaseSnapshot snapshot(FDb.FileName(), 1000);
-        const QByteArray file = Bytes(FDb.FileName());
+        const QByteArray file = FileBytes(FDb.FileName());
         ASSERT_EQ(snapshot.Size(), file.size());
         QByteArray read(snapshot.Size(), '\0');
         // Read in uneven pieces, and past the end.
@@ -145,7 +133,7 @@ TEST_P(RestoreTargetTest, TheRestoredFileHoldsTheSourceContentAndIsSound)
     if (kind == "missing")
         ASSERT_TRUE(QFile::remove(target));
     else if (kind == "no database")
-        WriteBytes(target, QByteArray(8192, 'x'));
+        WriteFileBytes(target, QByteArray(8192, 'x'));
     else if (kind == "other page size")
     {
         ASSERT_TRUE(QFile::remove(target));
@@ -156,9 +144,9 @@ TEST_P(RestoreTargetTest, TheRestoredFileHoldsTheSourceContentAndIsSound)
     }
     else if (kind == "damaged")
     {
-        QByteArray bytes = Bytes(target);
+        QByteArray bytes = FileBytes(target);
         bytes.replace(bytes.size() - 4096, 4096, QByteArray(4096, '\x5a'));
-        WriteBytes(target, bytes);
+        WriteFileBytes(target, bytes);
     }
     std::vector<std::pair<qint64, qint64>> progress;
     FDb.Database().RestoreFrom(FSource, [&](qint64 aDone, qint64 aTotal)
@@ -200,7 +188,7 @@ TEST_F(SharingTest, ARestoreWaitsForAWriterThenReportsTheFileInUseAndChangesNoth
     TRaw writer(FDb.FileName());
     ASSERT_EQ(writer.Exec("BEGIN IMMEDIATE"), SQLITE_OK);
     ASSERT_EQ(writer.Exec("INSERT INTO companies (name) VALUES ('pending')"), SQLITE_OK);
-    const QByteArray before = Bytes(FDb.FileName());
+    const QByteArray before = FileBytes(FDb.FileName());
     try
     {
         FDb.Database().RestoreFrom(FSource);
@@ -210,7 +198,7 @@ TEST_F(SharingTest, ARestoreWaitsForAWriterThenReportsTheFileInUseAndChangesNoth
     {
         EXPECT_TRUE(error.InUse()) << error.Message().toStdString();
     }
-    EXPECT_EQ(Bytes(FDb.FileName()), before);
+    EXPECT_EQ(FileBytes(FDb.FileName()), before);
     ASSERT_EQ(writer.Exec("COMMIT"), SQLITE_OK);
     EXPECT_EQ(Names(FDb.FileName()), "2 live");
     EXPECT_THROW(FDb.Database().RestoreFrom(FDb.Folder() + "/missing.ABS"), EDatabaseError);
@@ -236,15 +224,15 @@ TEST_P(CheckFileTest, OnlyASoundDatabasePasses)
     if (kind == "missing")
         file = FDb.Folder() + "/missing.ABS";
     else if (kind == "no database")
-        WriteBytes(file, QByteArray(8192, 'x'));
+        WriteFileBytes(file, QByteArray(8192, 'x'));
     else if (kind == "damaged page")
     {
-        QByteArray bytes = Bytes(file);
+        QByteArray bytes = FileBytes(file);
         bytes.replace(40960, 40960, QByteArray(40960, '\x5a'));
-        WriteBytes(file, bytes);
+        WriteFileBytes(file, bytes);
     }
     else if (kind == "cut short")
-        WriteBytes(file, Bytes(file).left(QFileInfo(file).size() / 2));
+        WriteFileBytes(file, FileBytes(file).left(QFileInfo(file).size() / 2));
     const QStringList problems = TABSDatabase::CheckFile(file);
     EXPECT_EQ(problems.isEmpty(), GetParam().Sound) << problems.join("; ").toStdString();
 }
@@ -263,7 +251,7 @@ TEST_F(SharingTest, RepairAndCompactionRefuseAFileAnotherProgramHoldsOpen)
     QProcess holder;
     holder.start("sh", {"-c", "exec 3<\"$0\"; echo ready; exec sleep 30", FDb.FileName()});
     ASSERT_TRUE(holder.waitForReadyRead(10000));
-    const QByteArray before = Bytes(FDb.FileName());
+    const QByteArray before = FileBytes(FDb.FileName());
     EXPECT_TRUE(FDb.Database().UsedByOtherPrograms());
     for (const auto& operation : {std::function<void()>([&] { FDb.Database().RepairDatabase(); }),
                                   std::function<void()>([&] { FDb.Database().CompactDatabase(); })})
@@ -278,7 +266,7 @@ TEST_F(SharingTest, RepairAndCompactionRefuseAFileAnotherProgramHoldsOpen)
             EXPECT_TRUE(error.InUse()) << error.Message().toStdString();
         }
     }
-    EXPECT_EQ(Bytes(FDb.FileName()), before);
+    EXPECT_EQ(FileBytes(FDb.FileName()), before);
     holder.kill();
     holder.waitForFinished(5000);
     EXPECT_FALSE(FDb.Database().UsedByOtherPrograms());
