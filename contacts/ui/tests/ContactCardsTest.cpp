@@ -24,10 +24,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeView>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -530,3 +532,73 @@ TEST_F(ContactCardsTest, TheMapGroupFollowsTheAddressAndStoresFoundCoordinatesAt
     Window().UpdateMapPanel();
     EXPECT_FALSE(Window().gbMap->isVisible());
 }
+
+namespace
+{
+// Types the text into the cell's own editor, as F2, the text and Enter do.
+void EditCell(QAbstractItemView& aView, const QModelIndex& aCell, const QString& aText)
+{
+    aView.setCurrentIndex(aCell);
+    aView.edit(aCell);
+    auto* editor = aView.viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->setText(aText);
+    QTest::keyClick(editor, Qt::Key_Return);
+    // The delegate commits and closes its editor in a queued call.
+    QCoreApplication::processEvents();
+}
+
+TEST_F(ContactCardsTest, NumbersAndNetItemsShowUnderTheirTypesAndEditsSurviveARestart)
+{
+    AddPeople({{"Ada", "Lovelace", "", ""}});
+    const QVariant ada = FileValue("SELECT id FROM contacts WHERE name = 'Ada'");
+    const QVariant type = FileValue("SELECT min(id) FROM item_types");
+    const QString typeName =
+        FileValue("SELECT name FROM item_types WHERE id = " + type.toString()).toString();
+    {
+        TABSDatabase database;
+        database.SetFileName(DatabaseFile());
+        database.Open();
+        TTestStatements sql(database);
+        sql.Exec("INSERT INTO phone_numbers (contact_id, number, item_type_id, phone_type_id) "
+                 "VALUES (:c, '555 0100', :t, (SELECT min(id) FROM phone_types))",
+                 {{"c", ada}, {"t", type}});
+        sql.Exec("INSERT INTO netstuff (contact_id, netitem, item_type_id, netstuff_type_id) "
+                 "VALUES (:c, 'ada@old.example', :t, (SELECT min(id) FROM netstuff_types))",
+                 {{"c", ada}, {"t", type}});
+    }
+    Start();
+
+    QTreeView& numbers = *Window().cxGridNumbersDBTableView1;
+    QAbstractItemModel& numberRows = *numbers.model();
+    ASSERT_EQ(numberRows.rowCount(), 1);
+    const QModelIndex group = numberRows.index(0, 0);
+    EXPECT_TRUE(group.data().toString().startsWith("       "))
+        << group.data().toString().toStdString();
+    EXPECT_TRUE(group.data().toString().contains(typeName));
+    ASSERT_EQ(numberRows.rowCount(group), 1);
+    const QModelIndex extension = numberRows.index(0, 2, group);
+    auto* extensionLook =
+        qobject_cast<QStyledItemDelegate*>(numbers.itemDelegateForIndex(extension));
+    ASSERT_NE(extensionLook, nullptr);
+    EXPECT_EQ(extensionLook->displayText(extension.data(), QLocale()), "<exten>");
+    EditCell(numbers, extension, "42");
+    EXPECT_EQ(extensionLook->displayText(numberRows.index(0, 2, numberRows.index(0, 0)).data(),
+                                         QLocale()),
+              "42");
+
+    QTreeView& netItems = *Window().cxGridNetstuffDBTableView1;
+    QAbstractItemModel& netRows = *netItems.model();
+    ASSERT_EQ(netRows.rowCount(), 1);
+    const QModelIndex netGroup = netRows.index(0, 0);
+    ASSERT_EQ(netRows.rowCount(netGroup), 1);
+    EXPECT_EQ(netRows.index(0, 1, netGroup).data().toString(), "ada@old.example");
+    EditCell(netItems, netRows.index(0, 1, netGroup), "ada@new.example");
+
+    FStartup.reset();
+    EXPECT_EQ(FileValue("SELECT extension FROM phone_numbers WHERE contact_id = " + ada.toString()),
+              "42");
+    EXPECT_EQ(FileValue("SELECT netitem FROM netstuff WHERE contact_id = " + ada.toString()),
+              "ada@new.example");
+}
+} // namespace
