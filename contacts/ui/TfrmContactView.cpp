@@ -821,10 +821,14 @@ void TfrmContactView::LoadWindowLayout()
     const int top = stored("Top");
     if (left > 0 || top > 0)
     {
-        const QPoint position(left > 0 ? left : x(), top > 0 ? top : y());
+        // The position is the client area's, as it was stored: the frame
+        // may not be known yet while the window is being shown, and a frame
+        // position read back as a client position moved the window up by
+        // its title bar at every start.
+        const QPoint position(left > 0 ? left : geometry().x(), top > 0 ? top : geometry().y());
         // A position from another screen set-up would put the window out of reach.
         if (QGuiApplication::screenAt(position + QPoint(40, 10)))
-            move(position);
+            setGeometry(QRect(position, size()));
     }
     // The splitters take exact sizes only once the new window size reached them.
     layout()->activate();
@@ -852,7 +856,7 @@ void TfrmContactView::LoadWindowLayout()
 void TfrmContactView::SaveWindowLayout()
 {
     const QRect normal = (isMaximized() || isMinimized()) ? normalGeometry() : geometry();
-    const QPoint position = (isMaximized() || isMinimized()) ? normal.topLeft() : pos();
+    const QPoint position = normal.topLeft();
     const std::pair<const char*, int> values[] = {
         {"Width", normal.width()},
         {"Height", normal.height()},

@@ -209,7 +209,7 @@ TEST_P(LayoutTest, StoredValuesAreAppliedByTheirRules)
     }
     ASSERT_TRUE(Start());
     EXPECT_EQ(Window().size(), GetParam().Size);
-    EXPECT_EQ(Window().pos() == QPoint(120, 90), GetParam().PositionMoved);
+    EXPECT_EQ(Window().geometry().topLeft() == QPoint(120, 90), GetParam().PositionMoved);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -245,6 +245,22 @@ TEST_F(MainWindowTest, SplitterSizesSurviveARestart)
     FStartup.reset(); // what Exit leaves to the end of the program
     ASSERT_TRUE(Start());
     EXPECT_EQ(Window().findChild<QSplitter*>("dxDockMain")->sizes().value(0), 340);
+}
+
+// Stored and applied as the client area's place: a frame position read back
+// as the client's would move the window by its frame at every start.
+TEST_F(MainWindowTest, ThePositionSurvivesRestartsUnmoved)
+{
+    SetSaveConfiguration(true);
+    AddContacts({"Ada"});
+    ASSERT_TRUE(Start());
+    Window().setGeometry(QRect(QPoint(130, 70), Window().size()));
+    for (int start = 0; start < 3; ++start)
+    {
+        FStartup.reset();
+        ASSERT_TRUE(Start());
+        EXPECT_EQ(Window().geometry().topLeft(), QPoint(130, 70)) << start;
+    }
 }
 
 TEST_F(MainWindowTest, WithoutSaveConfigurationNoLayoutIsReadOrWritten)
@@ -486,7 +502,8 @@ TEST_F(MainWindowTest, ExitEndsTheMessageLoopThoughTheWindowRefusesToClose)
     ASSERT_TRUE(Start());
     bool timedOut = false;
     QTimer::singleShot(0, &Window(), [this] { Window().actExit.trigger(); });
-    QTimer::singleShot(10000, [&timedOut]
+    QTimer::singleShot(10000,
+                       [&timedOut]
                        {
                            timedOut = true;
                            QCoreApplication::exit(1);
