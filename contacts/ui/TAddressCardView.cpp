@@ -280,11 +280,14 @@ void TAddressCardView::scrollTo(const QModelIndex& aIndex, ScrollHint aHint)
         return;
     const int offset = verticalOffset();
     const int page = viewport()->height();
-    // The whole card when it fits, else the line.
+    // The whole card when it fits, else its top down to the line, else the line.
     QRect area = CardRect(aIndex.row()).translated(0, offset);
     if (area.height() > page)
         if (const QRect line = visualRect(aIndex); line.isValid())
-            area = line.translated(0, offset);
+        {
+            const QRect down(area.topLeft(), line.translated(0, offset).bottomRight());
+            area = down.height() <= page ? down : line.translated(0, offset);
+        }
     int target = offset;
     switch (aHint)
     {

@@ -162,6 +162,9 @@ TEST_F(CardViewTest, KeysWalkTheLinesAcrossCardsAndScrollTheFocusedCardIntoView)
     EXPECT_TRUE(FView.viewport()->rect().contains(FView.visualRect(FView.currentIndex())));
     QTest::keyClick(&FView, Qt::Key_Down);
     EXPECT_EQ(FView.currentIndex(), FModel.index(3, Long)) << "the last line of the last card";
+    // A card taller than the view: its first line comes with the caption above it.
+    FView.setCurrentIndex(FModel.index(1, 0));
+    EXPECT_EQ(FView.CardRect(1).top(), 5);
 }
 
 TEST_F(CardViewTest, AClickBesideTheValuesFocusesTheCardAndKeepsTheLine)
