@@ -1689,22 +1689,32 @@ TfrmContactView::TAddressFields TfrmContactView::ReadAddressFields() const
     fields.Number = text("street_no");
     fields.Latitude = text("gps_latitude");
     fields.Longitude = text("gps_longitude");
-    // What the focused card shows stands in for a value the row lacks.
+    // What the focused card holds stands in for a value the row lacks: the
+    // names as the card shows them, the other values as they are.
     const QModelIndex focused = cxGridAddressesDBCardView1->currentIndex();
     if (!focused.isValid())
         return fields;
-    const auto fill = [this, row = focused.row()](QString& aValue, int aColumn)
+    const int row = focused.row();
+    const auto shown = [this, row](QString& aValue, int aColumn)
     {
         if (aValue.isEmpty())
             aValue = cxGridAddressesDBCardView1->LineText(row, aColumn);
     };
-    fill(fields.Country, AddressCountry);
-    fill(fields.City, AddressCity);
-    fill(fields.State, AddressArea);
-    fill(fields.Street, AddressStreet);
-    fill(fields.Number, AddressNo);
-    fill(fields.Latitude, AddressLat);
-    fill(fields.Longitude, AddressLong);
+    const auto held = [this, row](QString& aValue, int aColumn)
+    {
+        if (aValue.isEmpty())
+            aValue = cxGridAddressesDBCardView1->model()
+                         ->index(row, aColumn)
+                         .data(Qt::EditRole)
+                         .toString();
+    };
+    shown(fields.Country, AddressCountry);
+    shown(fields.City, AddressCity);
+    shown(fields.State, AddressArea);
+    held(fields.Street, AddressStreet);
+    held(fields.Number, AddressNo);
+    held(fields.Latitude, AddressLat);
+    held(fields.Longitude, AddressLong);
     return fields;
 }
 
