@@ -298,6 +298,7 @@ TEST_F(AddressCardsTest, InsertAddsAFocusedCardWithTheDefaultsAndDeleteRemovesIt
     EXPECT_EQ(Cards().LineText(1, 0), defaultType);
     EXPECT_EQ(Cards().CardLines(1).last().Text, "<no GPS data>");
     EXPECT_EQ(AddressesTab(), "Addresses(2)");
+    EXPECT_TRUE(Window().gbMap->isVisible()) << "the new card is focused";
 
     auto* street = OpenEditor<QLineEdit>(1, Street);
     ASSERT_NE(street, nullptr);
@@ -316,6 +317,9 @@ TEST_F(AddressCardsTest, InsertAddsAFocusedCardWithTheDefaultsAndDeleteRemovesIt
     Window().navAddresses->btnDelete->click();
     EXPECT_EQ(Cards().model()->rowCount(), 0);
     EXPECT_EQ(AddressesTab(), "Addresses");
+    // No address left: the map group goes and the cards take the whole tab.
+    EXPECT_FALSE(Window().gbMap->isVisible());
+    EXPECT_EQ(Window().gbAddresses->maximumWidth(), QWIDGETSIZE_MAX);
     EXPECT_EQ(Sql("SELECT COUNT(*) FROM addresses").toInt(), 0);
 }
 
