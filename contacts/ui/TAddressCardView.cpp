@@ -77,6 +77,17 @@ void TAddressCardView::setModel(QAbstractItemModel* aModel)
 
 QList<TAddressCardView::TLine> TAddressCardView::CardLines(int aRow) const
 {
+    QList<TLine> lines = LayoutLines();
+    for (TLine& line : lines)
+        if (line.Kind == TLine::Field)
+            line.Text = LineText(aRow, line.Column);
+        else if (line.Kind == TLine::Coordinates)
+            line.Text = CoordinatesText(aRow);
+    return lines;
+}
+
+QList<TAddressCardView::TLine> TAddressCardView::LayoutLines() const
+{
     QList<TLine> lines;
     for (const TCategory& category : FCategories)
     {
@@ -84,12 +95,12 @@ QList<TAddressCardView::TLine> TAddressCardView::CardLines(int aRow) const
         for (int column : category.Columns)
         {
             if (column == CoordinatesLine)
-                lines.append({TLine::Coordinates, QString(), CoordinatesText(aRow), column});
+                lines.append({TLine::Coordinates, QString(), QString(), column});
             else
                 lines.append(
                     {TLine::Field,
                      model() ? model()->headerData(column, Qt::Horizontal).toString() : QString(),
-                     LineText(aRow, column), column});
+                     QString(), column});
         }
     }
     return lines;
@@ -235,7 +246,7 @@ QModelIndex TAddressCardView::indexAt(const QPoint& aPoint) const
     if (offset < 0)
         return QModelIndex();
     const int line = offset / FLineHeight;
-    const QList<TLine> lines = CardLines(row);
+    const QList<TLine> lines = LayoutLines();
     if (line >= lines.size() || lines[line].Kind != TLine::Field)
         return QModelIndex();
     return model()->index(row, lines[line].Column);

@@ -79,6 +79,8 @@ protected:
     bool event(QEvent* aEvent) override;
 
 private:
+    // The lines of every card, without their texts.
+    QList<TLine> LayoutLines() const;
     void Relayout();
     void MeasureLines();
     int LineCount() const;
