@@ -16,6 +16,7 @@ class TAddressCardView : public QAbstractItemView
 public:
     // Stands for the coordinates line among a category's columns.
     static constexpr int CoordinatesLine = -1;
+    // A card's width; a narrower view narrows its cards rather than scroll sideways.
     static constexpr int CardWidth = 552;
 
     struct TCategory
