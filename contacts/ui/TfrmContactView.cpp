@@ -4,6 +4,7 @@
 #include "EDatabaseError.h"
 #include "ERegistryException.h"
 #include "SpecialFolders.h"
+#include "TAddressCardView.h"
 #include "TCommandLine.h"
 #include "TContactCardDelegate.h"
 #include "TContactCardsFilter.h"
@@ -1016,6 +1017,19 @@ QVBoxLayout* PanelLayout(QWidget* aPanel)
     return layout;
 }
 
+// The columns of the address cards' model, in the order bound.
+enum TAddressColumn
+{
+    AddressType,
+    AddressStreet,
+    AddressNo,
+    AddressCountry,
+    AddressArea,
+    AddressCity,
+    AddressLat,
+    AddressLong
+};
+
 // The item-type picture of a group, with seven blanks before its name.
 TGroupedRowsModel::TGroupLook ItemTypeLook(const QVariant& aValue)
 {
@@ -1060,7 +1074,9 @@ void TfrmContactView::CreateDetailPanels()
     addressRow->setContentsMargins(2, 2, 2, 2);
     gbAddresses = DockPanel("gbAddresses", QStringLiteral("Addresses"));
     QVBoxLayout* addresses = PanelLayout(gbAddresses);
-    cxGridAddressesDBCardView1 = TableView("cxGridAddressesDBCardView1");
+    cxGridAddressesDBCardView1 = new TAddressCardView;
+    cxGridAddressesDBCardView1->setObjectName(QStringLiteral("cxGridAddressesDBCardView1"));
+    cxGridAddressesDBCardView1->setMinimumHeight(24);
     navAddresses = new TDetailNavigator;
     navAddresses->setObjectName(QStringLiteral("navAddresses"));
     addresses->addWidget(cxGridAddressesDBCardView1, 1);
@@ -1217,25 +1233,30 @@ void TfrmContactView::BindDetailPanels()
                           {QStringLiteral("Type"), QStringLiteral("Street"), QStringLiteral("No"),
                            QStringLiteral("Country"), QStringLiteral("Area"),
                            QStringLiteral("City"), QStringLiteral("Lat"), QStringLiteral("Long")});
+    cxGridAddressesDBCardView1->setItemDelegateForColumn(
+        AddressType, new TImageComboDelegate(data.cxEditImgComboItemTypes, true, this));
+    cxGridAddressesDBCardView1->setItemDelegateForColumn(
+        AddressCountry, new TListLookupDelegate(&data.tblCountries, QStringLiteral("id"),
+                                                QStringLiteral("name"), this));
+    cxGridAddressesDBCardView1->setItemDelegateForColumn(
+        AddressArea, new TListLookupDelegate(&data.tblStates, QStringLiteral("id"),
+                                             QStringLiteral("name"), this));
+    cxGridAddressesDBCardView1->setItemDelegateForColumn(
+        AddressCity, new TListLookupDelegate(&data.tblCities, QStringLiteral("id"),
+                                             QStringLiteral("name"), this));
     cxGridAddressesDBCardView1->setModel(addresses);
+    cxGridAddressesDBCardView1->SetCategories(
+        {{QStringLiteral("Address"), {AddressType, AddressStreet, AddressNo}},
+         {QStringLiteral("Regional"), {AddressCountry, AddressArea, AddressCity}},
+         {QStringLiteral("GPS"), {AddressLat, AddressLong, TAddressCardView::CoordinatesLine}}});
+    cxGridAddressesDBCardView1->SetCoordinateColumns(AddressLat, AddressLong);
     addresses->BindSelectionModel(cxGridAddressesDBCardView1->selectionModel());
-    connect(cxGridAddressesDBCardView1->selectionModel(), &QItemSelectionModel::currentChanged,
+    // Moving between the lines of one card keeps the shown map.
+    connect(cxGridAddressesDBCardView1->selectionModel(), &QItemSelectionModel::currentRowChanged,
             this, &TfrmContactView::UpdateMapPanel);
     connect(addresses, &QAbstractItemModel::dataChanged, this, &TfrmContactView::UpdateMapPanel);
     connect(addresses, &QAbstractItemModel::modelReset, this, &TfrmContactView::UpdateMapPanel);
     connect(dxTabContAdrNotes, &QTabWidget::currentChanged, this, &TfrmContactView::UpdateMapPanel);
-    cxGridAddressesDBCardView1->horizontalHeader()->setVisible(true);
-    cxGridAddressesDBCardView1->setItemDelegateForColumn(
-        0, new TImageComboDelegate(data.cxEditImgComboItemTypes, true, this));
-    cxGridAddressesDBCardView1->setItemDelegateForColumn(
-        3, new TListLookupDelegate(&data.tblCountries, QStringLiteral("id"), QStringLiteral("name"),
-                                   this));
-    cxGridAddressesDBCardView1->setItemDelegateForColumn(
-        4, new TListLookupDelegate(&data.tblStates, QStringLiteral("id"), QStringLiteral("name"),
-                                   this));
-    cxGridAddressesDBCardView1->setItemDelegateForColumn(
-        5, new TListLookupDelegate(&data.tblCities, QStringLiteral("id"), QStringLiteral("name"),
-                                   this));
 
     auto* notes = new TGridEditModel(&data.tblNotesByContact, this);
     notes->SetColumns({QStringLiteral("name"), QStringLiteral("timestamp")},
@@ -1672,6 +1693,32 @@ TfrmContactView::TAddressFields TfrmContactView::ReadAddressFields() const
     fields.Number = text("street_no");
     fields.Latitude = text("gps_latitude");
     fields.Longitude = text("gps_longitude");
+    // What the focused card holds stands in for a value the row lacks: the
+    // names as the card shows them, the other values as they are.
+    const QModelIndex focused = cxGridAddressesDBCardView1->currentIndex();
+    if (!focused.isValid())
+        return fields;
+    const int row = focused.row();
+    const auto shown = [this, row](QString& aValue, int aColumn)
+    {
+        if (aValue.isEmpty())
+            aValue = cxGridAddressesDBCardView1->LineText(row, aColumn);
+    };
+    const auto held = [this, row](QString& aValue, int aColumn)
+    {
+        if (aValue.isEmpty())
+            aValue = cxGridAddressesDBCardView1->model()
+                         ->index(row, aColumn)
+                         .data(Qt::EditRole)
+                         .toString();
+    };
+    shown(fields.Country, AddressCountry);
+    shown(fields.City, AddressCity);
+    shown(fields.State, AddressArea);
+    held(fields.Street, AddressStreet);
+    held(fields.Number, AddressNo);
+    held(fields.Latitude, AddressLat);
+    held(fields.Longitude, AddressLong);
     return fields;
 }
 

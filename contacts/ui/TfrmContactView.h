@@ -25,6 +25,7 @@ class QTreeView;
 class QUrl;
 class QToolButton;
 class TABSQuery;
+class TAddressCardView;
 class TCommandLine;
 class TContactCardDelegate;
 class TContactPanel;
@@ -166,7 +167,7 @@ public:
     // The embedded browser, made when the first map is shown.
     QWidget* webBrowser = nullptr;
     TGMap* mapGoogle = nullptr;
-    QTableView* cxGridAddressesDBCardView1;
+    TAddressCardView* cxGridAddressesDBCardView1;
     TDetailNavigator* navAddresses;
     QWidget* dxDockPanelNotes;
     QGroupBox* gbNotes;

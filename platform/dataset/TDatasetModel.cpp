@@ -186,9 +186,13 @@ void TDatasetModel::SyncSelection()
         return;
     FSyncing = true;
     const int row = CurrentRow();
+    // The view's own column stays: only the row follows the dataset.
+    const QModelIndex current = FSelection->currentIndex();
+    const int column =
+        current.isValid() && current.column() < int(FColumns.size()) ? current.column() : 0;
     if (row >= 0 && row < FRowCount && !FColumns.empty())
-        FSelection->setCurrentIndex(index(row, 0), QItemSelectionModel::ClearAndSelect |
-                                                       QItemSelectionModel::Rows);
+        FSelection->setCurrentIndex(index(row, column), QItemSelectionModel::ClearAndSelect |
+                                                            QItemSelectionModel::Rows);
     else
         FSelection->clearCurrentIndex();
     FSyncing = false;

@@ -1,4 +1,5 @@
 #include "TABSDatabase.h"
+#include "TAddressCardView.h"
 #include "TContactPanel.h"
 #include "TContactsStartup.h"
 #include "TDBTextEdit.h"

@@ -194,6 +194,23 @@ TEST_F(ModelTest, CurrentRowFollowsBothWays)
     EXPECT_EQ(model.index(2, model.ColumnOfField("name")).data().toString(), "Zack");
 }
 
+TEST_F(ModelTest, TheViewKeepsItsColumnWhenTheRowMoves)
+{
+    Add("Carl");
+    TDatasetModel model(&FContacts);
+    ASSERT_GT(model.columnCount(), 1);
+    QItemSelectionModel selection(&model);
+    model.BindSelectionModel(&selection);
+    // Chosen by the user in another row: the dataset follows, the column stays.
+    ASSERT_NE(FContacts.CurrentRow(), 0);
+    selection.setCurrentIndex(model.index(0, 1), QItemSelectionModel::ClearAndSelect);
+    EXPECT_EQ(FContacts.CurrentRow(), 0);
+    EXPECT_EQ(selection.currentIndex(), model.index(0, 1));
+    // Moved by the dataset.
+    FContacts.Last();
+    EXPECT_EQ(selection.currentIndex(), model.index(2, 1));
+}
+
 TEST_F(ModelTest, QueryResultsAndRoles)
 {
     TABSQuery query(&FDb.Database());
