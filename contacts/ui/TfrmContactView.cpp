@@ -78,6 +78,7 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 TfrmContactView* frmContactView = nullptr;
@@ -107,6 +108,8 @@ QLabel* StatusItem(const char* aName, QWidget* aParent)
 }
 
 // A status bar toolbar: its items side by side.
+constexpr int StatusButtonHeight = 20;
+
 QWidget* StatusPanel(const char* aName, QStatusBar* aBar)
 {
     auto* panel = new QWidget;
@@ -193,9 +196,19 @@ bool TfrmContactView::Active() const
 
 // ---- components ------------------------------------------------------------
 
+int TfrmContactView::FirstClientHeight(int aAvailableHeight)
+{
+    // The design height was drawn for lower rows than these: where the
+    // screen has room (less the frame and a desktop panel), the window starts
+    // taller, and the addresses and notes take the added height.
+    return std::clamp(aAvailableHeight - 80, int(DesignClientHeight), int(RoomyClientHeight));
+}
+
 void TfrmContactView::CreateComponents()
 {
-    resize(DesignClientWidth, DesignClientHeight);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    resize(DesignClientWidth,
+           screen ? FirstClientHeight(screen->availableGeometry().height()) : DesignClientHeight);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -309,6 +322,10 @@ QWidget* TfrmContactView::CreateContactsPanel()
     dxTabContAdrNotes->addTab(dxDockPanelNotes, QStringLiteral("Notes"));
     dxLayoutDockContDetails->addWidget(dxTabContAdrNotes);
     CreateDetailPanels();
+    // The numbers keep their height, so that a group row and its first numbers
+    // show; the addresses and notes take what the window adds or lacks.
+    dxLayoutDockContDetails->setStretchFactor(0, 0);
+    dxLayoutDockContDetails->setStretchFactor(1, 1);
     dxLayoutDockContDetails->setSizes({DesignNumbersNetstuffHeight, DesignAddressesNotesHeight});
     dxCentre->addWidget(dxLayoutDockContDetails);
     // The contact keeps its height; the details take what the window adds.
@@ -361,6 +378,8 @@ void TfrmContactView::CreateStatusBar()
         button->setDefaultAction(action);
         button->setAutoRaise(true);
         button->setIconSize(QSize(16, 16));
+        // A slim bar leaves the height to the panels.
+        button->setFixedHeight(StatusButtonHeight);
         move->layout()->addWidget(button);
     }
 
@@ -378,6 +397,8 @@ void TfrmContactView::CreateStatusBar()
     for (QWidget* item : {static_cast<QWidget*>(dxBSFilterTag), static_cast<QWidget*>(dxBSTagText),
                           static_cast<QWidget*>(dxBSTyping), static_cast<QWidget*>(dxBSTypingText)})
         filter->layout()->addWidget(item);
+    dxBSFilterTag->setFixedHeight(StatusButtonHeight);
+    dxBSTyping->setFixedHeight(StatusButtonHeight);
 
     dxKeyboardState = new TKeyboardStatePanel;
     dxKeyboardState->setObjectName(QStringLiteral("dxKeyboardState"));

@@ -238,6 +238,10 @@ public:
     // Design sizes of the layout values.
     static constexpr int DesignClientWidth = 1151;
     static constexpr int DesignClientHeight = 687;
+    // The client height of a first start on a screen of that available
+    // height: the design height, or more up to RoomyClientHeight.
+    static constexpr int RoomyClientHeight = 900;
+    static int FirstClientHeight(int aAvailableHeight);
     static constexpr int DesignLeftDockWidth = 281;
     static constexpr int DesignContactCardsHeight = 347;
     static constexpr int DesignContactPanelHeight = 305;

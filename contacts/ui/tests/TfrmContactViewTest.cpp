@@ -21,6 +21,8 @@
 #include <QFileInfo>
 #include <QListView>
 #include <QProcess>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QSplitter>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -184,7 +186,7 @@ struct TLayoutCase
 {
     const char* Name;
     std::vector<std::pair<const char*, QVariant>> Stored;
-    QSize Size;         // expected window size
+    QSize Size;         // expected window size; height 0: that of a first start
     bool PositionMoved; // the stored position was applied
 };
 
@@ -208,7 +210,11 @@ TEST_P(LayoutTest, StoredValuesAreAppliedByTheirRules)
         }
     }
     ASSERT_TRUE(Start());
-    EXPECT_EQ(Window().size(), GetParam().Size);
+    QSize expected = GetParam().Size;
+    if (expected.height() == 0)
+        expected.setHeight(TfrmContactView::FirstClientHeight(
+            QGuiApplication::primaryScreen()->availableGeometry().height()));
+    EXPECT_EQ(Window().size(), expected);
     EXPECT_EQ(Window().geometry().topLeft() == QPoint(120, 90), GetParam().PositionMoved);
 }
 
@@ -221,7 +227,7 @@ INSTANTIATE_TEST_SUITE_P(
                     true},
         TLayoutCase{"ZeroAndNegativeKeepTheDesign",
                     {{"Width", 0}, {"Height", -5}, {"Left", 0}, {"Top", -8}},
-                    QSize(TfrmContactView::DesignClientWidth, TfrmContactView::DesignClientHeight),
+                    QSize(TfrmContactView::DesignClientWidth, 0),
                     false},
         TLayoutCase{"WrongTypesAreSkipped",
                     {{"Width", QString("wide")}, {"Height", 680}, {"TagsHeight", 40}},
@@ -232,6 +238,17 @@ INSTANTIATE_TEST_SUITE_P(
                     QSize(900, 680),
                     false}),
     [](const auto& aInfo) { return std::string(aInfo.param.Name); });
+
+TEST(FirstClientHeightTest, TheDesignHeightGrowsWhereTheScreenHasRoom)
+{
+    const std::pair<int, int> cases[] = {{600, TfrmContactView::DesignClientHeight},
+                                         {720, TfrmContactView::DesignClientHeight},
+                                         {900, 820},
+                                         {1080, TfrmContactView::RoomyClientHeight},
+                                         {2160, TfrmContactView::RoomyClientHeight}};
+    for (const auto& [available, height] : cases)
+        EXPECT_EQ(TfrmContactView::FirstClientHeight(available), height) << available;
+}
 
 TEST_F(MainWindowTest, SplitterSizesSurviveARestart)
 {
