@@ -26,12 +26,14 @@ public:
         setDisplayFormat(QString::fromLatin1(TTimestampPartDelegate::DateFormat));
         setMinimumDate(EmptyDate);
         setSpecialValueText(QStringLiteral(" "));
+        // Below the calendar in its pop-up, which then sizes itself for both.
         QCalendarWidget* calendar = calendarWidget();
+        QWidget* popup = calendar->parentWidget() ? calendar->parentWidget() : calendar;
         auto* buttons = new QHBoxLayout;
         buttons->setContentsMargins(2, 2, 2, 2);
         const auto button = [&](const char* aName, const QString& aCaption)
         {
-            auto* item = new QToolButton(calendar);
+            auto* item = new QToolButton(popup);
             item->setObjectName(QString::fromLatin1(aName));
             item->setText(aCaption);
             buttons->addWidget(item);
@@ -41,7 +43,7 @@ public:
         Now = button("btnNow", QStringLiteral("Now"));
         Today = button("btnToday", QStringLiteral("Today"));
         buttons->addStretch();
-        if (auto* layout = qobject_cast<QBoxLayout*>(calendar->layout()))
+        if (auto* layout = qobject_cast<QBoxLayout*>(popup->layout()))
             layout->addLayout(buttons);
     }
 
@@ -76,6 +78,14 @@ QString TTimestampPartDelegate::displayText(const QVariant& aValue, const QLocal
         return QStyledItemDelegate::displayText(aValue, aLocale);
     return FPart == tpDate ? value.toString(QString::fromLatin1(DateFormat))
                            : value.toString(QString::fromLatin1(TimeFormat));
+}
+
+QSize TTimestampPartDelegate::sizeHint(const QStyleOptionViewItem& aOption,
+                                       const QModelIndex& aIndex) const
+{
+    // Room for the editor's buttons beside the text.
+    const QSize text = QStyledItemDelegate::sizeHint(aOption, aIndex);
+    return QSize(text.width() + 2 * aOption.fontMetrics.height(), text.height());
 }
 
 QString TTimestampPartDelegate::CellText(const QModelIndex& aIndex) const

@@ -32,6 +32,7 @@ public:
     QString CellText(const QModelIndex& aIndex) const;
 
     QString displayText(const QVariant& aValue, const QLocale& aLocale) const override;
+    QSize sizeHint(const QStyleOptionViewItem& aOption, const QModelIndex& aIndex) const override;
     QWidget* createEditor(QWidget* aParent, const QStyleOptionViewItem& aOption,
                           const QModelIndex& aIndex) const override;
     void setEditorData(QWidget* aEditor, const QModelIndex& aIndex) const override;

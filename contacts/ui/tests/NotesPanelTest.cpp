@@ -447,7 +447,8 @@ std::function<void(QWidget*)> CalendarButton(const char* aName)
     {
         auto* edit = qobject_cast<QDateEdit*>(aEditor);
         ASSERT_NE(edit, nullptr);
-        auto* button = edit->calendarWidget()->findChild<QToolButton*>(aName);
+        // Under the calendar, in its pop-up.
+        auto* button = edit->findChild<QToolButton*>(aName);
         ASSERT_NE(button, nullptr) << aName;
         button->click();
     };
