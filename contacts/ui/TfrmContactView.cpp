@@ -74,11 +74,11 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSplitter>
-#include <QToolBar>
 #include <QStatusBar>
 #include <QSystemTrayIcon>
 #include <QTabWidget>
 #include <QTableView>
+#include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -1154,13 +1154,13 @@ void TfrmContactView::CreateDetailPanels()
 void TfrmContactView::CreateNotesToolbar()
 {
     using R = TRichEditActions;
-    alNotes = new TRichEditActions(
-        DBRichViewEditNotesByContact,
-        {R::raCut, R::raCopy, R::raPaste, R::raBold, R::raItalic, R::raUnderline, R::raBullets,
-         R::raNumbering, R::raIndentInc, R::raIndentDec, R::raAlignLeft, R::raAlignCenter,
-         R::raAlignRight, R::raJustify, R::raInsertPicture, R::raUndo, R::raRedo, R::raSelectAll,
-         R::raCharCase},
-        gbNotePreview, Qt::WidgetWithChildrenShortcut);
+    alNotes = new TRichEditActions(DBRichViewEditNotesByContact,
+                                   {R::raCut, R::raCopy, R::raPaste, R::raBold, R::raItalic,
+                                    R::raUnderline, R::raBullets, R::raNumbering, R::raIndentInc,
+                                    R::raIndentDec, R::raAlignLeft, R::raAlignCenter,
+                                    R::raAlignRight, R::raJustify, R::raInsertPicture, R::raUndo,
+                                    R::raRedo, R::raSelectAll, R::raCharCase},
+                                   gbNotePreview, Qt::WidgetWithChildrenShortcut);
     alNotes->setObjectName(QStringLiteral("alNotes"));
     dxBarNotes = new QToolBar;
     dxBarNotes->setObjectName(QStringLiteral("dxBarNotes"));
@@ -1276,7 +1276,7 @@ void TfrmContactView::BindDetailPanels()
                                    this));
 
     // Date and Time both show and edit the one time stamp, each its own part.
-    const QStringList noteFields = {"name", "timestamp", "timestamp", "note",
+    const QStringList noteFields = {"name", "timestamp",  "timestamp", "note",
                                     "tag",  "contact_id", "id"};
     const QStringList noteColumns = {"Name", "Date", "Time", "Note", "Tag", "ContactId", "Id"};
     auto* notes = new TGridEditModel(&data.tblNotesByContact, this);
