@@ -18,11 +18,15 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QDateEdit>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QImage>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableView>
@@ -473,4 +477,58 @@ INSTANTIATE_TEST_SUITE_P(
                       TStampCase{"ClearEmptiesTheField", 1, CalendarButton("btnClear"),
                                  [] { return QDateTime(); }}),
     [](const auto& aInfo) { return std::string(aInfo.param.Name); });
+} // namespace
+
+namespace
+{
+TEST_F(NotesPanelTest, NameIsEditedWithoutTheBlanksBeforeIt)
+{
+    const QModelIndex index = Model()->index(RowOf(FFirst), 0);
+    Grid()->setFocus();
+    Grid()->setCurrentIndex(index);
+    Grid()->edit(index);
+    auto* editor = qobject_cast<QLineEdit*>(Grid()->indexWidget(index));
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), "First");
+    editor->setText("Renamed");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(FileValue(QStringLiteral("SELECT name FROM contact_notes WHERE id = %1").arg(FFirst))
+                  .toString(),
+              "Renamed");
+}
+
+TEST_F(NotesPanelTest, PictureOffersBitmapsFirstAndIsStoredWithTheNote)
+{
+    QImage picture(5, 3, QImage::Format_RGB32);
+    picture.fill(QColor(200, 0, 0));
+    const QString file = FProgramDir.path() + "/dot.bmp";
+    ASSERT_TRUE(picture.save(file));
+    TypeSelected("x");
+    QTextCursor end = Preview()->textCursor();
+    end.movePosition(QTextCursor::End);
+    Preview()->setTextCursor(end);
+    FSpy.AnswerWith(
+        [file](QWidget* aDialog)
+        {
+            auto* dialog = qobject_cast<QFileDialog*>(aDialog);
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(dialog->defaultSuffix(), "bmp");
+            EXPECT_EQ(dialog->selectedNameFilter(), "Bitmaps (*.bmp)");
+            dialog->selectFile(file);
+            dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Open)->click();
+        });
+    Click(TRichEditActions::raInsertPicture);
+    ASSERT_EQ(FSpy.Count(), 1);
+
+    SelectNote(FSecond);
+    QTextDocument stored;
+    ASSERT_TRUE(StoredNote(FFirst, stored));
+    QTextCursor cursor(&stored);
+    cursor.setPosition(2);
+    ASSERT_TRUE(cursor.charFormat().isImageFormat());
+    const QVariant image = stored.resource(QTextDocument::ImageResource,
+                                           QUrl(cursor.charFormat().toImageFormat().name()));
+    EXPECT_EQ(image.value<QImage>().size(), QSize(5, 3));
+}
 } // namespace
