@@ -2,6 +2,7 @@
 find_package(Qt6 6.4 REQUIRED COMPONENTS PrintSupport)
 add_library(qor_contacts_note_ui STATIC
     TDBRichViewEdit.cpp TDBRichViewEdit.h
+    TRichEditActions.cpp TRichEditActions.h
     TfrmEditNote.cpp TfrmEditNote.h)
 target_include_directories(qor_contacts_note_ui PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(qor_contacts_note_ui

@@ -16,6 +16,7 @@
 #include "TFrmCompanies.h"
 #include "TFrmPrintToRV.h"
 #include "TGMap.h"
+#include "TGridColumn.h"
 #include "TGridEditModel.h"
 #include "TGroupedRowsModel.h"
 #include "TImageComboDelegate.h"
@@ -24,15 +25,18 @@
 #include "TKeyboardStatePanel.h"
 #include "TListLookupDelegate.h"
 #include "TMapBrowser.h"
+#include "TNoteNameDelegate.h"
 #include "TOneInstance.h"
 #include "TQorApplication.h"
 #include "TRegistry.h"
 #include "TRibbon.h"
+#include "TRichEditActions.h"
 #include "TSkinDLL.h"
 #include "TTagButton.h"
 #include "TTagCloud.h"
 #include "TTagCommandEvent.h"
 #include "TTagPanel.h"
+#include "TTimestampPartDelegate.h"
 #include "TWebBrowser.h"
 #include "TdmABSData.h"
 #include "TdmZubContactsMain.h"
@@ -75,6 +79,7 @@
 #include <QSystemTrayIcon>
 #include <QTabWidget>
 #include <QTableView>
+#include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -1169,6 +1174,8 @@ void TfrmContactView::CreateDetailPanels()
     QVBoxLayout* preview = PanelLayout(gbNotePreview);
     DBRichViewEditNotesByContact = new TDBRichViewEdit;
     DBRichViewEditNotesByContact->setObjectName(QStringLiteral("DBRichViewEditNotesByContact"));
+    CreateNotesToolbar();
+    preview->addWidget(dxBarNotes);
     preview->addWidget(DBRichViewEditNotesByContact, 1);
     cxBtnEditNote = new QPushButton(QStringLiteral("Edit Note"));
     cxBtnEditNote->setObjectName(QStringLiteral("cxBtnEditNote"));
@@ -1183,6 +1190,41 @@ void TfrmContactView::CreateDetailPanels()
     gbNotePreview->hide();
 
     OnOpenUrl = [](const QUrl& aUrl) { QDesktopServices::openUrl(aUrl); };
+}
+
+void TfrmContactView::CreateNotesToolbar()
+{
+    using R = TRichEditActions;
+    alNotes = new TRichEditActions(DBRichViewEditNotesByContact,
+                                   {R::raCut, R::raCopy, R::raPaste, R::raBold, R::raItalic,
+                                    R::raUnderline, R::raBullets, R::raNumbering, R::raIndentInc,
+                                    R::raIndentDec, R::raAlignLeft, R::raAlignCenter,
+                                    R::raAlignRight, R::raJustify, R::raInsertPicture, R::raUndo,
+                                    R::raRedo, R::raSelectAll, R::raCharCase},
+                                   gbNotePreview, Qt::WidgetWithChildrenShortcut);
+    alNotes->setObjectName(QStringLiteral("alNotes"));
+    dxBarNotes = new QToolBar;
+    dxBarNotes->setObjectName(QStringLiteral("dxBarNotes"));
+    dxBarNotes->setIconSize(QSize(16, 16));
+    dxBarNotes->setFloatable(false);
+    dxBarNotes->setMovable(false);
+    // Narrow buttons, so the whole bar fits the preview beside the notes list.
+    dxBarNotes->setStyleSheet(
+        QStringLiteral("QToolBar { spacing: 0px; } QToolButton { padding: 1px; }"));
+    const QList<QList<R::TCommand>> groups = {
+        {R::raCut, R::raCopy, R::raPaste},
+        {R::raBold, R::raItalic, R::raUnderline},
+        {R::raBullets, R::raNumbering},
+        {R::raIndentInc, R::raIndentDec},
+        {R::raAlignLeft, R::raAlignCenter, R::raAlignRight, R::raJustify},
+        {R::raInsertPicture}};
+    for (const QList<R::TCommand>& group : groups)
+    {
+        if (!dxBarNotes->actions().isEmpty())
+            dxBarNotes->addSeparator();
+        for (R::TCommand command : group)
+            dxBarNotes->addAction(alNotes->Action(command));
+    }
 }
 
 TGroupedRowsModel* TfrmContactView::BindGroupedList(QTreeView* aView, TDataset& aDataset,
@@ -1279,11 +1321,27 @@ void TfrmContactView::BindDetailPanels()
     connect(addresses, &QAbstractItemModel::modelReset, this, &TfrmContactView::UpdateMapPanel);
     connect(dxTabContAdrNotes, &QTabWidget::currentChanged, this, &TfrmContactView::UpdateMapPanel);
 
+    // Date and Time both show and edit the one time stamp, each its own part.
+    const QStringList noteFields = {"name", "timestamp",  "timestamp", "note",
+                                    "tag",  "contact_id", "id"};
+    const QStringList noteColumns = {"Name", "Date", "Time", "Note", "Tag", "ContactId", "Id"};
     auto* notes = new TGridEditModel(&data.tblNotesByContact, this);
-    notes->SetColumns({QStringLiteral("name"), QStringLiteral("timestamp")},
-                      {QStringLiteral("Name"), QStringLiteral("Date")});
+    notes->SetColumns(noteFields, {"Name", "Date", "Time"});
     tvNotes->setModel(notes);
     notes->BindSelectionModel(tvNotes->selectionModel());
+    for (int column = 0; column < noteFields.size(); ++column)
+    {
+        new TGridColumn("tvNotes" + noteColumns[column], noteFields[column], column, tvNotes);
+        tvNotes->setColumnHidden(column, column > 2);
+    }
+    tvNotes->setItemDelegateForColumn(0, new TNoteNameDelegate(tvNotes));
+    tvNotes->setItemDelegateForColumn(
+        1, new TTimestampPartDelegate(TTimestampPartDelegate::tpDate, tvNotes));
+    tvNotes->setItemDelegateForColumn(
+        2, new TTimestampPartDelegate(TTimestampPartDelegate::tpTime, tvNotes));
+    tvNotes->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    tvNotes->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    tvNotes->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
     DBRichViewEditNotesByContact->SetDataBinding(&data.tblNotesByContact, QStringLiteral("note"));
     connect(tvNotes->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& aCurrent) { ShowNotePreview(aCurrent.isValid()); });

@@ -21,6 +21,7 @@ class QSplitter;
 class QStatusBar;
 class QTabWidget;
 class QTableView;
+class QToolBar;
 class QTreeView;
 class QUrl;
 class QToolButton;
@@ -44,6 +45,7 @@ class TDatasetModel;
 class TInstanceServer;
 class TKeyboardStatePanel;
 class TRibbon;
+class TRichEditActions;
 struct TInstanceMessage;
 
 // The main window of the contacts program: the ribbon with the commands, the
@@ -174,8 +176,12 @@ public:
     QTableView* tvNotes;
     TDetailNavigator* navNotes;
     QGroupBox* gbNotePreview;
+    // The editing toolbar of the preview, showing commands of alNotes.
+    QToolBar* dxBarNotes;
     TDBRichViewEdit* DBRichViewEditNotesByContact;
     QPushButton* cxBtnEditNote;
+    // The editing commands of the preview; their keys act only in it.
+    TRichEditActions* alNotes;
 
     // The map views of an address; tests replace them. Each gives back the
     // coordinates found, both empty when none were.
@@ -301,6 +307,7 @@ private:
     // refreshes the chart and the buttons.
     void ChangeTagLinks(const QString& aSql, int aTagID);
     void CreateDetailPanels();
+    void CreateNotesToolbar();
     void BindDetailPanels();
     // A grouped detail list of the current contact: the view follows the
     // dataset's current row and moves it.

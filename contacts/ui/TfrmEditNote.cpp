@@ -1,15 +1,11 @@
 #include "TfrmEditNote.h"
 
-#include "EQorException.h"
 #include "TDBRichViewEdit.h"
-#include "TQorApplication.h"
-#include "TScreenTipRepository.h"
-#include "TdmZubContactsMain.h"
+#include "TRichEditActions.h"
 #include "TfrmColors.h"
 #include "uCommandPictures.h"
 #include "uRichViewGnostIce.h"
 
-#include <QActionGroup>
 #include <QApplication>
 #include <QBoxLayout>
 #include <QComboBox>
@@ -19,7 +15,6 @@
 #include <QFontComboBox>
 #include <QFontDialog>
 #include <QGroupBox>
-#include <QImageReader>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -36,9 +31,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocumentFragment>
-#include <QTextList>
 #include <QToolButton>
-#include <QUuid>
 #include <algorithm>
 
 TfrmEditNote* frmEditNote = nullptr;
@@ -51,11 +44,7 @@ void ShowEditNote(TDataset* aDataSource, const QString& aFieldName)
 
 namespace
 {
-// Indents change in steps of this many pixels and stop at the maximum.
-constexpr int IndentStep = 24;
-constexpr int IndentMax = 200;
-// The largest font size a document can show.
-constexpr int FontSizeMax = 1638;
+constexpr int FontSizeMax = TRichEditActions::FontSizeMax;
 
 const char* const FontSizes[] = {"8",  "9",  "10", "11", "12", "14", "16", "18",
                                  "20", "22", "24", "26", "28", "36", "48", "72"};
@@ -172,6 +161,9 @@ TfrmEditNote::TfrmEditNote(QWidget* aParent) : QWidget(aParent, Qt::Window)
 
 TfrmEditNote::~TfrmEditNote()
 {
+    // The shared commands go first: they follow the editor.
+    delete FEditActions;
+    FEditActions = nullptr;
     // The editor lets go of the dataset before either goes away.
     dbRVNote->SetDataBinding(nullptr, QString());
     FDataSource = nullptr;
@@ -187,115 +179,79 @@ QAction* TfrmEditNote::Action(const QString& aName) const
 }
 
 QAction* TfrmEditNote::AddAction(const QString& aName, const QString& aCaption, const QString& aTip,
-                                 const QKeySequence& aShortcut, void (TfrmEditNote::*aExecute)(),
-                                 bool aCheckable)
+                                 const QKeySequence& aShortcut, int aPicture,
+                                 void (TfrmEditNote::*aExecute)())
 {
-    auto* action = new QAction(aCaption, this);
-    action->setObjectName(aName);
-    action->setShortcut(aShortcut);
-    action->setShortcutContext(Qt::WindowShortcut);
-    action->setCheckable(aCheckable);
-    action->setIcon(QIcon(QPixmap::fromImage(CommandPicture(int(FActions.size()), 16, psNormal))));
-    const TScreenTipRepository::TScreenTip* tip =
-        dmZubContactsMain && !aTip.isEmpty()
-            ? dmZubContactsMain->dxBarScreenTipRepositoryNote.Find(aTip)
-            : nullptr;
-    if (tip)
-        action->setToolTip(QStringLiteral("<b>%1</b><br>%2")
-                               .arg(tip->Header.toHtmlEscaped(), tip->Description.toHtmlEscaped()));
-    connect(action, &QAction::triggered, this,
-            [this, aExecute, aName]
-            {
-                // A failing command is reported; it never escapes into Qt.
-                try
-                {
-                    (this->*aExecute)();
-                }
-                catch (...)
-                {
-                    TQorApplication::HandleException(aName, std::current_exception());
-                }
-            });
-    addAction(action);
+    QAction* action =
+        TRichEditActions::MakeAction(this, Qt::WindowShortcut, aName, aCaption, aTip, aShortcut,
+                                     aPicture, [this, aExecute] { (this->*aExecute)(); });
     FActions[aName] = action;
     return action;
 }
 
 void TfrmEditNote::CreateActions()
 {
+    using R = TRichEditActions;
+    const QList<R::TCommand> editing = {R::raCut,
+                                        R::raCopy,
+                                        R::raPaste,
+                                        R::raUndo,
+                                        R::raRedo,
+                                        R::raBold,
+                                        R::raItalic,
+                                        R::raUnderline,
+                                        R::raSuperscript,
+                                        R::raSubscript,
+                                        R::raStrikeOut,
+                                        R::raOverline,
+                                        R::raShowSpecialCharacters,
+                                        R::raAlignLeft,
+                                        R::raAlignRight,
+                                        R::raJustify,
+                                        R::raAlignCenter,
+                                        R::raBullets,
+                                        R::raNumbering,
+                                        R::raIndentInc,
+                                        R::raIndentDec,
+                                        R::raInsertPicture,
+                                        R::raInsertHLine,
+                                        R::raSelectAll,
+                                        R::raFontGrow,
+                                        R::raFontShrink};
+    FEditActions = new TRichEditActions(dbRVNote, editing, this, Qt::WindowShortcut);
+    for (QAction* action : FEditActions->Actions())
+        FActions[action->objectName()] = action;
+
     using F = TfrmEditNote;
-    AddAction("rvActionCut", "Cu&t", "stCut", QKeySequence("Ctrl+X"), &F::rvActionCutExecute);
-    AddAction("rvActionCopy", "&Copy", "stCopy", QKeySequence("Ctrl+C"), &F::rvActionCopyExecute);
-    AddAction("rvActionPaste", "&Paste", "stPaste", QKeySequence("Ctrl+V"),
-              &F::rvActionPasteExecute);
-    AddAction("rvActionUndo", "&Undo", "stUndu", QKeySequence("Ctrl+Z"), &F::rvActionUndoExecute);
-    AddAction("rvActionRedo", "&Redo", "stRedu", QKeySequence("Ctrl+Y"), &F::rvActionRedoExecute);
-    AddAction("rvActionFontBold", "&Bold", "stBold", QKeySequence("Ctrl+B"),
-              &F::rvActionFontBoldExecute, true);
-    AddAction("rvActionFontItalic", "&Italic", "stItalic", QKeySequence("Ctrl+I"),
-              &F::rvActionFontItalicExecute, true);
-    AddAction("rvActionFontUnderline", "&Underline", "stUnderline", QKeySequence("Ctrl+U"),
-              &F::rvActionFontUnderlineExecute, true);
-    AddAction("rvActionSuperscript", "Su&perscript", "stSuperscript", {},
-              &F::rvActionSuperscriptExecute, true);
-    AddAction("rvActionSubscript", "Su&bscript", "stSubscript", {}, &F::rvActionSubscriptExecute,
-              true);
-    AddAction("rvActionFontStrikeOut", "&Strikeout", "stStrikeOut", {},
-              &F::rvActionFontStrikeOutExecute, true);
-    AddAction("rvActionFontOverline", "&Overline", "stStrikeOver", {},
-              &F::rvActionFontOverlineExecute, true);
-    AddAction("rvActionShowSpecialCharacters", "&Show Special Characters", "stSpecialChars", {},
-              &F::rvActionShowSpecialCharactersExecute, true);
-    auto* layout = new QActionGroup(this);
-    layout->addAction(AddAction("rvActionAlignLeft", "Align &Left", "stAlignLeft", {},
-                                &F::rvActionAlignLeftExecute, true));
-    layout->addAction(AddAction("rvActionAlignRight", "Align &Right", "stAlignRight", {},
-                                &F::rvActionAlignRightExecute, true));
-    layout->addAction(AddAction("rvActionJustify", "&Justify", "stAlignJustify", {},
-                                &F::rvActionJustifyExecute, true));
-    layout->addAction(AddAction("rvActionAlignCenter", "&Center", "stAlignCenter", {},
-                                &F::rvActionAlignCenterExecute, true));
-    Action("rvActionAlignLeft")->setChecked(true);
-    AddAction("rvActionParaBullets", "&Bullets", "stBullets", {}, &F::rvActionParaBulletsExecute,
-              true);
-    AddAction("rvActionParaNumbering", "&Numbering", "stNumbering", {},
-              &F::rvActionParaNumberingExecute, true);
-    AddAction("rvActionIndentInc", "&Increase Indent", "stIndentInc", {},
-              &F::rvActionIndentIncExecute);
-    AddAction("rvActionIndentDec", "&Decrease Indent", "stIndentDec", {},
-              &F::rvActionIndentDecExecute);
-    AddAction("rvActionInsertPicture", "&Picture...", "stInsertPicture", {},
-              &F::rvActionInsertPictureExecute);
-    AddAction("rvActionInsertHLine", "&Line", "stHLine", {}, &F::rvActionInsertHLineExecute);
-    AddAction("rvActionPageSetup", "Pa&ge Setup...", "stNotesPageSetup", {},
+    AddAction("rvActionPageSetup", "Pa&ge Setup...", "stNotesPageSetup", {}, cpPageSetup,
               &F::rvActionPageSetupExecute);
     AddAction("rvActionPrintPreview", "P&rint Preview...", "stNotesPrintPreview", {},
-              &F::rvActionPrintPreviewExecute);
-    AddAction("rvActionPrint", "&Print...", "stNotesPrint", QKeySequence("Ctrl+P"),
+              cpPrintPreview, &F::rvActionPrintPreviewExecute);
+    AddAction("rvActionPrint", "&Print...", "stNotesPrint", QKeySequence("Ctrl+P"), cpPrint,
               &F::rvActionPrintExecute);
-    AddAction("rvActionQuickPrint", "Quick &Print", "stNotesPrintQuick", {},
+    AddAction("rvActionQuickPrint", "Quick &Print", "stNotesPrintQuick", {}, cpQuickPrint,
               &F::rvActionQuickPrintExecute);
-    AddAction("rvActionExportPDF", "To PDF", "stNotesExportPDF", {}, &F::rvActionExportPDFExecute);
-    AddAction("rvActionExportRTF", "To RTF", "stNotesExportRTF", {}, &F::rvActionExportRTFExecute);
-    AddAction("rvActionExportHTML", "To HTML", "stNotesExportHTML", {},
+    AddAction("rvActionExportPDF", "To PDF", "stNotesExportPDF", {}, cpExportPDF,
+              &F::rvActionExportPDFExecute);
+    AddAction("rvActionExportRTF", "To RTF", "stNotesExportRTF", {}, cpExportRTF,
+              &F::rvActionExportRTFExecute);
+    AddAction("rvActionExportHTML", "To HTML", "stNotesExportHTML", {}, cpExportHTML,
               &F::rvActionExportHTMLExecute);
     // Without a ribbon item.
-    AddAction("rvActionSave", "&Save", {}, QKeySequence("Ctrl+S"), &F::rvActionSaveExecute);
-    AddAction("rvActionFind", "&Find...", {}, QKeySequence("Ctrl+F"), &F::rvActionFindExecute);
-    AddAction("rvActionFindNext", "Find &Next", {}, QKeySequence("F3"),
+    AddAction("rvActionSave", "&Save", {}, QKeySequence("Ctrl+S"), cpSave, &F::rvActionSaveExecute);
+    AddAction("rvActionFind", "&Find...", {}, QKeySequence("Ctrl+F"), cpFind,
+              &F::rvActionFindExecute);
+    AddAction("rvActionFindNext", "Find &Next", {}, QKeySequence("F3"), cpFindNext,
               &F::rvActionFindNextExecute);
-    AddAction("rvActionReplace", "&Replace...", {}, QKeySequence("Ctrl+H"),
+    AddAction("rvActionReplace", "&Replace...", {}, QKeySequence("Ctrl+H"), cpReplace,
               &F::rvActionReplaceExecute);
-    AddAction("rvActionSelectAll", "Select &All", {}, QKeySequence("Ctrl+A"),
-              &F::rvActionSelectAllExecute);
-    AddAction("rvActionFonts", "&Font...", "stFont", {}, &F::rvActionFontsExecute);
-    AddAction("rvActionFontGrow", "&Grow Font", {}, {}, &F::rvActionFontGrowExecute);
-    AddAction("rvActionFontShrink", "S&hrink Font", {}, {}, &F::rvActionFontShrinkExecute);
-    AddAction("rvActionFontBackColor", "Text &Background Color...", {}, {},
+    AddAction("rvActionFonts", "&Font...", "stFont", {}, cpFont, &F::rvActionFontsExecute);
+    AddAction("rvActionFontBackColor", "Text &Background Color...", {}, {}, cpTextBackColor,
               &F::rvActionFontBackColorExecute);
-    AddAction("rvActionInsertHyperlink", "Hypertext &Link...", "stHypertext", {},
+    AddAction("rvActionInsertHyperlink", "Hypertext &Link...", "stHypertext", {}, cpHyperlink,
               &F::rvActionInsertHyperlinkExecute);
-    AddAction("rvActionInsertSymbol", "&Symbol...", {}, {}, &F::rvActionInsertSymbolExecute);
+    AddAction("rvActionInsertSymbol", "&Symbol...", {}, {}, cpSymbol,
+              &F::rvActionInsertSymbolExecute);
 }
 
 void TfrmEditNote::CreateRibbon()
@@ -456,32 +412,11 @@ void TfrmEditNote::dbRVNoteCurTextStyleChanged()
     UpdatingCombos = true;
     const QTextCharFormat format = dbRVNote->currentCharFormat();
     const QTextBlockFormat paragraph = dbRVNote->textCursor().blockFormat();
-    const QFont font = format.font();
     const qreal size = CurrentPointSize();
     dxBarComboFontSize->setEditText(QString::number(qRound(size)));
-    Action("rvActionFontBold")->setChecked(font.bold());
-    Action("rvActionFontItalic")->setChecked(font.italic());
-    Action("rvActionFontUnderline")->setChecked(font.underline());
-    Action("rvActionFontStrikeOut")->setChecked(font.strikeOut());
-    Action("rvActionFontOverline")->setChecked(font.overline());
-    Action("rvActionSuperscript")
-        ->setChecked(format.verticalAlignment() == QTextCharFormat::AlignSuperScript);
-    Action("rvActionSubscript")
-        ->setChecked(format.verticalAlignment() == QTextCharFormat::AlignSubScript);
-    const Qt::Alignment alignment = paragraph.alignment() & Qt::AlignHorizontal_Mask;
-    if (alignment & Qt::AlignRight)
-        Action("rvActionAlignRight")->setChecked(true);
-    else if (alignment & Qt::AlignHCenter)
-        Action("rvActionAlignCenter")->setChecked(true);
-    else if (alignment & Qt::AlignJustify)
-        Action("rvActionJustify")->setChecked(true);
-    else
-        Action("rvActionAlignLeft")->setChecked(true);
-    const QTextList* list = dbRVNote->textCursor().currentList();
-    // Disc, circle and square are bullets; every other style counts.
-    const bool numbered = list && list->format().style() <= QTextListFormat::ListDecimal;
-    Action("rvActionParaBullets")->setChecked(list && !numbered);
-    Action("rvActionParaNumbering")->setChecked(numbered);
+    // Bold, italic, underline, super- and subscript, alignment and lists.
+    if (FEditActions)
+        FEditActions->UpdateState();
 
     FSettingFontColor = true;
     SetBoxColor(cxBarFontColor, format.foreground().style() == Qt::NoBrush
@@ -504,15 +439,12 @@ void TfrmEditNote::dbRVNoteCurTextStyleChanged()
 
 qreal TfrmEditNote::CurrentPointSize() const
 {
-    const QTextCharFormat format = dbRVNote->currentCharFormat();
-    return format.hasProperty(QTextFormat::FontPointSize)
-               ? format.fontPointSize()
-               : dbRVNote->document()->defaultFont().pointSizeF();
+    return TRichEditActions::CurrentPointSize(*dbRVNote);
 }
 
 void TfrmEditNote::MergeCharFormat(const QTextCharFormat& aFormat)
 {
-    dbRVNote->mergeCurrentCharFormat(aFormat);
+    FEditActions->MergeCharFormat(aFormat);
 }
 
 void TfrmEditNote::dxBarComboFontSizeChange()
@@ -679,213 +611,6 @@ void TfrmEditNote::ExportNote(const QString& aFilter, TDocEngine* aEngine)
 
 // ---- commands ----
 
-void TfrmEditNote::rvActionCutExecute()
-{
-    dbRVNote->cut();
-}
-
-void TfrmEditNote::rvActionCopyExecute()
-{
-    dbRVNote->copy();
-}
-
-void TfrmEditNote::rvActionPasteExecute()
-{
-    dbRVNote->paste();
-}
-
-void TfrmEditNote::rvActionUndoExecute()
-{
-    dbRVNote->undo();
-}
-
-void TfrmEditNote::rvActionRedoExecute()
-{
-    dbRVNote->redo();
-}
-
-void TfrmEditNote::rvActionSelectAllExecute()
-{
-    dbRVNote->selectAll();
-}
-
-void TfrmEditNote::ToggleCharFormat(const QString& aAction,
-                                    void (*aSet)(QTextCharFormat& aFormat, bool aOn))
-{
-    QTextCharFormat format;
-    aSet(format, Action(aAction)->isChecked());
-    MergeCharFormat(format);
-}
-
-void TfrmEditNote::rvActionFontBoldExecute()
-{
-    ToggleCharFormat("rvActionFontBold", [](QTextCharFormat& aFormat, bool aOn)
-                     { aFormat.setFontWeight(aOn ? QFont::Bold : QFont::Normal); });
-}
-
-void TfrmEditNote::rvActionFontItalicExecute()
-{
-    ToggleCharFormat("rvActionFontItalic",
-                     [](QTextCharFormat& aFormat, bool aOn) { aFormat.setFontItalic(aOn); });
-}
-
-void TfrmEditNote::rvActionFontUnderlineExecute()
-{
-    ToggleCharFormat("rvActionFontUnderline",
-                     [](QTextCharFormat& aFormat, bool aOn) { aFormat.setFontUnderline(aOn); });
-}
-
-void TfrmEditNote::rvActionFontStrikeOutExecute()
-{
-    ToggleCharFormat("rvActionFontStrikeOut",
-                     [](QTextCharFormat& aFormat, bool aOn) { aFormat.setFontStrikeOut(aOn); });
-}
-
-void TfrmEditNote::rvActionFontOverlineExecute()
-{
-    ToggleCharFormat("rvActionFontOverline",
-                     [](QTextCharFormat& aFormat, bool aOn) { aFormat.setFontOverline(aOn); });
-}
-
-void TfrmEditNote::rvActionSuperscriptExecute()
-{
-    ToggleCharFormat("rvActionSuperscript",
-                     [](QTextCharFormat& aFormat, bool aOn)
-                     {
-                         aFormat.setVerticalAlignment(aOn ? QTextCharFormat::AlignSuperScript
-                                                          : QTextCharFormat::AlignNormal);
-                     });
-}
-
-void TfrmEditNote::rvActionSubscriptExecute()
-{
-    ToggleCharFormat("rvActionSubscript",
-                     [](QTextCharFormat& aFormat, bool aOn)
-                     {
-                         aFormat.setVerticalAlignment(aOn ? QTextCharFormat::AlignSubScript
-                                                          : QTextCharFormat::AlignNormal);
-                     });
-}
-
-void TfrmEditNote::rvActionShowSpecialCharactersExecute()
-{
-    QTextOption option = dbRVNote->document()->defaultTextOption();
-    const QTextOption::Flags marks =
-        QTextOption::ShowTabsAndSpaces | QTextOption::ShowLineAndParagraphSeparators;
-    option.setFlags(Action("rvActionShowSpecialCharacters")->isChecked() ? option.flags() | marks
-                                                                         : option.flags() & ~marks);
-    dbRVNote->document()->setDefaultTextOption(option);
-}
-
-void TfrmEditNote::SetAlignment(Qt::Alignment aAlignment)
-{
-    dbRVNote->setAlignment(aAlignment | Qt::AlignAbsolute);
-}
-
-void TfrmEditNote::rvActionAlignLeftExecute()
-{
-    SetAlignment(Qt::AlignLeft);
-}
-
-void TfrmEditNote::rvActionAlignRightExecute()
-{
-    SetAlignment(Qt::AlignRight);
-}
-
-void TfrmEditNote::rvActionJustifyExecute()
-{
-    SetAlignment(Qt::AlignJustify);
-}
-
-void TfrmEditNote::rvActionAlignCenterExecute()
-{
-    SetAlignment(Qt::AlignHCenter);
-}
-
-void TfrmEditNote::SetList(bool aOn, int aStyle)
-{
-    QTextCursor cursor = dbRVNote->textCursor();
-    cursor.beginEditBlock();
-    if (aOn)
-    {
-        QTextListFormat format;
-        format.setStyle(QTextListFormat::Style(aStyle));
-        if (QTextList* list = cursor.currentList())
-            list->setFormat(format);
-        else
-            cursor.createList(format);
-    }
-    else if (QTextList* list = cursor.currentList())
-    {
-        list->remove(cursor.block());
-        QTextBlockFormat block = cursor.blockFormat();
-        block.setIndent(0);
-        cursor.setBlockFormat(block);
-    }
-    cursor.endEditBlock();
-    dbRVNoteCurTextStyleChanged();
-}
-
-void TfrmEditNote::rvActionParaBulletsExecute()
-{
-    SetList(Action("rvActionParaBullets")->isChecked(), QTextListFormat::ListDisc);
-}
-
-void TfrmEditNote::rvActionParaNumberingExecute()
-{
-    SetList(Action("rvActionParaNumbering")->isChecked(), QTextListFormat::ListDecimal);
-}
-
-void TfrmEditNote::ChangeIndent(int aDelta)
-{
-    QTextCursor cursor = dbRVNote->textCursor();
-    QTextBlockFormat format;
-    const int margin = int(cursor.blockFormat().leftMargin());
-    format.setLeftMargin(std::clamp(margin + aDelta, 0, IndentMax));
-    cursor.mergeBlockFormat(format);
-}
-
-void TfrmEditNote::rvActionIndentIncExecute()
-{
-    ChangeIndent(IndentStep);
-}
-
-void TfrmEditNote::rvActionIndentDecExecute()
-{
-    ChangeIndent(-IndentStep);
-}
-
-void TfrmEditNote::rvActionInsertPictureExecute()
-{
-    QFileDialog dialog(this, "Insert Picture");
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setDefaultSuffix("bmp");
-    dialog.setNameFilters({"Pictures (*.bmp *.png *.jpg *.jpeg *.gif)", "All files (*)"});
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return;
-    QImageReader reader(dialog.selectedFiles().first());
-    const QImage image = reader.read();
-    if (image.isNull())
-        throw EQorException(QStringLiteral("Cannot read the picture \"%1\": %2")
-                                .arg(dialog.selectedFiles().first(), reader.errorString()));
-    const QString name = "note-picture-" + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    dbRVNote->document()->addResource(QTextDocument::ImageResource, QUrl(name), image);
-    QTextImageFormat format;
-    format.setName(name);
-    format.setWidth(image.width());
-    format.setHeight(image.height());
-    // On the base line of the text.
-    format.setVerticalAlignment(QTextCharFormat::AlignBaseline);
-    dbRVNote->textCursor().insertImage(format);
-}
-
-void TfrmEditNote::rvActionInsertHLineExecute()
-{
-    dbRVNote->textCursor().insertHtml("<hr/>");
-}
-
 void TfrmEditNote::rvActionInsertHyperlinkExecute()
 {
     QTextCursor cursor = dbRVNote->textCursor();
@@ -931,20 +656,6 @@ void TfrmEditNote::rvActionFontsExecute()
         return;
     QTextCharFormat format;
     format.setFont(font);
-    MergeCharFormat(format);
-}
-
-void TfrmEditNote::rvActionFontGrowExecute()
-{
-    QTextCharFormat format;
-    format.setFontPointSize(std::min<qreal>(CurrentPointSize() + 1, FontSizeMax));
-    MergeCharFormat(format);
-}
-
-void TfrmEditNote::rvActionFontShrinkExecute()
-{
-    QTextCharFormat format;
-    format.setFontPointSize(std::max<qreal>(CurrentPointSize() - 1, 1));
     MergeCharFormat(format);
 }
 

@@ -24,6 +24,7 @@ class QTabWidget;
 class QToolButton;
 class TDataset;
 class TDBRichViewEdit;
+class TRichEditActions;
 
 // The note editor: one rich-text note of a contact (a blob field of the
 // current row of a notes dataset) with a word-processor ribbon, printing and
@@ -86,8 +87,8 @@ private:
     void CreateActions();
     void CreateRibbon();
     QAction* AddAction(const QString& aName, const QString& aCaption, const QString& aTip,
-                       const QKeySequence& aShortcut, void (TfrmEditNote::*aExecute)(),
-                       bool aCheckable = false);
+                       const QKeySequence& aShortcut, int aPicture,
+                       void (TfrmEditNote::*aExecute)());
     void FormShow();
     void ClearUpdateFlags();
     void dbRVNoteCurTextStyleChanged();
@@ -110,40 +111,9 @@ private:
     // The caret's font size; the document's default when the text sets none.
     qreal CurrentPointSize() const;
     void MergeCharFormat(const QTextCharFormat& aFormat);
-    // Sets (aOn) or clears a character property by the check state of aAction.
-    void ToggleCharFormat(const QString& aAction, void (*aSet)(QTextCharFormat& aFormat, bool aOn));
-    void SetAlignment(Qt::Alignment aAlignment);
-    void SetList(bool aOn, int aStyle);
-    void ChangeIndent(int aDelta);
-    void rvActionCutExecute();
-    void rvActionCopyExecute();
-    void rvActionPasteExecute();
-    void rvActionUndoExecute();
-    void rvActionRedoExecute();
-    void rvActionSelectAllExecute();
-    void rvActionFontBoldExecute();
-    void rvActionFontItalicExecute();
-    void rvActionFontUnderlineExecute();
-    void rvActionFontStrikeOutExecute();
-    void rvActionFontOverlineExecute();
-    void rvActionSuperscriptExecute();
-    void rvActionSubscriptExecute();
-    void rvActionShowSpecialCharactersExecute();
-    void rvActionAlignLeftExecute();
-    void rvActionAlignRightExecute();
-    void rvActionJustifyExecute();
-    void rvActionAlignCenterExecute();
-    void rvActionParaBulletsExecute();
-    void rvActionParaNumberingExecute();
-    void rvActionIndentIncExecute();
-    void rvActionIndentDecExecute();
-    void rvActionInsertPictureExecute();
-    void rvActionInsertHLineExecute();
     void rvActionInsertHyperlinkExecute();
     void rvActionInsertSymbolExecute();
     void rvActionFontsExecute();
-    void rvActionFontGrowExecute();
-    void rvActionFontShrinkExecute();
     void rvActionFontBackColorExecute();
     void rvActionFindExecute();
     void rvActionFindNextExecute();
@@ -162,6 +132,8 @@ private:
     TDataset* FDataSource = nullptr;
     QString FFieldName;
 
+    // The editing commands shared with the main window's notes preview.
+    TRichEditActions* FEditActions = nullptr;
     std::map<QString, QAction*> FActions;
     QPrinter FPrinter;
     QString FFindText;
