@@ -749,18 +749,30 @@ void TfrmContactView::FormDestroy()
 
 void TfrmContactView::ShutDownView()
 {
+    PostPendingEdits();
+}
+
+void TfrmContactView::PostPendingEdits()
+{
     if (!dmABSData)
         return;
-    TABSTable& contacts = dmABSData->tblContacts;
-    if (contacts.State() != dsEdit && contacts.State() != dsInsert)
-        return;
-    try
+    // A note typed into the preview stays in its row until the row is left;
+    // closing the tables would drop it. The details go first: posting the
+    // person moves the detail tables to its rows again.
+    for (TABSTable* table : {&dmABSData->tblNumbersByContact, &dmABSData->tblNetstuffByContact,
+                             &dmABSData->tblAddressesByContact, &dmABSData->tblNotesByContact,
+                             &dmABSData->tblContacts})
     {
-        contacts.Post();
-    }
-    catch (const std::exception&)
-    {
-        // The post-error handler has reported it; nothing else can be saved.
+        if (table->State() != dsEdit && table->State() != dsInsert)
+            continue;
+        try
+        {
+            table->Post();
+        }
+        catch (const std::exception&)
+        {
+            // The table's post-error handler has reported it.
+        }
     }
 }
 
@@ -931,6 +943,8 @@ void TfrmContactView::ApplySkinColors()
 
 void TfrmContactView::BeginUpdate()
 {
+    // What follows reloads or replaces the data: edits still open are kept.
+    PostPendingEdits();
     FUpdating = true;
     if (dmABSData)
         dmABSData->DisableAllControls();

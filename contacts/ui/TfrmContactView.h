@@ -273,6 +273,7 @@ private:
     void FormShow();
     void FormDestroy();
     void ShutDownView();
+    void PostPendingEdits();
     void ShowEmptyDatabaseNotice();
     void ProcessCommandLine();
     void LoadWindowLayout();

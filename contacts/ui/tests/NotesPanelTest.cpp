@@ -532,3 +532,15 @@ TEST_F(NotesPanelTest, PictureOffersBitmapsFirstAndIsStoredWithTheNote)
     EXPECT_EQ(image.value<QImage>().size(), QSize(5, 3));
 }
 } // namespace
+
+// Exit while the typed note is still in its row: it is stored, not dropped
+// with the closing tables.
+TEST_F(NotesPanelTest, ANoteTypedJustBeforeExitIsStored)
+{
+    TypeSelected("typed last");
+    ASSERT_EQ(dmABSData->tblNotesByContact.State(), dsEdit);
+    FStartup.reset();
+    QTextDocument stored;
+    ASSERT_TRUE(StoredNote(FFirst, stored));
+    EXPECT_EQ(stored.toPlainText(), "typed last");
+}
