@@ -4,6 +4,7 @@
 #include "TDetailNavigator.h"
 #include "TImageCombo.h"
 #include "TModalDialogSpy.h"
+#include "TProgramTest.h"
 #include "TTempHome.h"
 #include "TTestStatements.h"
 #include "TdmABSData.h"
@@ -182,36 +183,20 @@ TEST_F(CardViewTest, AClickBesideTheValuesFocusesTheCardAndKeepsTheLine)
 
 // ---- the cards in the main window --------------------------------------------------
 
-class AddressCardsTest : public ::testing::Test
+class AddressCardsTest : public TProgramTest
 {
 protected:
     void SetUp() override
     {
-        for (const char* file : {"QorOptions.dll", "JexSkins.dll"})
-            ASSERT_TRUE(QFile::copy(QorBuildBinDir() + "/" + file, ProgramDir() + file));
-        for (const char* file : {"QorOptionsView.exe", "secman.dll"})
-        {
-            QFile touched(ProgramDir() + file);
-            ASSERT_TRUE(touched.open(QIODevice::WriteOnly));
-        }
-        const QString source = QString(QOR_TEMPLATES_DIR) + "/qor_empty.ABS";
-        ASSERT_TRUE(QDir().mkpath(GetEmptyDatabaseDir()));
-        ASSERT_TRUE(QFile::copy(source, GetEmptyDatabaseDir() + "qor_empty.ABS"));
-        ASSERT_TRUE(QFile::copy(source, DatabaseFile()));
-        QFile::setPermissions(DatabaseFile(), QFile::ReadOwner | QFile::WriteOwner);
+        TProgramTest::SetUp();
+        if (HasFatalFailure())
+            return;
     }
-    void TearDown() override { FStartup.reset(); }
 
-    QString ProgramDir() const { return FProgramDir.path() + "/"; }
-    static QString DatabaseFile() { return GetDataDir() + "qor.ABS"; }
     static QVariant Sql(const QString& aSql, const QVariantMap& aParameters = {})
     {
-        TABSDatabase database;
-        database.SetFileName(DatabaseFile());
-        database.Open();
-        TTestStatements sql(database);
-        return aSql.startsWith("SELECT") ? sql.Value(aSql, aParameters)
-                                         : QVariant(sql.Exec(aSql, aParameters));
+        return aSql.startsWith("SELECT") ? FileValue(aSql, aParameters)
+                                         : QVariant(FileExec(aSql, aParameters));
     }
     // A contact "Ada" with the addresses given (street, country short code or empty).
     static int AddAda(const QList<QPair<QString, QString>>& aAddresses)
@@ -226,13 +211,12 @@ protected:
     }
     void Start()
     {
-        FStartup = std::make_unique<TContactsStartup>(ProgramDir());
-        ASSERT_TRUE(FStartup->Start());
-        QCoreApplication::processEvents();
+        StartProgram();
+        if (HasFatalFailure())
+            return;
         Window().dxTabContAdrNotes->setCurrentIndex(0);
         QCoreApplication::processEvents();
     }
-    TfrmContactView& Window() { return *frmContactView; }
     TAddressCardView& Cards() { return *Window().cxGridAddressesDBCardView1; }
     QString AddressesTab() { return Window().dxTabContAdrNotes->tabText(0); }
     // Double-clicks the value of a card's line, which opens its editor.
@@ -243,11 +227,6 @@ protected:
         QTest::mouseDClick(Cards().viewport(), Qt::LeftButton, {}, rect.center());
         return Cards().viewport()->findChild<TEditor*>();
     }
-
-    TTempHome FHome;
-    QTemporaryDir FProgramDir;
-    TModalDialogSpy FSpy;
-    std::unique_ptr<TContactsStartup> FStartup;
 };
 
 TEST_F(AddressCardsTest, AStreetAndACityChosenInACardAreWrittenToTheDatabase)

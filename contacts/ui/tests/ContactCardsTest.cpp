@@ -4,6 +4,7 @@
 #include "TContactsStartup.h"
 #include "TDBTextEdit.h"
 #include "TModalDialogSpy.h"
+#include "TProgramTest.h"
 #include "TRegistry.h"
 #include "TTagCloud.h"
 #include "TTagPanel.h"
@@ -45,28 +46,15 @@ struct TPerson
 };
 
 // The program's start-up on a database holding the people given.
-class ContactCardsTest : public ::testing::Test
+class ContactCardsTest : public TProgramTest
 {
 protected:
     void SetUp() override
     {
-        for (const char* file : {"QorOptions.dll", "JexSkins.dll"})
-            ASSERT_TRUE(QFile::copy(QorBuildBinDir() + "/" + file, ProgramDir() + file));
-        for (const char* file : {"QorOptionsView.exe", "secman.dll"})
-        {
-            QFile touched(ProgramDir() + file);
-            ASSERT_TRUE(touched.open(QIODevice::WriteOnly));
-        }
-        const QString source = QString(QOR_TEMPLATES_DIR) + "/qor_empty.ABS";
-        ASSERT_TRUE(QDir().mkpath(GetEmptyDatabaseDir()));
-        ASSERT_TRUE(QFile::copy(source, GetEmptyDatabaseDir() + "qor_empty.ABS"));
-        ASSERT_TRUE(QFile::copy(source, DatabaseFile()));
-        QFile::setPermissions(DatabaseFile(), QFile::ReadOwner | QFile::WriteOwner);
+        TProgramTest::SetUp();
+        if (HasFatalFailure())
+            return;
     }
-    void TearDown() override { FStartup.reset(); }
-
-    QString ProgramDir() const { return FProgramDir.path() + "/"; }
-    static QString DatabaseFile() { return GetDataDir() + "qor.ABS"; }
 
     static void AddPeople(const QList<TPerson>& aPeople)
     {
@@ -96,25 +84,11 @@ protected:
         }
         database.Close();
     }
-    static QVariant FileValue(const QString& aSql)
-    {
-        TABSDatabase database;
-        database.SetFileName(DatabaseFile());
-        database.Open();
-        return TTestStatements(database).Value(aSql);
-    }
     static int TagId(const QString& aName)
     {
         return FileValue("SELECT id FROM contact_categories WHERE name = '" + aName + "'").toInt();
     }
 
-    void Start()
-    {
-        FStartup = std::make_unique<TContactsStartup>(ProgramDir());
-        ASSERT_TRUE(FStartup->Start());
-        QCoreApplication::processEvents();
-    }
-    TfrmContactView& Window() { return *frmContactView; }
     QStringList ShownNames()
     {
         QStringList names;
@@ -123,11 +97,6 @@ protected:
                          .toString();
         return names;
     }
-
-    TTempHome FHome;
-    QTemporaryDir FProgramDir;
-    TModalDialogSpy FSpy;
-    std::unique_ptr<TContactsStartup> FStartup;
 };
 
 // Cards come in the order of the name index (code points: "Zed" before "Émile").
@@ -166,7 +135,7 @@ TEST_P(FilterTest, TypingAndTagFiltersLeaveTheirCardsAndCaptions)
                                        "(SELECT id FROM contact_categories WHERE name = 'Lonely')");
         TTestStatements(database).Exec("DELETE FROM contacts WHERE name = 'Nobody'");
     }
-    Start();
+    StartProgram();
     const TFilterCase& c = GetParam();
     if (!c.Tag.isEmpty())
         Window().SetTagFilter(TagId(c.Tag), c.Tag);
@@ -209,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ContactCardsTest, ShowContactFindsFilteredOutPeopleAndReportsMissingOnes)
 {
     AddPeople(People);
-    Start();
+    StartProgram();
     const int zed = FileValue("SELECT id FROM contacts WHERE name = 'Zed'").toInt();
     Window().beContacts->setText("ada");
     ASSERT_EQ(Window().ViewContactsCount(), 1);
@@ -237,7 +206,7 @@ TEST_F(ContactCardsTest, ShowContactFindsFilteredOutPeopleAndReportsMissingOnes)
 TEST_F(ContactCardsTest, NewContactClearsTheFiltersAndBecomesCurrent)
 {
     AddPeople(People);
-    Start();
+    StartProgram();
     Window().beContacts->setText("xyzzy");
     ASSERT_EQ(Window().ViewContactsCount(), 0);
     Window().actContactNew.trigger();
@@ -254,7 +223,7 @@ TEST_F(ContactCardsTest, NewContactClearsTheFiltersAndBecomesCurrent)
 TEST_F(ContactCardsTest, DeleteAnsweredWithCancelKeepsEverything)
 {
     AddPeople(People);
-    Start();
+    StartProgram();
     FSpy.AnswerWithButton("Cancel");
     Window().actContactDelete.trigger();
     EXPECT_EQ(Window().DataContactsCount(), 5);
@@ -265,7 +234,7 @@ TEST_F(ContactCardsTest, DeletingTheLastShownCardRemovesItsDetailsAndClearsTheFi
 {
     AddPeople(People);
     const int ada = FileValue("SELECT id FROM contacts WHERE name = 'Ada'").toInt();
-    Start();
+    StartProgram();
     Window().beContacts->setText("lovelace");
     ASSERT_EQ(Window().CurrentContactID(), ada);
     FSpy.AnswerWithButton("OK");
@@ -281,7 +250,7 @@ TEST_F(ContactCardsTest, DeletingTheLastShownCardRemovesItsDetailsAndClearsTheFi
 TEST_F(ContactCardsTest, AnEditedNameSurvivesARestart)
 {
     AddPeople(People);
-    Start();
+    StartProgram();
     TContactPanel& panel = *Window().dxDockPanelContact;
     panel.cxDBTxtLastName->setFocus();
     panel.cxDBTxtLastName->selectAll();
@@ -295,7 +264,7 @@ TEST_F(ContactCardsTest, AnEditedNameSurvivesARestart)
 TEST_F(ContactCardsTest, APictureThatDoesNotDecodeIsRefusedAndALargeOneIsScaled)
 {
     AddPeople(People);
-    Start();
+    StartProgram();
     TContactPanel& panel = *Window().dxDockPanelContact;
     const int id = Window().CurrentContactID();
     const QString notAPicture = FProgramDir.path() + "/notes.png";
@@ -369,7 +338,7 @@ TEST_F(ContactCardsTest, TheChartListsEveryTagAndAClickFiltersTheCards)
 {
     AddPeople(People);
     AddPeople({{"Nobody", "", "", "Lonely"}});
-    Start();
+    StartProgram();
     QStringList words;
     for (const TTagCloud::TWord& word : Window().dbChTags->Words())
         words << QString("%1:%2").arg(word.Name).arg(word.Count);
@@ -394,7 +363,7 @@ TEST_F(ContactCardsTest, TheChartListsEveryTagAndAClickFiltersTheCards)
 TEST_F(ContactCardsTest, TagButtonsFollowTheCurrentContact)
 {
     AddPeople(People);
-    Start();
+    StartProgram();
     // Ada carries one tag; Bob one; Zed none.
     EXPECT_EQ(CountTagButtons(Window().pnlTags), 1);
     EXPECT_FALSE(Window().cxBtnAddTags->isVisible());
@@ -415,7 +384,7 @@ TEST_F(ContactCardsTest, ATagWhoseIdIsACommandCodeIsToggledAlone)
         TTestStatements sql(database);
         sql.Exec("INSERT INTO contact_categories (id, name) VALUES (666, 'Devilish')");
     }
-    Start();
+    StartProgram();
     const int ada = Window().CurrentContactID();
     ASSERT_EQ(FileValue("SELECT COUNT(*) FROM contact_categories_combo WHERE contact_id = " +
                         QString::number(ada))
@@ -499,7 +468,7 @@ TEST_F(ContactCardsTest, TheMapGroupFollowsTheAddressAndStoresFoundCoordinatesAt
                  "VALUES ('Hauptstrasse', '5', :city, :c, 1)",
                  {{"c", ada}, {"city", berlin}});
     }
-    Start();
+    StartProgram();
     ASSERT_EQ(Window().CurrentContactID(), ada);
     Window().OnInternetConnected = [](QString&) { return true; };
     Window().cxGridAddressesDBCardView1->setCurrentIndex(
@@ -568,7 +537,7 @@ TEST_F(ContactCardsTest, NumbersAndNetItemsShowUnderTheirTypesAndEditsSurviveARe
                  "VALUES (:c, 'ada@old.example', :t, (SELECT min(id) FROM netstuff_types))",
                  {{"c", ada}, {"t", type}});
     }
-    Start();
+    StartProgram();
 
     QTreeView& numbers = *Window().cxGridNumbersDBTableView1;
     QAbstractItemModel& numberRows = *numbers.model();

@@ -5,6 +5,7 @@
 #include "TGridColumn.h"
 #include "TModalDialogSpy.h"
 #include "TNoteNameDelegate.h"
+#include "TProgramTest.h"
 #include "TRichEditActions.h"
 #include "TTempHome.h"
 #include "TTestStatements.h"
@@ -46,23 +47,14 @@ namespace
 {
 // The program started on a database with one person and two notes, the
 // notes tab shown and the note "First" current.
-class NotesPanelTest : public ::testing::Test
+class NotesPanelTest : public TProgramTest
 {
 protected:
     void SetUp() override
     {
-        for (const char* file : {"QorOptions.dll", "JexSkins.dll"})
-            ASSERT_TRUE(QFile::copy(QorBuildBinDir() + "/" + file, ProgramDir() + file));
-        for (const char* file : {"QorOptionsView.exe", "secman.dll"})
-        {
-            QFile touched(ProgramDir() + file);
-            ASSERT_TRUE(touched.open(QIODevice::WriteOnly));
-        }
-        const QString source = QString(QOR_TEMPLATES_DIR) + "/qor_empty.ABS";
-        ASSERT_TRUE(QDir().mkpath(GetEmptyDatabaseDir()));
-        ASSERT_TRUE(QFile::copy(source, GetEmptyDatabaseDir() + "qor_empty.ABS"));
-        ASSERT_TRUE(QFile::copy(source, DatabaseFile()));
-        QFile::setPermissions(DatabaseFile(), QFile::ReadOwner | QFile::WriteOwner);
+        TProgramTest::SetUp();
+        if (HasFatalFailure())
+            return;
         {
             TABSDatabase database;
             database.SetFileName(DatabaseFile());
@@ -76,9 +68,9 @@ protected:
                                {{"p", person}});
             database.Close();
         }
-        FStartup = std::make_unique<TContactsStartup>(ProgramDir());
-        ASSERT_TRUE(FStartup->Start());
-        QCoreApplication::processEvents();
+        StartProgram();
+        if (HasFatalFailure())
+            return;
         Window().dxTabContAdrNotes->setCurrentWidget(Window().dxDockPanelNotes);
         Window().activateWindow();
         QApplication::setActiveWindow(&Window());
@@ -86,17 +78,7 @@ protected:
         SelectNote(FFirst);
         QCoreApplication::processEvents();
     }
-    void TearDown() override { FStartup.reset(); }
 
-    QString ProgramDir() const { return FProgramDir.path() + "/"; }
-    static QString DatabaseFile() { return GetDataDir() + "qor.ABS"; }
-    static QVariant FileValue(const QString& aSql)
-    {
-        TABSDatabase database;
-        database.SetFileName(DatabaseFile());
-        database.Open();
-        return TTestStatements(database).Value(aSql);
-    }
     // The stored note of a row as a document; false when there is none.
     static bool StoredNote(qint64 aId, QTextDocument& aDocument)
     {
@@ -110,7 +92,6 @@ protected:
             QStringLiteral("SELECT timestamp FROM contact_notes WHERE id = %1").arg(aId));
     }
 
-    TfrmContactView& Window() { return *frmContactView; }
     QTableView* Grid() { return Window().tvNotes; }
     QAbstractItemModel* Model() { return Grid()->model(); }
     TDBRichViewEdit* Preview() { return Window().DBRichViewEditNotesByContact; }
@@ -155,10 +136,6 @@ protected:
         return cursor.charFormat();
     }
 
-    TTempHome FHome;
-    QTemporaryDir FProgramDir;
-    TModalDialogSpy FSpy;
-    std::unique_ptr<TContactsStartup> FStartup;
     qint64 FFirst = 0;
     qint64 FSecond = 0;
 };
