@@ -1,5 +1,6 @@
 #include "TSearchCache.h"
 
+#include "EDatabaseError.h"
 #include "TABSDatabase.h"
 #include "TABSQuery.h"
 #include "TABSStatement.h"
@@ -16,8 +17,16 @@ namespace
 const char* const OldWorkTables[] = {"NewTable",  "NewTable11", "NewTable12",
                                      "NewTable1", "NewTable2",  "NewTable3"};
 
+const char CacheTable[] = "fulltextsearch";
+// The new rows go into a table of their own, which then takes the cache
+// table's place. Its pages are pages that were free when the build began (or
+// new ones at the end of the file), which the rollback journal need not save:
+// emptying the cache table and filling it again would copy every old page
+// into the journal first. The old table's pages are free for the next build.
+const char BuildTable[] = "fulltextsearch_build";
+
 const char InsertSQL[] =
-    "INSERT INTO fulltextsearch (name, number, fullnumber, country_code, area_code, "
+    "INSERT INTO \"%1\" (name, number, fullnumber, country_code, area_code, "
     "item_type_picture, phone_type_picture, contact_id, company_id, number_id, item_type_id, "
     "phone_type_id) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)";
 
@@ -40,12 +49,13 @@ void BindID(TABSStatement& aStatement, int aIndex, int aID)
         aStatement.BindInt(aIndex, aID);
 }
 
-// Writes the rows in their order; gives their ids.
-std::vector<qint64> InsertRows(TABSDatabase& aDatabase, const std::vector<TSearchRow>& aRows)
+// Writes the rows in their order into aTable; gives their ids.
+std::vector<qint64> InsertRows(TABSDatabase& aDatabase, const char* aTable,
+                               const std::vector<TSearchRow>& aRows)
 {
     std::vector<qint64> ids;
     ids.reserve(aRows.size());
-    TABSStatement insert(aDatabase, QString::fromLatin1(InsertSQL));
+    TABSStatement insert(aDatabase, QString::fromLatin1(InsertSQL).arg(QLatin1String(aTable)));
     for (const TSearchRow& row : aRows)
     {
         insert.BindText(1, row.Name);
@@ -67,39 +77,114 @@ std::vector<qint64> InsertRows(TABSDatabase& aDatabase, const std::vector<TSearc
     return ids;
 }
 
-// While the cache is rebuilt the connection keeps more pages in memory: with
-// the engine's small default it writes pages out (and syncs the journal)
-// hundreds of times during one build. The old size returns afterwards, which
-// also gives the memory back.
-class TLargerPageCache
+void Execute(TABSDatabase& aDatabase, const QString& aSQL)
+{
+    TABSStatement statement(aDatabase, aSQL);
+    statement.Step();
+}
+
+// What the cache table is besides its rows: the statements that made it and
+// its indexes and triggers.
+struct TCacheTableSwap
+{
+    QString Definition;
+    QStringList Dependents;
+};
+
+// Makes the empty build table, with the cache table's columns and its next
+// id, after dropping what an interrupted build of older versions left.
+TCacheTableSwap PrepareSwap(TABSDatabase& aDatabase)
+{
+    for (const char* table : OldWorkTables)
+        Execute(aDatabase, QStringLiteral("DROP TABLE IF EXISTS \"%1\"").arg(QLatin1String(table)));
+    Execute(aDatabase,
+            QStringLiteral("DROP TABLE IF EXISTS \"%1\"").arg(QLatin1String(BuildTable)));
+
+    TCacheTableSwap swap;
+    const QString cacheTable = QString::fromLatin1(CacheTable);
+    {
+        TABSStatement schema(aDatabase, "SELECT type, sql FROM sqlite_master WHERE tbl_name = ?1 "
+                                        "AND sql IS NOT NULL ORDER BY rowid");
+        schema.BindText(1, cacheTable);
+        while (schema.Step())
+        {
+            if (schema.Text(0) == QLatin1String("table"))
+                swap.Definition = schema.Text(1);
+            else
+                swap.Dependents << schema.Text(1);
+        }
+    }
+    // The definition names the table first (quoted or not).
+    const qsizetype name = swap.Definition.indexOf(cacheTable, 0, Qt::CaseInsensitive);
+    if (name < 0)
+        throw EDatabaseError(QStringLiteral("no such table: %1").arg(cacheTable));
+    QString definition = swap.Definition;
+    definition.replace(name, cacheTable.size(), QLatin1String(BuildTable));
+    Execute(aDatabase, definition);
+
+    // The engine numbers the new rows on from the old ones, as it would in the
+    // cache table itself: new rows never take ids that rows found before had.
+    TABSStatement sequence(aDatabase, "SELECT 1 FROM sqlite_master WHERE name = 'sqlite_sequence'");
+    if (sequence.Step())
+    {
+        TABSStatement carry(aDatabase, "INSERT INTO sqlite_sequence (name, seq) SELECT ?1, seq "
+                                       "FROM sqlite_sequence WHERE name = ?2");
+        carry.BindText(1, QString::fromLatin1(BuildTable));
+        carry.BindText(2, cacheTable);
+        carry.Step();
+    }
+    return swap;
+}
+
+// Puts the filled build table in the cache table's place, with the cache
+// table's indexes and triggers.
+void FinishSwap(TABSDatabase& aDatabase, const TCacheTableSwap& aSwap)
+{
+    Execute(aDatabase, QStringLiteral("DROP TABLE \"%1\"").arg(QLatin1String(CacheTable)));
+    Execute(aDatabase, QStringLiteral("ALTER TABLE \"%1\" RENAME TO \"%2\"")
+                           .arg(QLatin1String(BuildTable), QLatin1String(CacheTable)));
+    for (const QString& dependent : aSwap.Dependents)
+        Execute(aDatabase, dependent);
+}
+
+// A setting of the connection for the time of a build; the old value
+// returns afterwards.
+class TBuildSetting
 {
 public:
-    explicit TLargerPageCache(TABSDatabase& aDatabase) : FQuery(&aDatabase)
+    TBuildSetting(TABSDatabase& aDatabase, const char* aPragma, const char* aValue)
+        : FQuery(&aDatabase), FPragma(QLatin1String(aPragma))
     {
-        FQuery.SetSQL("PRAGMA cache_size");
+        FQuery.SetSQL("PRAGMA " + FPragma);
         FQuery.Open();
-        FOldSize = FQuery.Fields(0).AsLargeInt();
-        FQuery.SetSQL("PRAGMA cache_size = -131072"); // KiB
+        FOldValue = FQuery.Fields(0).AsLargeInt();
+        FQuery.SetSQL(QStringLiteral("PRAGMA %1 = %2").arg(FPragma, QLatin1String(aValue)));
         FQuery.ExecSQL();
     }
-    ~TLargerPageCache()
+    ~TBuildSetting()
     {
         try
         {
-            FQuery.SetSQL(QStringLiteral("PRAGMA cache_size = %1").arg(FOldSize));
+            // secure_delete reads 2 for "FAST", but would take 2 for on.
+            const QString old = FPragma == QLatin1String("secure_delete") && FOldValue == 2
+                                    ? QStringLiteral("FAST")
+                                    : QString::number(FOldValue);
+            FQuery.SetSQL(QStringLiteral("PRAGMA %1 = %2").arg(FPragma, old));
             FQuery.ExecSQL();
         }
         catch (...)
         {
-            // Never throw from a destructor; the size only costs memory.
+            // Never throw from a destructor; the settings here only cost
+            // memory or time.
         }
     }
-    TLargerPageCache(const TLargerPageCache&) = delete;
-    TLargerPageCache& operator=(const TLargerPageCache&) = delete;
+    TBuildSetting(const TBuildSetting&) = delete;
+    TBuildSetting& operator=(const TBuildSetting&) = delete;
 
 private:
     TABSQuery FQuery;
-    qint64 FOldSize = -2000;
+    QString FPragma;
+    qint64 FOldValue = 0;
 };
 } // namespace
 
@@ -112,17 +197,15 @@ void TSearchCache::Rebuild()
     // goes, so on an error no thread outlives what it works on.
     TSearchIndex index;
     {
-        TLargerPageCache largerCache(FDatabase);
+        // The engine may zero every page it frees ("secure delete"), and so
+        // save each one in the journal first: the whole old table, written
+        // twice more. Its pages hold a copy of what the live tables hold and
+        // are written over by the next build.
+        TBuildSetting noZeroing(FDatabase, "secure_delete", "FAST");
         TABSTransaction transaction(FDatabase);
         auto source = std::make_unique<const TSearchCacheSource>(FDatabase);
         auto composing = std::async(std::launch::async, [&source] { return source->Compose(); });
-        QStringList statements;
-        for (const char* table : OldWorkTables)
-            statements << QStringLiteral("DROP TABLE IF EXISTS \"%1\"").arg(QLatin1String(table));
-        statements << QStringLiteral("DELETE FROM fulltextsearch");
-        TABSQuery empty(&FDatabase);
-        empty.SetSQL(statements.join(";\n"));
-        empty.ExecSQL();
+        const TCacheTableSwap swap = PrepareSwap(FDatabase);
 
         std::vector<TSearchRow> rows = composing.get();
         auto indexing = std::async(std::launch::async,
@@ -132,7 +215,7 @@ void TSearchCache::Rebuild()
                                        for (const TSearchRow& row : rows)
                                            index.AddRow(row);
                                    });
-        const std::vector<qint64> ids = InsertRows(FDatabase, rows);
+        const std::vector<qint64> ids = InsertRows(FDatabase, BuildTable, rows);
         indexing.get();
         index.SetIDs(ids);
         // The rows and their sources go on that thread too: freeing a million
@@ -140,6 +223,7 @@ void TSearchCache::Rebuild()
         auto finishing = std::async(std::launch::async,
                                     [&index, spent = std::move(rows), read = std::move(source)]
                                     { index.Finish(); });
+        FinishSwap(FDatabase, swap);
         transaction.Commit();
         finishing.get();
     }

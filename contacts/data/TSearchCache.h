@@ -39,9 +39,11 @@ class TSearchCache
 public:
     explicit TSearchCache(TABSDatabase& aDatabase);
 
-    // Replaces the cache's rows in one transaction (work tables that an
-    // interrupted build of older versions left are dropped). Raises
-    // EDatabaseError; the old rows then stay, in the table and in memory.
+    // Replaces the cache's rows in one transaction: the new rows fill a table
+    // of their own, which then takes the old table's place with its indexes
+    // and triggers (work tables that an interrupted build left are dropped).
+    // Raises EDatabaseError; the old rows then stay, in the table and in
+    // memory.
     void Rebuild();
 
     // The rows (positions in the index) that aText finds, in the results order

@@ -10,7 +10,8 @@
 //   the same search as SQLite's own full-text index (FTS5 trigram) with the
 //   rows joined and ordered, and as the plain LIKE scan of the cache table.
 //
-//   build/bin/contacts_speed_bench [runs]
+//   build/bin/contacts_speed_bench [runs] [startup]
+// ("startup": the start-up alone, without the key strokes)
 // QOR_BENCH_BOOK names a file that keeps the generated address book between
 // runs (it is written once, then copied).
 
@@ -326,7 +327,7 @@ void PrepareFiles()
         QFile::copy(book, database);
 }
 
-int Parent(int aRuns)
+int Parent(int aRuns, bool aSearch)
 {
     TTempHome home;
     PrepareFiles();
@@ -340,7 +341,7 @@ int Parent(int aRuns)
         const TChildRun open = RunChild({"--open-child", database});
         if (!open.Failed)
             opens.push_back(open.Marks.at("open"));
-        const bool search = run == aRuns - 1;
+        const bool search = aSearch && run == aRuns - 1;
         const TChildRun started =
             RunChild({search ? QStringLiteral("--search-child") : QStringLiteral("--start-child")});
         if (started.Failed)
@@ -373,6 +374,8 @@ int Parent(int aRuns)
                 "the database: %.0f ms; ratio %.1f\n",
                 ready, open, open > 0 ? ready / open : 0);
 
+    if (keys.empty())
+        return 0;
     std::printf("\nSearch per key stroke, ms until the list has painted (target 10 ms), "
                 "beside SQLite's full-text index and the plain LIKE scan\n");
     std::printf("%-12s %8s %-32s %10s %10s %8s %10s %8s\n", "typed", "rows", "title", "key ms",
@@ -417,5 +420,5 @@ int main(int argc, char** argv)
         return StartupChild(argc, argv, mode == "--search-child");
     QCoreApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 5;
-    return Parent(runs);
+    return Parent(runs, !(argc > 2 && QString::fromLocal8Bit(argv[2]) == "startup"));
 }
