@@ -239,8 +239,10 @@ TEST_F(SearchCacheTest, BuildEqualsTheCompositionOfTheLiveTables)
 
 TEST_F(SearchCacheTest, RebuildReplacesEverythingAndLeavesNoWorkTables)
 {
-    // A table that an interrupted build of an older version left behind.
+    // Tables that interrupted builds left behind: of an older version, and
+    // of a build in the background whose program died.
     FDb.Exec("CREATE TABLE NewTable2 (x INTEGER)");
+    FDb.Exec("CREATE TABLE fulltextsearch_build_4242_1 (x INTEGER)");
     const int anna = AddContact("Anna", "Smith");
     AddNumber(anna, "123");
     const QVariant cacheSize = FDb.Value("PRAGMA cache_size");
@@ -254,7 +256,8 @@ TEST_F(SearchCacheTest, RebuildReplacesEverythingAndLeavesNoWorkTables)
     ASSERT_EQ(again.ItemCount, 1);
     EXPECT_NE(again.Rows[0].ID, firstID);
     EXPECT_EQ(FDb.Count("fulltextsearch"), 1);
-    EXPECT_EQ(FDb.Count("sqlite_master", "name LIKE 'NewTable%'"), 0);
+    EXPECT_EQ(FDb.Count("sqlite_master", "name LIKE 'NewTable%' OR name LIKE 'fulltextsearch_%'"),
+              0);
     EXPECT_EQ(FDb.Count("sqlite_temp_master"), 0);
 
     FDb.Exec("DELETE FROM contacts WHERE id = :id", {{"id", anna}});
@@ -468,6 +471,110 @@ INSTANTIATE_TEST_SUITE_P(Points, CrashedRebuildTest,
                                            TCrashCase{"Writing", TCrashPoint::Writing},
                                            TCrashCase{"Committing", TCrashPoint::Committing}),
                          [](const auto& aInfo) { return std::string(aInfo.param.Name); });
+
+// The ids of the rows that aText finds, as the plain scan of the table gives them.
+std::vector<qint64> PlainIDs(TContactsTestDatabase& aDb, const QString& aText)
+{
+    const TSearchStatement plain = TSearchCache::PlainSearchStatement(aText);
+    TABSQuery query(&aDb.Database());
+    query.SetSQL(plain.SQL);
+    query.SetParam("pattern", plain.Params.value("pattern"));
+    query.Open();
+    std::vector<qint64> ids;
+    for (int row = 0; row < query.RecordCount(); ++row)
+        ids.push_back(query.RowValue(row, 0).toLongLong());
+    return ids;
+}
+
+std::vector<qint64> FoundIDs(TSearchCache& aCache, const QString& aText)
+{
+    std::vector<qint64> ids;
+    for (const TSearchRow& row : aCache.Search(aText).Rows)
+        ids.push_back(row.ID);
+    return ids;
+}
+
+TEST_F(SearchCacheTest, BackgroundBuildGivesTheRowsOfTheSynchronousOne)
+{
+    TSampleContacts::TCounts counts;
+    counts.Contacts = 300;
+    counts.Numbers = 500;
+    TSampleContacts::Fill(FDb.FileName(), counts);
+    FCache.Rebuild();
+    const qint64 lastID = FDb.Value("SELECT max(id) FROM fulltextsearch").toLongLong();
+    AddPeople(50, "Later");
+
+    FCache.StartRebuild();
+    // A search right away waits for the rows in memory, not for the table.
+    EXPECT_EQ(FCache.Search("later").ItemCount, 50);
+    FCache.FinishRebuild();
+
+    const QStringList built = RowTexts(
+        FDb, "SELECT name, number, fullnumber, country_code, area_code, item_type_picture, "
+             "phone_type_picture, contact_id, company_id, number_id, item_type_id, phone_type_id "
+             "FROM fulltextsearch ORDER BY id");
+    EXPECT_EQ(built, RowTexts(FDb, QString::fromLatin1(ReferenceRowsSQL)));
+    EXPECT_GT(FDb.Value("SELECT min(id) FROM fulltextsearch").toLongLong(), lastID);
+    EXPECT_EQ(FDb.Count("sqlite_master", "name LIKE 'fulltextsearch_%'"), 0);
+    for (const char* text : {"a", "la", "later", "5", "xyz"})
+        EXPECT_EQ(FoundIDs(FCache, text), PlainIDs(FDb, text)) << text;
+}
+
+TEST_F(SearchCacheTest, EditsGoOnWhileABackgroundBuildWrites)
+{
+    TSampleContacts::TCounts counts;
+    counts.Contacts = 15000;
+    counts.Numbers = 30000;
+    TSampleContacts::Fill(FDb.FileName(), counts);
+    FCache.Rebuild();
+    const int rows = FDb.Count("fulltextsearch");
+
+    FCache.StartRebuild();
+    // Edits of the program's own connection, each its own transaction, while
+    // the build writes in several: none fails.
+    int added = 0;
+    while (!FCache.RowsReady() || added < 20)
+    {
+        AddNumber(AddContact(QStringLiteral("Edit %1").arg(added), "During"), "1");
+        ++added;
+    }
+    EXPECT_NO_THROW(FCache.FinishRebuild());
+    EXPECT_EQ(FDb.Value("PRAGMA integrity_check").toString(), "ok");
+    EXPECT_EQ(FDb.Count("contacts", "lastname = 'During'"), added);
+    // The build holds the rows as they were when it began (the edits mark the
+    // cache stale), or some of the edits: never fewer rows, never half a table.
+    EXPECT_GE(FDb.Count("fulltextsearch"), rows);
+    EXPECT_LE(FDb.Count("fulltextsearch"), rows + added);
+    EXPECT_EQ(FDb.Count("sqlite_master", "name LIKE 'fulltextsearch_%'"), 0);
+    EXPECT_EQ(FoundIDs(FCache, "an"), PlainIDs(FDb, "an"));
+}
+
+TEST_F(SearchCacheTest, RebuildAndTheEndOfTheCacheStopABackgroundBuild)
+{
+    TSampleContacts::TCounts counts;
+    counts.Contacts = 15000;
+    counts.Numbers = 30000;
+    TSampleContacts::Fill(FDb.FileName(), counts);
+    FCache.Rebuild();
+    const QStringList before = RowTexts(FDb, "SELECT * FROM fulltextsearch ORDER BY id");
+    {
+        TSearchCache other(FDb.Database());
+        other.StartRebuild();
+        ASSERT_TRUE(other.Search("a").ItemCount > 0);
+    }
+    // Stopped half-way or done: the cache table is whole either way.
+    EXPECT_EQ(FDb.Value("PRAGMA integrity_check").toString(), "ok");
+    const int afterStop = FDb.Count("fulltextsearch");
+    EXPECT_EQ(afterStop, before.size());
+
+    AddPeople(10, "Last");
+    FCache.StartRebuild();
+    FCache.Rebuild();
+    EXPECT_EQ(FCache.Search("last").ItemCount, 10);
+    EXPECT_EQ(FDb.Count("fulltextsearch", "name LIKE 'Last,%'"), 10);
+    EXPECT_EQ(FDb.Count("sqlite_master", "name LIKE 'fulltextsearch_%'"), 0);
+    EXPECT_EQ(FoundIDs(FCache, "la"), PlainIDs(FDb, "la"));
+}
 
 TEST_F(SearchCacheTest, OrderAndCounts)
 {

@@ -5,13 +5,15 @@
 //   main window's opening of the database: while the table has no main
 //   window, the bench runs that sequence itself, as the window will), next
 //   to a process that only opens the database;
-// - search: key strokes into the search bar, each timed until the results
-//   list has painted its rows with its counts and title; beside each text,
+// - search: key strokes into the search bar (once the search cache, built in
+//   the background, is ready; the main window hidden), each timed until the
+//   results list has painted its rows with its counts and title; beside each text,
 //   the same search as SQLite's own full-text index (FTS5 trigram) with the
 //   rows joined and ordered, and as the plain LIKE scan of the cache table.
 //
-//   build/bin/contacts_speed_bench [runs] [startup]
-// ("startup": the start-up alone, without the key strokes)
+//   build/bin/contacts_speed_bench [runs] [startup|keys]
+// ("startup": the start-up alone, without the key strokes; "keys": without
+// SQLite's anchors)
 // QOR_BENCH_BOOK names a file that keeps the generated address book between
 // runs (it is written once, then copied).
 
@@ -24,6 +26,7 @@
 #include "TSearchCache.h"
 #include "TTempHome.h"
 #include "TdmABSData.h"
+#include "TfrmContactView.h"
 #include "TfrmSearch.h"
 #include "TfrmSearchResults.h"
 #include "uQorOptionsUtil.h"
@@ -96,6 +99,12 @@ void TypeEveryText()
     TfrmSearch* bar = frmSearch;
     if (!bar)
         return;
+    // The bar finds people while the rest of the program is hidden. A main
+    // window that shows prepares its cards step by step while the program is
+    // idle, and every key stroke then waits for one such step:
+    // QOR_BENCH_MAIN_SHOWN keeps it showing.
+    if (!qEnvironmentVariableIsSet("QOR_BENCH_MAIN_SHOWN") && frmContactView)
+        frmContactView->hide();
     bar->show();
     bar->ActivateSearch();
     TfrmSearchResults* results = bar->SearchResults();
@@ -160,6 +169,18 @@ int StartupChild(int argc, char** argv, bool aSearch)
     QCoreApplication::processEvents();
     std::printf("mark\tready\t%.1f\n", SinceSpawn());
     std::fflush(stdout);
+    // The search cache builds in the background: when its rows are in
+    // memory (a search before then waits for them) and when its table is
+    // written. The key strokes start after that.
+    if (TSearchCache* cache = dmABSData ? dmABSData->qrySearch.SearchCache() : nullptr)
+    {
+        while (!cache->RowsReady())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        std::printf("mark\tsearch rows in memory\t%.1f\n", SinceSpawn());
+        cache->FinishRebuild();
+        std::printf("mark\tsearch table written\t%.1f\n", SinceSpawn());
+        QCoreApplication::processEvents();
+    }
     if (aSearch)
         TypeEveryText();
     std::fflush(stdout);
@@ -217,8 +238,11 @@ TChildRun RunChild(const QStringList& aArguments)
 class TAnchors
 {
 public:
+    // None without a file.
     explicit TAnchors(const QString& aFile)
     {
+        if (aFile.isEmpty())
+            return;
         sqlite3_open_v2(aFile.toUtf8().constData(), &FHandle, SQLITE_OPEN_READONLY, nullptr);
         Exec("PRAGMA cache_size = -65536");
         // The full-text index holds the searched columns with the cache's ids.
@@ -327,7 +351,7 @@ void PrepareFiles()
         QFile::copy(book, database);
 }
 
-int Parent(int aRuns, bool aSearch)
+int Parent(int aRuns, bool aSearch, bool aAnchors)
 {
     TTempHome home;
     PrepareFiles();
@@ -356,8 +380,16 @@ int Parent(int aRuns, bool aSearch)
     }
 
     std::printf("\nStart-up, ms from process start (median of %d runs)\n", aRuns);
-    const char* const order[] = {"application", "start-up table",  "OpenDatabase", "OpenTables",
-                                 "InitData",    "OpenSearchTable", "ready"};
+    const char* const order[] = {"application",
+                                 "before OpenDatabase",
+                                 "OpenDatabase",
+                                 "OpenTables",
+                                 "InitData",
+                                 "OpenSearchTable",
+                                 "start-up table",
+                                 "ready",
+                                 "search rows in memory",
+                                 "search table written"};
     double previous = 0;
     for (const char* name : order)
     {
@@ -365,7 +397,7 @@ int Parent(int aRuns, bool aSearch)
         if (found == marks.end())
             continue;
         const double at = Median(found->second);
-        std::printf("  %-16s %8.1f  (+%.1f)\n", name, at, at - previous);
+        std::printf("  %-22s %8.1f  (+%.1f)\n", name, at, at - previous);
         previous = at;
     }
     const double ready = Median(marks["ready"]);
@@ -380,7 +412,7 @@ int Parent(int aRuns, bool aSearch)
                 "beside SQLite's full-text index and the plain LIKE scan\n");
     std::printf("%-12s %8s %-32s %10s %10s %8s %10s %8s\n", "typed", "rows", "title", "key ms",
                 "fts5 ms", "ratio", "like ms", "ratio");
-    TAnchors anchors(database);
+    TAnchors anchors(aAnchors ? database : QString());
     std::vector<double> ours;
     std::vector<double> fullText;
     std::vector<double> plain;
@@ -390,8 +422,8 @@ int Parent(int aRuns, bool aSearch)
         const double ms = key[3].toDouble();
         int ftsRows = 0;
         int plainRows = 0;
-        const double fts = anchors.FullText(text, ftsRows);
-        const double like = anchors.Plain(text, plainRows);
+        const double fts = aAnchors ? anchors.FullText(text, ftsRows) : 0;
+        const double like = aAnchors ? anchors.Plain(text, plainRows) : 0;
         ours.push_back(ms);
         fullText.push_back(fts);
         plain.push_back(like);
@@ -420,5 +452,6 @@ int main(int argc, char** argv)
         return StartupChild(argc, argv, mode == "--search-child");
     QCoreApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 5;
-    return Parent(runs, !(argc > 2 && QString::fromLocal8Bit(argv[2]) == "startup"));
+    const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    return Parent(runs, only != "startup", only != "keys");
 }
