@@ -380,24 +380,15 @@ int Parent(int aRuns, bool aSearch, bool aAnchors)
     }
 
     std::printf("\nStart-up, ms from process start (median of %d runs)\n", aRuns);
-    const char* const order[] = {"application",
-                                 "before OpenDatabase",
-                                 "OpenDatabase",
-                                 "OpenTables",
-                                 "InitData",
-                                 "OpenSearchTable",
-                                 "start-up table",
-                                 "ready",
-                                 "search rows in memory",
-                                 "search table written"};
+    // The marks in the order they came.
+    std::vector<std::pair<double, QString>> order;
+    for (const auto& [name, times] : marks)
+        order.emplace_back(Median(times), name);
+    std::sort(order.begin(), order.end());
     double previous = 0;
-    for (const char* name : order)
+    for (const auto& [at, name] : order)
     {
-        const auto found = marks.find(QString::fromLatin1(name));
-        if (found == marks.end())
-            continue;
-        const double at = Median(found->second);
-        std::printf("  %-22s %8.1f  (+%.1f)\n", name, at, at - previous);
+        std::printf("  %-22s %8.1f  (+%.1f)\n", name.toUtf8().constData(), at, at - previous);
         previous = at;
     }
     const double ready = Median(marks["ready"]);
