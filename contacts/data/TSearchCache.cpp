@@ -1,13 +1,19 @@
 #include "TSearchCache.h"
 
+#include "EDatabaseError.h"
 #include "TABSDatabase.h"
 #include "TABSQuery.h"
 #include "TABSStatement.h"
 #include "TABSTransaction.h"
 #include "TSearchCacheSource.h"
 
+#include <QCoreApplication>
+#include <QObject>
 #include <QStringList>
+#include <atomic>
+#include <chrono>
 #include <future>
+#include <sqlite3.h>
 
 namespace
 {
@@ -16,10 +22,18 @@ namespace
 const char* const OldWorkTables[] = {"NewTable",  "NewTable11", "NewTable12",
                                      "NewTable1", "NewTable2",  "NewTable3"};
 
+const char CacheTable[] = "fulltextsearch";
+// The new rows go into a table of their own, which then takes the cache
+// table's place. Its pages are pages that were free when the build began (or
+// new ones at the end of the file), which the rollback journal need not save:
+// emptying the cache table and filling it again would copy every old page
+// into the journal first. The old table's pages are free for the next build.
+const char BuildTable[] = "fulltextsearch_build";
+
 const char InsertSQL[] =
-    "INSERT INTO fulltextsearch (name, number, fullnumber, country_code, area_code, "
+    "INSERT INTO \"%1\" (name, number, fullnumber, country_code, area_code, "
     "item_type_picture, phone_type_picture, contact_id, company_id, number_id, item_type_id, "
-    "phone_type_id) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)";
+    "phone_type_id, id) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)";
 
 // The condition of a search, for the pattern "%text%", as a plain scan.
 const char PlainSQL[] = "SELECT * FROM fulltextsearch\n"
@@ -40,14 +54,17 @@ void BindID(TABSStatement& aStatement, int aIndex, int aID)
         aStatement.BindInt(aIndex, aID);
 }
 
-// Writes the rows in their order; gives their ids.
-std::vector<qint64> InsertRows(TABSDatabase& aDatabase, const std::vector<TSearchRow>& aRows)
+// Writes the rows [aFirst, aEnd) in their order into aTable; gives their ids.
+// A row with an id keeps it, the engine numbers one without (-1).
+std::vector<qint64> InsertRows(TABSDatabase& aDatabase, const QString& aTable,
+                               const std::vector<TSearchRow>& aRows, size_t aFirst, size_t aEnd)
 {
     std::vector<qint64> ids;
-    ids.reserve(aRows.size());
-    TABSStatement insert(aDatabase, QString::fromLatin1(InsertSQL));
-    for (const TSearchRow& row : aRows)
+    ids.reserve(aEnd - aFirst);
+    TABSStatement insert(aDatabase, QString::fromLatin1(InsertSQL).arg(aTable));
+    for (size_t i = aFirst; i < aEnd; ++i)
     {
+        const TSearchRow& row = aRows[i];
         insert.BindText(1, row.Name);
         insert.BindText(2, row.Number);
         insert.BindText(3, row.FullNumber);
@@ -60,6 +77,10 @@ std::vector<qint64> InsertRows(TABSDatabase& aDatabase, const std::vector<TSearc
         BindID(insert, 10, row.NumberID);
         BindID(insert, 11, row.ItemTypeID);
         BindID(insert, 12, row.PhoneTypeID);
+        if (row.ID < 0)
+            insert.BindNull(13);
+        else
+            insert.BindInt(13, row.ID);
         insert.Step();
         insert.Reset();
         ids.push_back(insert.LastInsertID());
@@ -67,62 +88,425 @@ std::vector<qint64> InsertRows(TABSDatabase& aDatabase, const std::vector<TSearc
     return ids;
 }
 
-// While the cache is rebuilt the connection keeps more pages in memory: with
-// the engine's small default it writes pages out (and syncs the journal)
-// hundreds of times during one build. The old size returns afterwards, which
-// also gives the memory back.
-class TLargerPageCache
+void Execute(TABSDatabase& aDatabase, const QString& aSQL)
+{
+    TABSStatement statement(aDatabase, aSQL);
+    statement.Step();
+}
+
+// What the cache table is besides its rows: the statements that made it and
+// its indexes and triggers.
+struct TCacheTableSwap
+{
+    QString BuildTable;
+    QString Definition;
+    QStringList Dependents;
+};
+
+// Makes the empty build table aBuildTable, with the cache table's columns and
+// its next id, after dropping what interrupted builds left (their build
+// tables, the work tables of older versions).
+TCacheTableSwap PrepareSwap(TABSDatabase& aDatabase, const QString& aBuildTable)
+{
+    QStringList leftOver;
+    for (const char* table : OldWorkTables)
+        leftOver << QString::fromLatin1(table);
+    {
+        TABSStatement builds(aDatabase, "SELECT name FROM sqlite_master WHERE type = 'table' AND "
+                                        "substr(name, 1, length(?1)) = ?1");
+        builds.BindText(1, QString::fromLatin1(BuildTable));
+        while (builds.Step())
+            leftOver << builds.Text(0);
+    }
+    for (const QString& table : leftOver)
+        Execute(aDatabase, QStringLiteral("DROP TABLE IF EXISTS \"%1\"").arg(table));
+
+    TCacheTableSwap swap;
+    swap.BuildTable = aBuildTable;
+    const QString cacheTable = QString::fromLatin1(CacheTable);
+    {
+        TABSStatement schema(aDatabase, "SELECT type, sql FROM sqlite_master WHERE tbl_name = ?1 "
+                                        "AND sql IS NOT NULL ORDER BY rowid");
+        schema.BindText(1, cacheTable);
+        while (schema.Step())
+        {
+            if (schema.Text(0) == QLatin1String("table"))
+                swap.Definition = schema.Text(1);
+            else
+                swap.Dependents << schema.Text(1);
+        }
+    }
+    // The definition names the table first (quoted or not).
+    const qsizetype name = swap.Definition.indexOf(cacheTable, 0, Qt::CaseInsensitive);
+    if (name < 0)
+        throw EDatabaseError(QStringLiteral("no such table: %1").arg(cacheTable));
+    QString definition = swap.Definition;
+    definition.replace(name, cacheTable.size(), aBuildTable);
+    Execute(aDatabase, definition);
+
+    // The engine numbers the new rows on from the old ones, as it would in the
+    // cache table itself: new rows never take ids that rows found before had.
+    TABSStatement sequence(aDatabase, "SELECT 1 FROM sqlite_master WHERE name = 'sqlite_sequence'");
+    if (sequence.Step())
+    {
+        TABSStatement carry(aDatabase, "INSERT INTO sqlite_sequence (name, seq) SELECT ?1, seq "
+                                       "FROM sqlite_sequence WHERE name = ?2");
+        carry.BindText(1, aBuildTable);
+        carry.BindText(2, cacheTable);
+        carry.Step();
+    }
+    return swap;
+}
+
+// Puts the filled build table in the cache table's place, with the cache
+// table's indexes and triggers.
+void FinishSwap(TABSDatabase& aDatabase, const TCacheTableSwap& aSwap)
+{
+    Execute(aDatabase, QStringLiteral("DROP TABLE \"%1\"").arg(QLatin1String(CacheTable)));
+    Execute(aDatabase, QStringLiteral("ALTER TABLE \"%1\" RENAME TO \"%2\"")
+                           .arg(aSwap.BuildTable, QLatin1String(CacheTable)));
+    for (const QString& dependent : aSwap.Dependents)
+        Execute(aDatabase, dependent);
+}
+
+// A setting of the connection for the time of a build; the old value
+// returns afterwards.
+class TBuildSetting
 {
 public:
-    explicit TLargerPageCache(TABSDatabase& aDatabase) : FQuery(&aDatabase)
+    TBuildSetting(TABSDatabase& aDatabase, const char* aPragma, const char* aValue)
+        : FQuery(&aDatabase), FPragma(QLatin1String(aPragma))
     {
-        FQuery.SetSQL("PRAGMA cache_size");
+        FQuery.SetSQL("PRAGMA " + FPragma);
         FQuery.Open();
-        FOldSize = FQuery.Fields(0).AsLargeInt();
-        FQuery.SetSQL("PRAGMA cache_size = -131072"); // KiB
+        FOldValue = FQuery.Fields(0).AsLargeInt();
+        FQuery.SetSQL(QStringLiteral("PRAGMA %1 = %2").arg(FPragma, QLatin1String(aValue)));
         FQuery.ExecSQL();
     }
-    ~TLargerPageCache()
+    ~TBuildSetting()
     {
         try
         {
-            FQuery.SetSQL(QStringLiteral("PRAGMA cache_size = %1").arg(FOldSize));
+            // secure_delete reads 2 for "FAST", but would take 2 for on.
+            const QString old = FPragma == QLatin1String("secure_delete") && FOldValue == 2
+                                    ? QStringLiteral("FAST")
+                                    : QString::number(FOldValue);
+            FQuery.SetSQL(QStringLiteral("PRAGMA %1 = %2").arg(FPragma, old));
             FQuery.ExecSQL();
         }
         catch (...)
         {
-            // Never throw from a destructor; the size only costs memory.
+            // Never throw from a destructor; the settings here only cost
+            // memory or time.
         }
     }
-    TLargerPageCache(const TLargerPageCache&) = delete;
-    TLargerPageCache& operator=(const TLargerPageCache&) = delete;
+    TBuildSetting(const TBuildSetting&) = delete;
+    TBuildSetting& operator=(const TBuildSetting&) = delete;
 
 private:
     TABSQuery FQuery;
-    qint64 FOldSize = -2000;
+    QString FPragma;
+    qint64 FOldValue = 0;
 };
 } // namespace
 
-TSearchCache::TSearchCache(TABSDatabase& aDatabase) : FDatabase(aDatabase) {}
+namespace
+{
+// Rows written in one transaction of a build in the background: short enough
+// that the program's own edits, which wait for it, are not held up for long.
+constexpr size_t BackgroundChunk = 20000;
+
+// A build in the background commits its table before it is complete: a name
+// of its own keeps another build from writing into it meanwhile.
+QString BackgroundTableName()
+{
+    static std::atomic<int> count = 0;
+    return QStringLiteral("%1_%2_%3")
+        .arg(QLatin1String(BuildTable))
+        .arg(QCoreApplication::applicationPid())
+        .arg(++count);
+}
+
+// The highest id the cache table has given so far.
+qint64 LastCacheID(TABSDatabase& aDatabase)
+{
+    qint64 last = 0;
+    {
+        TABSStatement rows(
+            aDatabase, QStringLiteral("SELECT max(id) FROM \"%1\"").arg(QLatin1String(CacheTable)));
+        if (rows.Step())
+            last = rows.Int(0);
+    }
+    TABSStatement sequence(aDatabase, "SELECT 1 FROM sqlite_master WHERE name = 'sqlite_sequence'");
+    if (sequence.Step())
+    {
+        TABSStatement seq(aDatabase, "SELECT seq FROM sqlite_sequence WHERE name = ?1");
+        seq.BindText(1, QString::fromLatin1(CacheTable));
+        if (seq.Step())
+            last = std::max(last, seq.Int(0));
+    }
+    return last;
+}
+
+// A read transaction: every statement in it sees the same committed state.
+class TReadTransaction
+{
+public:
+    explicit TReadTransaction(TABSDatabase& aDatabase) : FDatabase(aDatabase)
+    {
+        Execute(FDatabase, QStringLiteral("BEGIN"));
+    }
+    ~TReadTransaction()
+    {
+        if (FDatabase.InTransaction())
+            sqlite3_exec(FDatabase.Handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    void End() { Execute(FDatabase, QStringLiteral("COMMIT")); }
+    TReadTransaction(const TReadTransaction&) = delete;
+    TReadTransaction& operator=(const TReadTransaction&) = delete;
+
+private:
+    TABSDatabase& FDatabase;
+};
+} // namespace
+
+// A build in the background: its thread, its rows once indexed, and whether
+// it should stop.
+struct TSearchCache::TBackground
+{
+    struct TRows
+    {
+        TSearchIndex Index;
+        TIndexStamp Stamp; // of the table once written
+    };
+
+    std::atomic<bool> Stop = false;
+    std::promise<TRows> RowsPromise;
+    std::future<TRows> Rows = RowsPromise.get_future();
+    bool RowsTaken = false;
+    std::future<void> Done;
+
+    // On the build's thread.
+    void Run(const QString& aFileName, int aBusyTimeoutMs, QObject* aNotifier, TSearchCache* aCache)
+    {
+        bool rowsGiven = false;
+        try
+        {
+            TABSDatabase database;
+            database.SetFileName(aFileName);
+            database.SetBusyTimeout(aBusyTimeoutMs);
+            // The program's own connection checked the file when it opened it.
+            database.SetCheckOnOpen(false);
+            database.Open();
+            Execute(database, QStringLiteral("PRAGMA secure_delete = FAST"));
+
+            std::unique_ptr<TSearchCacheSource> source;
+            qint64 lastID = 0;
+            {
+                TReadTransaction read(database);
+                source = std::make_unique<TSearchCacheSource>(database);
+                lastID = LastCacheID(database);
+                read.End();
+            }
+            if (Stop)
+                throw EDatabaseError(QStringLiteral("The search cache build was stopped"));
+            std::vector<TSearchRow> rows = source->Compose();
+            source.reset();
+            // The ids the engine would give, so that the rows in memory have
+            // them before they are written.
+            TRows built;
+            built.Index.Reserve(rows.size());
+            for (size_t i = 0; i < rows.size(); ++i)
+            {
+                rows[i].ID = lastID + 1 + qint64(i);
+                built.Index.AddRow(rows[i]);
+            }
+            built.Index.Finish();
+            built.Stamp = {aFileName, rows.empty() ? 0 : lastID + 1,
+                           rows.empty() ? 0 : lastID + qint64(rows.size())};
+            RowsPromise.set_value(std::move(built));
+            rowsGiven = true;
+            QMetaObject::invokeMethod(
+                aNotifier, [aCache] { aCache->TakeBackgroundRowsAndTell(); }, Qt::QueuedConnection);
+
+            Write(database, rows);
+        }
+        catch (...)
+        {
+            if (rowsGiven)
+                throw;
+            RowsPromise.set_exception(std::current_exception());
+        }
+    }
+
+    void Write(TABSDatabase& aDatabase, const std::vector<TSearchRow>& aRows)
+    {
+        TCacheTableSwap swap;
+        size_t first = 0;
+        do
+        {
+            if (Stop)
+                return DropBuildTable(aDatabase, swap);
+            TABSTransaction transaction(aDatabase);
+            if (first == 0)
+                swap = PrepareSwap(aDatabase, BackgroundTableName());
+            const size_t end = std::min(aRows.size(), first + BackgroundChunk);
+            InsertRows(aDatabase, swap.BuildTable, aRows, first, end);
+            transaction.Commit();
+            first = end;
+        } while (first < aRows.size());
+        if (Stop)
+            return DropBuildTable(aDatabase, swap);
+        TABSTransaction transaction(aDatabase);
+        FinishSwap(aDatabase, swap);
+        transaction.Commit();
+    }
+
+    // A stopped build leaves no table behind (one that a dead program left
+    // goes with the next build).
+    static void DropBuildTable(TABSDatabase& aDatabase, const TCacheTableSwap& aSwap)
+    {
+        if (!aSwap.BuildTable.isEmpty())
+            Execute(aDatabase, QStringLiteral("DROP TABLE IF EXISTS \"%1\"").arg(aSwap.BuildTable));
+    }
+};
+
+TSearchCache::TSearchCache(TABSDatabase& aDatabase)
+    : FDatabase(aDatabase), FNotifier(std::make_unique<QObject>())
+{
+}
+
+TSearchCache::~TSearchCache()
+{
+    try
+    {
+        EndBackground(true);
+    }
+    catch (...)
+    {
+        // Never throw from a destructor; the next build starts afresh.
+    }
+}
+
+void TSearchCache::StartRebuild()
+{
+    EndBackground(true);
+    auto background = std::make_unique<TBackground>();
+    TBackground* running = background.get();
+    background->Done = std::async(std::launch::async,
+                                  [running, file = FDatabase.FileName(),
+                                   timeout = FDatabase.BusyTimeout(), notifier = FNotifier.get(),
+                                   this] { running->Run(file, timeout, notifier, this); });
+    FBackground = std::move(background);
+}
+
+bool TSearchCache::RowsReady()
+{
+    if (!FBackground || FBackground->RowsTaken)
+        return true;
+    if (FBackground->Rows.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        return false;
+    TakeBackgroundRows();
+    return true;
+}
+
+void TSearchCache::TakeBackgroundRows()
+{
+    if (!FBackground || FBackground->RowsTaken)
+        return;
+    FBackground->RowsTaken = true;
+    // The build's error, when it failed before its rows were ready, goes to
+    // the caller; the rows in memory stay as they were.
+    TBackground::TRows rows = FBackground->Rows.get();
+    FIndex = std::move(rows.Index);
+    ++FGeneration;
+    FStamp = rows.Stamp;
+    FIndexed = true;
+}
+
+void TSearchCache::TakeBackgroundRowsAndTell()
+{
+    try
+    {
+        if (!RowsReady())
+            return;
+    }
+    catch (...)
+    {
+        // Told to whoever searches next: the rows are read from the table then.
+        return;
+    }
+    if (FOnRowsReady)
+        FOnRowsReady();
+}
+
+void TSearchCache::EndBackground(bool aStop)
+{
+    if (!FBackground)
+        return;
+    std::unique_ptr<TBackground> background = std::move(FBackground);
+    if (aStop)
+        background->Stop = true;
+    background->Done.wait();
+    if (aStop)
+        return; // its rows go with it; it dropped what it had written
+    FBackground = std::move(background);
+    std::exception_ptr error;
+    try
+    {
+        TakeBackgroundRows();
+    }
+    catch (...)
+    {
+        error = std::current_exception();
+    }
+    try
+    {
+        FBackground->Done.get();
+    }
+    catch (...)
+    {
+        // The table keeps its old rows: the rows in memory, composed from the
+        // live tables, stay the ones searched.
+        if (!error)
+            error = std::current_exception();
+        if (FIndexed)
+            try
+            {
+                FStamp = CurrentStamp();
+            }
+            catch (...)
+            {
+                FIndexed = false; // read from the table when next searched
+            }
+    }
+    FBackground.reset();
+    if (error)
+        std::rethrow_exception(error);
+}
+
+void TSearchCache::FinishRebuild()
+{
+    EndBackground(false);
+}
 
 void TSearchCache::Rebuild()
 {
+    EndBackground(true);
     // The connection does the reading and writing; meanwhile other threads
     // compose the rows and index them. A future waits for its thread when it
     // goes, so on an error no thread outlives what it works on.
     TSearchIndex index;
     {
-        TLargerPageCache largerCache(FDatabase);
+        // The engine may zero every page it frees ("secure delete"), and so
+        // save each one in the journal first: the whole old table, written
+        // twice more. Its pages hold a copy of what the live tables hold and
+        // are written over by the next build.
+        TBuildSetting noZeroing(FDatabase, "secure_delete", "FAST");
         TABSTransaction transaction(FDatabase);
         auto source = std::make_unique<const TSearchCacheSource>(FDatabase);
         auto composing = std::async(std::launch::async, [&source] { return source->Compose(); });
-        QStringList statements;
-        for (const char* table : OldWorkTables)
-            statements << QStringLiteral("DROP TABLE IF EXISTS \"%1\"").arg(QLatin1String(table));
-        statements << QStringLiteral("DELETE FROM fulltextsearch");
-        TABSQuery empty(&FDatabase);
-        empty.SetSQL(statements.join(";\n"));
-        empty.ExecSQL();
+        const TCacheTableSwap swap = PrepareSwap(FDatabase, QString::fromLatin1(BuildTable));
 
         std::vector<TSearchRow> rows = composing.get();
         auto indexing = std::async(std::launch::async,
@@ -132,7 +516,8 @@ void TSearchCache::Rebuild()
                                        for (const TSearchRow& row : rows)
                                            index.AddRow(row);
                                    });
-        const std::vector<qint64> ids = InsertRows(FDatabase, rows);
+        const std::vector<qint64> ids =
+            InsertRows(FDatabase, swap.BuildTable, rows, 0, rows.size());
         indexing.get();
         index.SetIDs(ids);
         // The rows and their sources go on that thread too: freeing a million
@@ -140,6 +525,7 @@ void TSearchCache::Rebuild()
         auto finishing = std::async(std::launch::async,
                                     [&index, spent = std::move(rows), read = std::move(source)]
                                     { index.Finish(); });
+        FinishSwap(FDatabase, swap);
         transaction.Commit();
         finishing.get();
     }
@@ -193,6 +579,21 @@ void TSearchCache::LoadIndex()
 
 const TSearchIndex& TSearchCache::CheckedIndex()
 {
+    if (FBackground)
+    {
+        TakeBackgroundRows();
+        // While the table is written, the rows in memory are the build's.
+        if (FBackground->Done.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+            return FIndex;
+        try
+        {
+            EndBackground(false);
+        }
+        catch (...)
+        {
+            // The rows in memory stand (EndBackground kept them).
+        }
+    }
     if (!FIndexed || !(CurrentStamp() == FStamp))
         LoadIndex();
     return FIndex;

@@ -4,7 +4,11 @@
 
 #include <QString>
 #include <QVariantMap>
+#include <functional>
+#include <memory>
 #include <vector>
+
+class QObject;
 
 class TABSDatabase;
 
@@ -38,11 +42,37 @@ class TSearchCache
 {
 public:
     explicit TSearchCache(TABSDatabase& aDatabase);
+    // Stops a build that runs in the background (what it wrote so far is
+    // dropped by the next build).
+    ~TSearchCache();
+    TSearchCache(const TSearchCache&) = delete;
+    TSearchCache& operator=(const TSearchCache&) = delete;
 
-    // Replaces the cache's rows in one transaction (work tables that an
-    // interrupted build of older versions left are dropped). Raises
-    // EDatabaseError; the old rows then stay, in the table and in memory.
+    // Replaces the cache's rows in one transaction: the new rows fill a table
+    // of their own, which then takes the old table's place with its indexes
+    // and triggers (work tables that an interrupted build left are dropped).
+    // Raises EDatabaseError; the old rows then stay, in the table and in
+    // memory.
     void Rebuild();
+
+    // The same build on another thread, with a connection of its own to the
+    // database file, so that the program need not wait for it: the rows are
+    // read, composed and indexed there, then written in short transactions
+    // (the connection's own edits wait at most for one of them) before the
+    // new table takes the old one's place. A build running already is
+    // stopped first. Until the rows in memory are ready a search waits for
+    // them; the rows as they are read are those committed when the build
+    // began. Rebuild stops a build in the background before it starts.
+    void StartRebuild();
+    // Waits until a build in the background has ended; raises its error
+    // (EDatabaseError). Nothing when none runs.
+    void FinishRebuild();
+    // Whether the rows in memory are there: no build runs in the background,
+    // or it has composed its rows.
+    bool RowsReady();
+    // Called (on the thread that made this cache, by its event loop) when a
+    // build in the background has its rows in memory.
+    void SetOnRowsReady(std::function<void()> aHandler) { FOnRowsReady = std::move(aHandler); }
 
     // The rows (positions in the index) that aText finds, in the results order
     // (name, item type, number, phone type), with the count of distinct names.
@@ -72,9 +102,17 @@ private:
         bool operator==(const TIndexStamp&) const = default;
     };
 
+    struct TBackground;
+
     // Reads the table again when it changed since it was read or written
     // (another build, another file).
     const TSearchIndex& CheckedIndex();
+    // Takes the rows of the build in the background, waiting for them.
+    void TakeBackgroundRows();
+    // On this cache's thread once the build's rows are ready.
+    void TakeBackgroundRowsAndTell();
+    // Ends the build in the background: aStop asks it to stop first.
+    void EndBackground(bool aStop);
     void LoadIndex();
     TIndexStamp CurrentStamp();
 
@@ -83,4 +121,7 @@ private:
     bool FIndexed = false;
     quint64 FGeneration = 0;
     TIndexStamp FStamp;
+    std::unique_ptr<TBackground> FBackground;
+    std::unique_ptr<QObject> FNotifier; // lives on the thread that made the cache
+    std::function<void()> FOnRowsReady;
 };

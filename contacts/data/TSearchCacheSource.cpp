@@ -3,6 +3,8 @@
 #include "TABSStatement.h"
 
 #include <algorithm>
+#include <future>
+#include <thread>
 
 namespace
 {
@@ -126,37 +128,80 @@ TSearchCacheSource::TSearchCacheSource(TABSDatabase& aDatabase)
 
 std::vector<TSearchRow> TSearchCacheSource::Compose() const
 {
-    std::vector<TSearchRow> rows;
-    rows.reserve(FContacts.size() + FNumbers.size());
-    auto number = FNumbers.cbegin();
-    for (const TContact& contact : FContacts)
+    // Where each person's numbers and rows begin: then parts of the people
+    // are composed on several threads, each straight into its own rows.
+    struct TPlace
     {
-        TSearchRow row;
-        row.Name = ComposeName(contact.Name, contact.MiddleName, contact.LastName, contact.Nickname,
-                               Find(FCompanyNames, contact.CompanyID));
-        row.ContactID = int(contact.ID);
-        row.CompanyID = SearchID(contact.CompanyID);
-        while (number != FNumbers.cend() && number->ContactID < contact.ID)
+        size_t Number = 0; // the person's first number in FNumbers
+        size_t Count = 0;  // the person's numbers
+        size_t Row = 0;    // the person's first row
+    };
+    std::vector<TPlace> places(FContacts.size());
+    size_t rowCount = 0;
+    auto number = FNumbers.cbegin();
+    for (size_t i = 0; i < FContacts.size(); ++i)
+    {
+        const qint64 id = FContacts[i].ID;
+        while (number != FNumbers.cend() && number->ContactID < id)
             ++number; // numbers of a person who does not exist
-        if (number == FNumbers.cend() || number->ContactID != contact.ID)
+        TPlace& place = places[i];
+        place.Number = size_t(number - FNumbers.cbegin());
+        while (number != FNumbers.cend() && number->ContactID == id)
+            ++number;
+        place.Count = size_t(number - FNumbers.cbegin()) - place.Number;
+        place.Row = rowCount;
+        rowCount += std::max<size_t>(1, place.Count);
+    }
+
+    std::vector<TSearchRow> rows(rowCount);
+    const auto composePart = [&](size_t aFirst, size_t aEnd)
+    {
+        for (size_t i = aFirst; i < aEnd; ++i)
         {
-            row.FullNumber = QStringLiteral("");
-            rows.push_back(row);
-            continue;
+            const TContact& contact = FContacts[i];
+            const TPlace& place = places[i];
+            TSearchRow row;
+            row.Name = ComposeName(contact.Name, contact.MiddleName, contact.LastName,
+                                   contact.Nickname, Find(FCompanyNames, contact.CompanyID));
+            row.ContactID = int(contact.ID);
+            row.CompanyID = SearchID(contact.CompanyID);
+            if (place.Count == 0)
+            {
+                row.FullNumber = QStringLiteral("");
+                rows[place.Row] = std::move(row);
+                continue;
+            }
+            for (size_t n = 0; n < place.Count; ++n)
+            {
+                const TNumber& source = FNumbers[place.Number + n];
+                TSearchRow& entry = rows[place.Row + n];
+                entry = row;
+                entry.Number = ComposeNumber(source.Number, source.Extension);
+                entry.CountryCode = Find(FCountryCodes, source.CountryID);
+                entry.AreaCode = Find(FAreaCodes, source.CityID);
+                entry.FullNumber =
+                    ComposeFullNumber(entry.CountryCode, entry.AreaCode, source.Number);
+                entry.ItemTypePicture = Find(FItemPictures, source.ItemTypeID);
+                entry.PhoneTypePicture = Find(FPhonePictures, source.PhoneTypeID);
+                entry.NumberID = int(source.ID);
+                entry.ItemTypeID = SearchID(source.ItemTypeID);
+                entry.PhoneTypeID = SearchID(source.PhoneTypeID);
+            }
         }
-        for (; number != FNumbers.cend() && number->ContactID == contact.ID; ++number)
-        {
-            TSearchRow& entry = rows.emplace_back(row);
-            entry.Number = ComposeNumber(number->Number, number->Extension);
-            entry.CountryCode = Find(FCountryCodes, number->CountryID);
-            entry.AreaCode = Find(FAreaCodes, number->CityID);
-            entry.FullNumber = ComposeFullNumber(entry.CountryCode, entry.AreaCode, number->Number);
-            entry.ItemTypePicture = Find(FItemPictures, number->ItemTypeID);
-            entry.PhoneTypePicture = Find(FPhonePictures, number->PhoneTypeID);
-            entry.NumberID = int(number->ID);
-            entry.ItemTypeID = SearchID(number->ItemTypeID);
-            entry.PhoneTypeID = SearchID(number->PhoneTypeID);
-        }
+    };
+    const size_t parts = FContacts.size() < 20000
+                             ? 1
+                             : std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4);
+    {
+        // A future waits for its thread when it goes.
+        std::vector<std::future<void>> others;
+        for (size_t part = 1; part < parts; ++part)
+            others.push_back(std::async(std::launch::async, composePart,
+                                        FContacts.size() * part / parts,
+                                        FContacts.size() * (part + 1) / parts));
+        composePart(0, FContacts.size() / parts);
+        for (std::future<void>& other : others)
+            other.get();
     }
     return rows;
 }

@@ -14,7 +14,8 @@ class TABSDatabase;
 // each, and the cache rows composed from it: a row per (person, number) and
 // one per person without numbers, in the order the engine numbers them (by
 // person id, then number id). Compose touches no database, so it may run on
-// another thread while the connection empties the table.
+// another thread (and splits its work over several) while the connection
+// prepares the new table.
 class TSearchCacheSource
 {
 public:

@@ -2,6 +2,8 @@
 
 #include "TSearchCache.h"
 
+#include <QPointer>
+
 namespace
 {
 struct TColumnField
@@ -32,6 +34,19 @@ static_assert(std::size(Columns) == TSearchIndex::ColumnCount);
 
 TSearchDataset::TSearchDataset(QObject* aParent) : TDataset(nullptr, aParent) {}
 
+void TSearchDataset::SetSearchCache(TSearchCache* aCache)
+{
+    FCache = aCache;
+    if (!FCache)
+        return;
+    FCache->SetOnRowsReady(
+        [self = QPointer<TSearchDataset>(this)]
+        {
+            if (self && self->FWaiting && self->Active() && self->FAllRows)
+                self->Refresh();
+        });
+}
+
 void TSearchDataset::ShowAllRows()
 {
     Close();
@@ -50,7 +65,12 @@ std::vector<TDataset::TRow> TSearchDataset::FetchRows()
 {
     if (!FCache)
         RaiseError(QStringLiteral("No search cache"));
-    TSearchIndex::TFound found = FAllRows ? FCache->AllRows() : FCache->Find(FText);
+    // Every row is not worth waiting for (nobody looks at them before a
+    // search); the rows a text finds are.
+    FWaiting = FAllRows && !FCache->RowsReady();
+    TSearchIndex::TFound found = FWaiting   ? TSearchIndex::TFound()
+                                 : FAllRows ? FCache->AllRows()
+                                            : FCache->Find(FText);
     FGeneration = FCache->Generation();
     FNameStarts = std::move(found.NameStarts);
     const std::vector<quint32>& positions = found.Rows;

@@ -16,7 +16,9 @@ class TSearchDataset : public TDataset
 public:
     explicit TSearchDataset(QObject* aParent = nullptr);
 
-    void SetSearchCache(TSearchCache* aCache) { FCache = aCache; }
+    // While the cache builds its rows in the background, the dataset opened
+    // on every row shows none, and every row once they are ready.
+    void SetSearchCache(TSearchCache* aCache);
     TSearchCache* SearchCache() const { return FCache; }
 
     // What the next open shows: every row, or the rows that aText finds
@@ -43,4 +45,5 @@ private:
     QString FText;
     std::vector<quint32> FNameStarts;
     quint64 FGeneration = 0; // of the cache's rows when they were found
+    bool FWaiting = false;   // opened on every row before the rows were ready
 };

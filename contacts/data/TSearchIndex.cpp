@@ -388,6 +388,10 @@ TSearchIndex::TFound TSearchIndex::Find(const QString& aText) const
         for (size_t word = 0; word < wordCount; ++word)
             marks[0][word] |= marks[part][word];
 
+    size_t count = 0;
+    for (size_t word = 0; word < wordCount; ++word)
+        count += size_t(std::popcount(marks[0][word]));
+    found.Rows.reserve(count);
     // A name is new where its run differs from the row before.
     qint64 lastRun = -1;
     for (size_t word = 0; word < wordCount; ++word)

@@ -530,6 +530,16 @@ bool TdmABSData::CloseDatabase()
 {
     if (!dbZubAbsolute.Connected())
         return true;
+    // The search cache's build in the background has a connection of its own
+    // to the file: it ends before the file is left to maintenance.
+    try
+    {
+        FSearchCache->FinishRebuild();
+    }
+    catch (const std::exception&)
+    {
+        // The rows in memory stay; the next open builds the table again.
+    }
     try
     {
         dbZubAbsolute.Close();
@@ -1717,7 +1727,9 @@ void TdmABSData::OpenSearchTable()
 {
     if (qryCreateSearch.Active())
         qryCreateSearch.Close();
-    FSearchCache->Rebuild();
+    // The rows are built in the background: the program need not wait for
+    // them, and a search waits only until they are in memory.
+    FSearchCache->StartRebuild();
     if (qrySearch.Active())
         qrySearch.Close();
     qrySearch.ShowAllRows();

@@ -3,9 +3,10 @@
 // and counting the names), the same searches as one plain LIKE scan of the
 // cache table, the choice of rows alone, opening the search dataset on every
 // row, reading the cache table into memory (after a build by another
-// connection) and a full rebuild. A summary with medians and the ratio to the plain scan follows
-// the benchmark table. QOR_BENCH_PRAGMA names a statement run on the
-// connection first, to try connection settings.
+// connection), a full rebuild and the same build in the background. A
+// summary with medians and the ratio to the plain scan follows the benchmark
+// table. QOR_BENCH_PRAGMA names a statement run on the connection first, to
+// try connection settings.
 
 #include "TABSDatabase.h"
 #include "TABSQuery.h"
@@ -22,15 +23,17 @@
 #include <malloc.h>
 #include <map>
 #include <memory>
+#include <thread>
 
 namespace
 {
-// Texts of three or more characters, as users type them: parts of first and
-// last names, companies, numbers.
+// Texts as users type them: single letters and pairs (which no trigram
+// narrows), parts of first and last names, companies, numbers.
 const char* const SearchTexts[] = {
-    "anna",  "Müller", "smith", "schr",   "petr",  "gmbh", "jürgen", "ivan",    "Иван",  "Øde",
-    "josé",  "4711",   "0815",  "555",    "12345", "kowa", "nová",   "consult", "lind",  "weber",
-    "bergm", "Σοφ",    "ortiz", "dvořák", "ber",   "mar",  "hof",    "zel",     "rossi", "acme"};
+    "a",    "e",     "an",     "er",     "5",    "08",      "anna", "Müller", "smith",
+    "schr", "petr",  "gmbh",   "jürgen", "ivan", "Иван",    "Øde",  "josé",   "4711",
+    "0815", "555",   "12345",  "kowa",   "nová", "consult", "lind", "weber",  "bergm",
+    "Σοφ",  "ortiz", "dvořák", "ber",    "mar",  "hof",     "zel",  "rossi",  "acme"};
 
 struct TBook
 {
@@ -79,6 +82,8 @@ std::map<std::string, TFigure> IndexedFigures;
 std::map<std::string, TFigure> PlainFigures;
 std::map<std::string, TFigure> SelectFigures;
 double RebuildMilliseconds = 0;
+double BackgroundRowsMilliseconds = 0;
+double BackgroundMilliseconds = 0;
 double AllRowsMilliseconds = 0;
 double LoadMilliseconds = 0;
 double IndexMiB = 0;
@@ -190,6 +195,26 @@ void Rebuild(benchmark::State& aState)
     RebuildMilliseconds = Since(start) / double(aState.iterations());
 }
 
+// The build in the background: until its rows are in memory (what a search
+// waits for) and until its table is written.
+void BackgroundRebuild(benchmark::State& aState)
+{
+    TBook& book = Book();
+    double rows = 0;
+    const auto start = TClock::now();
+    for (auto _ : aState)
+    {
+        const auto begun = TClock::now();
+        book.Cache->StartRebuild();
+        while (!book.Cache->RowsReady())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        rows += Since(begun);
+        book.Cache->FinishRebuild();
+    }
+    BackgroundRowsMilliseconds = rows / double(aState.iterations());
+    BackgroundMilliseconds = Since(start) / double(aState.iterations());
+}
+
 double Median(std::vector<double> aValues)
 {
     if (aValues.empty())
@@ -240,6 +265,10 @@ void PrintSummary()
         std::printf("\nsearch dataset opened on every row: %.1f ms", AllRowsMilliseconds);
     if (RebuildMilliseconds > 0)
         std::printf("\nfull rebuild: %.0f ms (target 1000 ms)", RebuildMilliseconds);
+    if (BackgroundMilliseconds > 0)
+        std::printf("\nbuild in the background: rows in memory after %.0f ms, table written after "
+                    "%.0f ms",
+                    BackgroundRowsMilliseconds, BackgroundMilliseconds);
     std::printf("\n");
 }
 } // namespace
@@ -261,6 +290,9 @@ int main(int argc, char** argv)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(3);
     benchmark::RegisterBenchmark("Rebuild", Rebuild)->Unit(benchmark::kMillisecond)->Iterations(3);
+    benchmark::RegisterBenchmark("BackgroundRebuild", BackgroundRebuild)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -1,12 +1,16 @@
 #include "TSearchCache.h"
 #include "EDatabaseError.h"
 #include "TABSQuery.h"
+#include "TABSTransaction.h"
 #include "TContactsTestDatabase.h"
 #include "TSampleContacts.h"
 
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <tuple>
+#include <unistd.h>
 
 namespace
 {
@@ -39,6 +43,14 @@ protected:
                              {"ci", aCityID},
                              {"it", aItemTypeID},
                              {"pt", aPhoneTypeID}}));
+    }
+    // aCount people of last name aLastName with a number each, in one transaction.
+    void AddPeople(int aCount, const QString& aLastName)
+    {
+        TABSTransaction transaction(FDb.Database());
+        for (int i = 0; i < aCount; ++i)
+            AddNumber(AddContact(QStringLiteral("New %1").arg(i), aLastName), QString::number(i));
+        transaction.Commit();
     }
     int TypeID(const QString& aTable, const QString& aName)
     {
@@ -227,8 +239,10 @@ TEST_F(SearchCacheTest, BuildEqualsTheCompositionOfTheLiveTables)
 
 TEST_F(SearchCacheTest, RebuildReplacesEverythingAndLeavesNoWorkTables)
 {
-    // A table that an interrupted build of an older version left behind.
+    // Tables that interrupted builds left behind: of an older version, and
+    // of a build in the background whose program died.
     FDb.Exec("CREATE TABLE NewTable2 (x INTEGER)");
+    FDb.Exec("CREATE TABLE fulltextsearch_build_4242_1 (x INTEGER)");
     const int anna = AddContact("Anna", "Smith");
     AddNumber(anna, "123");
     const QVariant cacheSize = FDb.Value("PRAGMA cache_size");
@@ -242,7 +256,8 @@ TEST_F(SearchCacheTest, RebuildReplacesEverythingAndLeavesNoWorkTables)
     ASSERT_EQ(again.ItemCount, 1);
     EXPECT_NE(again.Rows[0].ID, firstID);
     EXPECT_EQ(FDb.Count("fulltextsearch"), 1);
-    EXPECT_EQ(FDb.Count("sqlite_master", "name LIKE 'NewTable%'"), 0);
+    EXPECT_EQ(FDb.Count("sqlite_master", "name LIKE 'NewTable%' OR name LIKE 'fulltextsearch_%'"),
+              0);
     EXPECT_EQ(FDb.Count("sqlite_temp_master"), 0);
 
     FDb.Exec("DELETE FROM contacts WHERE id = :id", {{"id", anna}});
@@ -252,16 +267,313 @@ TEST_F(SearchCacheTest, RebuildReplacesEverythingAndLeavesNoWorkTables)
     EXPECT_EQ(FCache.Search("555").ItemCount, 1);
 }
 
-TEST_F(SearchCacheTest, FailedRebuildKeepsTheOldRows)
+TEST_F(SearchCacheTest, RebuildKeepsTheCacheTablesIndexesAndTriggers)
 {
+    FDb.Exec("CREATE INDEX IDX_SEARCH_CONTACT ON fulltextsearch (contact_id)");
+    FDb.Exec("CREATE TABLE removed (name TEXT)");
+    FDb.Exec("CREATE TRIGGER note_removed AFTER DELETE ON fulltextsearch "
+             "BEGIN INSERT INTO removed (name) VALUES (OLD.name); END");
     AddNumber(AddContact("Anna", "Smith"), "123");
     FCache.Rebuild();
-    AddContact("Bert");
-    FDb.Exec("CREATE TRIGGER refuse BEFORE INSERT ON fulltextsearch "
-             "WHEN NEW.name = 'Bert' BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    FCache.Rebuild();
+    EXPECT_EQ(FDb.Count("sqlite_master", "name IN ('IDX_SEARCH_CONTACT', 'note_removed') AND "
+                                         "tbl_name = 'fulltextsearch'"),
+              2);
+    EXPECT_EQ(FDb.Count("sqlite_master", "name LIKE 'fulltextsearch_%'"), 0);
+    // Columns as declared: the datasets read their types from the declaration.
+    EXPECT_TRUE(FDb.Value("SELECT sql FROM sqlite_master WHERE name = 'fulltextsearch'")
+                    .toString()
+                    .contains("name NVARCHAR(50)"));
+    FDb.Exec("DELETE FROM fulltextsearch");
+    EXPECT_EQ(FDb.Value("SELECT name FROM removed").toString(), "Smith, Anna");
+}
+
+// Ways a build can fail half-way; each leaves the old rows, in the table and
+// in memory, and the file sound.
+struct TBuildFailure
+{
+    const char* Name;
+    std::function<void(TABSDatabase&)> Cause;
+    std::function<void(TABSDatabase&)> Lift;
+};
+
+class FailedRebuildTest : public SearchCacheTest,
+                          public ::testing::WithParamInterface<TBuildFailure>
+{
+};
+
+TEST_P(FailedRebuildTest, KeepsTheOldRowsAndTheNextBuildWorks)
+{
+    TSampleContacts::TCounts counts;
+    counts.Contacts = 300;
+    counts.Numbers = 500;
+    TSampleContacts::Fill(FDb.FileName(), counts);
+    FCache.Rebuild();
+    const QStringList before = RowTexts(FDb, "SELECT * FROM fulltextsearch ORDER BY id");
+    const int found = FCache.Search("a").ItemCount;
+    // Many more rows than the old ones: the build needs pages beyond those
+    // the last build left free.
+    AddPeople(3000, "Added");
+
+    GetParam().Cause(FDb.Database());
     EXPECT_THROW(FCache.Rebuild(), EDatabaseError);
-    EXPECT_EQ(FDb.Count("fulltextsearch"), 1);
-    EXPECT_EQ(FCache.Search("smith").ItemCount, 1);
+    GetParam().Lift(FDb.Database());
+
+    EXPECT_EQ(FDb.Value("PRAGMA integrity_check").toString(), "ok");
+    EXPECT_EQ(RowTexts(FDb, "SELECT * FROM fulltextsearch ORDER BY id"), before);
+    EXPECT_EQ(FDb.Count("sqlite_master", "name LIKE 'fulltextsearch_%'"), 0);
+    EXPECT_EQ(FCache.Search("a").ItemCount, found);
+    EXPECT_EQ(FCache.Search("added").ItemCount, 0);
+
+    FCache.Rebuild();
+    EXPECT_EQ(FCache.Search("added").ItemCount, 3000);
+    EXPECT_EQ(FDb.Count("fulltextsearch", "name LIKE '%Added%'"), 3000);
+    EXPECT_EQ(FDb.Value("PRAGMA integrity_check").toString(), "ok");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Causes, FailedRebuildTest,
+    ::testing::Values(
+        // The disk full: the file may not grow.
+        TBuildFailure{"DiskFull",
+                      [](TABSDatabase& aDb)
+                      {
+                          TTestStatements(aDb).Value(
+                              QStringLiteral("PRAGMA max_page_count = %1")
+                                  .arg(TTestStatements(aDb).Value("PRAGMA page_count").toInt()));
+                      },
+                      [](TABSDatabase& aDb)
+                      { TTestStatements(aDb).Value("PRAGMA max_page_count = 1073741823"); }},
+        // Stopped while writing the new rows.
+        TBuildFailure{"Interrupted",
+                      [](TABSDatabase& aDb)
+                      {
+                          // After a thousand rows were written.
+                          static sqlite3_int64 start;
+                          start = sqlite3_total_changes64(aDb.Handle());
+                          sqlite3_progress_handler(
+                              aDb.Handle(), 100,
+                              [](void* aHandle) {
+                                  return sqlite3_total_changes64(static_cast<sqlite3*>(aHandle)) >
+                                                 start + 1000
+                                             ? 1
+                                             : 0;
+                              },
+                              aDb.Handle());
+                      },
+                      [](TABSDatabase& aDb)
+                      { sqlite3_progress_handler(aDb.Handle(), 0, nullptr, nullptr); }}),
+    [](const auto& aInfo) { return std::string(aInfo.param.Name); });
+
+// A program that dies while it builds: where it stops.
+enum class TCrashPoint
+{
+    Reading,    // before any row was written
+    Writing,    // half-way through the new rows
+    Committing, // after the first pages of the commit reached the file
+};
+
+struct TCrashCase
+{
+    const char* Name;
+    TCrashPoint Point;
+};
+
+// Ends the process at the third write to a database file (not its journal),
+// as a power cut or a kill would.
+int CrashWrites = 0;
+sqlite3_io_methods CrashMethods;
+const sqlite3_io_methods* RealMethods = nullptr;
+int (*RealOpen)(sqlite3_vfs*, sqlite3_filename, sqlite3_file*, int, int*) = nullptr;
+
+int CrashingWrite(sqlite3_file* aFile, const void* aData, int aAmount, sqlite3_int64 aOffset)
+{
+    if (++CrashWrites >= 3)
+        _exit(7);
+    return RealMethods->xWrite(aFile, aData, aAmount, aOffset);
+}
+
+int CrashingOpen(sqlite3_vfs* aVfs, sqlite3_filename aName, sqlite3_file* aFile, int aFlags,
+                 int* aOutFlags)
+{
+    const int result = RealOpen(aVfs, aName, aFile, aFlags, aOutFlags);
+    if (result == SQLITE_OK && (aFlags & SQLITE_OPEN_MAIN_DB) && aFile->pMethods)
+    {
+        RealMethods = aFile->pMethods;
+        CrashMethods = *RealMethods;
+        CrashMethods.xWrite = CrashingWrite;
+        aFile->pMethods = &CrashMethods;
+    }
+    return result;
+}
+
+void CrashAtCommit()
+{
+    static sqlite3_vfs crashing = *sqlite3_vfs_find(nullptr);
+    RealOpen = crashing.xOpen;
+    crashing.zName = "crashing";
+    crashing.xOpen = CrashingOpen;
+    sqlite3_vfs_register(&crashing, 1);
+}
+
+class CrashedRebuildTest : public SearchCacheTest, public ::testing::WithParamInterface<TCrashCase>
+{
+};
+
+TEST_P(CrashedRebuildTest, LeavesTheFileSoundWithTheOldRows)
+{
+    TSampleContacts::TCounts counts;
+    counts.Contacts = 300;
+    counts.Numbers = 500;
+    TSampleContacts::Fill(FDb.FileName(), counts);
+    FCache.Rebuild();
+    const QStringList before = RowTexts(FDb, "SELECT * FROM fulltextsearch ORDER BY id");
+    AddPeople(3000, "Added");
+
+    // Another program on the same file dies in its build.
+    const TCrashPoint point = GetParam().Point;
+    EXPECT_EXIT(
+        {
+            if (point == TCrashPoint::Committing)
+                CrashAtCommit();
+            TABSDatabase other;
+            other.SetFileName(FDb.FileName());
+            other.Open();
+            static sqlite3_int64 start;
+            start = sqlite3_total_changes64(other.Handle());
+            static sqlite3_int64 rows;
+            rows = point == TCrashPoint::Writing ? 1500 : 0;
+            if (point != TCrashPoint::Committing)
+                sqlite3_progress_handler(
+                    other.Handle(), 50,
+                    [](void* aHandle)
+                    {
+                        if (sqlite3_total_changes64(static_cast<sqlite3*>(aHandle)) >= start + rows)
+                            _exit(7);
+                        return 0;
+                    },
+                    other.Handle());
+            TSearchCache(other).Rebuild();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(7), "");
+
+    EXPECT_EQ(FDb.Value("PRAGMA integrity_check").toString(), "ok");
+    EXPECT_EQ(RowTexts(FDb, "SELECT * FROM fulltextsearch ORDER BY id"), before);
+    EXPECT_EQ(FDb.Count("sqlite_master", "name LIKE 'fulltextsearch_%'"), 0);
+    FCache.Rebuild();
+    EXPECT_EQ(FCache.Search("added").ItemCount, 3000);
+    EXPECT_EQ(FDb.Value("PRAGMA integrity_check").toString(), "ok");
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, CrashedRebuildTest,
+                         ::testing::Values(TCrashCase{"Reading", TCrashPoint::Reading},
+                                           TCrashCase{"Writing", TCrashPoint::Writing},
+                                           TCrashCase{"Committing", TCrashPoint::Committing}),
+                         [](const auto& aInfo) { return std::string(aInfo.param.Name); });
+
+// The ids of the rows that aText finds, as the plain scan of the table gives them.
+std::vector<qint64> PlainIDs(TContactsTestDatabase& aDb, const QString& aText)
+{
+    const TSearchStatement plain = TSearchCache::PlainSearchStatement(aText);
+    TABSQuery query(&aDb.Database());
+    query.SetSQL(plain.SQL);
+    query.SetParam("pattern", plain.Params.value("pattern"));
+    query.Open();
+    std::vector<qint64> ids;
+    for (int row = 0; row < query.RecordCount(); ++row)
+        ids.push_back(query.RowValue(row, 0).toLongLong());
+    return ids;
+}
+
+std::vector<qint64> FoundIDs(TSearchCache& aCache, const QString& aText)
+{
+    std::vector<qint64> ids;
+    for (const TSearchRow& row : aCache.Search(aText).Rows)
+        ids.push_back(row.ID);
+    return ids;
+}
+
+TEST_F(SearchCacheTest, BackgroundBuildGivesTheRowsOfTheSynchronousOne)
+{
+    TSampleContacts::TCounts counts;
+    counts.Contacts = 300;
+    counts.Numbers = 500;
+    TSampleContacts::Fill(FDb.FileName(), counts);
+    FCache.Rebuild();
+    const qint64 lastID = FDb.Value("SELECT max(id) FROM fulltextsearch").toLongLong();
+    AddPeople(50, "Later");
+
+    FCache.StartRebuild();
+    // A search right away waits for the rows in memory, not for the table.
+    EXPECT_EQ(FCache.Search("later").ItemCount, 50);
+    FCache.FinishRebuild();
+
+    const QStringList built = RowTexts(
+        FDb, "SELECT name, number, fullnumber, country_code, area_code, item_type_picture, "
+             "phone_type_picture, contact_id, company_id, number_id, item_type_id, phone_type_id "
+             "FROM fulltextsearch ORDER BY id");
+    EXPECT_EQ(built, RowTexts(FDb, QString::fromLatin1(ReferenceRowsSQL)));
+    EXPECT_GT(FDb.Value("SELECT min(id) FROM fulltextsearch").toLongLong(), lastID);
+    EXPECT_EQ(FDb.Count("sqlite_master", "name LIKE 'fulltextsearch_%'"), 0);
+    for (const char* text : {"a", "la", "later", "5", "xyz"})
+        EXPECT_EQ(FoundIDs(FCache, text), PlainIDs(FDb, text)) << text;
+}
+
+TEST_F(SearchCacheTest, EditsGoOnWhileABackgroundBuildWrites)
+{
+    TSampleContacts::TCounts counts;
+    counts.Contacts = 15000;
+    counts.Numbers = 30000;
+    TSampleContacts::Fill(FDb.FileName(), counts);
+    FCache.Rebuild();
+    const int rows = FDb.Count("fulltextsearch");
+
+    FCache.StartRebuild();
+    // Edits of the program's own connection, each its own transaction, while
+    // the build writes in several: none fails.
+    int added = 0;
+    while (!FCache.RowsReady() || added < 20)
+    {
+        AddNumber(AddContact(QStringLiteral("Edit %1").arg(added), "During"), "1");
+        ++added;
+    }
+    EXPECT_NO_THROW(FCache.FinishRebuild());
+    EXPECT_EQ(FDb.Value("PRAGMA integrity_check").toString(), "ok");
+    EXPECT_EQ(FDb.Count("contacts", "lastname = 'During'"), added);
+    // The build holds the rows as they were when it began (the edits mark the
+    // cache stale), or some of the edits: never fewer rows, never half a table.
+    EXPECT_GE(FDb.Count("fulltextsearch"), rows);
+    EXPECT_LE(FDb.Count("fulltextsearch"), rows + added);
+    EXPECT_EQ(FDb.Count("sqlite_master", "name LIKE 'fulltextsearch_%'"), 0);
+    EXPECT_EQ(FoundIDs(FCache, "an"), PlainIDs(FDb, "an"));
+}
+
+TEST_F(SearchCacheTest, RebuildAndTheEndOfTheCacheStopABackgroundBuild)
+{
+    TSampleContacts::TCounts counts;
+    counts.Contacts = 15000;
+    counts.Numbers = 30000;
+    TSampleContacts::Fill(FDb.FileName(), counts);
+    FCache.Rebuild();
+    const QStringList before = RowTexts(FDb, "SELECT * FROM fulltextsearch ORDER BY id");
+    {
+        TSearchCache other(FDb.Database());
+        other.StartRebuild();
+        ASSERT_TRUE(other.Search("a").ItemCount > 0);
+    }
+    // Stopped half-way or done: the cache table is whole either way.
+    EXPECT_EQ(FDb.Value("PRAGMA integrity_check").toString(), "ok");
+    const int afterStop = FDb.Count("fulltextsearch");
+    EXPECT_EQ(afterStop, before.size());
+
+    AddPeople(10, "Last");
+    FCache.StartRebuild();
+    FCache.Rebuild();
+    EXPECT_EQ(FCache.Search("last").ItemCount, 10);
+    EXPECT_EQ(FDb.Count("fulltextsearch", "name LIKE 'Last,%'"), 10);
+    EXPECT_EQ(FDb.Count("sqlite_master", "name LIKE 'fulltextsearch_%'"), 0);
+    EXPECT_EQ(FoundIDs(FCache, "la"), PlainIDs(FDb, "la"));
 }
 
 TEST_F(SearchCacheTest, OrderAndCounts)

@@ -4,6 +4,8 @@
 #include "TSearchCache.h"
 
 #include <QAbstractItemModelTester>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 namespace
@@ -73,4 +75,28 @@ TEST_F(SearchDatasetTest, RowsOfAnEarlierBuildReadEmpty)
     FSearch.Refresh();
     EXPECT_EQ(FSearch.RecordCount(), 0);
 }
+TEST_F(SearchDatasetTest, EveryRowOnceABackgroundBuildHasThem)
+{
+    FDb.Exec("INSERT INTO contacts (name) VALUES ('Carl')");
+    TDatasetModel model(&FSearch);
+    QAbstractItemModelTester tester(&model);
+    FCache.StartRebuild();
+    FSearch.ShowAllRows();
+    FSearch.Open();
+    // Opened before the rows are ready it shows none; the rows, once ready,
+    // come through the event loop.
+    QElapsedTimer waited;
+    waited.start();
+    while (FSearch.RecordCount() != 4 && waited.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_EQ(FSearch.RecordCount(), 4);
+    EXPECT_EQ(model.rowCount(), 4);
+    // A text waits for the rows instead.
+    FCache.StartRebuild();
+    FSearch.SetSearchText("carl");
+    FSearch.Open();
+    EXPECT_EQ(FSearch.RecordCount(), 1);
+    FCache.FinishRebuild();
+}
+
 } // namespace

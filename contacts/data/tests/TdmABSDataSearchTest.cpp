@@ -1,8 +1,21 @@
-#include "TSearchCache.h"
 #include "EConvertError.h"
+#include "TSearchCache.h"
 #include "TdmABSDataFixture.h"
 
+#include <QCoreApplication>
+
 // The module's search and delete operations on its own datasets.
+
+namespace
+{
+// The cache builds in the background: the search dataset, opened on every
+// row, shows them once they are in memory.
+void WaitForSearchRows(TdmABSData& aData)
+{
+    aData.qrySearch.SearchCache()->FinishRebuild();
+    QCoreApplication::processEvents();
+}
+} // namespace
 
 TEST_F(ABSDataTest, OpenSearchTableBuildsTheCacheAndTheSearchFindsIt)
 {
@@ -14,6 +27,7 @@ TEST_F(ABSDataTest, OpenSearchTableBuildsTheCacheAndTheSearchFindsIt)
 
     Data().OpenSearchTable();
     ASSERT_TRUE(Data().qrySearch.Active());
+    WaitForSearchRows(Data());
     EXPECT_EQ(Data().qrySearch.RecordCount(), 2);
 
     Data().qrySearch.SetSearchText("JÜR");
@@ -25,6 +39,7 @@ TEST_F(ABSDataTest, OpenSearchTableBuildsTheCacheAndTheSearchFindsIt)
     Data().CloseSearchTable();
     EXPECT_FALSE(Data().qrySearch.Active());
     Data().RecreateSearchTable();
+    WaitForSearchRows(Data());
     EXPECT_EQ(Data().qrySearch.RecordCount(), 2);
 }
 

@@ -5,12 +5,15 @@
 //   main window's opening of the database: while the table has no main
 //   window, the bench runs that sequence itself, as the window will), next
 //   to a process that only opens the database;
-// - search: key strokes into the search bar, each timed until the results
-//   list has painted its rows with its counts and title; beside each text,
+// - search: key strokes into the search bar (once the search cache, built in
+//   the background, is ready; the main window hidden), each timed until the
+//   results list has painted its rows with its counts and title; beside each text,
 //   the same search as SQLite's own full-text index (FTS5 trigram) with the
 //   rows joined and ordered, and as the plain LIKE scan of the cache table.
 //
-//   build/bin/contacts_speed_bench [runs]
+//   build/bin/contacts_speed_bench [runs] [startup|keys]
+// ("startup": the start-up alone, without the key strokes; "keys": without
+// SQLite's anchors)
 // QOR_BENCH_BOOK names a file that keeps the generated address book between
 // runs (it is written once, then copied).
 
@@ -23,6 +26,7 @@
 #include "TSearchCache.h"
 #include "TTempHome.h"
 #include "TdmABSData.h"
+#include "TfrmContactView.h"
 #include "TfrmSearch.h"
 #include "TfrmSearchResults.h"
 #include "uQorOptionsUtil.h"
@@ -95,6 +99,12 @@ void TypeEveryText()
     TfrmSearch* bar = frmSearch;
     if (!bar)
         return;
+    // The bar finds people while the rest of the program is hidden. A main
+    // window that shows prepares its cards step by step while the program is
+    // idle, and every key stroke then waits for one such step:
+    // QOR_BENCH_MAIN_SHOWN keeps it showing.
+    if (!qEnvironmentVariableIsSet("QOR_BENCH_MAIN_SHOWN") && frmContactView)
+        frmContactView->hide();
     bar->show();
     bar->ActivateSearch();
     TfrmSearchResults* results = bar->SearchResults();
@@ -159,6 +169,18 @@ int StartupChild(int argc, char** argv, bool aSearch)
     QCoreApplication::processEvents();
     std::printf("mark\tready\t%.1f\n", SinceSpawn());
     std::fflush(stdout);
+    // The search cache builds in the background: when its rows are in
+    // memory (a search before then waits for them) and when its table is
+    // written. The key strokes start after that.
+    if (TSearchCache* cache = dmABSData ? dmABSData->qrySearch.SearchCache() : nullptr)
+    {
+        while (!cache->RowsReady())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        std::printf("mark\tsearch rows in memory\t%.1f\n", SinceSpawn());
+        cache->FinishRebuild();
+        std::printf("mark\tsearch table written\t%.1f\n", SinceSpawn());
+        QCoreApplication::processEvents();
+    }
     if (aSearch)
         TypeEveryText();
     std::fflush(stdout);
@@ -216,8 +238,11 @@ TChildRun RunChild(const QStringList& aArguments)
 class TAnchors
 {
 public:
+    // None without a file.
     explicit TAnchors(const QString& aFile)
     {
+        if (aFile.isEmpty())
+            return;
         sqlite3_open_v2(aFile.toUtf8().constData(), &FHandle, SQLITE_OPEN_READONLY, nullptr);
         Exec("PRAGMA cache_size = -65536");
         // The full-text index holds the searched columns with the cache's ids.
@@ -326,7 +351,7 @@ void PrepareFiles()
         QFile::copy(book, database);
 }
 
-int Parent(int aRuns)
+int Parent(int aRuns, bool aSearch, bool aAnchors)
 {
     TTempHome home;
     PrepareFiles();
@@ -340,7 +365,7 @@ int Parent(int aRuns)
         const TChildRun open = RunChild({"--open-child", database});
         if (!open.Failed)
             opens.push_back(open.Marks.at("open"));
-        const bool search = run == aRuns - 1;
+        const bool search = aSearch && run == aRuns - 1;
         const TChildRun started =
             RunChild({search ? QStringLiteral("--search-child") : QStringLiteral("--start-child")});
         if (started.Failed)
@@ -355,16 +380,15 @@ int Parent(int aRuns)
     }
 
     std::printf("\nStart-up, ms from process start (median of %d runs)\n", aRuns);
-    const char* const order[] = {"application", "start-up table",  "OpenDatabase", "OpenTables",
-                                 "InitData",    "OpenSearchTable", "ready"};
+    // The marks in the order they came.
+    std::vector<std::pair<double, QString>> order;
+    for (const auto& [name, times] : marks)
+        order.emplace_back(Median(times), name);
+    std::sort(order.begin(), order.end());
     double previous = 0;
-    for (const char* name : order)
+    for (const auto& [at, name] : order)
     {
-        const auto found = marks.find(QString::fromLatin1(name));
-        if (found == marks.end())
-            continue;
-        const double at = Median(found->second);
-        std::printf("  %-16s %8.1f  (+%.1f)\n", name, at, at - previous);
+        std::printf("  %-22s %8.1f  (+%.1f)\n", name.toUtf8().constData(), at, at - previous);
         previous = at;
     }
     const double ready = Median(marks["ready"]);
@@ -373,11 +397,13 @@ int Parent(int aRuns)
                 "the database: %.0f ms; ratio %.1f\n",
                 ready, open, open > 0 ? ready / open : 0);
 
+    if (keys.empty())
+        return 0;
     std::printf("\nSearch per key stroke, ms until the list has painted (target 10 ms), "
                 "beside SQLite's full-text index and the plain LIKE scan\n");
     std::printf("%-12s %8s %-32s %10s %10s %8s %10s %8s\n", "typed", "rows", "title", "key ms",
                 "fts5 ms", "ratio", "like ms", "ratio");
-    TAnchors anchors(database);
+    TAnchors anchors(aAnchors ? database : QString());
     std::vector<double> ours;
     std::vector<double> fullText;
     std::vector<double> plain;
@@ -387,8 +413,8 @@ int Parent(int aRuns)
         const double ms = key[3].toDouble();
         int ftsRows = 0;
         int plainRows = 0;
-        const double fts = anchors.FullText(text, ftsRows);
-        const double like = anchors.Plain(text, plainRows);
+        const double fts = aAnchors ? anchors.FullText(text, ftsRows) : 0;
+        const double like = aAnchors ? anchors.Plain(text, plainRows) : 0;
         ours.push_back(ms);
         fullText.push_back(fts);
         plain.push_back(like);
@@ -417,5 +443,6 @@ int main(int argc, char** argv)
         return StartupChild(argc, argv, mode == "--search-child");
     QCoreApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 5;
-    return Parent(runs);
+    const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    return Parent(runs, only != "startup", only != "keys");
 }
