@@ -73,6 +73,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QElapsedTimer>
 #include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
@@ -114,6 +115,8 @@ QLabel* StatusItem(const char* aName, QWidget* aParent)
 
 // A status bar toolbar: its items side by side.
 constexpr int StatusButtonHeight = 20;
+// How long the cards' texts are read at a time while the program is idle.
+constexpr qint64 PrepareStepNs = 3'000'000;
 
 QWidget* StatusPanel(const char* aName, QStatusBar* aBar)
 {
@@ -173,7 +176,14 @@ TfrmContactView::TfrmContactView(QWidget* aParent) : QWidget(aParent)
     connect(&FPrepareFilter, &QTimer::timeout, this,
             [this]
             {
-                if (!FCardsFilter || !isVisible() || !FCardsFilter->PrepareMoreRows(500))
+                // Steps of a few milliseconds: a key stroke in any window
+                // waits at most for one of them.
+                QElapsedTimer step;
+                step.start();
+                bool more = FCardsFilter && isVisible();
+                while (more && step.nsecsElapsed() < PrepareStepNs)
+                    more = FCardsFilter->PrepareMoreRows(25);
+                if (!more)
                     FPrepareFilter.stop();
             });
     // Actions follow the window's state while the program is idle.
