@@ -1,7 +1,5 @@
 #include "TContactCardsFilter.h"
 
-#include "TDataset.h"
-#include "TDatasetModel.h"
 #include "uLikeMatch.h"
 
 namespace
@@ -24,10 +22,10 @@ std::optional<std::u32string> Literal(const std::u32string& aPattern)
 }
 } // namespace
 
-TContactCardsFilter::TContactCardsFilter(std::function<int(int)> aIdOfRow, int aNameField,
-                                         int aCompanyField, QObject* aParent)
-    : QSortFilterProxyModel(aParent), FIdOfRow(std::move(aIdOfRow)), FNameField(aNameField),
-      FCompanyField(aCompanyField)
+TContactCardsFilter::TContactCardsFilter(std::function<int(int)> aIdOfRow, TTextsOfRow aTextsOfRow,
+                                         QObject* aParent)
+    : QSortFilterProxyModel(aParent), FIdOfRow(std::move(aIdOfRow)),
+      FTextsOfRow(std::move(aTextsOfRow))
 {
 }
 
@@ -144,11 +142,9 @@ const TContactCardsFilter::TFolded& TContactCardsFilter::FoldedRow(int aSourceRo
     TFolded& folded = FFolded[size_t(aSourceRow)];
     if (!folded.Read)
     {
-        const QModelIndex row = sourceModel()->index(aSourceRow, 0);
-        const std::u32string name =
-            Folded(row.data(TDatasetModel::FieldRole + FNameField).toString());
-        const std::u32string company =
-            Folded(row.data(TDatasetModel::FieldRole + FCompanyField).toString());
+        const auto [nameText, companyText] = FTextsOfRow(aSourceRow);
+        const std::u32string name = Folded(nameText);
+        const std::u32string company = Folded(companyText);
         folded.Start = quint32(FTexts.size());
         folded.NameLength = quint32(name.size());
         folded.CompanyLength = quint32(company.size());

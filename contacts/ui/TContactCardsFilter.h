@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The two filters of the contact cards over the contacts model: the typing
@@ -14,10 +15,11 @@
 class TContactCardsFilter : public QSortFilterProxyModel
 {
 public:
-    // Field indexes of the values the filters read (TDatasetModel::FieldRole).
-    // aIdOfRow: the id of a source row (reading no more of the row than that).
-    TContactCardsFilter(std::function<int(int aSourceRow)> aIdOfRow, int aNameField,
-                        int aCompanyField, QObject* aParent = nullptr);
+    // The display name and company of a source row; the id of a source row
+    // (reading no more of the row than that).
+    using TTextsOfRow = std::function<std::pair<QString, QString>(int aSourceRow)>;
+    TContactCardsFilter(std::function<int(int aSourceRow)> aIdOfRow, TTextsOfRow aTextsOfRow,
+                        QObject* aParent = nullptr);
 
     // A LIKE pattern; empty switches the typing filter off.
     void SetNameCompanyPattern(const QString& aPattern);
@@ -62,8 +64,7 @@ private:
     void Refilter();
 
     std::function<int(int)> FIdOfRow;
-    int FNameField;
-    int FCompanyField;
+    TTextsOfRow FTextsOfRow;
     std::u32string FPattern;
     // The pattern without its "%" ends when it holds no other wildcard: a
     // plain substring search then stands for the pattern match.

@@ -63,6 +63,7 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -73,7 +74,6 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QElapsedTimer>
 #include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
@@ -660,9 +660,18 @@ void TfrmContactView::BindContactCards()
     TDataset& contacts = dmABSData->tblContacts;
     FContactsModel = new TDatasetModel(&contacts, this);
     // The id is the row's own key: finding a card by id reads no row.
-    FCardsFilter = new TContactCardsFilter([this](int aRow) { return ContactIdOfRow(aRow); },
-                                           FieldIndex(contacts, "calc_name_wide"),
-                                           FieldIndex(contacts, "calc_Company"), this);
+    // The texts are only looked at: the rows of cards nobody looks at are
+    // not kept in memory for them.
+    const std::vector<int> texts = {FieldIndex(contacts, "calc_name_wide"),
+                                    FieldIndex(contacts, "calc_Company")};
+    FCardsFilter = new TContactCardsFilter(
+        [this](int aRow) { return ContactIdOfRow(aRow); },
+        [&contacts, texts](int aRow)
+        {
+            const QVector<QVariant> values = contacts.PeekValues(aRow, texts);
+            return std::pair{values.value(0).toString(), values.value(1).toString()};
+        },
+        this);
     FCardsFilter->setSourceModel(FContactsModel);
     FCardDelegate = new TContactCardDelegate(
         {FieldIndex(contacts, "id"), FieldIndex(contacts, "picture"),

@@ -453,6 +453,33 @@ QVariant TDataset::RowValue(int aRow, int aField) const
     return Resolved(FRows[size_t(aRow)], aField);
 }
 
+QVector<QVariant> TDataset::PeekValues(int aRow, const std::vector<int>& aFields) const
+{
+    QVector<QVariant> values;
+    if (aRow < 0 || aRow >= RecordCount())
+        return values;
+    const TRow& stored = FRows[size_t(aRow)];
+    if (!stored.Unread)
+    {
+        for (int field : aFields)
+            values << RowValue(aRow, field);
+        return values;
+    }
+    TRow peeked;
+    peeked.RowId = stored.RowId;
+    ReadRow(peeked);
+    for (int field : aFields)
+    {
+        if (field < 0 || field >= FieldCount())
+            values << QVariant();
+        else if (IsDeferred(peeked.Values[field]))
+            values << LoadDeferred(peeked, Fields(field));
+        else
+            values << peeked.Values[field];
+    }
+    return values;
+}
+
 // ---- calculated and lookup fields ---------------------------------------
 
 void TDataset::CalculateRow(TRow& aRow)

@@ -127,6 +127,10 @@ public:
 
     // Value of any row, for the item model adapter.
     QVariant RowValue(int aRow, int aField) const;
+    // The values of some fields of a row for one look, without keeping a row
+    // that was not read yet: a scan over every row (a filter reading each
+    // row's texts once) then leaves the memory as it was.
+    QVector<QVariant> PeekValues(int aRow, const std::vector<int>& aFields) const;
     // Stable identity of a row (the table's rowid, else its position at read).
     qint64 RowId(int aRow) const { return FRows.at(size_t(aRow)).RowId; }
 

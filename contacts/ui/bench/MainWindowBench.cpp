@@ -5,6 +5,7 @@
 // targets. Not run by CTest: build/bin/main_window_bench
 #include "TContactsStartup.h"
 #include "TSampleContacts.h"
+#include "TSearchCache.h"
 #include "TTempHome.h"
 #include "TdmABSData.h"
 #include "TfrmContactView.h"
@@ -78,6 +79,10 @@ int main(int argc, char** argv)
     const double startMs = clock.elapsed();
     const long afterStart = ResidentKiB();
     TfrmContactView& window = *frmContactView;
+    // The search cache is built in the background after the start; its memory
+    // is not the card view's.
+    dmABSData->SearchCache().FinishRebuild();
+    Settle();
     // The card view's own share: the folded texts of the typing filter.
     const long beforeFilter = ResidentKiB();
     window.beContacts->setText(QStringLiteral("q"));

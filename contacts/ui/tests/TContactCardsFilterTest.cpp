@@ -24,9 +24,9 @@ class ContactCardsFilterTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        const QStringList names = {"Anna",     "Hannah",  "Jan",    "Dana Ann",  "Müller",
-                                   "MÜLLER",   "Zoë",     "Ivan",   "Иван",      "100% Ann",
-                                   "a_n",      "Bob",     "Nan",    "Annabelle", "Sanna"};
+        const QStringList names = {"Anna",   "Hannah", "Jan",  "Dana Ann",  "Müller",
+                                   "MÜLLER", "Zoë",    "Ivan", "Иван",      "100% Ann",
+                                   "a_n",    "Bob",    "Nan",  "Annabelle", "Sanna"};
         const QStringList companies = {"",       "Annex", "",        "Banner Ltd", "",
                                        "Mühle",  "",      "Vanity",  "",           "",
                                        "Planet", "",      "an_nual", "",           ""};
@@ -72,7 +72,13 @@ protected:
     static int IdOf(int aRow) { return 1000 + aRow; }
 
     QStandardItemModel FModel;
-    TContactCardsFilter FFilter{IdOf, NameField, CompanyField};
+    TContactCardsFilter FFilter{
+        IdOf, [this](int aRow)
+        {
+            const QModelIndex index = FModel.index(aRow, 0);
+            return std::pair{index.data(TDatasetModel::FieldRole + NameField).toString(),
+                             index.data(TDatasetModel::FieldRole + CompanyField).toString()};
+        }};
 };
 
 // Each step is typed on from the one before, so narrowing from the

@@ -951,3 +951,39 @@ TEST_F(TableTest, RowsOnDemandShowWhatTheFileHoldsWhenFirstRead)
     EXPECT_EQ(contacts.RowValue(1, contacts.FieldByName("company").Index()).toString(), "Acme");
     EXPECT_TRUE(contacts.RowValue(0, contacts.FieldByName("name").Index()).isNull());
 }
+
+// A look at rows not read yet gives their calculated and looked-up values and
+// keeps nothing: the row is read again when it is really used.
+TEST_F(TableTest, PeekingAtARowNotReadYetKeepsNothing)
+{
+    FDb.Execute("INSERT INTO companies (name) VALUES ('Acme')");
+    FDb.Execute("INSERT INTO contacts (name, lastname, company_id) VALUES ('Anna', 'Smith', 1), "
+                "('Bob', 'Brown', NULL)");
+    TABSTable companies(&FDb.Database());
+    companies.SetTableName("companies");
+    companies.Open();
+    TABSTable contacts(&FDb.Database());
+    contacts.SetTableName("contacts");
+    contacts.SetIndexName("IDX_CONTACTS_NAME_LASTNAME");
+    contacts.SetRowsOnDemand(true);
+    contacts.AddCalculatedField("full", ftString, 40);
+    contacts.OnCalcFields = [](TDataset& aDataset)
+    {
+        aDataset.FieldByName("full").SetAsString(aDataset.FieldByName("name").AsString() + " " +
+                                                 aDataset.FieldByName("lastname").AsString());
+    };
+    contacts.AddLookupField("company", ftString, 50, "company_id", &companies, "id", "name");
+    contacts.Open();
+    const int full = contacts.FieldByName("full").Index();
+    const int company = contacts.FieldByName("company").Index();
+
+    EXPECT_EQ(contacts.PeekValues(0, {full, company}), (QVector<QVariant>{"Anna Smith", "Acme"}));
+    EXPECT_EQ(contacts.PeekValues(1, {full, company}),
+              (QVector<QVariant>{"Bob Brown", QVariant()}));
+    EXPECT_TRUE(contacts.PeekValues(2, {full}).isEmpty());
+    FDb.Execute("UPDATE contacts SET lastname = 'Black' WHERE name = 'Bob'");
+    EXPECT_EQ(contacts.RowValue(1, full).toString(), "Bob Black");
+    // A row already read is looked at as it is kept.
+    FDb.Execute("UPDATE contacts SET lastname = 'Grey' WHERE name = 'Bob'");
+    EXPECT_EQ(contacts.PeekValues(1, {full}), QVector<QVariant>{"Bob Black"});
+}
