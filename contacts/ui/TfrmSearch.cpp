@@ -361,7 +361,14 @@ void TfrmSearch::AdustResultSize()
     const QRect list = FSearchResults->frameGeometry();
     int top = y() - list.height();
     if (top < work.top())
+    {
+        // Below the strip when the list fits there (a bar at the top); else
+        // at the top of the work area: below a bar at the bottom it would be
+        // off the screen.
         top = y() + FVisibleRect.height();
+        if (top + list.height() > work.y() + work.height())
+            top = work.top();
+    }
     int left = x();
     if (left + list.width() > work.x() + work.width())
         left = work.x() + work.width() - list.width();

@@ -533,6 +533,21 @@ TEST_F(SearchBarTest, DraggingTheBarTakesTheListAlong)
     EXPECT_EQ(Bar->x() + Bar->VisibleRect().width(), Work().x() + Work().width());
 }
 
+// A list taller than the room above a bar at the bottom (its frame grew
+// after it was sized) stays on the screen, and the bar stays where it is.
+TEST_F(SearchBarTest, AListTooTallForTheRoomAboveStaysOnTheScreen)
+{
+    ShowBar();
+    Type("555");
+    Results->resize(Results->width(), Bar->y() - Work().top() + 30);
+    QCoreApplication::processEvents();
+    const QPoint bar = Bar->pos() + QPoint(-10, 0);
+    DragGrip(QPoint(-10, 0));
+    EXPECT_EQ(Bar->pos(), bar);
+    EXPECT_EQ(Results->frameGeometry().top(), Work().top());
+    EXPECT_LE(Results->y(), Bar->y());
+}
+
 TEST_F(SearchBarTest, DraggingTheListTakesTheBarAlong)
 {
     ShowBar();
