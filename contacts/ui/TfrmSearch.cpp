@@ -337,6 +337,10 @@ void TfrmSearch::ShowResults()
     if (FSearchResults->isVisible())
         return;
     FSearchResults->SetPositioning(true);
+    // Placed before it shows: a window shown without a place of its own is
+    // placed by the window manager later, and that move read as the user's
+    // drag, which took the bar along to wherever the list was put.
+    PlaceResults();
     FSearchResults->show();
     beSearch->setFocus();
     beSearch->deselect();
@@ -355,6 +359,11 @@ void TfrmSearch::AdustResultSize()
 {
     if (!FSearchResults || !FSearchResults->isVisible())
         return;
+    PlaceResults();
+}
+
+void TfrmSearch::PlaceResults()
+{
     TfrmSearchResults::TGridUpdate suspended(*FSearchResults);
 
     const QRect work = WorkArea(this);

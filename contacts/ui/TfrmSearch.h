@@ -58,6 +58,7 @@ public:
     void SetSelectedSearchRecordProperties(int aDatasetRow, bool aIsContact);
     // Places the results list against the bar.
     void AdustResultSize();
+    void PlaceResults();
     // Around a maintenance operation on the database: the search ends and
     // the search cache stays closed until EndUpdate.
     void BeginUpdate();

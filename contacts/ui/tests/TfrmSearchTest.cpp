@@ -533,6 +533,31 @@ TEST_F(SearchBarTest, DraggingTheBarTakesTheListAlong)
     EXPECT_EQ(Bar->x() + Bar->VisibleRect().width(), Work().x() + Work().width());
 }
 
+// The list has its place when it first shows: a window shown without one is
+// placed by the window manager, and that move would take the bar along.
+TEST_F(SearchBarTest, TheListIsPlacedBeforeItShows)
+{
+    class TShownAt : public QObject
+    {
+    public:
+        QPoint At{-1, -1};
+        bool eventFilter(QObject* aWatched, QEvent* aEvent) override
+        {
+            if (aEvent->type() == QEvent::Show)
+                At = static_cast<QWidget*>(aWatched)->pos();
+            return false;
+        }
+    } shownAt;
+    Results->installEventFilter(&shownAt);
+    ShowBar();
+    Type("555");
+    // Beside the bar at the right, above it; the final height comes later.
+    EXPECT_GT(shownAt.At.x(), Work().center().x());
+    EXPECT_GT(shownAt.At.y(), Work().top());
+    EXPECT_LT(shownAt.At.y(), Bar->y());
+    EXPECT_EQ(Results->y(), TopAboveBar());
+}
+
 // A list taller than the room above a bar at the bottom (its frame grew
 // after it was sized) stays on the screen, and the bar stays where it is.
 TEST_F(SearchBarTest, AListTooTallForTheRoomAboveStaysOnTheScreen)
