@@ -37,6 +37,22 @@ protected:
         return aContacts.LastAutoNumber();
     }
 
+    // Contacts read on demand, with a calculated "full" name and the looked-up
+    // "company" name; not opened yet.
+    static void SetUpOnDemandContacts(TABSTable& aContacts, TABSTable& aCompanies)
+    {
+        aContacts.SetTableName("contacts");
+        aContacts.SetIndexName("IDX_CONTACTS_NAME_LASTNAME");
+        aContacts.SetRowsOnDemand(true);
+        aContacts.AddCalculatedField("full", ftString, 40);
+        aContacts.OnCalcFields = [](TDataset& aDataset)
+        {
+            aDataset.FieldByName("full").SetAsString(aDataset.FieldByName("name").AsString() + " " +
+                                                     aDataset.FieldByName("lastname").AsString());
+        };
+        aContacts.AddLookupField("company", ftString, 50, "company_id", &aCompanies, "id", "name");
+    }
+
     QStringList Names(TDataset& aDataset, const QString& aField = "name")
     {
         QStringList names;
@@ -930,16 +946,7 @@ TEST_F(TableTest, RowsOnDemandShowWhatTheFileHoldsWhenFirstRead)
     TABSTable companies(&FDb.Database());
     companies.SetTableName("companies");
     TABSTable contacts(&FDb.Database());
-    contacts.SetTableName("contacts");
-    contacts.SetIndexName("IDX_CONTACTS_NAME_LASTNAME");
-    contacts.SetRowsOnDemand(true);
-    contacts.AddCalculatedField("full", ftString, 40);
-    contacts.OnCalcFields = [](TDataset& aDataset)
-    {
-        aDataset.FieldByName("full").SetAsString(aDataset.FieldByName("name").AsString() + " " +
-                                                 aDataset.FieldByName("lastname").AsString());
-    };
-    contacts.AddLookupField("company", ftString, 50, "company_id", &companies, "id", "name");
+    SetUpOnDemandContacts(contacts, companies);
     contacts.Open();
     // The looked-up rows change while no row is read.
     companies.Open();
@@ -963,16 +970,7 @@ TEST_F(TableTest, PeekingAtARowNotReadYetKeepsNothing)
     companies.SetTableName("companies");
     companies.Open();
     TABSTable contacts(&FDb.Database());
-    contacts.SetTableName("contacts");
-    contacts.SetIndexName("IDX_CONTACTS_NAME_LASTNAME");
-    contacts.SetRowsOnDemand(true);
-    contacts.AddCalculatedField("full", ftString, 40);
-    contacts.OnCalcFields = [](TDataset& aDataset)
-    {
-        aDataset.FieldByName("full").SetAsString(aDataset.FieldByName("name").AsString() + " " +
-                                                 aDataset.FieldByName("lastname").AsString());
-    };
-    contacts.AddLookupField("company", ftString, 50, "company_id", &companies, "id", "name");
+    SetUpOnDemandContacts(contacts, companies);
     contacts.Open();
     const int full = contacts.FieldByName("full").Index();
     const int company = contacts.FieldByName("company").Index();
