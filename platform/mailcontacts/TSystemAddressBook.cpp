@@ -97,21 +97,6 @@ struct TSystemAddressBook::TPrivate
     TGObjectPtr<ESourceRegistry> Registry;
     TGObjectPtr<ESource> Source;
     TGObjectPtr<EBookClient> Client;
-    QString Revision;
-    bool Read = false;
-
-    QString CurrentRevision()
-    {
-        gchar* revision = nullptr;
-        TGErrorHolder error;
-        if (!e_client_get_backend_property_sync(E_CLIENT(Client.get()),
-                                                E_BOOK_BACKEND_PROPERTY_REVISION, &revision,
-                                                nullptr, &error.Error))
-            return QString();
-        const QString result = QString::fromUtf8(revision);
-        g_free(revision);
-        return result;
-    }
 
     TStoredCard Fetch(const QString& aUid)
     {
@@ -155,9 +140,9 @@ TSystemAddressBook::~TSystemAddressBook() = default;
 
 void TSystemAddressBook::Refresh()
 {
-    const QString revision = F->CurrentRevision();
-    if (F->Read && !revision.isEmpty() && revision == F->Revision)
-        return;
+    // Always read: the book's revision property is a cached copy that
+    // another program's change reaches only some time after its call
+    // returned, so comparing it would miss changes already made.
     GSList* contacts = nullptr;
     TGErrorHolder error;
     if (!e_book_client_get_contacts_sync(F->Client.get(), "", &contacts, nullptr, &error.Error))
@@ -178,8 +163,6 @@ void TSystemAddressBook::Refresh()
     }
     g_slist_free_full(contacts, g_object_unref);
     Arrange(cards, unreadable);
-    F->Revision = revision;
-    F->Read = true;
 }
 
 QString TSystemAddressBook::Put(const TStoredCard& aCard)
@@ -211,8 +194,5 @@ QString TSystemAddressBook::Put(const TStoredCard& aCard)
             Fail("Cannot change the contact " + uid + " in the address book", error);
     }
     Replace(F->Fetch(uid));
-    // What changed is known: no need to read the whole book again for it.
-    if (F->Read)
-        F->Revision = F->CurrentRevision();
     return uid;
 }

@@ -6,8 +6,7 @@
 
 // The desktop's own address book: an address book of the Evolution Data
 // Server session services, reached through libebook over the session bus (the
-// book Evolution and GNOME Contacts show). Keys are the contacts' UIDs. The
-// contacts are read again only when the book's revision changed.
+// book Evolution and GNOME Contacts show). Keys are the contacts' UIDs.
 class TSystemAddressBook : public TCardStore
 {
 public:
