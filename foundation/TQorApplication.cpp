@@ -4,8 +4,10 @@
 #include "TfrmShowError.h"
 #include "uQorOptionsUtil.h"
 
+#include <QThreadPool>
 #include <QTimer>
 #include <cxxabi.h>
+#include <malloc.h>
 #include <memory>
 #include <typeinfo>
 
@@ -24,7 +26,21 @@ QString ClassName(const std::type_info& aType)
 }
 } // namespace
 
-TQorApplication::TQorApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+TQorApplication::TQorApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+#ifdef M_MXFAST
+    // The C library's fast bins put off merging freed small blocks, then
+    // merge them all at once when a large block is next asked for or freed:
+    // after start-up or a search has freed many texts, a pause of several
+    // milliseconds in the middle of a key stroke. Merged as they go, the
+    // cost is spread where it was caused.
+    mallopt(M_MXFAST, 0);
+#endif
+    // The painter splits large fills over Qt's shared threads, which end
+    // after half a minute idle: the next paint would start them again, up to
+    // a millisecond each, in the middle of a key stroke.
+    QThreadPool::globalInstance()->setExpiryTimeout(-1);
+}
 
 TQorApplication* QorApp()
 {
@@ -39,9 +55,10 @@ bool TQorApplication::notify(QObject* aReceiver, QEvent* aEvent)
     }
     catch (...)
     {
-        const QString where = aReceiver ? QString::fromLatin1(aReceiver->metaObject()->className()) +
-                                              " " + aReceiver->objectName()
-                                        : QString();
+        const QString where = aReceiver
+                                  ? QString::fromLatin1(aReceiver->metaObject()->className()) +
+                                        " " + aReceiver->objectName()
+                                  : QString();
         HandleException(where, std::current_exception());
         return false;
     }

@@ -61,7 +61,7 @@ void TSearchDataset::SetSearchText(const QString& aText)
     FText = aText;
 }
 
-std::vector<TDataset::TRow> TSearchDataset::FetchRows()
+TDatasetRows TSearchDataset::FetchRows()
 {
     if (!FCache)
         RaiseError(QStringLiteral("No search cache"));
@@ -73,21 +73,14 @@ std::vector<TDataset::TRow> TSearchDataset::FetchRows()
                                             : FCache->Find(FText);
     FGeneration = FCache->Generation();
     FNameStarts = std::move(found.NameStarts);
-    const std::vector<quint32>& positions = found.Rows;
 
     BeginFieldRefresh();
     for (int column = 0; column < TSearchIndex::ColumnCount; ++column)
         AddDataField(QString::fromLatin1(Columns[column].Name), Columns[column].Type,
                      Columns[column].Size, false, false, column);
     EndFieldRefresh(true);
-
-    std::vector<TRow> rows(positions.size());
-    for (size_t i = 0; i < rows.size(); ++i)
-    {
-        rows[i].RowId = positions[i];
-        rows[i].Unread = true;
-    }
-    return rows;
+    // A row is the position of a cache row, made when it is shown.
+    return TDatasetRows::FromIds(std::move(found.Rows));
 }
 
 void TSearchDataset::LoadRow(TRow& aRow) const

@@ -36,7 +36,7 @@ public:
     bool ReadOnly() const override { return true; }
 
 protected:
-    std::vector<TRow> FetchRows() override;
+    TDatasetRows FetchRows() override;
     void LoadRow(TRow& aRow) const override;
 
 private:

@@ -2,9 +2,11 @@
 
 #include "uLikeMatch.h"
 
+#include <QThreadPool>
 #include <algorithm>
 #include <bit>
-#include <future>
+#include <exception>
+#include <latch>
 #include <optional>
 #include <thread>
 
@@ -51,6 +53,59 @@ std::u16string Utf16(std::u32string_view aCodePoints)
 // Threads a search that the index cannot narrow is split over.
 constexpr size_t MaxSearchThreads = 4;
 
+size_t SearchParts()
+{
+    static const size_t parts =
+        std::clamp<size_t>(std::thread::hardware_concurrency(), 1, MaxSearchThreads);
+    return parts;
+}
+
+// Threads that wait for the next search rather than start for each one:
+// starting a thread can take a millisecond, a third of a whole search.
+QThreadPool& SearchThreads()
+{
+    static QThreadPool threads;
+    static const bool ready = []
+    {
+        threads.setMaxThreadCount(int(MaxSearchThreads - 1));
+        threads.setExpiryTimeout(-1);
+        return true;
+    }();
+    Q_UNUSED(ready);
+    return threads;
+}
+
+// Runs aPart(0) to aPart(aParts - 1), the first on this thread, and returns
+// when all are done; then raises the error of a part that failed.
+template <class TPart> void RunParts(size_t aParts, const TPart& aPart)
+{
+    std::latch done(std::ptrdiff_t(aParts - 1));
+    std::vector<std::exception_ptr> errors(aParts);
+    const auto run = [&](size_t aIndex)
+    {
+        try
+        {
+            aPart(aIndex);
+        }
+        catch (...)
+        {
+            errors[aIndex] = std::current_exception();
+        }
+    };
+    for (size_t part = 1; part < aParts; ++part)
+        SearchThreads().start(
+            [&run, &done, part]
+            {
+                run(part);
+                done.count_down();
+            });
+    run(0);
+    done.wait();
+    for (const std::exception_ptr& error : errors)
+        if (error)
+            std::rethrow_exception(error);
+}
+
 // A LIKE pattern of case-folded code points. "%text%" without other
 // wildcards, what the search is nearly always given, is a plain substring
 // test.
@@ -63,6 +118,15 @@ struct TPattern
                 Pattern.front() == U'%' && Pattern.back() == U'%';
         if (Plain)
             Piece = Utf16(Pieces.front());
+    }
+    // Whether a text of these units could hold every literal piece.
+    bool MayMatch(const std::bitset<0x10000>& aUnits) const
+    {
+        for (const std::u32string& piece : Pieces)
+            for (char16_t unit : Utf16(piece))
+                if (!aUnits.test(unit))
+                    return false;
+        return true;
     }
     bool Matches(std::u16string_view aText) const
     {
@@ -106,6 +170,23 @@ int CompareCodePoints(QStringView aLeft, QStringView aRight)
     return aLeft.size() < aRight.size() ? -1 : 1;
 }
 
+// Whether any of the bits aFirst to aLast (aFirst <= aLast) is set.
+bool AnyBit(const std::vector<quint64>& aBits, size_t aFirst, size_t aLast)
+{
+    const size_t firstWord = aFirst / 64;
+    const size_t lastWord = aLast / 64;
+    const quint64 from = ~quint64(0) << (aFirst % 64);
+    const quint64 to = ~quint64(0) >> (63 - aLast % 64);
+    if (firstWord == lastWord)
+        return (aBits[firstWord] & from & to) != 0;
+    if (aBits[firstWord] & from)
+        return true;
+    for (size_t word = firstWord + 1; word < lastWord; ++word)
+        if (aBits[word])
+            return true;
+    return (aBits[lastWord] & to) != 0;
+}
+
 QVariant IDValue(qint32 aID)
 {
     return aID < 0 ? QVariant() : QVariant(qint64(aID));
@@ -147,20 +228,24 @@ std::u32string TSearchIndex::NumberKey(const QString& aText)
 
 void TSearchIndex::Reserve(size_t aRows)
 {
-    FKeys.reserve(aRows * 24);
+    FNameKeyPool.Units.reserve(aRows * 12);
+    FNumberKeyPool.Units.reserve(aRows * 12);
     FChars.reserve(aRows * 40);
     FRows.reserve(aRows);
+    FNumberKeys.reserve(aRows);
     FNames.reserve(aRows / 2);
     FNameIndex.reserve(qsizetype(aRows / 2));
     FNameTrigrams.Reserve(aRows / 2);
     FNumberTrigrams.Reserve(aRows);
 }
 
-TSearchIndex::TSpan TSearchIndex::StoreKey(const std::u32string& aKey)
+TSearchIndex::TSpan TSearchIndex::StoreKey(const std::u32string& aKey, TKeyPool& aPool)
 {
     const std::u16string units = Utf16(aKey);
-    const TSpan span{quint32(FKeys.size()), quint32(units.size())};
-    FKeys.insert(FKeys.end(), units.begin(), units.end());
+    for (char16_t unit : units)
+        aPool.Present.set(unit);
+    const TSpan span{quint32(aPool.Units.size()), quint32(units.size())};
+    aPool.Units.insert(aPool.Units.end(), units.begin(), units.end());
     return span;
 }
 
@@ -210,19 +295,22 @@ void TSearchIndex::AddRow(const TSearchRow& aRow)
             found = FNameIndex.insert(aRow.Name, qint32(FNames.size()));
             const std::u32string key = NameKey(aRow.Name);
             FNameTrigrams.AddRow(key);
-            FNames.push_back({StoreChars(aRow.Name), qint32(aRow.Name.size()), StoreKey(key)});
+            FNames.push_back(
+                {StoreChars(aRow.Name), qint32(aRow.Name.size()), StoreKey(key, FNameKeyPool)});
         }
         row.Name = found.value();
     }
     std::u32string numberKey;
+    TSpan numberKeySpan{NoKey, 0};
     if (!aRow.Number.isNull())
     {
         numberKey = NumberKey(aRow.Number);
-        row.NumberKey = StoreKey(numberKey);
+        numberKeySpan = StoreKey(numberKey, FNumberKeyPool);
         row.Number = StoreChars(aRow.Number);
         row.NumberLength = qint32(aRow.Number.size());
     }
     FNumberTrigrams.AddRow(numberKey);
+    FNumberKeys.push_back(numberKeySpan);
     if (!aRow.FullNumber.isNull())
     {
         row.FullNumber = StoreChars(aRow.FullNumber);
@@ -293,31 +381,40 @@ void TSearchIndex::Finish()
     // Rows of one name stand together in the order (the empty name first):
     // each name has one run of ranks.
     FAllNameStarts.clear();
-    FRankRun.assign(FOrder.size(), 0);
-    FNameRun.assign(FNames.size(), 0);
+    FRunStarts.assign((FOrder.size() + 63) / 64, 0);
+    FNameRanks.assign(FNames.size(), TRanks());
     for (quint32 rank = 0; rank < FOrder.size(); ++rank)
     {
         const qint32 name = FRows[FOrder[rank]].Name;
         if (rank == 0 || name != FRows[FOrder[rank - 1]].Name)
         {
-            if (name >= 0)
-                FNameRun[size_t(name)] = quint32(FAllNameStarts.size());
             FAllNameStarts.push_back(rank);
+            FRunStarts[rank / 64] |= quint64(1) << (rank % 64);
+            if (name >= 0)
+                FNameRanks[size_t(name)].First = rank;
         }
-        FRankRun[rank] = quint32(FAllNameStarts.size() - 1);
+        if (name >= 0)
+            FNameRanks[size_t(name)].End = rank + 1;
     }
     FNameCount = int(FAllNameStarts.size());
 
-    // What only adding rows needed goes, and the pools lose their slack.
+    // What only adding rows and ordering them needed goes, and the pools
+    // lose their slack.
+    FNameRank = {};
     FNameIndex = {};
     FCodeIndex = {};
     FPictureIndex = {};
     FNameTrigrams.Finish();
     FNumberTrigrams.Finish();
-    FKeys.shrink_to_fit();
+    FNameKeyPool.Units.shrink_to_fit();
+    FNumberKeyPool.Units.shrink_to_fit();
     FChars.shrink_to_fit();
     FNames.shrink_to_fit();
     FRows.shrink_to_fit();
+    FNumberKeys.shrink_to_fit();
+    // The search threads start now, while the rows are made ready, rather
+    // than at the first key stroke.
+    RunParts(SearchParts(), [](size_t) {});
 }
 
 TSearchIndex::TFound TSearchIndex::Find(const QString& aText) const
@@ -328,10 +425,12 @@ TSearchIndex::TFound TSearchIndex::Find(const QString& aText) const
     const QString pattern = '%' + aText + '%';
     const TPattern names(NameKey(pattern));
     const TPattern numbers(NumberKey(pattern));
+    const bool namesMayMatch = names.MayMatch(FNameKeyPool.Present);
+    const bool numbersMayMatch = numbers.MayMatch(FNumberKeyPool.Present);
     const std::optional<std::vector<quint32>> nameCandidates =
-        FNameTrigrams.Candidates(names.Pieces);
+        namesMayMatch ? FNameTrigrams.Candidates(names.Pieces) : std::vector<quint32>();
     const std::optional<std::vector<quint32>> numberCandidates =
-        FNumberTrigrams.Candidates(numbers.Pieces);
+        numbersMayMatch ? FNumberTrigrams.Candidates(numbers.Pieces) : std::vector<quint32>();
     const size_t nameCount = nameCandidates ? nameCandidates->size() : FNames.size();
     const size_t numberCount = numberCandidates ? numberCandidates->size() : FRows.size();
 
@@ -341,9 +440,7 @@ TSearchIndex::TFound TSearchIndex::Find(const QString& aText) const
     // several threads, each with marks of its own.
     const size_t wordCount = (FRows.size() + 63) / 64;
     const size_t work = nameCount + numberCount;
-    const size_t parts =
-        work < 40000 ? 1
-                     : std::clamp<size_t>(std::thread::hardware_concurrency(), 1, MaxSearchThreads);
+    const size_t parts = work < 40000 ? 1 : SearchParts();
     std::vector<std::vector<quint64>> marks(parts, std::vector<quint64>(wordCount, 0));
     const auto markPart = [&](size_t aPart)
     {
@@ -360,50 +457,88 @@ TSearchIndex::TFound TSearchIndex::Find(const QString& aText) const
         for (size_t i = firstName; i < endName; ++i)
         {
             const quint32 name = nameCandidates ? (*nameCandidates)[i] : quint32(i);
-            if (!names.Matches(KeyView(FNames[name].Key)))
+            if (!names.Matches(FNameKeyPool.View(FNames[name].Key)))
                 continue;
-            const quint32 run = FNameRun[name];
-            const quint32 end =
-                run + 1 < FAllNameStarts.size() ? FAllNameStarts[run + 1] : quint32(FOrder.size());
-            for (quint32 rank = FAllNameStarts[run]; rank < end; ++rank)
+            const TRanks ranks = FNameRanks[name];
+            for (quint32 rank = ranks.First; rank < ranks.End; ++rank)
                 own[rank / 64] |= quint64(1) << (rank % 64);
         }
         const auto [firstRow, endRow] = range(numberCount);
         for (size_t i = firstRow; i < endRow; ++i)
         {
             const quint32 position = numberCandidates ? (*numberCandidates)[i] : quint32(i);
-            const TRow& row = FRows[position];
-            if (row.NumberLength >= 0 && numbers.Matches(KeyView(row.NumberKey)))
+            const TSpan key = FNumberKeys[position];
+            if (key.Offset != NoKey && numbers.Matches(FNumberKeyPool.View(key)))
                 mark(position);
         }
     };
+    RunParts(parts, markPart);
+    // The marks read in turn, in parts on the same threads: each part lists
+    // the rows of its own stretch of ranks. A name is new where a run begins
+    // after the row before.
+    struct TPartRows
     {
-        // A future waits for its thread when it goes.
-        std::vector<std::future<void>> others;
-        for (size_t part = 1; part < parts; ++part)
-            others.push_back(std::async(std::launch::async, markPart, part));
-        markPart(0);
+        std::vector<quint32> Rows;
+        std::vector<quint32> NameStarts;
+        size_t FirstRank = 0;
+        size_t LastRank = 0;
+    };
+    std::vector<TPartRows> listed(parts);
+    RunParts(parts,
+             [&](size_t aPart)
+             {
+                 const size_t firstWord = wordCount * aPart / parts;
+                 const size_t endWord = wordCount * (aPart + 1) / parts;
+                 std::vector<quint64>& merged = marks[0];
+                 size_t count = 0;
+                 for (size_t word = firstWord; word < endWord; ++word)
+                 {
+                     for (size_t other = 1; other < parts; ++other)
+                         merged[word] |= marks[other][word];
+                     count += size_t(std::popcount(merged[word]));
+                 }
+                 TPartRows& own = listed[aPart];
+                 own.Rows.reserve(count);
+                 std::optional<size_t> last;
+                 for (size_t word = firstWord; word < endWord; ++word)
+                     for (quint64 bits = merged[word]; bits != 0; bits &= bits - 1)
+                     {
+                         const size_t rank = word * 64 + size_t(std::countr_zero(bits));
+                         if (!last)
+                             own.FirstRank = rank;
+                         if (!last || AnyBit(FRunStarts, *last + 1, rank))
+                             own.NameStarts.push_back(quint32(own.Rows.size()));
+                         last = rank;
+                         own.Rows.push_back(FOrder[rank]);
+                     }
+                 own.LastRank = last.value_or(0);
+             });
+    if (parts == 1)
+    {
+        found.Rows = std::move(listed[0].Rows);
+        found.NameStarts = std::move(listed[0].NameStarts);
     }
-    for (size_t part = 1; part < parts; ++part)
-        for (size_t word = 0; word < wordCount; ++word)
-            marks[0][word] |= marks[part][word];
-
-    size_t count = 0;
-    for (size_t word = 0; word < wordCount; ++word)
-        count += size_t(std::popcount(marks[0][word]));
-    found.Rows.reserve(count);
-    // A name is new where its run differs from the row before.
-    qint64 lastRun = -1;
-    for (size_t word = 0; word < wordCount; ++word)
-        for (quint64 bits = marks[0][word]; bits != 0; bits &= bits - 1)
+    else
+    {
+        size_t count = 0;
+        for (const TPartRows& part : listed)
+            count += part.Rows.size();
+        found.Rows.reserve(count);
+        std::optional<size_t> last;
+        for (const TPartRows& part : listed)
         {
-            const size_t rank = word * 64 + size_t(std::countr_zero(bits));
-            const qint64 run = FRankRun[rank];
-            if (run != lastRun)
-                found.NameStarts.push_back(quint32(found.Rows.size()));
-            lastRun = run;
-            found.Rows.push_back(FOrder[rank]);
+            if (part.Rows.empty())
+                continue;
+            // A part's first row goes on with the name before when no run
+            // begins in between.
+            const bool goesOn = last && !AnyBit(FRunStarts, *last + 1, part.FirstRank);
+            const auto offset = quint32(found.Rows.size());
+            for (size_t i = goesOn ? 1 : 0; i < part.NameStarts.size(); ++i)
+                found.NameStarts.push_back(offset + part.NameStarts[i]);
+            found.Rows.insert(found.Rows.end(), part.Rows.begin(), part.Rows.end());
+            last = part.LastRank;
         }
+    }
     found.NameCount = int(found.NameStarts.size());
     return found;
 }

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QString>
 #include <QVariant>
+#include <bitset>
 #include <string_view>
 #include <vector>
 
@@ -112,7 +113,6 @@ private:
         qint32 FullNumberLength = -1;
         quint32 Number = 0; // FChars offset
         quint32 FullNumber = 0;
-        TSpan NumberKey;
         qint32 CountryCode = -1;
         qint32 AreaCode = -1;
         qint32 ItemTypePicture = -1;
@@ -126,23 +126,32 @@ private:
 
     // A key in UTF-16: half the memory of code points, and a substring of
     // code points is a substring of their UTF-16 units.
-    std::u16string_view KeyView(TSpan aSpan) const
+    // The keys of one side (names or numbers), one after the other, so a
+    // scan of a side reads nothing else; and every UTF-16 unit they hold: a
+    // text with a unit that no key holds finds nothing there, without a look.
+    struct TKeyPool
     {
-        return {FKeys.data() + aSpan.Offset, aSpan.Length};
-    }
+        std::vector<char16_t> Units;
+        std::bitset<0x10000> Present;
+        std::u16string_view View(TSpan aSpan) const
+        {
+            return {Units.data() + aSpan.Offset, aSpan.Length};
+        }
+    };
     QStringView CharsView(quint32 aOffset, qint32 aLength) const
     {
         return {FChars.data() + aOffset, qsizetype(aLength)};
     }
     QString Text(quint32 aOffset, qint32 aLength) const;
-    TSpan StoreKey(const std::u32string& aKey);
+    static TSpan StoreKey(const std::u32string& aKey, TKeyPool& aPool);
     quint32 StoreChars(const QString& aText);
     qint32 Intern(const QString& aText);
     qint32 Intern(const QByteArray& aPicture);
     bool RowLess(const TRow& aLeft, const TRow& aRight) const;
 
-    std::vector<char16_t> FKeys; // every LIKE key (UTF-16), one after the other
-    std::vector<QChar> FChars;   // every name and number text, one after the other
+    TKeyPool FNameKeyPool;
+    TKeyPool FNumberKeyPool;
+    std::vector<QChar> FChars; // every name and number text, one after the other
     std::vector<TName> FNames;
     QHash<QString, qint32> FNameIndex; // while rows are added
     std::vector<QString> FCodes;
@@ -150,10 +159,20 @@ private:
     std::vector<QByteArray> FPictures;
     QHash<QByteArray, qint32> FPictureIndex;
     std::vector<TRow> FRows;
-    // The rows of a name are one run of ranks: name -> run, rank -> run.
-    std::vector<quint32> FNameRun;
-    std::vector<quint32> FRankRun;
-    std::vector<quint32> FNameRank;      // name -> place among the names in code point order
+    // Row -> the LIKE key of its number, apart from the rows so that a scan
+    // of the numbers reads nothing else (NoKey: no number).
+    std::vector<TSpan> FNumberKeys;
+    static constexpr quint32 NoKey = 0xFFFFFFFF;
+    // The rows of a name are one run of ranks: name -> its ranks; and a bit
+    // for each rank that begins a run.
+    struct TRanks
+    {
+        quint32 First = 0;
+        quint32 End = 0;
+    };
+    std::vector<TRanks> FNameRanks;
+    std::vector<quint64> FRunStarts;
+    std::vector<quint32> FNameRank;      // while ordering: name -> place among the names
     std::vector<quint32> FOrder;         // rank -> row
     std::vector<quint32> FRank;          // row -> rank
     int FNameCount = 0;                  // distinct names of all rows

@@ -47,9 +47,10 @@ void TSearchResultsModel::Rebuild()
 {
     FGroupStarts.clear();
     FNameField = FItemTypeField = FItemPictureField = FPhonePictureField = FNumberField = -1;
-    // Pictures of another build may differ under the same bytes' owners; a
-    // new set of rows decodes them again.
-    FPictures.clear();
+    // The pictures are kept by their bytes, so they stay right for any rows;
+    // only a cache grown past the few type pictures is dropped.
+    if (FPictures.size() > MaxPictures)
+        FPictures.clear();
     if (!FDataset || !FDataset->Active())
         return;
     const auto fieldIndex = [this](const char* aName)

@@ -77,4 +77,5 @@ private:
     int FRowHeight = 18;
     // The few type pictures, decoded once.
     mutable QHash<QByteArray, QPixmap> FPictures;
+    static constexpr qsizetype MaxPictures = 256;
 };

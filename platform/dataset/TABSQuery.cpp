@@ -160,7 +160,7 @@ void TABSQuery::ExecSQL()
     RunStatements(nullptr);
 }
 
-std::vector<TDataset::TRow> TABSQuery::FetchRows()
+TDatasetRows TABSQuery::FetchRows()
 {
     std::vector<TRow> rows;
     bool haveResult = false;

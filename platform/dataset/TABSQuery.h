@@ -41,7 +41,7 @@ public:
     bool ReadOnly() const override { return true; }
 
 protected:
-    std::vector<TRow> FetchRows() override;
+    TDatasetRows FetchRows() override;
 
 private:
     // Runs the statements in order; one that returns rows goes to aResultSet

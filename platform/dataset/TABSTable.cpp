@@ -200,7 +200,7 @@ QVariant TABSTable::LoadDeferred(const TRow& aRow, const TField& aField) const
     return ReadColumn(select.get(), 0, aField.DataType());
 }
 
-std::vector<TDataset::TRow> TABSTable::FetchRows()
+TDatasetRows TABSTable::FetchRows()
 {
     if (!Database())
         RaiseError(QStringLiteral("No database"));

@@ -47,7 +47,7 @@ public:
     bool Exists() const;
 
 protected:
-    std::vector<TRow> FetchRows() override;
+    TDatasetRows FetchRows() override;
     void InsertRow(TRow& aRow) override;
     void UpdateRow(const TRow& aOld, TRow& aRow) override;
     void DeleteRow(const TRow& aRow) override;

@@ -113,7 +113,7 @@ void TDataset::Open()
     if (Active())
         return;
     const auto stamp = CurrentStamp();
-    std::vector<TRow> rows = FetchRows();
+    TDatasetRows rows = FetchRows();
     PrepareRows(rows);
     AnnounceReset(
         [&]
@@ -156,17 +156,18 @@ void TDataset::Close()
     NotifyDetails();
 }
 
-void TDataset::PrepareRows(std::vector<TRow>& aRows)
+void TDataset::PrepareRows(TDatasetRows& aRows)
 {
     // Before anything is announced, so that a failing calculation leaves the
     // dataset and its views as they were.
-    for (TRow& row : aRows)
-    {
-        if (row.Unread)
-            continue; // calculated when read
-        row.Values.resize(FieldCount());
-        CalculateRow(row);
-    }
+    aRows.ForEachMade(
+        [this](TRow& aRow)
+        {
+            if (aRow.Unread)
+                return; // calculated when read
+            aRow.Values.resize(FieldCount());
+            CalculateRow(aRow);
+        });
 }
 
 void TDataset::SetActive(bool aActive)
@@ -189,7 +190,7 @@ void TDataset::Requery(bool aKeepCurrent)
     const qint64 currentId = FCurrent >= 0 && aKeepCurrent ? FRows[size_t(FCurrent)].RowId : -1;
     const int oldCurrent = FCurrent;
     const auto stamp = CurrentStamp();
-    std::vector<TRow> rows = FetchRows();
+    TDatasetRows rows = FetchRows();
     PrepareRows(rows);
     AnnounceReset(
         [&]
@@ -197,10 +198,9 @@ void TDataset::Requery(bool aKeepCurrent)
             FRows = std::move(rows);
             FReadStamp = stamp;
             InvalidateLookupIndexes();
-            auto found = std::find_if(FRows.begin(), FRows.end(),
-                                      [&](const TRow& aRow) { return aRow.RowId == currentId; });
-            if (found != FRows.end())
-                FCurrent = int(found - FRows.begin());
+            const int found = currentId >= 0 ? FRows.IndexOf(currentId) : -1;
+            if (found >= 0)
+                FCurrent = found;
             else if (aKeepCurrent)
                 FCurrent = FRows.empty() ? -1 : std::clamp(oldCurrent, 0, int(FRows.size()) - 1);
             else
@@ -306,8 +306,7 @@ TField& TDataset::CreateField(const QString& aName, TFieldType aType, int aSize,
     TField& field = *FFields.back();
     field.FIndex = int(FFields.size()) - 1;
     FFieldsByName.insert(Folded(aName), &field);
-    for (TRow& row : FRows)
-        row.Values.resize(FieldCount());
+    FRows.ForEachMade([this](TRow& aRow) { aRow.Values.resize(FieldCount()); });
     if (FSavedRow)
         FSavedRow->Values.resize(FieldCount());
     return field;
@@ -458,15 +457,15 @@ QVector<QVariant> TDataset::PeekValues(int aRow, const std::vector<int>& aFields
     QVector<QVariant> values;
     if (aRow < 0 || aRow >= RecordCount())
         return values;
-    const TRow& stored = FRows[size_t(aRow)];
-    if (!stored.Unread)
+    const TRow* stored = FRows.Peek(size_t(aRow));
+    if (stored && !stored->Unread)
     {
         for (int field : aFields)
             values << RowValue(aRow, field);
         return values;
     }
     TRow peeked;
-    peeked.RowId = stored.RowId;
+    peeked.RowId = FRows.RowIdAt(size_t(aRow));
     ReadRow(peeked);
     for (int field : aFields)
     {
@@ -518,9 +517,12 @@ void TDataset::CalculateRow(TRow& aRow)
 void TDataset::CalculateAll()
 {
     // Rows not read yet are calculated when they are.
-    for (TRow& row : FRows)
-        if (!row.Unread)
-            CalculateRow(row);
+    FRows.ForEachMade(
+        [this](TRow& aRow)
+        {
+            if (!aRow.Unread)
+                CalculateRow(aRow);
+        });
 }
 
 QVariant TDataset::LookupValue(const TField& aField, const TRow& aRow)
@@ -673,15 +675,16 @@ void TDataset::SetCurrentRow(int aRow)
     if (aRow == FCurrent || FRows.empty())
         return;
     // A pending post or cancel may move rows: the wanted row is found again.
-    const qint64 wanted = FRows[size_t(std::clamp(aRow, 0, int(FRows.size()) - 1))].RowId;
+    const int clamped = std::clamp(aRow, 0, int(FRows.size()) - 1);
+    const qint64 wanted = FRows.RowIdAt(size_t(clamped));
     CheckBrowseMode();
     if (FRows.empty())
         return;
-    const auto found =
-        std::find_if(FRows.begin(), FRows.end(),
-                     [&](const TRow& aCandidate) { return aCandidate.RowId == wanted; });
-    MoveTo(found != FRows.end() ? int(found - FRows.begin())
-                                : std::clamp(aRow, 0, int(FRows.size()) - 1));
+    // Mostly the row is still where it was.
+    const int found = clamped < int(FRows.size()) && FRows.RowIdAt(size_t(clamped)) == wanted
+                          ? clamped
+                          : FRows.IndexOf(wanted);
+    MoveTo(found >= 0 ? found : std::clamp(aRow, 0, int(FRows.size()) - 1));
     FBof = FEof = false;
 }
 
@@ -736,7 +739,7 @@ void TDataset::StartInsert(int aPosition)
     InitNewRow(row);
     if (Announcing())
         emit RowsAboutToBeInserted(aPosition, aPosition);
-    FRows.insert(FRows.begin() + aPosition, std::move(row));
+    FRows.Insert(size_t(aPosition), std::move(row));
     InvalidateLookupIndexes();
     if (Announcing())
         emit RowsInserted(aPosition, aPosition);
@@ -889,14 +892,14 @@ void TDataset::PlacePostedRow()
     TRow row = FRows[size_t(from)];
     if (Announcing())
         emit RowsAboutToBeRemoved(from, from);
-    FRows.erase(FRows.begin() + from);
+    FRows.Erase(size_t(from));
     InvalidateLookupIndexes();
     if (Announcing())
     {
         emit RowsRemoved(from, from);
         emit RowsAboutToBeInserted(target, target);
     }
-    FRows.insert(FRows.begin() + target, std::move(row));
+    FRows.Insert(size_t(target), std::move(row));
     InvalidateLookupIndexes();
     if (Announcing())
         emit RowsInserted(target, target);
@@ -965,7 +968,7 @@ void TDataset::RemoveRowAt(int aRow)
 {
     if (Announcing())
         emit RowsAboutToBeRemoved(aRow, aRow);
-    FRows.erase(FRows.begin() + aRow);
+    FRows.Erase(size_t(aRow));
     InvalidateLookupIndexes();
     if (Announcing())
         emit RowsRemoved(aRow, aRow);

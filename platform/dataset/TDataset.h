@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TABSDatabase.h"
+#include "TDatasetRows.h"
 #include "TField.h"
 
 #include <QHash>
@@ -132,7 +133,7 @@ public:
     // row's texts once) then leaves the memory as it was.
     QVector<QVariant> PeekValues(int aRow, const std::vector<int>& aFields) const;
     // Stable identity of a row (the table's rowid, else its position at read).
-    qint64 RowId(int aRow) const { return FRows.at(size_t(aRow)).RowId; }
+    qint64 RowId(int aRow) const { return FRows.RowIdAt(size_t(aRow)); }
 
     // Master-detail: a detail follows this dataset's current row (MasterChanged).
     void AttachDetail(TDataset* aDetail);
@@ -168,14 +169,7 @@ signals:
     void StateChanged(TDataSetState aState);
 
 protected:
-    struct TRow
-    {
-        qint64 RowId = 0;
-        QVector<QVariant> Values;
-        // Its values are read only when first asked for (LoadRow), so a
-        // dataset of many rows costs little until they are shown.
-        bool Unread = false;
-    };
+    using TRow = TDatasetRow;
 
     // Stands for a stored value (a blob) that is read only when first asked
     // for, so pictures of rows nobody looks at never fill the memory.
@@ -193,9 +187,9 @@ protected:
     // Reads the data values of an unread row into its Values (FieldCount long).
     virtual void LoadRow(TRow& aRow) const;
 
-    // Creates or refreshes the data fields (AddDataField) and returns the rows
-    // with their data values read.
-    virtual std::vector<TRow> FetchRows() = 0;
+    // Creates or refreshes the data fields (AddDataField) and returns the rows,
+    // with their data values read or unread (LoadRow), or only their ids.
+    virtual TDatasetRows FetchRows() = 0;
     // Write a posted row; aRow gets its stored values back (and its RowId).
     virtual void InsertRow(TRow& aRow);
     virtual void UpdateRow(const TRow& aOld, TRow& aRow);
@@ -251,7 +245,7 @@ private:
     void SetFieldValue(TField& aField, const QVariant& aValue);
     void CalculateRow(TRow& aRow);
     void CalculateAll();
-    void PrepareRows(std::vector<TRow>& aRows);
+    void PrepareRows(TDatasetRows& aRows);
     QVariant LookupValue(const TField& aField, const TRow& aRow);
     void InvalidateLookupIndexes();
     void SetState(TDataSetState aState);
@@ -274,7 +268,7 @@ private:
     TABSDatabase* FDatabase = nullptr;
     std::vector<std::unique_ptr<TField>> FFields;
     QHash<QString, TField*> FFieldsByName; // folded names
-    std::vector<TRow> FRows;
+    TDatasetRows FRows;
     int FCurrent = -1;
     bool FEof = true;
     bool FBof = true;

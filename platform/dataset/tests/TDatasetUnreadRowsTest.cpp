@@ -10,17 +10,25 @@ namespace
 class TUnreadRows : public TDataset
 {
 public:
-    explicit TUnreadRows(int aCount) : FCount(aCount) {}
+    // aByIds: only the rows' ids are given, the rows are made when asked for.
+    TUnreadRows(int aCount, bool aByIds) : FCount(aCount), FByIds(aByIds) {}
     bool ReadOnly() const override { return true; }
     mutable std::vector<int> Loaded;
 
 protected:
-    std::vector<TRow> FetchRows() override
+    TDatasetRows FetchRows() override
     {
         BeginFieldRefresh();
         AddDataField("id", ftInteger, 0, false, false, 0);
         AddDataField("name", ftWideString, 20, false, false, 1);
         EndFieldRefresh(true);
+        if (FByIds)
+        {
+            std::vector<quint32> ids(size_t(FCount), 0);
+            for (int i = 0; i < FCount; ++i)
+                ids[size_t(i)] = quint32(i);
+            return TDatasetRows::FromIds(std::move(ids));
+        }
         std::vector<TRow> rows{size_t(FCount)};
         for (int i = 0; i < FCount; ++i)
         {
@@ -38,11 +46,16 @@ protected:
 
 private:
     int FCount;
+    bool FByIds;
 };
 
-TEST(DatasetUnreadRowsTest, RowsAreReadOnceWhenAskedFor)
+class DatasetUnreadRowsTest : public ::testing::TestWithParam<bool>
 {
-    TUnreadRows rows(100000);
+};
+
+TEST_P(DatasetUnreadRowsTest, RowsAreReadOnceWhenAskedFor)
+{
+    TUnreadRows rows(100000, GetParam());
     TField& doubled = rows.AddCalculatedField("doubled", ftInteger);
     rows.OnCalcFields = [&](TDataset&)
     { doubled.SetValue(rows.FieldByName("id").AsInteger() * 2); };
@@ -62,13 +75,32 @@ TEST(DatasetUnreadRowsTest, RowsAreReadOnceWhenAskedFor)
     EXPECT_EQ(rows.CurrentRow(), 7);
 }
 
-TEST(DatasetUnreadRowsTest, AModelShowsThem)
+TEST_P(DatasetUnreadRowsTest, APeekKeepsNothingAndARefreshKeepsTheCurrentRow)
 {
-    TUnreadRows rows(50);
+    TUnreadRows rows(1000, GetParam());
+    rows.Open();
+    const int name = rows.FieldByName("name").Index();
+    rows.Loaded.clear();
+    EXPECT_EQ(rows.PeekValues(40, {name}).value(0).toString(), "row 40");
+    EXPECT_EQ(rows.RowValue(40, name).toString(), "row 40");
+    EXPECT_EQ(rows.Loaded, (std::vector<int>{40, 40}));
+
+    rows.SetCurrentRow(600);
+    rows.Refresh();
+    EXPECT_EQ(rows.CurrentRow(), 600);
+    EXPECT_EQ(rows.RowId(600), 600);
+    EXPECT_EQ(rows.FieldByName("name").AsString(), "row 600");
+}
+
+TEST_P(DatasetUnreadRowsTest, AModelShowsThem)
+{
+    TUnreadRows rows(50, GetParam());
     TDatasetModel model(&rows);
     QAbstractItemModelTester tester(&model);
     rows.Open();
     ASSERT_EQ(model.rowCount(), 50);
     EXPECT_EQ(model.data(model.index(49, model.ColumnOfField("name"))).toString(), "row 49");
 }
+INSTANTIATE_TEST_SUITE_P(Rows, DatasetUnreadRowsTest, ::testing::Values(false, true),
+                         [](const auto& aInfo) { return aInfo.param ? "ByIds" : "Held"; });
 } // namespace
