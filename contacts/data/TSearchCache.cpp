@@ -33,7 +33,11 @@ const char BuildTable[] = "fulltextsearch_build";
 const char InsertSQL[] =
     "INSERT INTO \"%1\" (name, number, fullnumber, country_code, area_code, "
     "item_type_picture, phone_type_picture, contact_id, company_id, number_id, item_type_id, "
-    "phone_type_id, id) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)";
+    "phone_type_id, id) VALUES ";
+constexpr int InsertColumns = 13;
+// Rows written by one statement: the engine's work for each statement
+// (among it the table's id sequence) is then done once for many rows.
+constexpr size_t InsertBatch = 64;
 
 // The condition of a search, for the pattern "%text%", as a plain scan.
 const char PlainSQL[] = "SELECT * FROM fulltextsearch\n"
@@ -54,38 +58,48 @@ void BindID(TABSStatement& aStatement, int aIndex, int aID)
         aStatement.BindInt(aIndex, aID);
 }
 
-// Writes the rows [aFirst, aEnd) in their order into aTable; gives their ids.
-// A row with an id keeps it, the engine numbers one without (-1).
-std::vector<qint64> InsertRows(TABSDatabase& aDatabase, const QString& aTable,
-                               const std::vector<TSearchRow>& aRows, size_t aFirst, size_t aEnd)
+// Writes the rows [aFirst, aEnd), with their ids, in their order into aTable.
+void InsertRows(TABSDatabase& aDatabase, const QString& aTable,
+                const std::vector<TSearchRow>& aRows, size_t aFirst, size_t aEnd)
 {
-    std::vector<qint64> ids;
-    ids.reserve(aEnd - aFirst);
-    TABSStatement insert(aDatabase, QString::fromLatin1(InsertSQL).arg(aTable));
-    for (size_t i = aFirst; i < aEnd; ++i)
+    const auto statementFor = [&](size_t aCount)
     {
-        const TSearchRow& row = aRows[i];
-        insert.BindText(1, row.Name);
-        insert.BindText(2, row.Number);
-        insert.BindText(3, row.FullNumber);
-        insert.BindText(4, row.CountryCode);
-        insert.BindText(5, row.AreaCode);
-        insert.BindBlob(6, row.ItemTypePicture);
-        insert.BindBlob(7, row.PhoneTypePicture);
-        BindID(insert, 8, row.ContactID);
-        BindID(insert, 9, row.CompanyID);
-        BindID(insert, 10, row.NumberID);
-        BindID(insert, 11, row.ItemTypeID);
-        BindID(insert, 12, row.PhoneTypeID);
-        if (row.ID < 0)
-            insert.BindNull(13);
-        else
-            insert.BindInt(13, row.ID);
+        QString sql = QString::fromLatin1(InsertSQL).arg(aTable);
+        for (size_t row = 0; row < aCount; ++row)
+            sql += row == 0 ? QStringLiteral("(?,?,?,?,?,?,?,?,?,?,?,?,?)")
+                            : QStringLiteral(",(?,?,?,?,?,?,?,?,?,?,?,?,?)");
+        return std::make_unique<TABSStatement>(aDatabase, sql);
+    };
+    std::unique_ptr<TABSStatement> full;
+    for (size_t first = aFirst; first < aEnd; first += InsertBatch)
+    {
+        const size_t count = std::min(InsertBatch, aEnd - first);
+        if (count == InsertBatch && !full)
+            full = statementFor(InsertBatch);
+        const std::unique_ptr<TABSStatement> tail =
+            count == InsertBatch ? nullptr : statementFor(count);
+        TABSStatement& insert = count == InsertBatch ? *full : *tail;
+        for (size_t i = 0; i < count; ++i)
+        {
+            const TSearchRow& row = aRows[first + i];
+            const int base = int(i) * InsertColumns;
+            insert.BindText(base + 1, row.Name);
+            insert.BindText(base + 2, row.Number);
+            insert.BindText(base + 3, row.FullNumber);
+            insert.BindText(base + 4, row.CountryCode);
+            insert.BindText(base + 5, row.AreaCode);
+            insert.BindBlob(base + 6, row.ItemTypePicture);
+            insert.BindBlob(base + 7, row.PhoneTypePicture);
+            BindID(insert, base + 8, row.ContactID);
+            BindID(insert, base + 9, row.CompanyID);
+            BindID(insert, base + 10, row.NumberID);
+            BindID(insert, base + 11, row.ItemTypeID);
+            BindID(insert, base + 12, row.PhoneTypeID);
+            insert.BindInt(base + 13, row.ID);
+        }
         insert.Step();
         insert.Reset();
-        ids.push_back(insert.LastInsertID());
     }
-    return ids;
 }
 
 void Execute(TABSDatabase& aDatabase, const QString& aSQL)
@@ -506,28 +520,47 @@ void TSearchCache::Rebuild()
         TABSTransaction transaction(FDatabase);
         auto source = std::make_unique<const TSearchCacheSource>(FDatabase);
         auto composing = std::async(std::launch::async, [&source] { return source->Compose(); });
+        // The rows get the ids the engine would give them (it numbers on from
+        // the old rows), so they are indexed and ordered while they are
+        // written.
+        const qint64 lastID = LastCacheID(FDatabase);
         const TCacheTableSwap swap = PrepareSwap(FDatabase, QString::fromLatin1(BuildTable));
 
         std::vector<TSearchRow> rows = composing.get();
+        for (size_t i = 0; i < rows.size(); ++i)
+            rows[i].ID = lastID + 1 + qint64(i);
+        std::promise<void> addedPromise;
+        std::future<void> added = addedPromise.get_future();
         auto indexing = std::async(std::launch::async,
-                                   [&rows, &index]
+                                   [&rows, &index, &addedPromise]
                                    {
-                                       index.Reserve(rows.size());
-                                       for (const TSearchRow& row : rows)
-                                           index.AddRow(row);
+                                       try
+                                       {
+                                           index.Reserve(rows.size());
+                                           for (const TSearchRow& row : rows)
+                                               index.AddRow(row);
+                                       }
+                                       catch (...)
+                                       {
+                                           addedPromise.set_exception(std::current_exception());
+                                           return;
+                                       }
+                                       addedPromise.set_value();
+                                       index.Finish();
                                    });
-        const std::vector<qint64> ids =
-            InsertRows(FDatabase, swap.BuildTable, rows, 0, rows.size());
-        indexing.get();
-        index.SetIDs(ids);
-        // The rows and their sources go on that thread too: freeing a million
-        // texts takes a while.
-        auto finishing = std::async(std::launch::async,
-                                    [&index, spent = std::move(rows), read = std::move(source)]
-                                    { index.Finish(); });
+        InsertRows(FDatabase, swap.BuildTable, rows, 0, rows.size());
+        added.get();
+        // The rows and their sources are freed on a thread of their own
+        // meanwhile: freeing a million texts takes a while.
+        auto freeing = std::async(std::launch::async,
+                                  [spent = std::move(rows), read = std::move(source)]() mutable
+                                  {
+                                      spent = {};
+                                      read.reset();
+                                  });
         FinishSwap(FDatabase, swap);
         transaction.Commit();
-        finishing.get();
+        indexing.get();
     }
     FIndex = std::move(index);
     ++FGeneration;
