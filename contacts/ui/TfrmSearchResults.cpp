@@ -136,6 +136,7 @@ void TfrmSearchResults::SetDefaultFormHeight()
 void TfrmSearchResults::PlaceAt(const QPoint& aPos)
 {
     FPlacedAt = aPos;
+    FPlacedCaption = FormCaptionHeight();
     if (pos() != aPos)
         move(aPos);
 }
@@ -181,6 +182,15 @@ void TfrmSearchResults::moveEvent(QMoveEvent* aEvent)
         return;
     if (FOwner && FOwner->isVisible() && FOwner->Moving())
         return;
+    // Nor is the move of a window the window manager has framed since it
+    // was placed (it keeps the new title on the screen): the list is fitted
+    // again, now with its title, and the bar stays.
+    if (FOwner && FormCaptionHeight() != FPlacedCaption)
+    {
+        SetFormHeight(FOwner->NoOfRows());
+        FOwner->AdustResultSize();
+        return;
+    }
     FMoving = true;
     MoveSearchBar();
     FMoving = false;

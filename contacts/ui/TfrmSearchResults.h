@@ -98,6 +98,9 @@ private:
     // Where this window was last put by the program; moves to there are not
     // the user's (window moves may be reported after the fact).
     QPoint FPlacedAt{INT_MIN, INT_MIN};
+    // The height of the window's frame above and below it when it was last
+    // placed: the window manager frames a new window only after it shows.
+    int FPlacedCaption = 0;
     int FUpdateLevel = 0;
     // The window system tells no end of a drag: the drag has ended once the
     // moves stop for a moment.
