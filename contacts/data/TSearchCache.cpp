@@ -37,7 +37,7 @@ const char InsertSQL[] =
 constexpr int InsertColumns = 13;
 // Rows written by one statement: the engine's work for each statement
 // (among it the table's id sequence) is then done once for many rows.
-constexpr size_t InsertBatch = 64;
+constexpr size_t InsertBatch = 256;
 
 // The condition of a search, for the pattern "%text%", as a plain scan.
 const char PlainSQL[] = "SELECT * FROM fulltextsearch\n"
