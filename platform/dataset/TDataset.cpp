@@ -187,7 +187,9 @@ void TDataset::Refresh()
 
 void TDataset::Requery(bool aKeepCurrent)
 {
-    const qint64 currentId = FCurrent >= 0 && aKeepCurrent ? FRows[size_t(FCurrent)].RowId : -1;
+    const std::optional<qint64> currentId = FCurrent >= 0 && aKeepCurrent
+                                                ? std::optional(FRows.RowIdAt(size_t(FCurrent)))
+                                                : std::nullopt;
     const int oldCurrent = FCurrent;
     const auto stamp = CurrentStamp();
     TDatasetRows rows = FetchRows();
@@ -198,7 +200,7 @@ void TDataset::Requery(bool aKeepCurrent)
             FRows = std::move(rows);
             FReadStamp = stamp;
             InvalidateLookupIndexes();
-            const int found = currentId >= 0 ? FRows.IndexOf(currentId) : -1;
+            const int found = currentId ? FRows.IndexOf(*currentId) : -1;
             if (found >= 0)
                 FCurrent = found;
             else if (aKeepCurrent)
