@@ -52,6 +52,14 @@ protected:
             AddNumber(AddContact(QStringLiteral("New %1").arg(i), aLastName), QString::number(i));
         transaction.Commit();
     }
+    // Sample people and numbers, as the generator makes them.
+    void FillSample(int aContacts, int aNumbers)
+    {
+        TSampleContacts::TCounts counts;
+        counts.Contacts = aContacts;
+        counts.Numbers = aNumbers;
+        TSampleContacts::Fill(FDb.FileName(), counts);
+    }
     int TypeID(const QString& aTable, const QString& aName)
     {
         return FDb.Value("SELECT id FROM " + aTable + " WHERE name = :n", {{"n", aName}}).toInt();
@@ -204,12 +212,17 @@ QStringList RowTexts(TContactsTestDatabase& aDb, const QString& aSQL)
     return rows;
 }
 
+// The cache table's rows without their ids, in the order of the ids.
+QStringList CacheRowTexts(TContactsTestDatabase& aDb)
+{
+    return RowTexts(aDb, "SELECT name, number, fullnumber, country_code, area_code, "
+                         "item_type_picture, phone_type_picture, contact_id, company_id, "
+                         "number_id, item_type_id, phone_type_id FROM fulltextsearch ORDER BY id");
+}
+
 TEST_F(SearchCacheTest, BuildEqualsTheCompositionOfTheLiveTables)
 {
-    TSampleContacts::TCounts counts;
-    counts.Contacts = 300;
-    counts.Numbers = 500;
-    TSampleContacts::Fill(FDb.FileName(), counts);
+    FillSample(300, 500);
     // Rows that sample data seldom has: empty texts beside missing ones,
     // characters outside the BMP at the cut, a company holding the first name,
     // codes empty or missing, numbers of nobody.
@@ -227,10 +240,7 @@ TEST_F(SearchCacheTest, BuildEqualsTheCompositionOfTheLiveTables)
     FDb.Exec("INSERT INTO phone_numbers (number) VALUES ('78')");
 
     FCache.Rebuild();
-    const QStringList built = RowTexts(
-        FDb, "SELECT name, number, fullnumber, country_code, area_code, item_type_picture, "
-             "phone_type_picture, contact_id, company_id, number_id, item_type_id, phone_type_id "
-             "FROM fulltextsearch ORDER BY id");
+    const QStringList built = CacheRowTexts(FDb);
     const QStringList expected = RowTexts(FDb, QString::fromLatin1(ReferenceRowsSQL));
     ASSERT_EQ(built.size(), expected.size());
     for (qsizetype row = 0; row < built.size(); ++row)
@@ -304,10 +314,7 @@ class FailedRebuildTest : public SearchCacheTest,
 
 TEST_P(FailedRebuildTest, KeepsTheOldRowsAndTheNextBuildWorks)
 {
-    TSampleContacts::TCounts counts;
-    counts.Contacts = 300;
-    counts.Numbers = 500;
-    TSampleContacts::Fill(FDb.FileName(), counts);
+    FillSample(300, 500);
     FCache.Rebuild();
     const QStringList before = RowTexts(FDb, "SELECT * FROM fulltextsearch ORDER BY id");
     const int found = FCache.Search("a").ItemCount;
@@ -422,10 +429,7 @@ class CrashedRebuildTest : public SearchCacheTest, public ::testing::WithParamIn
 
 TEST_P(CrashedRebuildTest, LeavesTheFileSoundWithTheOldRows)
 {
-    TSampleContacts::TCounts counts;
-    counts.Contacts = 300;
-    counts.Numbers = 500;
-    TSampleContacts::Fill(FDb.FileName(), counts);
+    FillSample(300, 500);
     FCache.Rebuild();
     const QStringList before = RowTexts(FDb, "SELECT * FROM fulltextsearch ORDER BY id");
     AddPeople(3000, "Added");
@@ -496,10 +500,7 @@ std::vector<qint64> FoundIDs(TSearchCache& aCache, const QString& aText)
 
 TEST_F(SearchCacheTest, BackgroundBuildGivesTheRowsOfTheSynchronousOne)
 {
-    TSampleContacts::TCounts counts;
-    counts.Contacts = 300;
-    counts.Numbers = 500;
-    TSampleContacts::Fill(FDb.FileName(), counts);
+    FillSample(300, 500);
     FCache.Rebuild();
     const qint64 lastID = FDb.Value("SELECT max(id) FROM fulltextsearch").toLongLong();
     AddPeople(50, "Later");
@@ -509,10 +510,7 @@ TEST_F(SearchCacheTest, BackgroundBuildGivesTheRowsOfTheSynchronousOne)
     EXPECT_EQ(FCache.Search("later").ItemCount, 50);
     FCache.FinishRebuild();
 
-    const QStringList built = RowTexts(
-        FDb, "SELECT name, number, fullnumber, country_code, area_code, item_type_picture, "
-             "phone_type_picture, contact_id, company_id, number_id, item_type_id, phone_type_id "
-             "FROM fulltextsearch ORDER BY id");
+    const QStringList built = CacheRowTexts(FDb);
     EXPECT_EQ(built, RowTexts(FDb, QString::fromLatin1(ReferenceRowsSQL)));
     EXPECT_GT(FDb.Value("SELECT min(id) FROM fulltextsearch").toLongLong(), lastID);
     EXPECT_EQ(FDb.Count("sqlite_master", "name LIKE 'fulltextsearch_%'"), 0);
@@ -522,10 +520,7 @@ TEST_F(SearchCacheTest, BackgroundBuildGivesTheRowsOfTheSynchronousOne)
 
 TEST_F(SearchCacheTest, EditsGoOnWhileABackgroundBuildWrites)
 {
-    TSampleContacts::TCounts counts;
-    counts.Contacts = 15000;
-    counts.Numbers = 30000;
-    TSampleContacts::Fill(FDb.FileName(), counts);
+    FillSample(15000, 30000);
     FCache.Rebuild();
     const int rows = FDb.Count("fulltextsearch");
 
@@ -551,10 +546,7 @@ TEST_F(SearchCacheTest, EditsGoOnWhileABackgroundBuildWrites)
 
 TEST_F(SearchCacheTest, RebuildAndTheEndOfTheCacheStopABackgroundBuild)
 {
-    TSampleContacts::TCounts counts;
-    counts.Contacts = 15000;
-    counts.Numbers = 30000;
-    TSampleContacts::Fill(FDb.FileName(), counts);
+    FillSample(15000, 30000);
     FCache.Rebuild();
     const QStringList before = RowTexts(FDb, "SELECT * FROM fulltextsearch ORDER BY id");
     {
@@ -727,10 +719,7 @@ class PlainScanTest : public SearchCacheTest, public ::testing::WithParamInterfa
 
 TEST_P(PlainScanTest, IndexedSearchEqualsThePlainScan)
 {
-    TSampleContacts::TCounts counts;
-    counts.Contacts = GetParam().Contacts;
-    counts.Numbers = GetParam().Numbers;
-    TSampleContacts::Fill(FDb.FileName(), counts);
+    FillSample(GetParam().Contacts, GetParam().Numbers);
     FCache.Rebuild();
 
     const char* texts[] = {"a",      "ä",      "Ö",        "an",     "AN",    "ann",      "Anna",
