@@ -64,14 +64,15 @@ size_t SearchParts()
 // starting a thread can take a millisecond, a third of a whole search.
 QThreadPool& SearchThreads()
 {
-    static QThreadPool threads;
-    static const bool ready = []
+    struct TSearchThreads : QThreadPool
     {
-        threads.setMaxThreadCount(int(MaxSearchThreads - 1));
-        threads.setExpiryTimeout(-1);
-        return true;
-    }();
-    Q_UNUSED(ready);
+        TSearchThreads()
+        {
+            setMaxThreadCount(int(MaxSearchThreads - 1));
+            setExpiryTimeout(-1);
+        }
+    };
+    static TSearchThreads threads;
     return threads;
 }
 

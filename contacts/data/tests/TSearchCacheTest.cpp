@@ -476,18 +476,32 @@ INSTANTIATE_TEST_SUITE_P(Points, CrashedRebuildTest,
                                            TCrashCase{"Committing", TCrashPoint::Committing}),
                          [](const auto& aInfo) { return std::string(aInfo.param.Name); });
 
-// The ids of the rows that aText finds, as the plain scan of the table gives them.
-std::vector<qint64> PlainIDs(TContactsTestDatabase& aDb, const QString& aText)
+// What the plain scan of the table finds for aText: the rows' ids in its
+// order and their distinct names.
+struct TPlainRows
+{
+    std::vector<qint64> IDs;
+    QSet<QString> Names;
+};
+TPlainRows PlainRows(TContactsTestDatabase& aDb, const QString& aText)
 {
     const TSearchStatement plain = TSearchCache::PlainSearchStatement(aText);
     TABSQuery query(&aDb.Database());
     query.SetSQL(plain.SQL);
     query.SetParam("pattern", plain.Params.value("pattern"));
     query.Open();
-    std::vector<qint64> ids;
+    TPlainRows rows;
     for (int row = 0; row < query.RecordCount(); ++row)
-        ids.push_back(query.RowValue(row, 0).toLongLong());
-    return ids;
+    {
+        rows.IDs.push_back(query.RowValue(row, 0).toLongLong());
+        rows.Names.insert(query.RowValue(row, 1).toString());
+    }
+    return rows;
+}
+
+std::vector<qint64> PlainIDs(TContactsTestDatabase& aDb, const QString& aText)
+{
+    return PlainRows(aDb, aText).IDs;
 }
 
 std::vector<qint64> FoundIDs(TSearchCache& aCache, const QString& aText)
@@ -741,18 +755,9 @@ TEST_P(PlainScanTest, IndexedSearchEqualsThePlainScan)
     for (const QString& text : typed)
     {
         const QByteArray utf8 = text.toUtf8();
-        const TSearchStatement plain = TSearchCache::PlainSearchStatement(text);
-        TABSQuery query(&FDb.Database());
-        query.SetSQL(plain.SQL);
-        query.SetParam("pattern", plain.Params.value("pattern"));
-        query.Open();
-        std::vector<qint64> expected;
-        QSet<QString> names;
-        for (int row = 0; row < query.RecordCount(); ++row)
-        {
-            expected.push_back(query.RowValue(row, 0).toLongLong());
-            names.insert(query.RowValue(row, 1).toString());
-        }
+        const TPlainRows plain = PlainRows(FDb, text);
+        const std::vector<qint64>& expected = plain.IDs;
+        const QSet<QString>& names = plain.Names;
         const TSearchResult found = FCache.Search(text);
         std::vector<qint64> ids;
         for (const TSearchRow& row : found.Rows)
