@@ -13,7 +13,6 @@
 #include <atomic>
 #include <chrono>
 #include <future>
-#include <sqlite3.h>
 
 namespace
 {
@@ -262,26 +261,6 @@ qint64 LastCacheID(TABSDatabase& aDatabase)
     return last;
 }
 
-// A read transaction: every statement in it sees the same committed state.
-class TReadTransaction
-{
-public:
-    explicit TReadTransaction(TABSDatabase& aDatabase) : FDatabase(aDatabase)
-    {
-        Execute(FDatabase, QStringLiteral("BEGIN"));
-    }
-    ~TReadTransaction()
-    {
-        if (FDatabase.InTransaction())
-            sqlite3_exec(FDatabase.Handle(), "ROLLBACK", nullptr, nullptr, nullptr);
-    }
-    void End() { Execute(FDatabase, QStringLiteral("COMMIT")); }
-    TReadTransaction(const TReadTransaction&) = delete;
-    TReadTransaction& operator=(const TReadTransaction&) = delete;
-
-private:
-    TABSDatabase& FDatabase;
-};
 } // namespace
 
 // A build in the background: its thread, its rows once indexed, and whether
@@ -314,18 +293,20 @@ struct TSearchCache::TBackground
             database.Open();
             Execute(database, QStringLiteral("PRAGMA secure_delete = FAST"));
 
-            std::unique_ptr<TSearchCacheSource> source;
+            std::vector<TSearchRow> rows;
             qint64 lastID = 0;
             {
-                TReadTransaction read(database);
-                source = std::make_unique<TSearchCacheSource>(database);
+                // The write lock, though nothing is written: other connections
+                // may then read parts of the file and see the same rows, and
+                // writers wait before they begin instead of at their commit.
+                TABSTransaction read(database);
+                const TSearchCacheSource source(database);
+                rows = source.ComposeApart(aFileName, aBusyTimeoutMs);
                 lastID = LastCacheID(database);
-                read.End();
+                read.Commit();
             }
             if (Stop)
                 throw EDatabaseError(QStringLiteral("The search cache build was stopped"));
-            std::vector<TSearchRow> rows = source->Compose();
-            source.reset();
             // The ids the engine would give, so that the rows in memory have
             // them before they are written.
             TRows built;
@@ -517,16 +498,29 @@ void TSearchCache::Rebuild()
         // twice more. Its pages hold a copy of what the live tables hold and
         // are written over by the next build.
         TBuildSetting noZeroing(FDatabase, "secure_delete", "FAST");
+        // Other connections see what this one sees while it holds the write
+        // lock and has written nothing: the people are then read and composed
+        // on connections of their own while this one prepares the new table.
+        // Within a transaction of the caller's they are read here.
+        const bool readApart = !FDatabase.InTransaction();
         TABSTransaction transaction(FDatabase);
-        auto source = std::make_unique<const TSearchCacheSource>(FDatabase);
-        auto composing = std::async(std::launch::async, [&source] { return source->Compose(); });
+        const TSearchCacheSource source(FDatabase);
+        std::future<std::vector<TSearchRow>> composing;
+        std::vector<TSearchRow> rows;
+        if (readApart)
+            composing = std::async(
+                std::launch::async,
+                [&] { return source.ComposeApart(FDatabase.FileName(), FDatabase.BusyTimeout()); });
+        else
+            rows = source.Compose(FDatabase);
         // The rows get the ids the engine would give them (it numbers on from
         // the old rows), so they are indexed and ordered while they are
         // written.
         const qint64 lastID = LastCacheID(FDatabase);
         const TCacheTableSwap swap = PrepareSwap(FDatabase, QString::fromLatin1(BuildTable));
 
-        std::vector<TSearchRow> rows = composing.get();
+        if (readApart)
+            rows = composing.get();
         for (size_t i = 0; i < rows.size(); ++i)
             rows[i].ID = lastID + 1 + qint64(i);
         std::promise<void> addedPromise;
@@ -550,14 +544,10 @@ void TSearchCache::Rebuild()
                                    });
         InsertRows(FDatabase, swap.BuildTable, rows, 0, rows.size());
         added.get();
-        // The rows and their sources are freed on a thread of their own
+        // The rows are freed on a thread of their own
         // meanwhile: freeing a million texts takes a while.
-        auto freeing = std::async(std::launch::async,
-                                  [spent = std::move(rows), read = std::move(source)]() mutable
-                                  {
-                                      spent = {};
-                                      read.reset();
-                                  });
+        auto freeing =
+            std::async(std::launch::async, [spent = std::move(rows)]() mutable { spent = {}; });
         FinishSwap(FDatabase, swap);
         transaction.Commit();
         indexing.get();

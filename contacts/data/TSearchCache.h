@@ -55,7 +55,7 @@ public:
     // memory.
     void Rebuild();
 
-    // The same build on another thread, with a connection of its own to the
+    // The same build on another thread, with connections of its own to the
     // database file, so that the program need not wait for it: the rows are
     // read, composed and indexed there, then written in short transactions
     // (the connection's own edits wait at most for one of them) before the

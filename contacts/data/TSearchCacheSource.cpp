@@ -1,5 +1,6 @@
 #include "TSearchCacheSource.h"
 
+#include "TABSDatabase.h"
 #include "TABSStatement.h"
 
 #include <algorithm>
@@ -12,6 +13,10 @@ namespace
 constexpr int NameWidth = 50;
 constexpr int NumberWidth = 30;
 constexpr int FullNumberWidth = 50;
+
+// People are read and composed in parts on connections of their own once
+// their ids span this many.
+constexpr qint64 ContactsApart = 20000;
 
 // Non-empty, as the engine's length(x) > 0.
 bool Present(const QString& aText)
@@ -41,6 +46,25 @@ std::optional<qint64> ReadID(const TABSStatement& aStatement, int aColumn)
 int SearchID(const std::optional<qint64>& aID)
 {
     return aID ? int(*aID) : -1;
+}
+
+template <class T> T Find(const QHash<qint64, T>& aValues, const std::optional<qint64>& aID)
+{
+    return aID ? aValues.value(*aID) : T();
+}
+
+template <class T> QHash<qint64, T> Detached(const QHash<qint64, T>& aValues)
+{
+    QHash<qint64, T> copy;
+    copy.reserve(aValues.size());
+    for (auto value = aValues.cbegin(); value != aValues.cend(); ++value)
+    {
+        T own = value.value();
+        if (!own.isNull()) // a null value stays null: it is written as NULL
+            own.detach();
+        copy.insert(value.key(), own);
+    }
+    return copy;
 }
 
 template <class T>
@@ -100,108 +124,147 @@ TSearchCacheSource::TSearchCacheSource(TABSDatabase& aDatabase)
 {
     // Plain scans and lookups in memory: far cheaper than the engine's join,
     // which looks up every number's country, city and type one by one.
-    FCompanyNames = ReadMap(aDatabase, "SELECT id, name FROM companies", &TABSStatement::Text);
-    FCountryCodes =
+    FLookups.CompanyNames =
+        ReadMap(aDatabase, "SELECT id, name FROM companies", &TABSStatement::Text);
+    FLookups.CountryCodes =
         ReadMap(aDatabase, "SELECT id, phone_code FROM countries", &TABSStatement::Text);
-    FAreaCodes = ReadMap(aDatabase, "SELECT id, phone_code FROM cities", &TABSStatement::Text);
-    FItemPictures = ReadMap(aDatabase, "SELECT id, picture FROM item_types", &TABSStatement::Blob);
-    FPhonePictures =
+    FLookups.AreaCodes =
+        ReadMap(aDatabase, "SELECT id, phone_code FROM cities", &TABSStatement::Text);
+    FLookups.ItemPictures =
+        ReadMap(aDatabase, "SELECT id, picture FROM item_types", &TABSStatement::Blob);
+    FLookups.PhonePictures =
         ReadMap(aDatabase, "SELECT id, picture FROM phone_types", &TABSStatement::Blob);
 
-    TABSStatement contacts(aDatabase, "SELECT id, name, middlename, lastname, nickname, "
-                                      "company_id FROM contacts ORDER BY id");
-    while (contacts.Step())
-        FContacts.push_back({contacts.Int(0), contacts.Text(1), contacts.Text(2), contacts.Text(3),
-                             contacts.Text(4), ReadID(contacts, 5)});
-
-    // Numbers of no person are left out, as the join leaves them out.
-    TABSStatement numbers(aDatabase, "SELECT id, contact_id, number, extension, item_type_id, "
-                                     "phone_type_id, country_id, city_id FROM phone_numbers "
-                                     "WHERE contact_id IS NOT NULL ORDER BY id");
-    while (numbers.Step())
-        FNumbers.push_back({numbers.Int(0), numbers.Int(1), numbers.Text(2), numbers.Text(3),
-                            ReadID(numbers, 4), ReadID(numbers, 5), ReadID(numbers, 6),
-                            ReadID(numbers, 7)});
-    std::stable_sort(FNumbers.begin(), FNumbers.end(),
-                     [](const TNumber& a, const TNumber& b) { return a.ContactID < b.ContactID; });
+    // Each bound is one step down the id order.
+    TABSStatement bounds(aDatabase, "SELECT (SELECT min(id) FROM contacts), "
+                                    "(SELECT max(id) FROM contacts)");
+    if (bounds.Step() && !bounds.IsNull(0))
+    {
+        FFirstContact = bounds.Int(0);
+        FLastContact = bounds.Int(1);
+    }
 }
 
-std::vector<TSearchRow> TSearchCacheSource::Compose() const
+std::vector<TSearchRow> TSearchCacheSource::Compose(TABSDatabase& aDatabase) const
 {
-    // Where each person's numbers and rows begin: then parts of the people
-    // are composed on several threads, each straight into its own rows.
-    struct TPlace
-    {
-        size_t Number = 0; // the person's first number in FNumbers
-        size_t Count = 0;  // the person's numbers
-        size_t Row = 0;    // the person's first row
-    };
-    std::vector<TPlace> places(FContacts.size());
-    size_t rowCount = 0;
-    auto number = FNumbers.cbegin();
-    for (size_t i = 0; i < FContacts.size(); ++i)
-    {
-        const qint64 id = FContacts[i].ID;
-        while (number != FNumbers.cend() && number->ContactID < id)
-            ++number; // numbers of a person who does not exist
-        TPlace& place = places[i];
-        place.Number = size_t(number - FNumbers.cbegin());
-        while (number != FNumbers.cend() && number->ContactID == id)
-            ++number;
-        place.Count = size_t(number - FNumbers.cbegin()) - place.Number;
-        place.Row = rowCount;
-        rowCount += std::max<size_t>(1, place.Count);
-    }
+    return ComposePart(aDatabase, FFirstContact, FLastContact);
+}
 
-    std::vector<TSearchRow> rows(rowCount);
-    const auto composePart = [&](size_t aFirst, size_t aEnd)
+std::vector<TSearchRow> TSearchCacheSource::ComposeApart(const QString& aFileName,
+                                                         int aBusyTimeoutMs) const
+{
+    const qint64 span = FLastContact - FFirstContact + 1;
+    const qint64 parts =
+        span < ContactsApart ? 1 : std::clamp<qint64>(std::thread::hardware_concurrency(), 1, 8);
+    const auto composePart = [&](qint64 aPart)
     {
-        for (size_t i = aFirst; i < aEnd; ++i)
-        {
-            const TContact& contact = FContacts[i];
-            const TPlace& place = places[i];
-            TSearchRow row;
-            row.Name = ComposeName(contact.Name, contact.MiddleName, contact.LastName,
-                                   contact.Nickname, Find(FCompanyNames, contact.CompanyID));
-            row.ContactID = int(contact.ID);
-            row.CompanyID = SearchID(contact.CompanyID);
-            if (place.Count == 0)
-            {
-                row.FullNumber = QStringLiteral("");
-                rows[place.Row] = std::move(row);
-                continue;
-            }
-            for (size_t n = 0; n < place.Count; ++n)
-            {
-                const TNumber& source = FNumbers[place.Number + n];
-                TSearchRow& entry = rows[place.Row + n];
-                entry = row;
-                entry.Number = ComposeNumber(source.Number, source.Extension);
-                entry.CountryCode = Find(FCountryCodes, source.CountryID);
-                entry.AreaCode = Find(FAreaCodes, source.CityID);
-                entry.FullNumber =
-                    ComposeFullNumber(entry.CountryCode, entry.AreaCode, source.Number);
-                entry.ItemTypePicture = Find(FItemPictures, source.ItemTypeID);
-                entry.PhoneTypePicture = Find(FPhonePictures, source.PhoneTypeID);
-                entry.NumberID = int(source.ID);
-                entry.ItemTypeID = SearchID(source.ItemTypeID);
-                entry.PhoneTypeID = SearchID(source.PhoneTypeID);
-            }
-        }
+        TABSDatabase database;
+        database.SetFileName(aFileName);
+        database.SetBusyTimeout(aBusyTimeoutMs);
+        database.SetCheckOnOpen(false); // the caller's connection checked the file
+        database.Open();
+        return ComposePart(database, FFirstContact + span * aPart / parts,
+                           FFirstContact + span * (aPart + 1) / parts - 1);
     };
-    const size_t parts = FContacts.size() < 20000
-                             ? 1
-                             : std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4);
+    std::vector<std::future<std::vector<TSearchRow>>> others;
+    for (qint64 part = 1; part < parts; ++part)
+        others.push_back(std::async(std::launch::async, composePart, part));
+    std::vector<TSearchRow> rows;
+    std::exception_ptr error;
+    try
     {
-        // A future waits for its thread when it goes.
-        std::vector<std::future<void>> others;
-        for (size_t part = 1; part < parts; ++part)
-            others.push_back(std::async(std::launch::async, composePart,
-                                        FContacts.size() * part / parts,
-                                        FContacts.size() * (part + 1) / parts));
-        composePart(0, FContacts.size() / parts);
-        for (std::future<void>& other : others)
-            other.get();
+        rows = composePart(0);
+    }
+    catch (...)
+    {
+        error = std::current_exception();
+    }
+    // Every part ends before an error of one goes on.
+    std::vector<std::vector<TSearchRow>> composed;
+    for (auto& other : others)
+    {
+        try
+        {
+            composed.push_back(other.get());
+        }
+        catch (...)
+        {
+            if (!error)
+                error = std::current_exception();
+        }
+    }
+    if (error)
+        std::rethrow_exception(error);
+    size_t count = rows.size();
+    for (const std::vector<TSearchRow>& part : composed)
+        count += part.size();
+    rows.reserve(count);
+    for (std::vector<TSearchRow>& part : composed)
+        rows.insert(rows.end(), std::make_move_iterator(part.begin()),
+                    std::make_move_iterator(part.end()));
+    return rows;
+}
+
+std::vector<TSearchRow> TSearchCacheSource::ComposePart(TABSDatabase& aDatabase, qint64 aFirst,
+                                                        qint64 aLast) const
+{
+    const TLookups lookups = OwnLookups();
+    TABSStatement contacts(aDatabase, "SELECT id, name, middlename, lastname, nickname, "
+                                      "company_id FROM contacts WHERE id BETWEEN ?1 AND ?2 "
+                                      "ORDER BY id");
+    contacts.BindInt(1, aFirst);
+    contacts.BindInt(2, aLast);
+    // In the order of the person's index: by person, then by id. Numbers of
+    // no person are left out, as the join leaves them out.
+    TABSStatement numbers(aDatabase, "SELECT contact_id, id, number, extension, item_type_id, "
+                                     "phone_type_id, country_id, city_id FROM phone_numbers "
+                                     "WHERE contact_id BETWEEN ?1 AND ?2 "
+                                     "ORDER BY contact_id, id");
+    numbers.BindInt(1, aFirst);
+    numbers.BindInt(2, aLast);
+
+    std::vector<TSearchRow> rows;
+    bool moreNumbers = numbers.Step();
+    while (contacts.Step())
+    {
+        const qint64 id = contacts.Int(0);
+        const std::optional<qint64> companyID = ReadID(contacts, 5);
+        TSearchRow row;
+        row.Name = ComposeName(contacts.Text(1), contacts.Text(2), contacts.Text(3),
+                               contacts.Text(4), Find(lookups.CompanyNames, companyID));
+        row.ContactID = int(id);
+        row.CompanyID = SearchID(companyID);
+        while (moreNumbers && numbers.Int(0) < id)
+            moreNumbers = numbers.Step(); // numbers of a person who does not exist
+        if (!moreNumbers || numbers.Int(0) != id)
+        {
+            row.FullNumber = QStringLiteral("");
+            rows.push_back(std::move(row));
+            continue;
+        }
+        for (; moreNumbers && numbers.Int(0) == id; moreNumbers = numbers.Step())
+        {
+            const QString number = numbers.Text(2);
+            const std::optional<qint64> itemTypeID = ReadID(numbers, 4);
+            const std::optional<qint64> phoneTypeID = ReadID(numbers, 5);
+            TSearchRow& entry = rows.emplace_back(row);
+            entry.Number = ComposeNumber(number, numbers.Text(3));
+            entry.CountryCode = Find(lookups.CountryCodes, ReadID(numbers, 6));
+            entry.AreaCode = Find(lookups.AreaCodes, ReadID(numbers, 7));
+            entry.FullNumber = ComposeFullNumber(entry.CountryCode, entry.AreaCode, number);
+            entry.ItemTypePicture = Find(lookups.ItemPictures, itemTypeID);
+            entry.PhoneTypePicture = Find(lookups.PhonePictures, phoneTypeID);
+            entry.NumberID = int(numbers.Int(1));
+            entry.ItemTypeID = SearchID(itemTypeID);
+            entry.PhoneTypeID = SearchID(phoneTypeID);
+        }
     }
     return rows;
+}
+
+TSearchCacheSource::TLookups TSearchCacheSource::OwnLookups() const
+{
+    return {Detached(FLookups.CompanyNames), Detached(FLookups.CountryCodes),
+            Detached(FLookups.AreaCodes), Detached(FLookups.ItemPictures),
+            Detached(FLookups.PhonePictures)};
 }

@@ -10,20 +10,25 @@
 
 class TABSDatabase;
 
-// What the search cache is made of, read from the live tables in one pass over
-// each, and the cache rows composed from it: a row per (person, number) and
-// one per person without numbers, in the order the engine numbers them (by
-// person id, then number id). Compose touches no database, so it may run on
-// another thread (and splits its work over several) while the connection
-// prepares the new table.
+// What the search cache is made of, read from the live tables, and the cache
+// rows composed from it: a row per (person, number) and one per person
+// without numbers, in the order the engine numbers them (by person id, then
+// number id). The small tables (companies, codes, pictures) are read at once;
+// the people and their numbers are read and composed in one pass, in parts by
+// person id.
 class TSearchCacheSource
 {
 public:
-    // Raises EDatabaseError.
+    // Reads the small tables. Raises EDatabaseError.
     explicit TSearchCacheSource(TABSDatabase& aDatabase);
 
-    // The rows without their ids.
-    std::vector<TSearchRow> Compose() const;
+    // The rows without their ids, read on aDatabase. Raises EDatabaseError.
+    std::vector<TSearchRow> Compose(TABSDatabase& aDatabase) const;
+    // The same, read in parts at the same time on connections of their own
+    // to aFileName. Every connection sees the same rows only while the
+    // caller's connection holds the write lock and has written nothing yet.
+    // The caller's connection is not touched, so it may go on meanwhile.
+    std::vector<TSearchRow> ComposeApart(const QString& aFileName, int aBusyTimeoutMs) const;
 
     // "last, first, middle, nick, company": each part only when present
     // (non-empty); the company only when it does not contain the first name.
@@ -39,38 +44,24 @@ public:
                                      const QString& aNumber);
 
 private:
-    using TID = std::optional<qint64>;
-    struct TContact
+    // The small tables by id.
+    struct TLookups
     {
-        qint64 ID = 0;
-        QString Name;
-        QString MiddleName;
-        QString LastName;
-        QString Nickname;
-        TID CompanyID;
-    };
-    struct TNumber
-    {
-        qint64 ID = 0;
-        qint64 ContactID = 0;
-        QString Number;
-        QString Extension;
-        TID ItemTypeID;
-        TID PhoneTypeID;
-        TID CountryID;
-        TID CityID;
+        QHash<qint64, QString> CompanyNames;
+        QHash<qint64, QString> CountryCodes;
+        QHash<qint64, QString> AreaCodes;
+        QHash<qint64, QByteArray> ItemPictures;
+        QHash<qint64, QByteArray> PhonePictures;
     };
 
-    template <class T> static T Find(const QHash<qint64, T>& aValues, const TID& aID)
-    {
-        return aID ? aValues.value(*aID) : T();
-    }
+    // The rows of the people with ids in [aFirst, aLast].
+    std::vector<TSearchRow> ComposePart(TABSDatabase& aDatabase, qint64 aFirst, qint64 aLast) const;
+    // A copy of the lookups that shares no text with them: the rows of a part
+    // then share texts only with one another, and the threads composing
+    // parts do not count references on the same texts.
+    TLookups OwnLookups() const;
 
-    std::vector<TContact> FContacts; // by id
-    std::vector<TNumber> FNumbers;   // by person id, then id
-    QHash<qint64, QString> FCompanyNames;
-    QHash<qint64, QString> FCountryCodes;
-    QHash<qint64, QString> FAreaCodes;
-    QHash<qint64, QByteArray> FItemPictures;
-    QHash<qint64, QByteArray> FPhonePictures;
+    TLookups FLookups;
+    qint64 FFirstContact = 0;
+    qint64 FLastContact = -1;
 };

@@ -266,6 +266,14 @@ void RegisterUnicodeFunctions(sqlite3* aConnection)
                                                nullptr, function.Call, nullptr, nullptr, nullptr));
 }
 
+namespace
+{
+// The engine's own count of the memory it uses takes a lock around every
+// allocation, and nothing here reads it. It can only be turned off before the
+// engine first starts, so before any code runs.
+[[maybe_unused]] const int NoMemoryCount = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+} // namespace
+
 std::unique_ptr<SQLite::Database> OpenConnection(const QString& aFileName, bool aCreate,
                                                  int aBusyTimeoutMs)
 {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sqlite3.h>
 #include <tuple>
 #include <unistd.h>
@@ -220,7 +221,24 @@ QStringList CacheRowTexts(TContactsTestDatabase& aDb)
                          "number_id, item_type_id, phone_type_id FROM fulltextsearch ORDER BY id");
 }
 
-TEST_F(SearchCacheTest, BuildEqualsTheCompositionOfTheLiveTables)
+// How the people lie when the cache is built.
+enum class TBookShape
+{
+    Plain,
+    // Ids spread so widely that the build reads the people in parts, on
+    // connections of its own; numbers added later to people of every part.
+    Spread,
+    // Built within a transaction of the caller's that added people: they are
+    // only seen on the caller's own connection.
+    InCallersTransaction,
+};
+
+class SearchCacheBuildTest : public SearchCacheTest,
+                             public ::testing::WithParamInterface<TBookShape>
+{
+};
+
+TEST_P(SearchCacheBuildTest, BuildEqualsTheCompositionOfTheLiveTables)
 {
     FillSample(300, 500);
     // Rows that sample data seldom has: empty texts beside missing ones,
@@ -239,13 +257,62 @@ TEST_F(SearchCacheTest, BuildEqualsTheCompositionOfTheLiveTables)
     FDb.Exec("INSERT INTO phone_numbers (number, contact_id) VALUES ('77', 987654)");
     FDb.Exec("INSERT INTO phone_numbers (number) VALUES ('78')");
 
+    std::optional<TABSTransaction> callers;
+    switch (GetParam())
+    {
+    case TBookShape::Plain:
+        break;
+    case TBookShape::Spread:
+    {
+        TABSTransaction transaction(FDb.Database());
+        QList<int> spread;
+        for (int id = 1000; id < 300000; id += 997)
+            spread << int(FDb.Exec("INSERT INTO contacts (id, name) VALUES (:id, :n)",
+                                   {{"id", id}, {"n", QStringLiteral("Spread %1").arg(id)}}));
+        // Numbers of the spread people in no order of theirs, and more for
+        // the first people: a person's numbers lie apart in the table.
+        for (int i = 0; i < spread.size(); ++i)
+            AddNumber(spread[(i * 37) % spread.size()], QString::number(i));
+        for (int person = 1; person <= 20; ++person)
+            AddNumber(person, QStringLiteral("9%1").arg(person));
+        transaction.Commit();
+        break;
+    }
+    case TBookShape::InCallersTransaction:
+        callers.emplace(FDb.Database());
+        AddPeople(5, "Uncommitted");
+        AddNumber(1, "5550001");
+        break;
+    }
+
     FCache.Rebuild();
     const QStringList built = CacheRowTexts(FDb);
     const QStringList expected = RowTexts(FDb, QString::fromLatin1(ReferenceRowsSQL));
+    if (callers)
+        callers->Commit();
     ASSERT_EQ(built.size(), expected.size());
     for (qsizetype row = 0; row < built.size(); ++row)
         ASSERT_EQ(built[row], expected[row]) << "row " << row;
+    EXPECT_EQ(FCache.Search("Uncommitted").ItemCount,
+              GetParam() == TBookShape::InCallersTransaction ? 5 : 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Shapes, SearchCacheBuildTest,
+                         ::testing::Values(TBookShape::Plain, TBookShape::Spread,
+                                           TBookShape::InCallersTransaction),
+                         [](const ::testing::TestParamInfo<TBookShape>& aInfo)
+                         {
+                             switch (aInfo.param)
+                             {
+                             case TBookShape::Plain:
+                                 return "Plain";
+                             case TBookShape::Spread:
+                                 return "Spread";
+                             case TBookShape::InCallersTransaction:
+                                 return "InCallersTransaction";
+                             }
+                             return "";
+                         });
 
 TEST_F(SearchCacheTest, RebuildReplacesEverythingAndLeavesNoWorkTables)
 {
