@@ -58,8 +58,8 @@ void BindID(TABSStatement& aStatement, int aIndex, int aID)
 }
 
 // Writes the rows [aFirst, aEnd), with their ids, in their order into aTable.
-void InsertRows(TABSDatabase& aDatabase, const QString& aTable,
-                const std::vector<TSearchRow>& aRows, size_t aFirst, size_t aEnd)
+void InsertRows(TABSDatabase& aDatabase, const QString& aTable, const TComposedRows& aRows,
+                size_t aFirst, size_t aEnd)
 {
     const auto statementFor = [&](size_t aCount)
     {
@@ -293,7 +293,7 @@ struct TSearchCache::TBackground
             database.Open();
             Execute(database, QStringLiteral("PRAGMA secure_delete = FAST"));
 
-            std::vector<TSearchRow> rows;
+            TComposedRows rows;
             qint64 lastID = 0;
             {
                 // The write lock, though nothing is written: other connections
@@ -310,15 +310,15 @@ struct TSearchCache::TBackground
             // The ids the engine would give, so that the rows in memory have
             // them before they are written.
             TRows built;
-            built.Index.Reserve(rows.size());
-            for (size_t i = 0; i < rows.size(); ++i)
+            built.Index.Reserve(rows.Count());
+            for (size_t i = 0; i < rows.Count(); ++i)
             {
                 rows[i].ID = lastID + 1 + qint64(i);
                 built.Index.AddRow(rows[i]);
             }
             built.Index.Finish();
-            built.Stamp = {aFileName, rows.empty() ? 0 : lastID + 1,
-                           rows.empty() ? 0 : lastID + qint64(rows.size())};
+            built.Stamp = {aFileName, rows.Count() == 0 ? 0 : lastID + 1,
+                           rows.Count() == 0 ? 0 : lastID + qint64(rows.Count())};
             RowsPromise.set_value(std::move(built));
             rowsGiven = true;
             QMetaObject::invokeMethod(
@@ -334,7 +334,7 @@ struct TSearchCache::TBackground
         }
     }
 
-    void Write(TABSDatabase& aDatabase, const std::vector<TSearchRow>& aRows)
+    void Write(TABSDatabase& aDatabase, const TComposedRows& aRows)
     {
         TCacheTableSwap swap;
         size_t first = 0;
@@ -345,11 +345,11 @@ struct TSearchCache::TBackground
             TABSTransaction transaction(aDatabase);
             if (first == 0)
                 swap = PrepareSwap(aDatabase, BackgroundTableName());
-            const size_t end = std::min(aRows.size(), first + BackgroundChunk);
+            const size_t end = std::min(aRows.Count(), first + BackgroundChunk);
             InsertRows(aDatabase, swap.BuildTable, aRows, first, end);
             transaction.Commit();
             first = end;
-        } while (first < aRows.size());
+        } while (first < aRows.Count());
         if (Stop)
             return DropBuildTable(aDatabase, swap);
         TABSTransaction transaction(aDatabase);
@@ -505,8 +505,8 @@ void TSearchCache::Rebuild()
         const bool readApart = !FDatabase.InTransaction();
         TABSTransaction transaction(FDatabase);
         const TSearchCacheSource source(FDatabase);
-        std::future<std::vector<TSearchRow>> composing;
-        std::vector<TSearchRow> rows;
+        std::future<TComposedRows> composing;
+        TComposedRows rows;
         if (readApart)
             composing = std::async(
                 std::launch::async,
@@ -521,7 +521,7 @@ void TSearchCache::Rebuild()
 
         if (readApart)
             rows = composing.get();
-        for (size_t i = 0; i < rows.size(); ++i)
+        for (size_t i = 0; i < rows.Count(); ++i)
             rows[i].ID = lastID + 1 + qint64(i);
         std::promise<void> addedPromise;
         std::future<void> added = addedPromise.get_future();
@@ -530,9 +530,9 @@ void TSearchCache::Rebuild()
                                    {
                                        try
                                        {
-                                           index.Reserve(rows.size());
-                                           for (const TSearchRow& row : rows)
-                                               index.AddRow(row);
+                                           index.Reserve(rows.Count());
+                                           for (size_t i = 0; i < rows.Count(); ++i)
+                                               index.AddRow(rows[i]);
                                        }
                                        catch (...)
                                        {
@@ -542,10 +542,10 @@ void TSearchCache::Rebuild()
                                        addedPromise.set_value();
                                        index.Finish();
                                    });
-        InsertRows(FDatabase, swap.BuildTable, rows, 0, rows.size());
+        InsertRows(FDatabase, swap.BuildTable, rows, 0, rows.Count());
         added.get();
-        // The rows are freed on a thread of their own
-        // meanwhile: freeing a million texts takes a while.
+        // The rows are freed on a thread of their own meanwhile: freeing a
+        // million texts takes a while.
         auto freeing =
             std::async(std::launch::async, [spent = std::move(rows)]() mutable { spent = {}; });
         FinishSwap(FDatabase, swap);

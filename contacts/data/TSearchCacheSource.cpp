@@ -145,13 +145,12 @@ TSearchCacheSource::TSearchCacheSource(TABSDatabase& aDatabase)
     }
 }
 
-std::vector<TSearchRow> TSearchCacheSource::Compose(TABSDatabase& aDatabase) const
+TComposedRows TSearchCacheSource::Compose(TABSDatabase& aDatabase) const
 {
-    return ComposePart(aDatabase, FFirstContact, FLastContact);
+    return TComposedRows(ComposePart(aDatabase, FFirstContact, FLastContact));
 }
 
-std::vector<TSearchRow> TSearchCacheSource::ComposeApart(const QString& aFileName,
-                                                         int aBusyTimeoutMs) const
+TComposedRows TSearchCacheSource::ComposeApart(const QString& aFileName, int aBusyTimeoutMs) const
 {
     const qint64 span = FLastContact - FFirstContact + 1;
     const qint64 parts =
@@ -169,23 +168,22 @@ std::vector<TSearchRow> TSearchCacheSource::ComposeApart(const QString& aFileNam
     std::vector<std::future<std::vector<TSearchRow>>> others;
     for (qint64 part = 1; part < parts; ++part)
         others.push_back(std::async(std::launch::async, composePart, part));
-    std::vector<TSearchRow> rows;
+    TComposedRows rows;
     std::exception_ptr error;
     try
     {
-        rows = composePart(0);
+        rows.Append(composePart(0));
     }
     catch (...)
     {
         error = std::current_exception();
     }
     // Every part ends before an error of one goes on.
-    std::vector<std::vector<TSearchRow>> composed;
     for (auto& other : others)
     {
         try
         {
-            composed.push_back(other.get());
+            rows.Append(other.get());
         }
         catch (...)
         {
@@ -195,13 +193,6 @@ std::vector<TSearchRow> TSearchCacheSource::ComposeApart(const QString& aFileNam
     }
     if (error)
         std::rethrow_exception(error);
-    size_t count = rows.size();
-    for (const std::vector<TSearchRow>& part : composed)
-        count += part.size();
-    rows.reserve(count);
-    for (std::vector<TSearchRow>& part : composed)
-        rows.insert(rows.end(), std::make_move_iterator(part.begin()),
-                    std::make_move_iterator(part.end()));
     return rows;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TComposedRows.h"
 #include "TSearchIndex.h"
 
 #include <QByteArray>
@@ -23,12 +24,12 @@ public:
     explicit TSearchCacheSource(TABSDatabase& aDatabase);
 
     // The rows without their ids, read on aDatabase. Raises EDatabaseError.
-    std::vector<TSearchRow> Compose(TABSDatabase& aDatabase) const;
+    TComposedRows Compose(TABSDatabase& aDatabase) const;
     // The same, read in parts at the same time on connections of their own
     // to aFileName. Every connection sees the same rows only while the
     // caller's connection holds the write lock and has written nothing yet.
     // The caller's connection is not touched, so it may go on meanwhile.
-    std::vector<TSearchRow> ComposeApart(const QString& aFileName, int aBusyTimeoutMs) const;
+    TComposedRows ComposeApart(const QString& aFileName, int aBusyTimeoutMs) const;
 
     // "last, first, middle, nick, company": each part only when present
     // (non-empty); the company only when it does not contain the first name.
