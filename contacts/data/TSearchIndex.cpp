@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <bit>
 #include <exception>
+#include <future>
 #include <latch>
 #include <optional>
 #include <thread>
@@ -105,6 +106,24 @@ template <class TPart> void RunParts(size_t aParts, const TPart& aPart)
     for (const std::exception_ptr& error : errors)
         if (error)
             std::rethrow_exception(error);
+}
+
+// Sorts aValues by aLess in aParts parts at the same time, then merges the
+// parts pairwise, the merges of a round at the same time too.
+template <class TLess>
+void SortInParts(std::vector<quint32>& aValues, size_t aParts, const TLess& aLess)
+{
+    const auto bound = [&](size_t aPart)
+    { return aValues.begin() + std::ptrdiff_t(aValues.size() * std::min(aPart, aParts) / aParts); };
+    RunParts(aParts, [&](size_t aPart) { std::sort(bound(aPart), bound(aPart + 1), aLess); });
+    for (size_t width = 1; width < aParts; width *= 2)
+        RunParts((aParts + 2 * width - 1) / (2 * width),
+                 [&](size_t aMerge)
+                 {
+                     const size_t first = aMerge * 2 * width;
+                     std::inplace_merge(bound(first), bound(first + width),
+                                        bound(first + 2 * width), aLess);
+                 });
 }
 
 // A LIKE pattern of case-folded code points. "%text%" without other
@@ -236,8 +255,6 @@ void TSearchIndex::Reserve(size_t aRows)
     FNumberKeys.reserve(aRows);
     FNames.reserve(aRows / 2);
     FNameIndex.reserve(qsizetype(aRows / 2));
-    FNameTrigrams.Reserve(aRows / 2);
-    FNumberTrigrams.Reserve(aRows);
 }
 
 TSearchIndex::TSpan TSearchIndex::StoreKey(const std::u32string& aKey, TKeyPool& aPool)
@@ -294,23 +311,18 @@ void TSearchIndex::AddRow(const TSearchRow& aRow)
         if (found == FNameIndex.constEnd())
         {
             found = FNameIndex.insert(aRow.Name, qint32(FNames.size()));
-            const std::u32string key = NameKey(aRow.Name);
-            FNameTrigrams.AddRow(key);
-            FNames.push_back(
-                {StoreChars(aRow.Name), qint32(aRow.Name.size()), StoreKey(key, FNameKeyPool)});
+            FNames.push_back({StoreChars(aRow.Name), qint32(aRow.Name.size()),
+                              StoreKey(NameKey(aRow.Name), FNameKeyPool)});
         }
         row.Name = found.value();
     }
-    std::u32string numberKey;
     TSpan numberKeySpan{NoKey, 0};
     if (!aRow.Number.isNull())
     {
-        numberKey = NumberKey(aRow.Number);
-        numberKeySpan = StoreKey(numberKey, FNumberKeyPool);
+        numberKeySpan = StoreKey(NumberKey(aRow.Number), FNumberKeyPool);
         row.Number = StoreChars(aRow.Number);
         row.NumberLength = qint32(aRow.Number.size());
     }
-    FNumberTrigrams.AddRow(numberKey);
     FNumberKeys.push_back(numberKeySpan);
     if (!aRow.FullNumber.isNull())
     {
@@ -357,15 +369,40 @@ bool TSearchIndex::RowLess(const TRow& aLeft, const TRow& aRight) const
 
 void TSearchIndex::Finish()
 {
+    const size_t parts = FRows.size() < 40000 ? 1 : SearchParts();
+    // The trigram lists of the keys are made in parts at the same time, and
+    // packed on threads of their own while the rows are ordered.
+    std::vector<TTrigramIndex::TPart> nameParts(parts);
+    std::vector<TTrigramIndex::TPart> numberParts(parts);
+    RunParts(parts,
+             [&](size_t aPart)
+             {
+                 for (size_t name = FNames.size() * aPart / parts,
+                             end = FNames.size() * (aPart + 1) / parts;
+                      name < end; ++name)
+                     nameParts[aPart].AddRow(quint32(name), FNameKeyPool.View(FNames[name].Key));
+                 for (size_t row = FRows.size() * aPart / parts,
+                             end = FRows.size() * (aPart + 1) / parts;
+                      row < end; ++row)
+                     if (FNumberKeys[row].Offset != NoKey)
+                         numberParts[aPart].AddRow(quint32(row),
+                                                   FNumberKeyPool.View(FNumberKeys[row]));
+             });
+    // A future waits for its thread when it goes, also on an error here.
+    std::future<void> namesPacked =
+        std::async(std::launch::async, [&] { FNameTrigrams.Build(nameParts); });
+    std::future<void> numbersPacked =
+        std::async(std::launch::async, [&] { FNumberTrigrams.Build(numberParts); });
+
     std::vector<quint32> names(FNames.size());
     for (quint32 i = 0; i < names.size(); ++i)
         names[i] = i;
-    std::sort(names.begin(), names.end(),
-              [this](quint32 a, quint32 b)
-              {
-                  return CompareCodePoints(CharsView(FNames[a].Text, FNames[a].Length),
-                                           CharsView(FNames[b].Text, FNames[b].Length)) < 0;
-              });
+    SortInParts(names, parts,
+                [this](quint32 a, quint32 b)
+                {
+                    return CompareCodePoints(CharsView(FNames[a].Text, FNames[a].Length),
+                                             CharsView(FNames[b].Text, FNames[b].Length)) < 0;
+                });
     FNameRank.assign(names.size(), 0);
     for (quint32 rank = 0; rank < names.size(); ++rank)
         FNameRank[names[rank]] = rank;
@@ -373,8 +410,8 @@ void TSearchIndex::Finish()
     FOrder.resize(FRows.size());
     for (quint32 i = 0; i < FOrder.size(); ++i)
         FOrder[i] = i;
-    std::sort(FOrder.begin(), FOrder.end(),
-              [this](quint32 a, quint32 b) { return RowLess(FRows[a], FRows[b]); });
+    SortInParts(FOrder, parts,
+                [this](quint32 a, quint32 b) { return RowLess(FRows[a], FRows[b]); });
     FRank.assign(FRows.size(), 0);
     for (quint32 rank = 0; rank < FOrder.size(); ++rank)
         FRank[FOrder[rank]] = rank;
@@ -400,19 +437,35 @@ void TSearchIndex::Finish()
     FNameCount = int(FAllNameStarts.size());
 
     // What only adding rows and ordering them needed goes, and the pools
-    // lose their slack.
-    FNameRank = {};
-    FNameIndex = {};
-    FCodeIndex = {};
-    FPictureIndex = {};
-    FNameTrigrams.Finish();
-    FNumberTrigrams.Finish();
-    FNameKeyPool.Units.shrink_to_fit();
-    FNumberKeyPool.Units.shrink_to_fit();
-    FChars.shrink_to_fit();
-    FNames.shrink_to_fit();
-    FRows.shrink_to_fit();
-    FNumberKeys.shrink_to_fit();
+    // lose their slack, side by side: each is a copy or many frees.
+    RunParts(std::min<size_t>(parts, 4),
+             [&](size_t aPart)
+             {
+                 for (size_t task = aPart; task < 4; task += std::min<size_t>(parts, 4))
+                     switch (task)
+                     {
+                     case 0:
+                         FNameRank = {};
+                         FNameIndex = {};
+                         FCodeIndex = {};
+                         FPictureIndex = {};
+                         break;
+                     case 1:
+                         FChars.shrink_to_fit();
+                         break;
+                     case 2:
+                         FNameKeyPool.Units.shrink_to_fit();
+                         FNumberKeyPool.Units.shrink_to_fit();
+                         break;
+                     default:
+                         FNames.shrink_to_fit();
+                         FRows.shrink_to_fit();
+                         FNumberKeys.shrink_to_fit();
+                         break;
+                     }
+             });
+    namesPacked.get();
+    numbersPacked.get();
     // The search threads start now, while the rows are made ready, rather
     // than at the first key stroke.
     RunParts(SearchParts(), [](size_t) {});

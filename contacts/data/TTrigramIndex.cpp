@@ -3,60 +3,69 @@
 #include <QList>
 #include <algorithm>
 
-void TTrigramIndex::Reserve(size_t aRows)
-{
-    FPostings.reserve(std::max<size_t>(1024, aRows / 4));
-}
-
 std::u32string TTrigramIndex::CodePoints(const QString& aText)
 {
     const QList<uint> ucs4 = aText.toUcs4();
     return std::u32string(ucs4.begin(), ucs4.end());
 }
 
-void TTrigramIndex::AddRow(const std::u32string& aText)
+void TTrigramIndex::TPart::AddRow(quint32 aRow, std::u16string_view aText)
 {
-    const auto row = quint32(FRowCount++);
-    for (size_t i = 0; i + 2 < aText.size(); ++i)
+    // The last three code points, read from UTF-16.
+    char32_t a = 0;
+    char32_t b = 0;
+    size_t count = 0;
+    for (size_t i = 0; i < aText.size(); ++i)
     {
-        std::vector<quint32>& rows = FPostings[Key(aText[i], aText[i + 1], aText[i + 2])];
-        // Rows arrive in order, so a repeat of a trigram in one row is the last entry.
-        if (rows.empty() || rows.back() != row)
-            rows.push_back(row);
+        char32_t c = aText[i];
+        if (QChar::isHighSurrogate(c) && i + 1 < aText.size() &&
+            QChar::isLowSurrogate(aText[i + 1]))
+            c = QChar::surrogateToUcs4(char16_t(c), aText[++i]);
+        if (++count >= 3)
+        {
+            std::vector<quint32>& rows = FPostings[Key(a, b, c)];
+            // Rows arrive in order, so a repeat of a trigram in one row is
+            // the last entry.
+            if (rows.empty() || rows.back() != aRow)
+                rows.push_back(aRow);
+        }
+        a = b;
+        b = c;
     }
 }
 
-void TTrigramIndex::Finish()
+void TTrigramIndex::Build(std::vector<TPart>& aParts)
 {
     FKeys.clear();
-    FKeys.reserve(FPostings.size());
     size_t total = 0;
-    for (const auto& [key, rows] : FPostings)
-    {
-        FKeys.push_back(key);
-        total += rows.size();
-    }
+    for (const TPart& part : aParts)
+        for (const auto& [key, rows] : part.FPostings)
+        {
+            FKeys.push_back(key);
+            total += rows.size();
+        }
     std::sort(FKeys.begin(), FKeys.end());
+    FKeys.erase(std::unique(FKeys.begin(), FKeys.end()), FKeys.end());
+    FKeys.shrink_to_fit();
     FStarts.assign(1, 0);
     FStarts.reserve(FKeys.size() + 1);
     FRows.clear();
     FRows.reserve(total);
     for (quint64 key : FKeys)
     {
-        const std::vector<quint32>& rows = FPostings.at(key);
-        FRows.insert(FRows.end(), rows.begin(), rows.end());
+        for (TPart& part : aParts)
+        {
+            const auto found = part.FPostings.find(key);
+            if (found != part.FPostings.end())
+                FRows.insert(FRows.end(), found->second.begin(), found->second.end());
+        }
         FStarts.push_back(quint32(FRows.size()));
     }
-    FPostings = {};
+    aParts.clear();
 }
 
 std::span<const quint32> TTrigramIndex::Postings(quint64 aKey) const
 {
-    if (!FPostings.empty())
-    {
-        const auto found = FPostings.find(aKey);
-        return found == FPostings.end() ? std::span<const quint32>() : found->second;
-    }
     const auto found = std::lower_bound(FKeys.begin(), FKeys.end(), aKey);
     if (found == FKeys.end() || *found != aKey)
         return {};

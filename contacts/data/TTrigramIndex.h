@@ -4,6 +4,7 @@
 #include <QtGlobal>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -14,14 +15,23 @@
 class TTrigramIndex
 {
 public:
-    void Reserve(size_t aRows);
-    // Adds the next row's code points (positions count from 0 in the order of
-    // adding).
-    void AddRow(const std::u32string& aText);
+    // The lists of a run of rows, made on a thread of its own while other
+    // runs are made on others.
+    class TPart
+    {
+    public:
+        // Adds row aRow's text; rows come in ascending order.
+        void AddRow(quint32 aRow, std::u16string_view aText);
 
-    // Packs the lists into one block once the last row was added: a third of
-    // the memory, and no more rows can be added.
-    void Finish();
+    private:
+        friend class TTrigramIndex;
+        std::unordered_map<quint64, std::vector<quint32>> FPostings;
+    };
+
+    // Packs the lists of aParts into one block, a third of the memory of
+    // lists apart: the rows of each part come after those of the part before.
+    // The parts are spent.
+    void Build(std::vector<TPart>& aParts);
 
     // Positions of the rows whose text holds every trigram of every piece of
     // aPieces; none when a piece has fewer than three characters (the index
@@ -40,12 +50,9 @@ private:
 
     std::span<const quint32> Postings(quint64 aKey) const;
 
-    // While rows are added: a list per trigram.
-    std::unordered_map<quint64, std::vector<quint32>> FPostings;
-    // Once finished: the trigrams in order, where each one's rows begin
-    // (one more entry than trigrams), and the rows one list after another.
+    // The trigrams in order, where each one's rows begin (one more entry than
+    // trigrams), and the rows one list after another.
     std::vector<quint64> FKeys;
     std::vector<quint32> FStarts;
     std::vector<quint32> FRows;
-    size_t FRowCount = 0;
 };

@@ -844,9 +844,10 @@ TEST_P(PlainScanTest, IndexedSearchEqualsThePlainScan)
 
 INSTANTIATE_TEST_SUITE_P(Books, PlainScanTest,
                          ::testing::Values(TBookSize{"Small", 400, 700},
-                                           // Large enough that a text the index cannot narrow is
+                                           // Large enough that the people are read, the index
+                                           // is made and a text the index cannot narrow is
                                            // searched in parts on several threads.
-                                           TBookSize{"SplitOverThreads", 15000, 30000}),
+                                           TBookSize{"SplitOverThreads", 25000, 45000}),
                          [](const auto& aInfo) { return std::string(aInfo.param.Name); });
 
 TEST_F(SearchCacheTest, FollowsABuildOfAnotherConnection)
