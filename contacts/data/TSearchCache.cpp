@@ -9,7 +9,9 @@
 
 #include <QCoreApplication>
 #include <QObject>
+#include <QStringEncoder>
 #include <QStringList>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <future>
@@ -57,6 +59,66 @@ void BindID(TABSStatement& aStatement, int aIndex, int aID)
         aStatement.BindInt(aIndex, aID);
 }
 
+// The texts of a run of rows in UTF-8, as the engine stores them: made on
+// another thread while the rows before them are written, so that the writing
+// connection only binds them.
+class TRowTexts
+{
+public:
+    static constexpr int PerRow = 5;
+
+    TRowTexts(const TComposedRows& aRows, size_t aFirst, size_t aEnd) : FFirst(aFirst)
+    {
+        QStringEncoder utf8(QStringEncoder::Utf8);
+        qsizetype space = 0;
+        for (size_t i = aFirst; i < aEnd; ++i)
+            for (const QString* text : Texts(aRows[i]))
+                space += utf8.requiredSpace(text->size());
+        FBytes.resize(space);
+        FTexts.reserve((aEnd - aFirst) * PerRow);
+        char* const begin = FBytes.data();
+        char* out = begin;
+        for (size_t i = aFirst; i < aEnd; ++i)
+            for (const QString* text : Texts(aRows[i]))
+            {
+                char* const start = out;
+                if (!text->isNull())
+                    out = utf8.appendToBuffer(out, *text);
+                FTexts.push_back(
+                    {qint32(start - begin), text->isNull() ? -1 : qint32(out - start)});
+            }
+    }
+
+    // Text aText (0 to PerRow - 1) of row aRow; null for a null text, empty
+    // for an empty one.
+    QByteArrayView Text(size_t aRow, int aText) const
+    {
+        const TText& text = FTexts[(aRow - FFirst) * PerRow + size_t(aText)];
+        if (text.Length < 0)
+            return {};
+        return QByteArrayView(FBytes.constData() + text.Start, text.Length);
+    }
+
+private:
+    struct TText
+    {
+        qint32 Start = 0;
+        qint32 Length = -1; // -1: null
+    };
+
+    static std::array<const QString*, PerRow> Texts(const TSearchRow& aRow)
+    {
+        return {&aRow.Name, &aRow.Number, &aRow.FullNumber, &aRow.CountryCode, &aRow.AreaCode};
+    }
+
+    size_t FFirst;
+    QByteArray FBytes; // every text, one after the other
+    std::vector<TText> FTexts;
+};
+
+// Rows whose texts are made in UTF-8 at once, ahead of the writing.
+constexpr size_t TextsAhead = 8192;
+
 // Writes the rows [aFirst, aEnd), with their ids, in their order into aTable.
 void InsertRows(TABSDatabase& aDatabase, const QString& aTable, const TComposedRows& aRows,
                 size_t aFirst, size_t aEnd)
@@ -69,35 +131,45 @@ void InsertRows(TABSDatabase& aDatabase, const QString& aTable, const TComposedR
                             : QStringLiteral(",(?,?,?,?,?,?,?,?,?,?,?,?,?)");
         return std::make_unique<TABSStatement>(aDatabase, sql);
     };
+    const auto textsOf = [&aRows](size_t aFrom, size_t aTo)
+    { return std::make_unique<TRowTexts>(aRows, aFrom, aTo); };
     std::unique_ptr<TABSStatement> full;
-    for (size_t first = aFirst; first < aEnd; first += InsertBatch)
+    // A future waits for its thread when it goes.
+    std::future<std::unique_ptr<TRowTexts>> next;
+    for (size_t ahead = aFirst; ahead < aEnd; ahead += TextsAhead)
     {
-        const size_t count = std::min(InsertBatch, aEnd - first);
-        if (count == InsertBatch && !full)
-            full = statementFor(InsertBatch);
-        const std::unique_ptr<TABSStatement> tail =
-            count == InsertBatch ? nullptr : statementFor(count);
-        TABSStatement& insert = count == InsertBatch ? *full : *tail;
-        for (size_t i = 0; i < count; ++i)
+        const size_t aheadEnd = std::min(aEnd, ahead + TextsAhead);
+        const std::unique_ptr<TRowTexts> texts =
+            next.valid() ? next.get() : textsOf(ahead, aheadEnd);
+        if (aheadEnd < aEnd)
+            next = std::async(std::launch::async, textsOf, aheadEnd,
+                              std::min(aEnd, aheadEnd + TextsAhead));
+        for (size_t first = ahead; first < aheadEnd; first += InsertBatch)
         {
-            const TSearchRow& row = aRows[first + i];
-            const int base = int(i) * InsertColumns;
-            insert.BindText(base + 1, row.Name);
-            insert.BindText(base + 2, row.Number);
-            insert.BindText(base + 3, row.FullNumber);
-            insert.BindText(base + 4, row.CountryCode);
-            insert.BindText(base + 5, row.AreaCode);
-            insert.BindBlob(base + 6, row.ItemTypePicture);
-            insert.BindBlob(base + 7, row.PhoneTypePicture);
-            BindID(insert, base + 8, row.ContactID);
-            BindID(insert, base + 9, row.CompanyID);
-            BindID(insert, base + 10, row.NumberID);
-            BindID(insert, base + 11, row.ItemTypeID);
-            BindID(insert, base + 12, row.PhoneTypeID);
-            insert.BindInt(base + 13, row.ID);
+            const size_t count = std::min(InsertBatch, aheadEnd - first);
+            if (count == InsertBatch && !full)
+                full = statementFor(InsertBatch);
+            const std::unique_ptr<TABSStatement> tail =
+                count == InsertBatch ? nullptr : statementFor(count);
+            TABSStatement& insert = count == InsertBatch ? *full : *tail;
+            for (size_t i = 0; i < count; ++i)
+            {
+                const TSearchRow& row = aRows[first + i];
+                const int base = int(i) * InsertColumns;
+                for (int text = 0; text < TRowTexts::PerRow; ++text)
+                    insert.BindUtf8(base + 1 + text, texts->Text(first + i, text));
+                insert.BindBlob(base + 6, row.ItemTypePicture);
+                insert.BindBlob(base + 7, row.PhoneTypePicture);
+                BindID(insert, base + 8, row.ContactID);
+                BindID(insert, base + 9, row.CompanyID);
+                BindID(insert, base + 10, row.NumberID);
+                BindID(insert, base + 11, row.ItemTypeID);
+                BindID(insert, base + 12, row.PhoneTypeID);
+                insert.BindInt(base + 13, row.ID);
+            }
+            insert.Step();
+            insert.Reset();
         }
-        insert.Step();
-        insert.Reset();
     }
 }
 

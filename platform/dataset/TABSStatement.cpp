@@ -49,6 +49,14 @@ void TABSStatement::BindBlob(int aIndex, const QByteArray& aValue)
                             SQLITE_STATIC));
 }
 
+void TABSStatement::BindUtf8(int aIndex, QByteArrayView aValue)
+{
+    if (aValue.isNull())
+        return BindNull(aIndex);
+    Check(sqlite3_bind_text(FStatement.get(), aIndex, aValue.data(), int(aValue.size()),
+                            SQLITE_STATIC));
+}
+
 bool TABSStatement::Step()
 {
     const int result = sqlite3_step(FStatement.get());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QtGlobal>
 #include <memory>
@@ -27,6 +28,9 @@ public:
     void BindText(int aIndex, const QString& aValue);
     // The blob must stay unchanged until the next Step or Reset.
     void BindBlob(int aIndex, const QByteArray& aValue);
+    // A text already in UTF-8, which must stay unchanged until the next Step
+    // or Reset (a null view binds NULL).
+    void BindUtf8(int aIndex, QByteArrayView aValue);
 
     // Runs to the next row: true when there is one, false at the end.
     bool Step();

@@ -240,7 +240,12 @@ class SearchCacheBuildTest : public SearchCacheTest,
 
 TEST_P(SearchCacheBuildTest, BuildEqualsTheCompositionOfTheLiveTables)
 {
-    FillSample(300, 500);
+    // The spread book is also long enough that its texts are made ready for
+    // writing in several runs.
+    if (GetParam() == TBookShape::Spread)
+        FillSample(6000, 9000);
+    else
+        FillSample(300, 500);
     // Rows that sample data seldom has: empty texts beside missing ones,
     // characters outside the BMP at the cut, a company holding the first name,
     // codes empty or missing, numbers of nobody.
@@ -266,7 +271,7 @@ TEST_P(SearchCacheBuildTest, BuildEqualsTheCompositionOfTheLiveTables)
     {
         TABSTransaction transaction(FDb.Database());
         QList<int> spread;
-        for (int id = 1000; id < 300000; id += 997)
+        for (int id = 10000; id < 400000; id += 997)
             spread << int(FDb.Exec("INSERT INTO contacts (id, name) VALUES (:id, :n)",
                                    {{"id", id}, {"n", QStringLiteral("Spread %1").arg(id)}}));
         // Numbers of the spread people in no order of theirs, and more for
