@@ -152,9 +152,11 @@ TComposedRows TSearchCacheSource::Compose(TABSDatabase& aDatabase) const
 
 TComposedRows TSearchCacheSource::ComposeApart(const QString& aFileName, int aBusyTimeoutMs) const
 {
-    const qint64 span = FLastContact - FFirstContact + 1;
+    // Wide enough for any ids a file may hold.
+    const __int128 span = __int128(FLastContact) - FFirstContact + 1;
     const qint64 parts =
         span < ContactsApart ? 1 : std::clamp<qint64>(std::thread::hardware_concurrency(), 1, 8);
+    const auto first = [&](qint64 aPart) { return qint64(FFirstContact + span * aPart / parts); };
     const auto composePart = [&](qint64 aPart)
     {
         TABSDatabase database;
@@ -162,8 +164,8 @@ TComposedRows TSearchCacheSource::ComposeApart(const QString& aFileName, int aBu
         database.SetBusyTimeout(aBusyTimeoutMs);
         database.SetCheckOnOpen(false); // the caller's connection checked the file
         database.Open();
-        return ComposePart(database, FFirstContact + span * aPart / parts,
-                           FFirstContact + span * (aPart + 1) / parts - 1);
+        return ComposePart(database, first(aPart),
+                           aPart + 1 == parts ? FLastContact : first(aPart + 1) - 1);
     };
     std::vector<std::future<std::vector<TSearchRow>>> others;
     for (qint64 part = 1; part < parts; ++part)
