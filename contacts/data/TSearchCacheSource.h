@@ -6,7 +6,6 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
-#include <optional>
 #include <vector>
 
 class TABSDatabase;
