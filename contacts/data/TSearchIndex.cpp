@@ -438,31 +438,30 @@ void TSearchIndex::Finish()
 
     // What only adding rows and ordering them needed goes, and the pools
     // lose their slack, side by side: each is a copy or many frees.
-    RunParts(std::min<size_t>(parts, 4),
-             [&](size_t aPart)
+    RunParts(4,
+             [&](size_t aTask)
              {
-                 for (size_t task = aPart; task < 4; task += std::min<size_t>(parts, 4))
-                     switch (task)
-                     {
-                     case 0:
-                         FNameRank = {};
-                         FNameIndex = {};
-                         FCodeIndex = {};
-                         FPictureIndex = {};
-                         break;
-                     case 1:
-                         FChars.shrink_to_fit();
-                         break;
-                     case 2:
-                         FNameKeyPool.Units.shrink_to_fit();
-                         FNumberKeyPool.Units.shrink_to_fit();
-                         break;
-                     default:
-                         FNames.shrink_to_fit();
-                         FRows.shrink_to_fit();
-                         FNumberKeys.shrink_to_fit();
-                         break;
-                     }
+                 switch (aTask)
+                 {
+                 case 0:
+                     FNameRank = {};
+                     FNameIndex = {};
+                     FCodeIndex = {};
+                     FPictureIndex = {};
+                     break;
+                 case 1:
+                     FChars.shrink_to_fit();
+                     break;
+                 case 2:
+                     FNameKeyPool.Units.shrink_to_fit();
+                     FNumberKeyPool.Units.shrink_to_fit();
+                     break;
+                 default:
+                     FNames.shrink_to_fit();
+                     FRows.shrink_to_fit();
+                     FNumberKeys.shrink_to_fit();
+                     break;
+                 }
              });
     namesPacked.get();
     numbersPacked.get();
