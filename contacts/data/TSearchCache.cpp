@@ -560,9 +560,9 @@ void TSearchCache::FinishRebuild()
 void TSearchCache::Rebuild()
 {
     EndBackground(true);
-    // The connection does the reading and writing; meanwhile other threads
-    // compose the rows and index them. A future waits for its thread when it
-    // goes, so on an error no thread outlives what it works on.
+    // The connection writes; other threads read and compose the rows and
+    // index them. A future waits for its thread when it goes, so on an error
+    // no thread outlives what it works on.
     TSearchIndex index;
     {
         // The engine may zero every page it frees ("secure delete"), and so
