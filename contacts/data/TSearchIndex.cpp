@@ -341,12 +341,6 @@ void TSearchIndex::AddRow(const TSearchRow& aRow)
     FRows.push_back(row);
 }
 
-void TSearchIndex::SetIDs(const std::vector<qint64>& aIDs)
-{
-    for (size_t i = 0; i < FRows.size() && i < aIDs.size(); ++i)
-        FRows[i].ID = aIDs[i];
-}
-
 bool TSearchIndex::RowLess(const TRow& aLeft, const TRow& aRight) const
 {
     // Empty names, numbers and ids (-1) come first.

@@ -70,9 +70,6 @@ public:
 
     void Reserve(size_t aRows);
     void AddRow(const TSearchRow& aRow);
-    // Gives the rows their ids, in the order of adding (when they were added
-    // before the table numbered them).
-    void SetIDs(const std::vector<qint64>& aIDs);
     // Orders the rows; call after the last AddRow (none may follow) and
     // before any search.
     void Finish();

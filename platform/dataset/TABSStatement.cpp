@@ -105,8 +105,3 @@ QByteArray TABSStatement::Blob(int aColumn) const
         return QByteArray("");
     return QByteArray(static_cast<const char*>(data), bytes);
 }
-
-qint64 TABSStatement::LastInsertID() const
-{
-    return sqlite3_last_insert_rowid(FDatabase.Handle());
-}

@@ -43,9 +43,6 @@ public:
     QString Text(int aColumn) const;
     QByteArray Blob(int aColumn) const;
 
-    // Row id of the last row this connection inserted.
-    qint64 LastInsertID() const;
-
 private:
     void Check(int aResult) const;
 
