@@ -682,6 +682,9 @@ void TfrmContactView::BindContactCards()
     tvContactCards->setModel(FCardsFilter);
     connect(tvContactCards->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& aCurrent) { tvContactCardsFocusedRecordChanged(aCurrent); });
+    // A posted card that moves in the order stays focused where it lands.
+    connect(FContactsModel, &TDatasetModel::CurrentRowChanged, this,
+            &TfrmContactView::SyncFocusedCard);
     // An emptied view (rows reloaded, filter changed) starts again at the first card.
     connect(FCardsFilter, &QAbstractItemModel::modelReset, this, [this] { FocusFirstContact(); });
     connect(FCardsFilter, &QAbstractItemModel::layoutChanged, this,
@@ -769,6 +772,22 @@ void TfrmContactView::FormDestroy()
 void TfrmContactView::ShutDownView()
 {
     PostPendingEdits();
+}
+
+void TfrmContactView::PostPendingContact()
+{
+    TABSTable* contacts = dmABSData ? &dmABSData->tblContacts : nullptr;
+    if (!contacts || !contacts->Active() ||
+        (contacts->State() != dsEdit && contacts->State() != dsInsert))
+        return;
+    try
+    {
+        contacts->Post();
+    }
+    catch (const std::exception&)
+    {
+        // The table's post-error handler has reported it.
+    }
 }
 
 void TfrmContactView::PostPendingEdits()
@@ -2026,11 +2045,39 @@ void TfrmContactView::FocusContactRow(int aRow)
 
 void TfrmContactView::tvContactCardsFocusedRecordChanged(const QModelIndex& aCurrent)
 {
-    FFocusedContactRecord = aCurrent;
-    // The detail tables follow the contacts table's current row.
-    if (aCurrent.isValid() && FContactsModel)
-        FContactsModel->SetCurrentRow(FCardsFilter->mapToSource(aCurrent).row());
-    SetCurrentContact(aCurrent);
+    // While a posted card moves to its place the view picks a card of its
+    // own; the contacts table's current row settles where the card is, and
+    // the focus follows it then (SyncFocusedCard).
+    if (FContactsModel && FContactsModel->RowsChanging())
+        return;
+    // The detail tables follow the contacts table's current row. Moving it
+    // posts a pending edit, which may sort the cards anew: the focused card
+    // is read again afterwards, and a row that could not be left stays
+    // focused.
+    if (aCurrent.isValid() && FContactsModel &&
+        !FContactsModel->SetCurrentRow(FCardsFilter->mapToSource(aCurrent).row()))
+    {
+        const QModelIndex held =
+            FCardsFilter->mapFromSource(FContactsModel->index(FContactsModel->CurrentRow(), 0));
+        if (held.isValid() && held != tvContactCards->currentIndex())
+        {
+            tvContactCards->setCurrentIndex(held);
+            return;
+        }
+    }
+    const QModelIndex focused = tvContactCards->currentIndex();
+    FFocusedContactRecord = focused;
+    SetCurrentContact(focused);
+}
+
+void TfrmContactView::SyncFocusedCard()
+{
+    if (!FContactsModel || FContactsModel->RowsChanging())
+        return;
+    const QModelIndex card =
+        FCardsFilter->mapFromSource(FContactsModel->index(FContactsModel->CurrentRow(), 0));
+    if (card.isValid() && card != tvContactCards->currentIndex())
+        tvContactCards->setCurrentIndex(card);
 }
 
 void TfrmContactView::SetCurrentContact(const QModelIndex& aRecord)
@@ -2283,6 +2330,9 @@ void TfrmContactView::actContactMoveExecute(QAction* aAction)
 {
     if (!Active())
         return;
+    // A pending edit may move its card: the move starts from the order the
+    // user will see.
+    PostPendingContact();
     const int count = ViewContactsCount();
     const int shown = ViewContactNo();
     int row = shown;

@@ -274,6 +274,7 @@ private:
     void FormDestroy();
     void ShutDownView();
     void PostPendingEdits();
+    void PostPendingContact();
     void ShowEmptyDatabaseNotice();
     void ProcessCommandLine();
     void LoadWindowLayout();
@@ -283,6 +284,8 @@ private:
     void BindContactCards();
     void tvContactCardsFocusedRecordChanged(const QModelIndex& aCurrent);
     void SetCurrentContact(const QModelIndex& aRecord);
+    // The focused card follows the contacts table's current row.
+    void SyncFocusedCard();
     void UpdateContactNoCaptions();
     void UpdateDetailCaptions();
     void ShowTagFilterState(bool aOn);

@@ -89,6 +89,21 @@ protected:
         return FileValue("SELECT id FROM contact_categories WHERE name = '" + aName + "'").toInt();
     }
 
+    static int LinksOf(int aContactID)
+    {
+        return FileValue("SELECT COUNT(*) FROM contact_categories_combo WHERE contact_id = :c",
+                         {{"c", aContactID}})
+            .toInt();
+    }
+
+    // The id of the card the view shows focused.
+    static int ShownContactID()
+    {
+        const int shown = Window().ViewContactNo();
+        const TIntArray ids = Window().ViewContactIds();
+        return shown >= 0 && shown < ids.size() ? ids[shown] : -1;
+    }
+
     QStringList ShownNames()
     {
         QStringList names;
@@ -572,3 +587,54 @@ TEST_F(ContactCardsTest, NumbersAndNetItemsShowUnderTheirTypesAndEditsSurviveARe
               "ada@new.example");
 }
 } // namespace
+
+namespace
+{
+// Types aText over the whole text of a field editor of the contact panel, as
+// the user does, leaving the change pending in the row.
+void TypeInto(QLineEdit& aEdit, const QString& aText)
+{
+    aEdit.setFocus();
+    aEdit.selectAll();
+    QTest::keyClicks(&aEdit, aText);
+}
+} // namespace
+
+TEST_F(ContactCardsTest, AnEditThatMovesTheCardFirstLeavesTheTagCommandsOnTheShownCard)
+{
+    AddPeople({{"Aaron", "Abel", "", "Music"}, {"Eva", "Stone", "", ""}, {"Zed", "Quist", "", ""}});
+    const int aaron = FileValue("SELECT id FROM contacts WHERE name = 'Aaron'").toInt();
+    const int eva = FileValue("SELECT id FROM contacts WHERE name = 'Eva'").toInt();
+    const int music = TagId("Music");
+    StartProgram();
+    Window().ShowContact(eva);
+    ASSERT_EQ(Window().CurrentContactID(), eva);
+    ASSERT_TRUE(Window().cxBtnAddTags->isVisible());
+    TypeInto(*Window().dxDockPanelContact->cxDBTxtName, "Aardvark");
+
+    // Posting the name sorts Eva first: First shows her, and the tag
+    // panel with its commands follows the card shown.
+    Window().actContactFirst.trigger();
+    EXPECT_EQ(Window().ViewContactNo(), 0);
+    EXPECT_EQ(ShownContactID(), eva);
+    EXPECT_EQ(Window().CurrentContactID(), eva);
+    EXPECT_EQ(dmABSData->tblContacts.FieldByName("id").AsInteger(), eva);
+    PostTagCommand(&Window(), TagCommandToggle, music);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(LinksOf(eva), 1);
+    EXPECT_EQ(LinksOf(aaron), 1);
+    EXPECT_EQ(CountTagButtons(Window().pnlTags), 1);
+
+    // Renamed again so that she sorts last, then Next: wherever the move
+    // ends, the tag commands act on the card shown.
+    TypeInto(*Window().dxDockPanelContact->cxDBTxtName, "Zz");
+    Window().actContactNext.trigger();
+    EXPECT_EQ(ShownContactID(), Window().CurrentContactID());
+    EXPECT_EQ(dmABSData->tblContacts.FieldByName("id").AsInteger(), Window().CurrentContactID());
+    const int shown = Window().CurrentContactID();
+    PostTagCommand(&Window(), TagCommandClearAll);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(LinksOf(shown), 0);
+    EXPECT_EQ(LinksOf(eva), shown == eva ? 0 : 1);
+    EXPECT_EQ(FSpy.Count(), 0);
+}
