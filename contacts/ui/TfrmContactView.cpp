@@ -790,6 +790,17 @@ void TfrmContactView::PostPendingContact()
     }
 }
 
+void TfrmContactView::CancelPendingContact()
+{
+    if (!dmABSData)
+        return;
+    for (TABSTable* table : {&dmABSData->tblNumbersByContact, &dmABSData->tblNetstuffByContact,
+                             &dmABSData->tblAddressesByContact, &dmABSData->tblNotesByContact,
+                             &dmABSData->tblContacts})
+        if (table->Active() && (table->State() == dsEdit || table->State() == dsInsert))
+            table->Cancel();
+}
+
 void TfrmContactView::PostPendingEdits()
 {
     if (!dmABSData)
@@ -2391,6 +2402,10 @@ void TfrmContactView::actContactDeleteExecute()
     {
         const int id = CurrentContactID();
         const int shown = ViewContactNo();
+        // What is being typed into the contact goes with it: a pending edit
+        // would keep its row on the screen after the file lost it, and a
+        // contact never posted has nothing in the file to delete.
+        CancelPendingContact();
         try
         {
             // One transaction removes the card with its details and tag links.

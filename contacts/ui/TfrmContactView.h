@@ -275,6 +275,8 @@ private:
     void ShutDownView();
     void PostPendingEdits();
     void PostPendingContact();
+    // Drops what is being typed into the current contact and its details.
+    void CancelPendingContact();
     void ShowEmptyDatabaseNotice();
     void ProcessCommandLine();
     void LoadWindowLayout();

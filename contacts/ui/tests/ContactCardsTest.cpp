@@ -638,3 +638,35 @@ TEST_F(ContactCardsTest, AnEditThatMovesTheCardFirstLeavesTheTagCommandsOnTheSho
     EXPECT_EQ(LinksOf(eva), shown == eva ? 0 : 1);
     EXPECT_EQ(FSpy.Count(), 0);
 }
+
+TEST_F(ContactCardsTest, DeletingANewContactBeingTypedLeavesTheViewAsBeforeNew)
+{
+    AddPeople(People);
+    StartProgram();
+    const TIntArray shownBefore = Window().ViewContactIds();
+    const QString countBefore = Window().dxBSCount->text();
+    const QString viewCountBefore = Window().dxBSViewCount->text();
+    Window().actContactNew.trigger();
+    ASSERT_EQ(Window().DataContactsCount(), 6);
+    TypeInto(*Window().dxDockPanelContact->cxDBTxtName, "Temp");
+    TypeInto(*Window().dxDockPanelContact->cxDBTxtLastName, "Person");
+    FSpy.AnswerWithButton("OK");
+    Window().actContactDelete.trigger();
+
+    EXPECT_EQ(FileValue("SELECT COUNT(*) FROM contacts").toInt(), 5);
+    EXPECT_EQ(Window().ViewContactIds(), shownBefore);
+    EXPECT_EQ(Window().dxBSCount->text(), countBefore);
+    EXPECT_EQ(Window().dxBSViewCount->text(), viewCountBefore);
+    const int current = Window().CurrentContactID();
+    ASSERT_NE(current, -1);
+    EXPECT_EQ(ShownContactID(), current);
+    EXPECT_EQ(CountTagButtons(Window().pnlTags), LinksOf(current));
+
+    // No ghost is left to type into: the next move posts nothing that fails.
+    TypeInto(*Window().dxDockPanelContact->cxDBTxtNickName, "Nick");
+    Window().actContactLast.trigger();
+    Window().actContactFirst.trigger();
+    EXPECT_EQ(FSpy.Count(), 1); // the confirmation only
+    EXPECT_EQ(FileValue("SELECT COUNT(*) FROM contacts WHERE nickname = 'Nick'").toInt(), 1);
+    EXPECT_EQ(FileValue("SELECT COUNT(*) FROM contacts").toInt(), 5);
+}
