@@ -608,6 +608,14 @@ void TfrmContactView::CreateRibbon()
 
 bool TfrmContactView::OpenDatabaseAndData()
 {
+    if (ConnectData())
+        return true;
+    TQorApplication::Terminate();
+    return false;
+}
+
+bool TfrmContactView::ConnectData()
+{
     if (!dmABSData)
         return false;
     if (!qryFilterTags)
@@ -617,26 +625,29 @@ bool TfrmContactView::OpenDatabaseAndData()
         qryAddDeleteContactTags = std::make_unique<TABSQuery>(&dmABSData->dbZubAbsolute);
         qryAddDeleteContactTags->setObjectName(QStringLiteral("qryAddDeleteContactTags"));
     }
-    bool ok = false;
+    QString failure;
     try
     {
-        ok = dmABSData->OpenDatabase() && dmABSData->OpenTables();
+        if (dmABSData->OpenDatabase() && dmABSData->OpenTables())
+        {
+            // Reading the ids, pictures and options and building the search
+            // cache can fail as well as opening the tables.
+            dmABSData->InitData();
+            dmABSData->OpenSearchTable();
+            return true;
+        }
     }
-    catch (const std::exception&)
+    catch (const std::exception& error)
     {
-        ok = false;
-    }
-    if (ok)
-    {
-        dmABSData->InitData();
-        dmABSData->OpenSearchTable();
-        return true;
+        failure = QString::fromUtf8(error.what());
     }
     const TCommon* common = dmZubOptions ? dmZubOptions->Common() : nullptr;
+    QString text = common ? common->DataDir() + common->DatabaseName() : QString();
+    if (!failure.isEmpty())
+        text += QLatin1Char('\n') + failure;
     ShowErrorDialog(QStringLiteral("Error"), QStringLiteral("Cannot connect to the database"),
-                    common ? common->DataDir() + common->DatabaseName() : QString());
+                    text);
     CloseAllData();
-    TQorApplication::Terminate();
     return false;
 }
 
@@ -2425,7 +2436,8 @@ void TfrmContactView::actContactDeleteExecute()
     UpdateCountCaptions();
 }
 
-void TfrmContactView::RunWrapped(const std::function<void()>& aWork)
+void TfrmContactView::RunWrapped(const std::function<void()>& aWork,
+                                 const std::function<void()>& aAfterWork)
 {
     DisableForm();
     BeginUpdate();
@@ -2443,9 +2455,13 @@ void TfrmContactView::RunWrapped(const std::function<void()>& aWork)
     }
     catch (...)
     {
+        if (aAfterWork)
+            aAfterWork();
         finish();
         throw;
     }
+    if (aAfterWork)
+        aAfterWork();
     finish();
 }
 
@@ -2457,13 +2473,6 @@ void TfrmContactView::RunDatabaseOperation(TDBOperation aOperation)
         [this, aOperation]
         {
             CloseAllData();
-            // Reopened whatever the operation did; without a database the
-            // program reports it and ends.
-            struct TReopen
-            {
-                TfrmContactView* Window;
-                ~TReopen() { Window->OpenDatabaseAndData(); }
-            } reopen{this};
             switch (aOperation)
             {
             case dboRepair:
@@ -2500,7 +2509,10 @@ void TfrmContactView::RunDatabaseOperation(TDBOperation aOperation)
             default:
                 break;
             }
-        });
+        },
+        // Reopened whatever the operation did; a database that cannot be
+        // opened again is reported, and only Restore stays at hand.
+        [this] { ConnectData(); });
 }
 
 void TfrmContactView::RunOutlookOperation(bool aImport)

@@ -268,7 +268,10 @@ private:
     void CreateRibbon();
     QIcon CommandIcon(int aPicture) const;
 
+    // Opens the database and its data, or reports why not and ends the program.
     bool OpenDatabaseAndData();
+    // The same without ending the program: false leaves the data closed.
+    bool ConnectData();
     void CloseAllData();
     void FormShow();
     void FormDestroy();
@@ -354,9 +357,11 @@ private:
     void actDBRestoreEmptyExecute();
     void actPrintCurrentExecute();
     void actPrintAllExecute();
-    // Runs aWork with the window dimmed, disabled and updating; afterwards the
-    // view is reset and refreshed.
-    void RunWrapped(const std::function<void()>& aWork);
+    // Runs aWork with the window dimmed, disabled and updating, then
+    // aAfterWork, also when aWork raised; afterwards the view is reset and
+    // refreshed.
+    void RunWrapped(const std::function<void()>& aWork,
+                    const std::function<void()>& aAfterWork = {});
     bool Confirm(const QString& aTitle, const QString& aText);
 
     int FSelectedTag = -1;

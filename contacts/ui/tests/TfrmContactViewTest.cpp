@@ -513,6 +513,39 @@ TEST_F(MainWindowTest, RestoreConfirmedKeepsTheReplacedDatabaseAsTheNewestBackup
     EXPECT_EQ(ContactsInFile(), 1);
 }
 
+TEST_F(MainWindowTest, AReopenThatFailsReportsItAndLeavesOnlyRestore)
+{
+    AddContacts({"Ada"});
+    ASSERT_TRUE(Start());
+    // The options store turns unreadable: reading the options back while
+    // the compacted database is opened again fails.
+    const QString store = FHome.ConfigHome() + "/Ostrel/registry.sqlite3";
+    ASSERT_TRUE(QFile::remove(store));
+    {
+        QFile garbage(store);
+        ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+        garbage.write(QByteArray(4096, 'x'));
+    }
+    const int seen = FSpy.Count();
+    Window().actDBCompact.trigger();
+    ASSERT_GT(FSpy.Count(), seen);
+    EXPECT_EQ(FSpy.Last().Title, "Error");
+    EXPECT_EQ(FSpy.Last().Headline, "Cannot connect to the database");
+    EXPECT_FALSE(TQorApplication::Terminated());
+    EXPECT_FALSE(dmABSData->dbZubAbsolute.Connected());
+    EXPECT_TRUE(Window().isEnabled());
+    EXPECT_FALSE(Window().Updating());
+    ExpectEnabling(Enabling(Window()),
+                   {false, false, false, false, false, false, false, true, false});
+    // The store comes back: Restore opens the database again.
+    ASSERT_TRUE(QFile::remove(store));
+    ASSERT_TRUE(QDir().mkpath(BackupDir()));
+    ASSERT_TRUE(QFile::copy(Template(), BackupDir() + "qor_20200101-101010.ABS"));
+    Window().OnConfirm = [](const QString&, const QString&) { return true; };
+    Window().actDBRestore.trigger();
+    EXPECT_TRUE(dmABSData->dbZubAbsolute.Connected());
+}
+
 TEST_F(MainWindowTest, ExitEndsTheMessageLoopThoughTheWindowRefusesToClose)
 {
     AddContacts({"Ada"});
