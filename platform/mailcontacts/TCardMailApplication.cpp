@@ -8,6 +8,7 @@
 namespace
 {
 constexpr const char* BirthdayProperty = "Birthday";
+constexpr const char* EntryIDProperty = "EntryID";
 
 class TCardMailItem : public TMailItem
 {
@@ -19,6 +20,8 @@ public:
 
     QVariant GetProperty(const QString& aName) const override
     {
+        if (aName == EntryIDProperty)
+            return FCard.Key;
         CheckContactProperty(aName);
         if (FChanges.contains(aName))
             return FChanges.value(aName);
@@ -51,9 +54,8 @@ public:
         const QString key = FStore->Put(card);
         // The store's own copy: it may have added what it keeps (UID, REV).
         card.Key = key;
-        for (const TCardStore::TStoredCard& stored : FStore->Cards())
-            if (stored.Key == key)
-                card = stored;
+        if (const TCardStore::TStoredCard* stored = FStore->Find(key))
+            card = *stored;
         FCard = card;
         FChanges.clear();
         FTexts.reset();
@@ -110,6 +112,8 @@ public:
         FStore->Refresh();
         return std::make_unique<TCardMailItems>(FStore);
     }
+
+    QString FolderPath() const override { return FStore->Location(); }
 
 private:
     std::shared_ptr<TCardStore> FStore;

@@ -2,15 +2,12 @@
 
 #include "uContactCardMapping.h"
 
-#include <QHash>
 #include <algorithm>
 
 void TCardStore::Arrange(QList<TStoredCard> aCards, QStringList aUnreadable)
 {
     FUnreadable = std::move(aUnreadable);
-    QHash<QString, qsizetype> place;
-    for (qsizetype i = 0; i < FCards.size(); ++i)
-        place.insert(FCards[i].Key, i);
+    const QHash<QString, qsizetype>& place = FPlaces;
     QList<TStoredCard> known;
     QList<TStoredCard> added;
     for (TStoredCard& card : aCards)
@@ -30,15 +27,25 @@ void TCardStore::Arrange(QList<TStoredCard> aCards, QStringList aUnreadable)
     for (auto& [fileAs, card] : sorted)
         known << std::move(card);
     FCards = std::move(known);
+    FPlaces.clear();
+    for (qsizetype i = 0; i < FCards.size(); ++i)
+        FPlaces.insert(FCards[i].Key, i);
 }
 
 void TCardStore::Replace(const TStoredCard& aCard)
 {
-    const auto stored =
-        std::find_if(FCards.begin(), FCards.end(),
-                     [&](const TStoredCard& aStored) { return aStored.Key == aCard.Key; });
-    if (stored != FCards.end())
-        *stored = aCard;
+    const auto place = FPlaces.constFind(aCard.Key);
+    if (place != FPlaces.constEnd())
+        FCards[*place] = aCard;
     else
+    {
+        FPlaces.insert(aCard.Key, FCards.size());
         FCards << aCard;
+    }
+}
+
+const TCardStore::TStoredCard* TCardStore::Find(const QString& aKey) const
+{
+    const auto place = FPlaces.constFind(aKey);
+    return place == FPlaces.constEnd() ? nullptr : &FCards[*place];
 }

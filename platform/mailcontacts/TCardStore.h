@@ -2,6 +2,7 @@
 
 #include "TVCard.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -31,7 +32,13 @@ public:
     // returns the key. Raises EMailClientError when it cannot be stored.
     virtual QString Put(const TStoredCard& aCard) = 0;
 
+    // Where the cards are kept, for the user to find them; empty when the
+    // store has no place of its own on disk.
+    virtual QString Location() const { return QString(); }
+
     const QList<TStoredCard>& Cards() const { return FCards; }
+    // The card stored under aKey; nullptr when there is none.
+    const TStoredCard* Find(const QString& aKey) const;
     // One line per entry left out: its name and why.
     const QStringList& Unreadable() const { return FUnreadable; }
 
@@ -43,5 +50,8 @@ protected:
 
 private:
     QList<TStoredCard> FCards;
+    // The place of each key in FCards, so that storing one card costs the
+    // same in a book of ten thousand as in one of ten.
+    QHash<QString, qsizetype> FPlaces;
     QStringList FUnreadable;
 };

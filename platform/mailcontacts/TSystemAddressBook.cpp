@@ -97,6 +97,37 @@ struct TSystemAddressBook::TPrivate
     TGObjectPtr<ESourceRegistry> Registry;
     TGObjectPtr<ESource> Source;
     TGObjectPtr<EBookClient> Client;
+    // The book's revision when its contacts were last read; empty before.
+    QString Revision;
+
+    // The book's revision as its service holds it now. The client's own
+    // revision property is a copy that another program's change reaches only
+    // some time after that program's call returned, so it is asked of the
+    // service itself. Empty when it cannot be had.
+    QString FreshRevision()
+    {
+        EClientClass* type = E_CLIENT_GET_CLASS(Client.get());
+        GDBusProxy* proxy =
+            type->get_dbus_proxy ? type->get_dbus_proxy(E_CLIENT(Client.get())) : nullptr;
+        if (!proxy)
+            return QString();
+        TGErrorHolder error;
+        GVariant* reply = g_dbus_connection_call_sync(
+            g_dbus_proxy_get_connection(proxy), g_dbus_proxy_get_name(proxy),
+            g_dbus_proxy_get_object_path(proxy), "org.freedesktop.DBus.Properties", "Get",
+            g_variant_new("(ss)", g_dbus_proxy_get_interface_name(proxy), "Revision"),
+            G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, &error.Error);
+        if (!reply)
+            return QString();
+        GVariant* value = nullptr;
+        g_variant_get(reply, "(v)", &value);
+        QString revision;
+        if (g_variant_is_of_type(value, G_VARIANT_TYPE_STRING))
+            revision = QString::fromUtf8(g_variant_get_string(value, nullptr));
+        g_variant_unref(value);
+        g_variant_unref(reply);
+        return revision;
+    }
 
     TStoredCard Fetch(const QString& aUid)
     {
@@ -140,9 +171,11 @@ TSystemAddressBook::~TSystemAddressBook() = default;
 
 void TSystemAddressBook::Refresh()
 {
-    // Always read: the book's revision property is a cached copy that
-    // another program's change reaches only some time after its call
-    // returned, so comparing it would miss changes already made.
+    // Taken before reading: a change made while the book is read shows as a
+    // new revision next time.
+    const QString revision = F->FreshRevision();
+    if (!revision.isEmpty() && revision == F->Revision)
+        return;
     GSList* contacts = nullptr;
     TGErrorHolder error;
     if (!e_book_client_get_contacts_sync(F->Client.get(), "", &contacts, nullptr, &error.Error))
@@ -163,11 +196,15 @@ void TSystemAddressBook::Refresh()
     }
     g_slist_free_full(contacts, g_object_unref);
     Arrange(cards, unreadable);
+    F->Revision = revision;
 }
 
 QString TSystemAddressBook::Put(const TStoredCard& aCard)
 {
     const QByteArray text = aCard.Card.ToByteArray();
+    // Only when the book was as last read does the revision after this
+    // change stand for what is known; else the next refresh reads it again.
+    const bool current = !F->Revision.isEmpty() && F->FreshRevision() == F->Revision;
     TGErrorHolder error;
     QString uid = aCard.Key;
     if (uid.isEmpty())
@@ -194,5 +231,6 @@ QString TSystemAddressBook::Put(const TStoredCard& aCard)
             Fail("Cannot change the contact " + uid + " in the address book", error);
     }
     Replace(F->Fetch(uid));
+    F->Revision = current ? F->FreshRevision() : QString();
     return uid;
 }

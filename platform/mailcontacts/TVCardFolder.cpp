@@ -8,15 +8,17 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
-#include <QSet>
+#include <QTemporaryFile>
 #include <QUuid>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
-// How long after a change the folder's time is not trusted to show the next.
-constexpr qint64 UnsureTimeMs = 2000;
-
 // The key of the card at aIndex of a file: the file name, with "#n" for the
 // cards after the first of a file that holds several.
 QString CardKey(const QString& aFileName, int aIndex)
@@ -30,17 +32,60 @@ void SplitKey(const QString& aKey, QString& aFileName, int& aIndex)
     aFileName = hash < 0 ? aKey : aKey.left(hash);
     aIndex = hash < 0 ? 0 : aKey.mid(hash + 1).toInt() - 1;
 }
+
+bool IsCardFileName(const QString& aName)
+{
+    return aName.endsWith(".vcf", Qt::CaseInsensitive) ||
+           aName.endsWith(".vcard", Qt::CaseInsensitive);
+}
 } // namespace
 
 TVCardFolder::TVCardFolder(const QString& aFolder) : FFolder(aFolder) {}
 
+TVCardFolder::~TVCardFolder()
+{
+    StopWatching();
+}
+
+void TVCardFolder::WriteWhole(const QString& aName, const QByteArray& aData)
+{
+    // Through a hidden temporary file and a rename, so that no reader ever
+    // sees half a card; the temporary name is no card file name. Not synced
+    // to the disk card by card: a wait for the disk per card made an export
+    // of thousands take minutes, and the system writes them out soon.
+    const QString target = FFolder + "/" + aName;
+    QTemporaryFile temp(FFolder + "/." + aName + ".XXXXXX");
+    const auto fail = [&](const QString& aWhy)
+    { throw EMailClientError(QString("Cannot write the contact %1: %2").arg(target, aWhy)); };
+    if (!temp.open() || temp.write(aData) != aData.size() || !temp.flush())
+        fail(temp.errorString());
+    // Readable as the user's other files are; a file written over keeps its mode.
+    struct stat info = {};
+    const mode_t mode = ::stat(QFile::encodeName(target).constData(), &info) == 0
+                            ? info.st_mode & 07777
+                            : S_IRUSR | S_IWUSR | S_IRGRP | S_IROTH;
+    ::fchmod(temp.handle(), mode);
+    if (::rename(QFile::encodeName(temp.fileName()).constData(),
+                 QFile::encodeName(target).constData()) != 0)
+        fail(QString::fromLocal8Bit(std::strerror(errno)));
+    temp.setAutoRemove(false);
+}
+
+TVCardFolder::TStamp TVCardFolder::StampOf(const QString& aName) const
+{
+    struct stat info = {};
+    if (::stat(QFile::encodeName(FFolder + "/" + aName).constData(), &info) != 0 ||
+        !S_ISREG(info.st_mode))
+        return {};
+    return {qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec, qint64(info.st_size),
+            quint64(info.st_ino)};
+}
+
 TVCardFolder::TFile TVCardFolder::ReadFile(const QString& aName) const
 {
     TFile file;
-    const QFileInfo info(FFolder + "/" + aName);
-    file.Time = info.lastModified();
-    file.Size = info.size();
-    QFile data(info.filePath());
+    file.Stamp = StampOf(aName);
+    QFile data(FFolder + "/" + aName);
     if (!data.open(QIODevice::ReadOnly))
     {
         file.Problem = data.errorString();
@@ -57,42 +102,108 @@ TVCardFolder::TFile TVCardFolder::ReadFile(const QString& aName) const
     return file;
 }
 
+void TVCardFolder::Watch()
+{
+    StopWatching();
+    FListNeeded = true;
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (watch < 0)
+        return;
+    const uint32_t events = IN_CREATE | IN_DELETE | IN_MODIFY | IN_CLOSE_WRITE | IN_MOVED_FROM |
+                            IN_MOVED_TO | IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
+    if (inotify_add_watch(watch, QFile::encodeName(FFolder).constData(), events) < 0)
+    {
+        ::close(watch);
+        return;
+    }
+    FWatch = watch;
+}
+
+void TVCardFolder::StopWatching()
+{
+    if (FWatch >= 0)
+        ::close(FWatch);
+    FWatch = -1;
+}
+
+bool TVCardFolder::ChangedNames(QSet<QString>& aNames)
+{
+    if (FWatch < 0)
+        return false;
+    alignas(inotify_event) char buffer[16384];
+    bool known = true;
+    for (;;)
+    {
+        const ssize_t length = ::read(FWatch, buffer, sizeof buffer);
+        if (length < 0 && errno == EINTR)
+            continue;
+        if (length <= 0)
+            break;
+        for (ssize_t at = 0; at < length;)
+        {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+            at += ssize_t(sizeof(inotify_event) + event->len);
+            if (event->mask & (IN_Q_OVERFLOW | IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF))
+                known = false;
+            else if (event->len > 0)
+                if (const QString name = QFile::decodeName(event->name); IsCardFileName(name))
+                    aNames.insert(name);
+        }
+    }
+    if (!known)
+        StopWatching();
+    return known;
+}
+
+bool TVCardFolder::Update(const QString& aName)
+{
+    const TStamp stamp = StampOf(aName);
+    const auto known = FFiles.constFind(aName);
+    if (stamp.Size < 0)
+        return FFiles.remove(aName) > 0;
+    if (known != FFiles.constEnd() && known->Stamp == stamp)
+        return false;
+    FFiles.insert(aName, ReadFile(aName));
+    return true;
+}
+
 void TVCardFolder::Refresh()
 {
     const QFileInfo folder(FFolder);
     if (!folder.exists())
     {
+        StopWatching();
+        FListNeeded = true;
         FFiles.clear();
-        FFolderTime = QDateTime();
         Arrange();
         return;
     }
     if (!folder.isDir())
         throw EMailClientError(QString("The contacts folder %1 is no folder").arg(FFolder));
-    const bool sameTime = folder.lastModified() == FFolderTime;
-    if (sameTime && FFolderTime.msecsTo(QDateTime::currentDateTime()) > UnsureTimeMs)
-        return;
-    // A folder time only just taken may hide a file another program added or
-    // removed in the same clock tick: the names tell, without reading files.
-    QSet<QString> names;
-    for (QDirIterator entry(FFolder, {"*.vcf", "*.vcard"}, QDir::Files); entry.hasNext();)
-        names.insert(entry.nextFileInfo().fileName());
-    if (sameTime && names == QSet<QString>(FFiles.keyBegin(), FFiles.keyEnd()))
-        return;
-    QHash<QString, TFile> files;
-    for (const QString& name : names)
+    if (FWatch < 0)
+        Watch();
+    QSet<QString> changed;
+    if (!ChangedNames(changed) || FListNeeded)
     {
-        const QFileInfo info(FFolder + "/" + name);
-        const auto known = FFiles.constFind(name);
-        if (known != FFiles.constEnd() && known->Time == info.lastModified() &&
-            known->Size == info.size())
-            files.insert(name, *known);
-        else
-            files.insert(name, ReadFile(name));
+        // Listed whole: the watch cannot tell (yet) what changed.
+        FListNeeded = FWatch < 0;
+        QSet<QString> names;
+        for (QDirIterator entry(FFolder, QDir::Files); entry.hasNext();)
+            if (const QString name = entry.nextFileInfo().fileName(); IsCardFileName(name))
+                names.insert(name);
+        for (const QString& name : FFiles.keys())
+            if (!names.contains(name))
+                FFiles.remove(name);
+        for (const QString& name : std::as_const(names))
+            Update(name);
+        Arrange();
+        return;
     }
-    FFiles = files;
-    FFolderTime = folder.lastModified();
-    Arrange();
+    bool anyChanged = false;
+    for (const QString& name : std::as_const(changed))
+        anyChanged = Update(name) || anyChanged;
+    if (anyChanged)
+        Arrange();
 }
 
 void TVCardFolder::Arrange()
@@ -121,7 +232,8 @@ QString TVCardFolder::NewFileName(const TVCard& aCard) const
     // The UID names the file when it is a plain name; else a fresh one does.
     static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9][A-Za-z0-9._@-]{0,99}$"));
     QString base = aCard.Text("UID");
-    while (!plain.match(base).hasMatch() || QFile::exists(FFolder + "/" + base + ".vcf"))
+    while (!plain.match(base).hasMatch() || FFiles.contains(base + ".vcf") ||
+           QFile::exists(FFolder + "/" + base + ".vcf"))
         base = QUuid::createUuid().toString(QUuid::WithoutBraces);
     return base + ".vcf";
 }
@@ -153,29 +265,25 @@ QString TVCardFolder::Put(const TStoredCard& aCard)
                 QString("The contact %1 is no longer in the folder %2").arg(stored.Key, FFolder));
         file = FFiles[fileName];
         // Written over, another program's change to the file would be lost.
-        const QFileInfo info(FFolder + "/" + fileName);
-        if (info.lastModified() != file.Time || info.size() != file.Size)
+        if (StampOf(fileName) != file.Stamp)
             throw EMailClientError(
-                QString("The contact file %1 was changed meanwhile").arg(info.filePath()));
+                QString("The contact file %1 was changed meanwhile").arg(FFolder + "/" + fileName));
         file.Cards[index] = stored.Card;
     }
 
     if (!QDir().mkpath(FFolder))
         throw EMailClientError(QString("Cannot create the contacts folder %1").arg(FFolder));
+    if (FWatch < 0)
+        Watch();
     QByteArray data;
     for (const TVCard& card : std::as_const(file.Cards))
         data += card.ToByteArray();
-    QSaveFile save(FFolder + "/" + fileName);
-    if (!save.open(QIODevice::WriteOnly) || save.write(data) < 0 || !save.commit())
-        throw EMailClientError(
-            QString("Cannot write the contact %1: %2").arg(save.fileName(), save.errorString()));
+    WriteWhole(fileName, data);
 
-    const QFileInfo info(save.fileName());
-    file.Time = info.lastModified();
-    file.Size = info.size();
+    // What was written is known: the watch's report of it reads nothing.
+    file.Stamp = StampOf(fileName);
     file.Problem.clear();
     FFiles.insert(fileName, file);
-    FFolderTime = QFileInfo(FFolder).lastModified();
     Replace(stored);
     return stored.Key;
 }

@@ -177,9 +177,16 @@ TSlots AssignSlots(const TVCard& aCard)
 QString LineText(const TVCardProperty& aLine)
 {
     QString text = aLine.Text();
-    // A version 4.0 number is often a URI.
+    // A version 4.0 number is often a URI: its extension is written as a
+    // person writes it, its other parameters are no part of the number.
     if (aLine.Name == "TEL" && text.startsWith("tel:", Qt::CaseInsensitive))
-        text = text.mid(4);
+    {
+        const QStringList parts = text.mid(4).split(';');
+        text = parts.first();
+        for (const QString& part : parts.mid(1))
+            if (part.startsWith("ext=", Qt::CaseInsensitive) && part.size() > 4)
+                text += " ext. " + part.mid(4);
+    }
     return text;
 }
 
@@ -213,6 +220,25 @@ QString ComposedName(const QVariantMap& aTexts)
         if (const QString text = aTexts.value(name).toString().trimmed(); !text.isEmpty())
             return text;
     return QString();
+}
+
+// A formatted name split as the desktop's address book splits it: "last,
+// first middle", else the first word, the middle words and the last word.
+void SplitFormattedName(const QString& aName, QVariantMap& aTexts)
+{
+    QString name = aName.simplified();
+    QString last;
+    if (const qsizetype comma = name.indexOf(','); comma >= 0)
+    {
+        last = name.left(comma).trimmed();
+        name = name.mid(comma + 1).trimmed();
+    }
+    QStringList words = name.split(' ', Qt::SkipEmptyParts);
+    if (last.isEmpty() && words.size() > 1)
+        last = words.takeLast();
+    aTexts.insert("LastName", last);
+    aTexts.insert("FirstName", words.isEmpty() ? QString() : words.takeFirst());
+    aTexts.insert("MiddleName", words.join(' '));
 }
 
 QDate ParseDate(const QString& aText, bool& aNoYear)
@@ -273,6 +299,17 @@ QVariantMap ReadContactTexts(const TVCard& aCard)
         texts.insert(name, places.Places.contains(name) ? SlotText(aCard, places.Places[name])
                                                         : QString());
     texts.insert("Categories", CategoryNames(aCard, places.Categories).join("; "));
+    // A card named only by its formatted name (no N, or an empty one) is
+    // that person, unless the name is only the company, nickname or mail
+    // address the card is shown under.
+    const QString formatted = aCard.Text("FN").trimmed();
+    const bool nameless = ComposedName({{"FirstName", texts.value("FirstName")},
+                                        {"MiddleName", texts.value("MiddleName")},
+                                        {"LastName", texts.value("LastName")}})
+                              .isEmpty();
+    if (nameless && !formatted.isEmpty() &&
+        formatted.compare(ComposedName(texts), Qt::CaseInsensitive) != 0)
+        SplitFormattedName(formatted, texts);
     return texts;
 }
 

@@ -26,7 +26,8 @@ inline constexpr const char* MailApplicationProgID = "Outlook.Application";
 // The folder number of the default contacts folder.
 inline constexpr int olFolderContacts = 10;
 
-// One item of a folder. A contact item has the text properties of
+// One item of a folder. Every item has the text "EntryID", the name its
+// store knows it by. A contact item has the text properties of
 // ContactItemTextProperties() and the date-time "Birthday"; an item of
 // another kind has none of them, and reading one raises the error.
 class TMailItem
@@ -62,6 +63,9 @@ public:
     virtual ~TMailFolder() = default;
     // Each call reads the folder's items afresh.
     virtual std::unique_ptr<TMailItems> Items() = 0;
+    // Where the folder keeps its items, for the user to find them; empty
+    // when it has no place of its own on disk.
+    virtual QString FolderPath() const { return QString(); }
 };
 
 class TMailNameSpace

@@ -26,8 +26,9 @@ void TStoredContacts::Store(const QVariantMap& aProperties, const QString& aKind
         kind.Name = "KIND";
         kind.SetText("group");
         card.Properties << kind;
-        card.Properties[card.IndexOf("FN")].SetText(aProperties.value("Name").toString());
     }
+    if (aProperties.contains("Name"))
+        card.Properties[card.IndexOf("FN")].SetText(aProperties.value("Name").toString());
     TVCardFolder folder(FFolder);
     folder.Refresh();
     folder.Put({QString(), card});

@@ -12,8 +12,8 @@ public:
     explicit TStoredContacts(const QString& aFolder);
 
     // Stores one card with the given properties by their item names; a
-    // "Birthday" is written as its text stands. Any kind but "Contact" is a
-    // group card.
+    // "Birthday" is written as its text stands, "Name" as the formatted
+    // name FN. Any kind but "Contact" is a group card.
     void Store(const QVariantMap& aProperties, const QString& aKind = "Contact") const;
     // The non-empty properties of every contact card, ordered by file-as
     // name; "Birthday" as ISO text when the card has one.
