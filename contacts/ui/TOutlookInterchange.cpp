@@ -9,6 +9,7 @@
 #include "uPhoneText.h"
 #include "uZubUtil.h"
 
+#include <QRegularExpression>
 #include <QSet>
 #include <array>
 
@@ -25,7 +26,9 @@ enum class TPhoneKind
 {
     Fix,
     Mobile,
-    Fax
+    Fax,
+    // Stored without a phone type, so that it goes out as the kind it came as.
+    None
 };
 enum class TNetKind
 {
@@ -48,7 +51,7 @@ const std::array<TPhoneSource, 16> PhoneSources = {{
     {ofCompanyMainTelephoneNumber, TItemKind::Business, TPhoneKind::Fix},
     {ofBusinessTelephoneNumber, TItemKind::Business, TPhoneKind::Fix},
     {ofBusiness2TelephoneNumber, TItemKind::Business, TPhoneKind::Fix},
-    {ofOtherTelephoneNumber, TItemKind::Private, TPhoneKind::Fix},
+    {ofOtherTelephoneNumber, TItemKind::Private, TPhoneKind::None},
     {ofAssistantTelephoneNumber, TItemKind::Business, TPhoneKind::Fix},
     {ofCallbackTelephoneNumber, TItemKind::Business, TPhoneKind::Fix},
     {ofMobileTelephoneNumber, TItemKind::Private, TPhoneKind::Mobile},
@@ -57,7 +60,7 @@ const std::array<TPhoneSource, 16> PhoneSources = {{
     {ofHomeFaxNumber, TItemKind::Private, TPhoneKind::Fax},
     {ofBusinessFaxNumber, TItemKind::Business, TPhoneKind::Fax},
     {ofOtherFaxNumber, TItemKind::Private, TPhoneKind::Fax},
-    {ofISDNNumber, TItemKind::Business, TPhoneKind::Fix},
+    {ofISDNNumber, TItemKind::Business, TPhoneKind::None},
 }};
 
 struct TNetSource
@@ -110,27 +113,69 @@ const std::array<TPersonText, 8> PersonTexts = {{
 }};
 
 // Properties a number of the database may take, the first empty one wins.
+// Each kind first takes the property the import reads that kind from, so a
+// number goes out as the kind it came in as: a business number as a
+// business number, a home number as a home number.
 QStringList PhoneTargets(bool aBusiness, int aPhoneType, const TdmABSData& aData)
 {
     if (aBusiness)
     {
         if (aPhoneType == aData.FixID())
-            return {"CompanyMainTelephoneNumber", "BusinessTelephoneNumber",
-                    "Business2TelephoneNumber",   "OtherTelephoneNumber",
-                    "AssistantTelephoneNumber",   "CallbackTelephoneNumber"};
+            return {"BusinessTelephoneNumber",    "Business2TelephoneNumber",
+                    "CompanyMainTelephoneNumber", "AssistantTelephoneNumber",
+                    "CallbackTelephoneNumber",    "OtherTelephoneNumber"};
         if (aPhoneType == aData.MobileId())
-            return {"CarTelephoneNumber"};
+            return {"PagerNumber", "CarTelephoneNumber"};
         if (aPhoneType == aData.FaxID())
             return {"BusinessFaxNumber", "OtherFaxNumber"};
-        return {"ISDNNumber"};
+        return {"ISDNNumber", "OtherTelephoneNumber"};
     }
     if (aPhoneType == aData.FixID())
-        return {"PrimaryTelephoneNumber", "HomeTelephoneNumber", "Home2TelephoneNumber"};
+        return {"HomeTelephoneNumber", "Home2TelephoneNumber", "PrimaryTelephoneNumber"};
     if (aPhoneType == aData.MobileId())
-        return {"MobileTelephoneNumber", "PagerNumber", "CarTelephoneNumber"};
+        return {"MobileTelephoneNumber", "CarTelephoneNumber", "PagerNumber"};
     if (aPhoneType == aData.FaxID())
         return {"HomeFaxNumber", "OtherFaxNumber"};
-    return {"ISDNNumber"};
+    return {"OtherTelephoneNumber", "ISDNNumber"};
+}
+
+// Splits an extension off a number as people and programs write it:
+// "555 1234 ext. 12", "555 1234 x12", "+1 555 1234;ext=12".
+void SplitExtension(const QString& aText, QString& aNumber, QString& aExtension)
+{
+    static const QRegularExpression extension(
+        QStringLiteral("\\s*(?:;\\s*ext\\s*=|,?\\s*\\b(?:ext|extension)\\b\\.?|\\s+x\\.?|(?<=\\d)x)"
+                       "\\s*(\\d+)\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = extension.match(aText);
+    aNumber = match.hasMatch() ? aText.left(match.capturedStart()).trimmed() : aText.trimmed();
+    aExtension = match.hasMatch() ? match.captured(1) : QString();
+}
+
+// Splits the house number off a street as the import finds it: the last
+// word when it holds a digit ("Große Straße 12", "Elm 5a"), else a first
+// word that starts with one ("221B Baker Street"). A street without
+// either stays whole.
+void SplitStreetNumber(const QString& aText, QString& aStreet, QString& aNumber)
+{
+    QStringList words = aText.simplified().split(' ', Qt::SkipEmptyParts);
+    static const QRegularExpression digit(QStringLiteral("\\d"));
+    aNumber.clear();
+    if (words.size() > 1 && words.last().contains(digit))
+        aNumber = words.takeLast();
+    else if (words.size() > 1 && words.first().front().isDigit())
+        aNumber = words.takeFirst();
+    aStreet = words.join(' ');
+}
+
+// Texts joined by a blank, the empty ones left out.
+QString JoinNonEmpty(const QStringList& aParts)
+{
+    QStringList parts;
+    for (const QString& part : aParts)
+        if (!part.trimmed().isEmpty())
+            parts << part.trimmed();
+    return parts.join(' ');
 }
 
 bool PropertyEmpty(TMailItem* aItem, const QString& aName)
@@ -148,6 +193,37 @@ bool SetFirstEmpty(TMailItem* aItem, const QStringList& aNames, const QString& a
             return true;
         }
     return false;
+}
+
+// The name a person is stored under: the first name, else the first of the
+// other texts that is not empty (some with a word added), else "Unknown".
+QString PersonName(const std::function<QString(TOutlookField)>& aText)
+{
+    if (const QString first = aText(ofFirstName); !first.isEmpty())
+        return first;
+    const std::pair<TOutlookField, const char*> sources[] = {
+        {ofLastName, ""},     {ofNickName, ""},       {ofMiddleName, ""},
+        {ofInitials, ""},     {ofCompanyName, ""},    {ofSpouse, "s_Spouse"},
+        {ofJobTitle, "_man"}, {ofProfession, "_man"}, {ofHobby, "_man"}};
+    for (const auto& [field, suffix] : sources)
+        if (const QString text = aText(field); !text.isEmpty())
+            return text + QString::fromLatin1(suffix);
+    return QStringLiteral("Unknown");
+}
+
+// True for a birthday the mail client gave: not its "no date", not invalid.
+bool IsBirthday(const QDateTime& aBirthday)
+{
+    return aBirthday.isValid() && aBirthday.date() != MailNoDate().date();
+}
+
+// "1 contact", "3 contacts".
+QString Counted(int aCount, const QString& aOne, const QString& aMany = QString())
+{
+    return QString::number(aCount) + ' ' +
+           (aCount == 1       ? aOne
+            : aMany.isEmpty() ? aOne + 's'
+                              : aMany);
 }
 
 int IDOf(const QVariant& aValue)
@@ -174,6 +250,9 @@ TOutlookInterchange::~TOutlookInterchange() = default;
 void TOutlookInterchange::ImportFromOutlook(bool aDeleteTables)
 {
     FDeleteAllBeforeInsert = aDeleteTables;
+    FImported = 0;
+    FMissingCountries.clear();
+    FCountries.reset();
     if (!FData.dbZubAbsolute.Connected())
     {
         ReportError("Importing Contacts", "The contacts database is not open!");
@@ -184,6 +263,8 @@ void TOutlookInterchange::ImportFromOutlook(bool aDeleteTables)
     FOutlookContacts->DoGetAllContacts();
     if (FOutlookContacts->Count() == 0)
     {
+        if (!FOutlookContacts->Unreadable().isEmpty())
+            Report("Importing Contacts", "No contacts imported");
         FOutlookContacts.reset();
         return;
     }
@@ -217,6 +298,7 @@ void TOutlookInterchange::ImportFromOutlook(bool aDeleteTables)
     RefreshTables();
     // The rows went in by statements, which do not mark the search cache.
     FData.SetDataChanged(true);
+    Report("Importing Contacts", Counted(FImported, "contact") + " imported");
     FOutlookContacts.reset();
 }
 
@@ -237,6 +319,7 @@ void TOutlookInterchange::ImportContactsProc(TOutlookProgress* Sender)
         const int id = ImportContact(*contact);
         if (id >= 0)
         {
+            ++FImported;
             ImportPhoneNumbers(contact, id);
             ImportAddresses(contact, id);
             ImportNetItems(contact, id);
@@ -255,22 +338,9 @@ void TOutlookInterchange::ImportContactsProc(TOutlookProgress* Sender)
 int TOutlookInterchange::ImportContact(const TOutlookContact& Contact)
 {
     EnsureTypeIDs();
-    QString name = Contact.FirstName();
-    if (name.isEmpty())
-    {
-        const std::pair<TOutlookField, const char*> sources[] = {
-            {ofLastName, ""},     {ofNickName, ""},       {ofMiddleName, ""},
-            {ofInitials, ""},     {ofCompanyName, ""},    {ofSpouse, "s_Spouse"},
-            {ofJobTitle, "_man"}, {ofProfession, "_man"}, {ofHobby, "_man"}};
-        name = QStringLiteral("Unknown");
-        for (const auto& [field, suffix] : sources)
-            if (!Contact.Text(field).isEmpty())
-            {
-                name = Contact.Text(field) + QString::fromLatin1(suffix);
-                break;
-            }
-    }
-    name = TruncateString(name, FieldSize("contacts", "name", 20));
+    const QString name =
+        TruncateString(PersonName([&](TOutlookField aField) { return Contact.Text(aField); }),
+                       FieldSize("contacts", "name", 20));
     const QString lastName =
         TruncateString(Contact.LastName(), FieldSize("contacts", "lastname", 30));
 
@@ -285,7 +355,10 @@ int TOutlookInterchange::ImportContact(const TOutlookContact& Contact)
             values.append(
                 {text.Column, TruncateString(Contact.Text(text.Field),
                                              FieldSize("contacts", text.Column, text.Size))});
-    values.append({"birthday", GetValidBirthday(Contact.Birthday().date())});
+    // No date stays no date: none is made up for a card without a birthday
+    // or with a day but no year.
+    if (IsBirthday(Contact.Birthday()))
+        values.append({"birthday", GetValidBirthday(Contact.Birthday().date())});
     if (existing == -1 && OnAnonImage)
         values.append({"picture", OnAnonImage()});
     const int companyID = ImportCompany(Contact.CompanyName());
@@ -377,7 +450,8 @@ void TOutlookInterchange::ImportPhoneNumbers(const TOutlookContact* Contact, int
             continue;
         const int phoneType = source.Phone == TPhoneKind::Fix      ? FData.FixID()
                               : source.Phone == TPhoneKind::Mobile ? FData.MobileId()
-                                                                   : FData.FaxID();
+                              : source.Phone == TPhoneKind::Fax    ? FData.FaxID()
+                                                                   : -1;
         AddImportedPhoneNumber(
             ContactID, text,
             source.Item == TItemKind::Business ? FData.BusinessID() : FData.PrivateID(), phoneType);
@@ -387,8 +461,12 @@ void TOutlookInterchange::ImportPhoneNumbers(const TOutlookContact* Contact, int
 void TOutlookInterchange::AddImportedPhoneNumber(int ContactID, const QString& Number,
                                                  int ItemTypeID, int PhoneTypeID)
 {
+    QString text;
+    QString extension;
+    SplitExtension(Number, text, extension);
+    extension = TruncateString(extension, FieldSize("phone_numbers", "extension", 5));
     const QString number =
-        StripCountryAndAreaCode(TruncateString(Number, FieldSize("phone_numbers", "number", 30)));
+        StripCountryAndAreaCode(TruncateString(text, FieldSize("phone_numbers", "number", 30)));
     // A text that is only prefixes leaves no number to store; the rest of the
     // import goes on.
     if (number.isEmpty())
@@ -399,15 +477,17 @@ void TOutlookInterchange::AddImportedPhoneNumber(int ContactID, const QString& N
     if (existing == -1)
     {
         InsertRow("phone_numbers", {{"number", number},
+                                    {"extension", extension.isEmpty() ? QVariant() : extension},
                                     {"contact_id", ContactID},
                                     {"item_type_id", IDOrNull(ItemTypeID)},
                                     {"phone_type_id", IDOrNull(PhoneTypeID)}});
         return;
     }
-    Exec(QStringLiteral("UPDATE phone_numbers SET number = :number, contact_id = :contact_id, "
-                        "item_type_id = :item_type_id, phone_type_id = :phone_type_id "
-                        "WHERE id = :row_id"),
+    Exec(QStringLiteral("UPDATE phone_numbers SET number = :number, extension = :extension, "
+                        "contact_id = :contact_id, item_type_id = :item_type_id, "
+                        "phone_type_id = :phone_type_id WHERE id = :row_id"),
          {{"number", number},
+          {"extension", extension.isEmpty() ? QVariant() : extension},
           {"contact_id", ContactID},
           {"item_type_id", IDOrNull(ItemTypeID)},
           {"phone_type_id", IDOrNull(PhoneTypeID)},
@@ -436,7 +516,11 @@ void TOutlookInterchange::AddImportedAddress(int ContactID, const QString& City,
     const QString country = TruncateString(Country, FieldSize("countries", "name", 50));
     const QString postalCode = TruncateString(PostalCode, FieldSize("cities", "zip_code", 10));
     const QString state = TruncateString(State, FieldSize("states_areas", "name", 50));
-    QString street = TruncateString(Street, FieldSize("addresses", "street", 200));
+    QString street;
+    QString streetNo;
+    SplitStreetNumber(Street, street, streetNo);
+    street = TruncateString(street, FieldSize("addresses", "street", 200));
+    streetNo = TruncateString(streetNo, FieldSize("addresses", "street_no", 5));
 
     int cityID = -1;
     int countryID = -1;
@@ -449,8 +533,12 @@ void TOutlookInterchange::AddImportedAddress(int ContactID, const QString& City,
     }
     if (!country.isEmpty())
     {
-        // Countries come with the database; an unknown one is not created.
-        countryID = FData.GetIDByName(QStringLiteral("countries"), country);
+        // Countries come with the database; an unknown one is not created
+        // but named at the end.
+        countryID = CountryID(country);
+        if (countryID == -1)
+            if (!FMissingCountries.contains(country))
+                FMissingCountries << country;
         if (countryID != -1 && cityID != -1)
             FData.UpdateCityCountry(cityID, countryID);
     }
@@ -465,13 +553,15 @@ void TOutlookInterchange::AddImportedAddress(int ContactID, const QString& City,
     if (!postalCode.isEmpty() && cityID != -1)
         FData.UpdateCityZIPCode(cityID, postalCode);
 
-    street = RemoveLastWord(street);
     if (street.isEmpty())
         return;
     if (!FDeleteAllBeforeInsert &&
         FindChildByPrefix("addresses", "street", ContactID, street) != -1)
         return;
     FData.AddAddress(street, ContactID, cityID, countryID, stateID, ItemTypeID);
+    if (!streetNo.isEmpty())
+        Exec(QStringLiteral("UPDATE addresses SET street_no = :street_no WHERE id = :row_id"),
+             {{"street_no", streetNo}, {"row_id", FData.dbZubAbsolute.LastInsertId()}});
 }
 
 void TOutlookInterchange::ImportNetItems(const TOutlookContact* Contact, int ContactID)
@@ -569,6 +659,50 @@ int TOutlookInterchange::FieldSize(const char* aTable, const char* aColumn, int 
     return aDefault;
 }
 
+int TOutlookInterchange::CountryID(const QString& aName)
+{
+    if (!FCountries)
+    {
+        FCountries.emplace();
+        TABSQuery query(&FData.dbZubAbsolute);
+        query.SetSQL(QStringLiteral("SELECT id, name FROM countries ORDER BY id"));
+        query.Open();
+        for (query.First(); !query.Eof(); query.Next())
+        {
+            const QString name = query.Fields(1).AsString().trimmed().toCaseFolded();
+            if (!FCountries->contains(name))
+                FCountries->insert(name, query.Fields(0).AsInteger());
+        }
+    }
+    return FCountries->value(aName.trimmed().toCaseFolded(), -1);
+}
+
+QString TOutlookInterchange::CityPostalCode(int aCityID)
+{
+    if (aCityID == -1)
+        return QString();
+    TABSQuery query(&FData.dbZubAbsolute);
+    query.SetSQL(QStringLiteral("SELECT zip_code FROM cities WHERE id = :id"));
+    query.SetParam(QStringLiteral("id"), aCityID);
+    query.Open();
+    return query.IsEmpty() ? QString() : query.Fields(0).AsString().trimmed();
+}
+
+void TOutlookInterchange::Report(const QString& aFormTitle, const QString& aDone) const
+{
+    if (!FEnvironment.ShowInfo || !FOutlookContacts)
+        return;
+    QStringList text;
+    if (const QStringList& unreadable = FOutlookContacts->Unreadable(); !unreadable.isEmpty())
+        text << Counted(int(unreadable.size()), "entry", "entries") +
+                    " could not be read and were left out:" + CRLF + unreadable.join(CRLF);
+    if (!FMissingCountries.isEmpty())
+        text << "These countries were not found and were left out: " + FMissingCountries.join(", ");
+    if (const QString& folder = FOutlookContacts->FolderPath(); !folder.isEmpty())
+        text << "The contacts folder: " + folder;
+    FEnvironment.ShowInfo(aFormTitle, aDone, text.join(CRLF + CRLF));
+}
+
 void TOutlookInterchange::EnsureTypeIDs()
 {
     if (FData.FixID() == -1)
@@ -596,6 +730,7 @@ void TOutlookInterchange::ExportToOutlook()
                 "Cannot Export to Outlook, because there are no contacts in database!");
         return;
     }
+    FExported = 0;
     try
     {
         FOutlookContacts = std::make_unique<TContacts>(QString());
@@ -611,6 +746,8 @@ void TOutlookInterchange::ExportToOutlook()
             [this](TContacts* aSender, bool& aAddingNeeded, int& aTotal)
             { InitAddingOutlookContacts(aSender, aAddingNeeded, aTotal); });
         FOutlookContacts->DoSetAllContacts();
+        if (FOutlookContacts->FolderOpened())
+            Report("Exporting Contacts", Counted(FExported, "contact") + " exported");
     }
     catch (const std::exception& E)
     {
@@ -626,9 +763,13 @@ void TOutlookInterchange::MatchOutlookContact(TContacts*, TMailItem* OneContact,
         return;
     if (!FContIdList)
         FContIdList = std::make_unique<TIntegerList>();
-    const QString firstName = OneContact->GetProperty("FirstName").toString().trimmed();
-    const QString lastName = OneContact->GetProperty("LastName").toString().trimmed();
-    const int id = FData.FindContactIDByName(firstName, lastName);
+    // The person the import makes of this item: a card without a first name
+    // is found under the name the import gave it (its company, say).
+    const auto text = [&](TOutlookField aField)
+    { return OneContact->GetProperty(TOutlookContact::FieldName(aField)).toString().trimmed(); };
+    const int id = FData.FindContactIDByName(
+        TruncateString(PersonName(text), FieldSize("contacts", "name", 20)),
+        TruncateString(text(ofLastName), FieldSize("contacts", "lastname", 30)));
     Found = id != -1;
     if (!Found)
         return;
@@ -686,6 +827,7 @@ void TOutlookInterchange::AddOutlookContact(TContacts*, int& aTotal, int& aCurre
     if (!FContIdList || FContIdList->IndexOf(id) == -1)
     {
         Save = true;
+        ++FExported;
         FillOutlookContact(OneContact, id);
     }
     contacts.Next();
@@ -711,11 +853,9 @@ void TOutlookInterchange::FillOutlookContact(TMailItem* Item, int ContactID)
                           person.FieldByName(QString::fromLatin1(column)).AsString());
 
     const QVariant birthday = person.FieldByName(QStringLiteral("birthday")).Value();
-    if (!birthday.isNull())
+    // A birthday that cannot be read is left out rather than made up.
+    if (const QDate date = birthday.toDateTime().date(); !birthday.isNull() && date.isValid())
     {
-        QDate date = birthday.toDateTime().date();
-        if (!date.isValid())
-            date = GetDefaultBirthday();
         try
         {
             Item->SetProperty(QStringLiteral("Birthday"), date.startOfDay());
@@ -746,17 +886,19 @@ void TOutlookInterchange::WriteOutlookAddresses(TMailItem* Item, int ContactID)
             // The mail client has three addresses.
             if (written++ >= 3)
                 return;
-            const QString street = aRow.FieldByName(QStringLiteral("street")).AsString() + ' ' +
-                                   aRow.FieldByName(QStringLiteral("street_no")).AsString();
+            const QString street =
+                JoinNonEmpty({aRow.FieldByName(QStringLiteral("street")).AsString(),
+                              aRow.FieldByName(QStringLiteral("street_no")).AsString()});
             const bool business = IDOf(aRow.FieldByName(QStringLiteral("item_type_id")).Value()) ==
                                   FData.BusinessID();
             const int countryID = IDOf(aRow.FieldByName(QStringLiteral("country_id")).Value());
             const int cityID = IDOf(aRow.FieldByName(QStringLiteral("city_id")).Value());
             const int stateID = IDOf(aRow.FieldByName(QStringLiteral("state_area_id")).Value());
-            SetOutlookAddress(
-                Item, business, cityID == -1 ? QString() : FData.GetCityNameByID(cityID),
-                countryID == -1 ? QString() : FData.GetCountryNameByID(countryID), QString(),
-                stateID == -1 ? QString() : FData.GetStateNameByID(stateID), street);
+            SetOutlookAddress(Item, business,
+                              cityID == -1 ? QString() : FData.GetCityNameByID(cityID),
+                              countryID == -1 ? QString() : FData.GetCountryNameByID(countryID),
+                              CityPostalCode(cityID),
+                              stateID == -1 ? QString() : FData.GetStateNameByID(stateID), street);
         });
 }
 
@@ -805,18 +947,26 @@ void TOutlookInterchange::SetOutlookNetItem(TMailItem* Item, const QString& NetI
 
 void TOutlookInterchange::WriteOutlookPhoneNumbers(TMailItem* Item, int ContactID)
 {
-    ForEachChildRow("phone_numbers", ContactID,
-                    [&](TABSQuery& aRow)
-                    {
-                        const QString number = FData.GetFullPhoneNumber(
-                            aRow.FieldByName(QStringLiteral("number")).AsString(),
-                            IDOf(aRow.FieldByName(QStringLiteral("country_id")).Value()),
-                            IDOf(aRow.FieldByName(QStringLiteral("city_id")).Value()));
-                        SetOutlookPhoneNumber(
-                            Item, number,
-                            IDOf(aRow.FieldByName(QStringLiteral("item_type_id")).Value()),
-                            IDOf(aRow.FieldByName(QStringLiteral("phone_type_id")).Value()));
-                    });
+    ForEachChildRow(
+        "phone_numbers", ContactID,
+        [&](TABSQuery& aRow)
+        {
+            // The full number without the blanks that stand for an
+            // empty country or area code, and its extension.
+            const QString extension =
+                aRow.FieldByName(QStringLiteral("extension")).AsString().trimmed();
+            QString number = FData
+                                 .GetFullPhoneNumber(
+                                     aRow.FieldByName(QStringLiteral("number")).AsString(),
+                                     IDOf(aRow.FieldByName(QStringLiteral("country_id")).Value()),
+                                     IDOf(aRow.FieldByName(QStringLiteral("city_id")).Value()))
+                                 .trimmed();
+            if (!extension.isEmpty())
+                number += " ext. " + extension;
+            SetOutlookPhoneNumber(Item, number,
+                                  IDOf(aRow.FieldByName(QStringLiteral("item_type_id")).Value()),
+                                  IDOf(aRow.FieldByName(QStringLiteral("phone_type_id")).Value()));
+        });
 }
 
 void TOutlookInterchange::SetOutlookPhoneNumber(TMailItem* Item, const QString& Number,

@@ -4,9 +4,12 @@
 
 #include <QByteArray>
 #include <QDate>
+#include <QHash>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class TABSQuery;
 class TContacts;
@@ -30,6 +33,10 @@ class TdmABSData;
 // in the contacts table's order. Recognised items are filled but not saved:
 // saving them would write each number again into the next free property on
 // every export.
+//
+// At the end of each the user is told how many people came or went, which
+// entries of the folder could not be read, which countries were not found
+// and where the folder is when it is one on disk.
 //
 // Every value reaches the database as a bound parameter.
 class TOutlookInterchange
@@ -84,6 +91,11 @@ private:
     int InsertRow(const char* aTable, const QList<std::pair<const char*, QVariant>>& aValues);
     void Exec(const QString& aSQL, const QVariantMap& aParams);
     int FieldSize(const char* aTable, const char* aColumn, int aDefault);
+    // The id of the country of that name in any letter case; -1 when none.
+    int CountryID(const QString& aName);
+    QString CityPostalCode(int aCityID);
+    // Tells the user what the walk did; aDone is the headline.
+    void Report(const QString& aFormTitle, const QString& aDone) const;
     void EnsureTypeIDs();
     void RefreshTables();
 
@@ -107,4 +119,10 @@ private:
     std::unique_ptr<TIntegerList> FContIdList;
     bool FDeleteAllBeforeInsert = true;
     int FExportOutlookCounter = 0;
+    // What the running walk did, for the report at its end.
+    int FImported = 0;
+    int FExported = 0;
+    QStringList FMissingCountries;
+    // Country ids by case-folded name, read once per import.
+    std::optional<QHash<QString, int>> FCountries;
 };

@@ -80,6 +80,39 @@ QString ItemText(const TMailItem& aItem, const char* aName)
     return aItem.GetProperty(QString::fromLatin1(aName)).toString();
 }
 
+// An item the interchange can make a person of: one with a name (any text
+// the import names a person after), a company, a number or an e-mail
+// address. Anything else (a card of random bytes a lenient reader took, say)
+// is no contact.
+bool HoldsAContact(const TOutlookContact& aContact)
+{
+    static const TOutlookField names[] = {
+        ofFirstName,     ofLastName,      ofNickName,     ofMiddleName, ofInitials,
+        ofCompanyName,   ofSpouse,        ofJobTitle,     ofProfession, ofHobby,
+        ofEmail1Address, ofEmail2Address, ofEmail3Address};
+    for (const TOutlookField field : names)
+        if (!aContact.Text(field).isEmpty())
+            return true;
+    for (int field = ofPrimaryTelephoneNumber; field <= ofISDNNumber; ++field)
+        if (!aContact.Text(TOutlookField(field)).isEmpty())
+            return true;
+    return false;
+}
+
+// The name the folder knows an item by, else its place.
+QString EntryName(const TMailItem& aItem, int aIndex)
+{
+    try
+    {
+        if (const QString id = aItem.GetProperty("EntryID").toString(); !id.isEmpty())
+            return id;
+    }
+    catch (const std::exception&)
+    {
+    }
+    return QString("item %1").arg(aIndex);
+}
+
 // The folder part of a file name with its final separator; empty without one.
 QString ExtractFilePath(const QString& aFileName)
 {
@@ -228,6 +261,9 @@ void TContacts::DoSetAllContacts()
 
 void TContacts::ReadOutlookContacts(TOutlookProgress* Sender)
 {
+    FUnreadable.clear();
+    FFolderPath.clear();
+    FFolderOpened = false;
     const auto application = CreateApplication();
     if (!application)
     {
@@ -235,13 +271,8 @@ void TContacts::ReadOutlookContacts(TOutlookProgress* Sender)
             ShowError("Error", "Loading Contacts", "Outlook is not accessible" + QString("!"));
         return;
     }
-    const auto folder = application->GetNameSpace("MAPI")->GetDefaultFolder(olFolderContacts);
-    const int count = [&]
-    {
-        const auto items = folder->Items();
-        ReportUnreadable(*items, "Loading Contacts");
-        return items->Count();
-    }();
+    int count = 0;
+    const auto folder = OpenFolder(*application, count);
     if (count <= 0)
     {
         if (!FSilent)
@@ -269,15 +300,21 @@ void TContacts::ReadOutlookContacts(TOutlookProgress* Sender)
                     TrimInPlace(text);
                     contact->SetText(field, text);
                 }
+                // A birthday that cannot be read is none: no date is made up.
                 try
                 {
                     const QDateTime birthday = item->GetProperty("Birthday").toDateTime();
-                    contact->SetBirthday(birthday.isValid() ? birthday
-                                                            : QDateTime::currentDateTime());
+                    contact->SetBirthday(birthday.isValid() ? birthday : MailNoDate());
                 }
                 catch (const std::exception&)
                 {
-                    contact->SetBirthday(QDateTime::currentDateTime());
+                    contact->SetBirthday(MailNoDate());
+                }
+                if (!HoldsAContact(*contact))
+                {
+                    FUnreadable << EntryName(*item, i) + ": " +
+                                       "holds no name, company, number or e-mail address";
+                    readable = false;
                 }
             }
         }
@@ -302,6 +339,9 @@ void TContacts::ReadOutlookContacts(TOutlookProgress* Sender)
 
 void TContacts::WriteOutlookContacts(TOutlookProgress* Sender)
 {
+    FUnreadable.clear();
+    FFolderPath.clear();
+    FFolderOpened = false;
     const auto application = CreateApplication();
     if (!application)
     {
@@ -310,13 +350,8 @@ void TContacts::WriteOutlookContacts(TOutlookProgress* Sender)
                       "Outlook is not accessible" + QString("!"));
         return;
     }
-    const auto folder = application->GetNameSpace("MAPI")->GetDefaultFolder(olFolderContacts);
-    const int count = [&]
-    {
-        const auto items = folder->Items();
-        ReportUnreadable(*items, "Exporting Contacts to Outlook");
-        return items->Count();
-    }();
+    int count = 0;
+    const auto folder = OpenFolder(*application, count);
     if (Sender)
         Sender->SetLimits(1, count);
     const TPromptsOff promptsOff(FEnvironment.SecurityLibraryFile, *application);
@@ -379,14 +414,15 @@ void TContacts::ShowError(const QString& FormTitle, const QString& ErrorTitle,
         FEnvironment.ShowError(FormTitle, ErrorTitle, ErrorMessage);
 }
 
-void TContacts::ReportUnreadable(const TMailItems& aItems, const QString& aHeading) const
+std::unique_ptr<TMailFolder> TContacts::OpenFolder(TMailApplication& aApplication, int& aCount)
 {
-    const QStringList unreadable = aItems.Unreadable();
-    if (unreadable.isEmpty() || FSilent)
-        return;
-    ShowError("Error", aHeading,
-              "These contacts could not be read and were left out" + QString(":") + CRLF +
-                  unreadable.join(CRLF));
+    auto folder = aApplication.GetNameSpace("MAPI")->GetDefaultFolder(olFolderContacts);
+    FFolderPath = folder->FolderPath();
+    const auto items = folder->Items();
+    FUnreadable = items->Unreadable();
+    aCount = items->Count();
+    FFolderOpened = true;
+    return folder;
 }
 
 void TContacts::ProcessMessages() const

@@ -81,6 +81,15 @@ public:
     // Appends one record per line of an existing file.
     void LoadFromFile(const QString& aFileName);
 
+    // What the last walk found in the folder but could not read or use,
+    // one line each naming the entry and why; those entries were left out.
+    const QStringList& Unreadable() const { return FUnreadable; }
+    // Where the last walk's folder keeps its items; empty when it has no
+    // place of its own on disk.
+    const QString& FolderPath() const { return FFolderPath; }
+    // True when the last walk reached the contacts folder.
+    bool FolderOpened() const { return FFolderOpened; }
+
     // The walks, under the environment's progress window unless silent.
     void DoGetAllContacts();
     void DoSetAllContacts();
@@ -93,8 +102,8 @@ private:
                    const QString& ErrorMessage) const;
     void ProcessMessages() const;
     std::unique_ptr<TMailApplication> CreateApplication() const;
-    // Names what the folder holds but could not read, unless silent.
-    void ReportUnreadable(const TMailItems& aItems, const QString& aHeading) const;
+    // Opens the contacts folder and notes what it could not read.
+    std::unique_ptr<TMailFolder> OpenFolder(TMailApplication& aApplication, int& aCount);
 
     std::vector<std::unique_ptr<TOutlookContact>> FItems;
     QString FCountryCode;
@@ -103,4 +112,7 @@ private:
     TOnAddingOutlookContactEvent FOnAddingOutlookContact;
     TOnInitAddingNewContactsEvent FOnInitAddingNewContacts;
     TOutlookEnvironment FEnvironment;
+    QStringList FUnreadable;
+    QString FFolderPath;
+    bool FFolderOpened = false;
 };

@@ -19,6 +19,9 @@ TOutlookEnvironment TOutlookEnvironment::Default()
     environment.ShowError =
         [](const QString& FormTitle, const QString& ErrorTitle, const QString& ErrorMessage)
     { qWarning().noquote() << FormTitle << ":" << ErrorTitle << ":" << ErrorMessage; };
+    environment.ShowInfo =
+        [](const QString& FormTitle, const QString& Headline, const QString& Text)
+    { qInfo().noquote() << FormTitle << ":" << Headline << ":" << Text; };
     environment.ProcessMessages = [] { QCoreApplication::processEvents(); };
     return environment;
 }

@@ -26,12 +26,15 @@ struct TOutlookEnvironment
     std::function<void(const QString& FormTitle, const QString& ErrorTitle,
                        const QString& ErrorMessage)>
         ShowError;
+    // Tells the user what a walk did (the same arguments as ShowError).
+    std::function<void(const QString& FormTitle, const QString& Headline, const QString& Text)>
+        ShowInfo;
     // Lets the event loop turn once.
     std::function<void()> ProcessMessages;
 
     // The desktop's address book (DefaultApplicationFactory), "secman.dll" in
-    // the program folder, work run at once without progress, errors written
-    // to the log.
+    // the program folder, work run at once without progress, errors and
+    // reports written to the log.
     static TOutlookEnvironment Default();
     // The system address book when it can be reached, else the vCard folder
     // DefaultMailFolder(). The variable QOR_ADDRESS_BOOK set to "system" or

@@ -4,6 +4,8 @@
 #include "TfrmSetGetDB.h"
 #include "TfrmShowError.h"
 
+#include <QMessageBox>
+
 namespace
 {
 // The progress window as the walks see it.
@@ -43,6 +45,13 @@ TOutlookEnvironment OutlookWindowEnvironment()
             aShowWaitImage);
     };
     environment.ShowError = &ShowErrorDialog;
+    environment.ShowInfo =
+        [](const QString& FormTitle, const QString& Headline, const QString& Text)
+    {
+        QMessageBox box(QMessageBox::Information, FormTitle, Headline, QMessageBox::Ok);
+        box.setInformativeText(Text);
+        box.exec();
+    };
     return environment;
 }
 

@@ -34,7 +34,10 @@ INSTANTIATE_TEST_SUITE_P(
         TNameCase{"SpouseOnly", {{"Spouse", "Ann"}}, "Anns_Spouse"},
         TNameCase{"JobTitleOnly", {{"JobTitle", "Clerk"}}, "Clerk_man"},
         TNameCase{"LastNameBeforeNickName", {{"LastName", "Smith"}, {"NickName", "Bo"}}, "Smith"},
-        TNameCase{"NothingAtAll", {{"Title", "Dr"}}, "Unknown"},
+        TNameCase{"OnlyANumber", {{"Title", "Dr"}, {"MobileTelephoneNumber", "555"}}, "Unknown"},
+        TNameCase{"OnlyAFormattedName",
+                  {{"Name", "Only A Formatted Name"}, {"Email1Address", "o@x"}},
+                  "Only"},
         TNameCase{"LongFirstNameIsCut",
                   {{"FirstName", "Abcdefghijklmnopqrstuvwxy"}},
                   "Abcdefghijklmnopqrst"}),
@@ -156,19 +159,60 @@ TEST_F(InterchangeTest, AddressesTakeKnownCountriesAndCreateCitiesAndStates)
     EXPECT_EQ(Count("addresses"), 2);
 }
 
-TEST_F(InterchangeTest, ImportRepairsBirthdaysAndSkipsNumbersWithoutLocalPart)
+struct TBirthdayCase
 {
+    const char* Name;
+    const char* Card;
+    QDate Expected;
+};
+
+class ImportBirthdayTest : public InterchangeTest,
+                           public ::testing::WithParamInterface<TBirthdayCase>
+{
+};
+
+// No date stays no date, and a day without a year gets none made up.
+TEST_P(ImportBirthdayTest, ABirthdayComesAsTheCardGivesIt)
+{
+    TProps ann = {{"FirstName", "Ann"}};
+    if (qstrlen(GetParam().Card) > 0)
+        ann.insert("Birthday", GetParam().Card);
+    Store(ann);
+    Import();
+    const QVariant birthday = Value("SELECT birthday FROM contacts");
+    EXPECT_EQ(birthday.isNull() ? QDate() : birthday.toDateTime().date(), GetParam().Expected);
+
+    // Exported again, a person without a birthday leaves the card without one.
+    QDir(TOutlookEnvironment::DefaultMailFolder()).removeRecursively();
+    Export();
+    ASSERT_EQ(Folder().size(), 1);
+    EXPECT_EQ(Folder()[0].contains("Birthday"), GetParam().Expected.isValid());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Birthdays, ImportBirthdayTest,
+    ::testing::Values(TBirthdayCase{"None", "", QDate()},
+                      TBirthdayCase{"MailNoDate", "4501-01-01T00:00:00", QDate()},
+                      TBirthdayCase{"DayWithoutYear", "--1127", QDate()},
+                      TBirthdayCase{"NoDateAtAll", "soon", QDate()},
+                      TBirthdayCase{"ADay", "1970-05-06", QDate(1970, 5, 6)},
+                      TBirthdayCase{"FarBack", "1804-03-04",
+                                    QDate(QDate::currentDate().year() - 20, 3, 4)}),
+    [](const auto& aInfo) { return std::string(aInfo.param.Name); });
+
+TEST_F(InterchangeTest, ImportKeepsAStoredBirthdayAndSkipsNumbersWithoutLocalPart)
+{
+    const int ann = AddPerson("Ann");
+    Exec("UPDATE contacts SET birthday = :b WHERE id = :id",
+         {{"b", QDate(1980, 2, 3)}, {"id", ann}});
     Store({{"FirstName", "Ann"},
            {"Birthday", "4501-01-01T00:00:00"},
            {"HomeTelephoneNumber", "+49 (30)"},
            {"OtherTelephoneNumber", "777"},
            {"WebPage", "www.example.org/100%_sure"}});
-    Store({{"FirstName", "Bob"}, {"Birthday", "1970-05-06T00:00:00"}});
     Import();
     EXPECT_EQ(Value("SELECT birthday FROM contacts WHERE name = 'Ann'").toDateTime().date(),
-              QDate(QDate::currentDate().year() - 20, 1, 1));
-    EXPECT_EQ(Value("SELECT birthday FROM contacts WHERE name = 'Bob'").toDateTime().date(),
-              QDate(1970, 5, 6));
+              QDate(1980, 2, 3));
     EXPECT_EQ(Column("SELECT number FROM phone_numbers"), QStringList({"777"}));
     EXPECT_EQ(Column("SELECT netitem FROM netstuff"), QStringList({"www.example.org/100%_sure"}));
     EXPECT_TRUE(Errors.isEmpty());
@@ -314,7 +358,7 @@ TEST_F(InterchangeTest, ExportFillsTheFreePropertiesInTheirOrder)
     const auto& item = items[0];
     EXPECT_EQ(Prop(item, "HomeAddressStreet"), "Home 1");
     // The third address replaces the second; the fourth and fifth are not written.
-    EXPECT_EQ(Prop(item, "MailingAddressStreet"), "Third ");
+    EXPECT_EQ(Prop(item, "MailingAddressStreet"), "Third");
     EXPECT_EQ(Prop(item, "BusinessAddressStreet"), "");
     EXPECT_EQ(Prop(item, "Email1Address"), "a1@x.org");
     EXPECT_EQ(Prop(item, "Email3Address"), "a3@x.org");
@@ -322,14 +366,15 @@ TEST_F(InterchangeTest, ExportFillsTheFreePropertiesInTheirOrder)
     EXPECT_EQ(Prop(item, "WebPage"), "www.x.org");
     EXPECT_EQ(Prop(item, "PersonalHomePage"), "me.x.org");
     EXPECT_EQ(Prop(item, "BusinessHomePage"), "biz.x.org");
-    const auto full = [this](const QString& aNumber)
-    { return Data().GetFullPhoneNumber(aNumber, -1, -1); };
-    EXPECT_EQ(Prop(item, "PrimaryTelephoneNumber"), full("101"));
-    EXPECT_EQ(Prop(item, "Home2TelephoneNumber"), full("103"));
-    EXPECT_EQ(Prop(item, "CarTelephoneNumber"), full("200"));
-    EXPECT_EQ(Prop(item, "ISDNNumber"), full("300"));
+    // Each number as the kind the import reads it from, without the blanks
+    // that stand for an empty country and area code.
+    EXPECT_EQ(Prop(item, "HomeTelephoneNumber"), "101");
+    EXPECT_EQ(Prop(item, "Home2TelephoneNumber"), "102");
+    EXPECT_EQ(Prop(item, "PrimaryTelephoneNumber"), "103");
+    EXPECT_EQ(Prop(item, "PagerNumber"), "200");
+    EXPECT_EQ(Prop(item, "OtherTelephoneNumber"), "300");
     for (const auto& [name, value] : item.asKeyValueRange())
-        EXPECT_NE(value.toString(), full("104")) << name.toStdString();
+        EXPECT_FALSE(value.toString().contains("104")) << name.toStdString();
 }
 
 TEST_F(InterchangeTest, ExportWritesFullNumbersWithCountryAndArea)
@@ -410,10 +455,15 @@ TEST_F(InterchangeTest, ImportsCardsOtherProgramsWroteAndNamesADamagedOne)
     EXPECT_EQ(Column("SELECT name FROM companies"), QStringList{"Acme, Inc."});
     EXPECT_EQ(Value("SELECT birthday FROM contacts WHERE name = 'Jürgen'").toDateTime().date(),
               QDate(1970, 5, 6));
-    // The damaged card is named; the others come in all the same.
-    ASSERT_EQ(Errors.size(), 1);
-    EXPECT_EQ(Errors[0].Headline, "Loading Contacts");
-    EXPECT_TRUE(Errors[0].Text.contains("broken.vcf: line")) << Errors[0].Text.toStdString();
+    // The damaged card is named at the end; the others come in all the same.
+    EXPECT_TRUE(Errors.isEmpty());
+    ASSERT_EQ(Reports.size(), 1);
+    EXPECT_EQ(Reports[0].Headline, "3 contacts imported");
+    EXPECT_TRUE(Reports[0].Text.contains("1 entry could not be read and were left out:\r\n"
+                                         "broken.vcf: line"))
+        << Reports[0].Text.toStdString();
+    EXPECT_TRUE(Reports[0].Text.contains("The contacts folder: " +
+                                         TOutlookEnvironment::DefaultMailFolder()));
 }
 
 TEST_F(InterchangeTest, ExportTwiceAddsNothingTheSecondTime)
@@ -428,4 +478,54 @@ TEST_F(InterchangeTest, ExportTwiceAddsNothingTheSecondTime)
     EXPECT_EQ(Folder().size(), 2);
     EXPECT_EQ(QDir(TOutlookEnvironment::DefaultMailFolder()).entryList(QDir::Files), files);
     EXPECT_TRUE(Errors.isEmpty());
+}
+
+TEST_F(InterchangeTest, ARoundTripThroughTheFolderBringsEveryFieldBack)
+{
+    const QStringList sent = Describe(AddEveryField());
+    Export();
+    ASSERT_EQ(Folder().size(), 1);
+    Import(true);
+    const auto back = DescribeAll();
+    ASSERT_EQ(back.size(), 1);
+    EXPECT_EQ(back.first(), sent);
+    // The person is recognised: a second export adds nothing.
+    Export();
+    EXPECT_EQ(Folder().size(), 1);
+    EXPECT_TRUE(Errors.isEmpty());
+    ASSERT_EQ(Reports.size(), 3);
+    EXPECT_EQ(Reports[0].Headline, "1 contact exported");
+    EXPECT_EQ(Reports[1].Headline, "1 contact imported");
+    EXPECT_EQ(Reports[2].Headline, "0 contacts exported");
+}
+
+TEST_F(InterchangeTest, CardsWithoutAFirstNameAreFoundAgainOnExport)
+{
+    Store({{"CompanyName", "Acme"}, {"BusinessTelephoneNumber", "555 1"}});
+    Store({{"Name", "Only A Formatted Name"}, {"HomeTelephoneNumber", "555 2"}});
+    Store({{"LastName", "Smith"}});
+    Store({{"MobileTelephoneNumber", "555 3"}});
+    Import();
+    EXPECT_EQ(Column("SELECT name || '/' || coalesce(lastname, '') FROM contacts ORDER BY name"),
+              (QStringList{"Acme/", "Only/Name", "Smith/Smith", "Unknown/"}));
+    Export();
+    Export();
+    EXPECT_EQ(Folder().size(), 4);
+    EXPECT_TRUE(Errors.isEmpty());
+}
+
+TEST_F(InterchangeTest, AnEntryWithNothingToMakeAPersonOfIsNamedNotImported)
+{
+    WriteCard("empty.vcf", "BEGIN:VCARD\r\nVERSION:3.0\r\nNOTE:only a note\r\nEND:VCARD\r\n");
+    WriteCard("noise.vcf", QByteArray("\x01\x02 garbage \xff\xfe", 13));
+    Store({{"FirstName", "Ann"}});
+    Import();
+    EXPECT_EQ(Column("SELECT name FROM contacts"), QStringList{"Ann"});
+    ASSERT_EQ(Reports.size(), 1);
+    EXPECT_EQ(Reports[0].Headline, "1 contact imported");
+    const QString& text = Reports[0].Text;
+    EXPECT_TRUE(text.contains("2 entries could not be read")) << text.toStdString();
+    EXPECT_TRUE(text.contains("empty.vcf: holds no name, company, number or e-mail address"))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains("noise.vcf: line 1")) << text.toStdString();
 }

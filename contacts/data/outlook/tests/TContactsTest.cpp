@@ -212,10 +212,10 @@ TEST_F(TContactsTest, ReadingSkipsItemsThatAreNoContacts)
     EXPECT_EQ(ann.LastName(), "Smith");
     EXPECT_EQ(ann.ID(), "");
     EXPECT_EQ(ann.Birthday(), QDateTime(QDate(1970, 5, 6), QTime(0, 0)));
-    // A birthday that cannot be read does not skip the item.
+    // A birthday that cannot be read does not skip the item; it is none.
     const TOutlookContact& bob = *contacts->GetItem(1);
     EXPECT_EQ(bob.FirstName(), "Bob");
-    EXPECT_LT(qAbs(bob.Birthday().secsTo(QDateTime::currentDateTime())), 60);
+    EXPECT_EQ(bob.Birthday(), MailNoDate());
 
     EXPECT_EQ(FProgress.Limits, (QList<QPair<int, int>>{{1, 3}}));
     EXPECT_EQ(FProgress.Positions, (QList<int>{1, 3}));
@@ -234,18 +234,28 @@ TEST_F(TContactsTest, ReadingReportsAMissingClientOrAnEmptyFolder)
     EXPECT_EQ(FErrors[0].ErrorTitle, "Loading Contacts");
     EXPECT_EQ(FErrors[0].ErrorMessage, "No Contacts in Outlook Application!");
 
-    // A damaged file is named and left out.
+    // A damaged file, and a card with nothing to make a person of, are
+    // named for the caller and left out.
     QDir().mkpath(Folder());
     QFile file(Folder() + "/damaged.vcf");
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("damaged");
     file.close();
+    QFile empty(Folder() + "/empty.vcf");
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.write("BEGIN:VCARD\nVERSION:3.0\nNOTE:a note\nEND:VCARD\n");
+    empty.close();
     contacts->DoGetAllContacts();
-    ASSERT_EQ(FErrors.size(), 3u);
-    EXPECT_EQ(FErrors[1].ErrorTitle, "Loading Contacts");
-    EXPECT_EQ(FErrors[1].ErrorMessage, "These contacts could not be read and were left out:\r\n"
-                                       "damaged.vcf: line 1: no property");
-    EXPECT_EQ(FErrors[2].ErrorMessage, "No Contacts in Outlook Application!");
+    EXPECT_EQ(contacts->Count(), 0);
+    EXPECT_EQ(contacts->Unreadable(),
+              (QStringList{"damaged.vcf: line 1: no property",
+                           "empty.vcf: holds no name, company, number or e-mail address"}));
+    EXPECT_EQ(contacts->FolderPath(), Folder());
+    ASSERT_EQ(FErrors.size(), 1u);
+    ASSERT_TRUE(QFile::remove(empty.fileName()));
+    contacts->DoGetAllContacts();
+    ASSERT_EQ(FErrors.size(), 2u);
+    EXPECT_EQ(FErrors[1].ErrorMessage, "No Contacts in Outlook Application!");
 
     // A folder that cannot be read: the client refuses to start.
     ASSERT_TRUE(QFile::remove(file.fileName()));
@@ -254,13 +264,14 @@ TEST_F(TContactsTest, ReadingReportsAMissingClientOrAnEmptyFolder)
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     contacts->DoGetAllContacts();
-    ASSERT_EQ(FErrors.size(), 4u);
-    EXPECT_EQ(FErrors[3].ErrorTitle, "Loading Contacts");
-    EXPECT_EQ(FErrors[3].ErrorMessage, "Outlook is not accessible!");
+    ASSERT_EQ(FErrors.size(), 3u);
+    EXPECT_EQ(FErrors[2].ErrorTitle, "Loading Contacts");
+    EXPECT_EQ(FErrors[2].ErrorMessage, "Outlook is not accessible!");
+    EXPECT_FALSE(contacts->FolderOpened());
 
     contacts->SetSilent(true);
     contacts->DoGetAllContacts();
-    EXPECT_EQ(FErrors.size(), 4u);
+    EXPECT_EQ(FErrors.size(), 3u);
     EXPECT_EQ(contacts->Count(), 0);
 }
 
