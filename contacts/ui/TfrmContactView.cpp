@@ -5,6 +5,7 @@
 #include "ERegistryException.h"
 #include "SpecialFolders.h"
 #include "TAddressCardView.h"
+#include "TButtonCellDelegate.h"
 #include "TCommandLine.h"
 #include "TContactCardDelegate.h"
 #include "TContactCardsFilter.h"
@@ -1339,6 +1340,10 @@ void TfrmContactView::BindDetailPanels()
                      QStringLiteral("extension"), QStringLiteral("item_type_id")});
     cxGridNumbersDBTableView1->setItemDelegateForColumn(
         0, new TImageComboDelegate(data.cxEditImgComboPhoneTypes, true, this));
+    auto* numberButton = new TButtonCellDelegate(QString(), this);
+    cxGridNumbersDBTableView1->setItemDelegateForColumn(1, numberButton);
+    connect(numberButton, &TButtonCellDelegate::ButtonClicked, this,
+            &TfrmContactView::ShowNumberEditor);
     cxGridNumbersDBTableView1->setItemDelegateForColumn(2, new TExtensionDelegate(this));
     cxGridNumbersDBTableView1->setItemDelegateForColumn(
         3, new TImageComboDelegate(data.cxEditImgComboItemTypes, false, this));
@@ -1531,6 +1536,8 @@ void TfrmContactView::ShowNumberEditor(const QModelIndex& aIndex)
     if (!Active() || !frmEditNumber || aIndex.column() != 1 ||
         static_cast<TGroupedRowsModel*>(cxGridNumbersDBTableView1->model())->IsGroup(aIndex))
         return;
+    // The panel edits the current number row.
+    cxGridNumbersDBTableView1->setCurrentIndex(aIndex);
     auto* popup = new QFrame(this, Qt::Popup);
     popup->setAttribute(Qt::WA_DeleteOnClose);
     auto* layout = new QVBoxLayout(popup);
@@ -1544,8 +1551,21 @@ void TfrmContactView::ShowNumberEditor(const QModelIndex& aIndex)
                 if (frmEditNumber)
                     frmEditNumber->ReturnPanel();
             });
+    popup->adjustSize();
+    // Under the cell, or above it where the screen ends.
     const QRect cell = cxGridNumbersDBTableView1->visualRect(aIndex);
-    popup->move(cxGridNumbersDBTableView1->viewport()->mapToGlobal(cell.bottomLeft()));
+    const QWidget* viewport = cxGridNumbersDBTableView1->viewport();
+    QPoint place = viewport->mapToGlobal(cell.bottomLeft() + QPoint(0, 1));
+    if (const QScreen* screen = viewport->screen())
+    {
+        const QRect room = screen->availableGeometry();
+        if (place.y() + popup->height() > room.bottom())
+            place.setY(viewport->mapToGlobal(cell.topLeft()).y() - popup->height());
+        place.setX(std::clamp(place.x(), room.left(),
+                              std::max(room.left(), room.right() - popup->width())));
+        place.setY(std::max(place.y(), room.top()));
+    }
+    popup->move(place);
     popup->show();
 }
 

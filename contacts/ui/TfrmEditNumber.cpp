@@ -119,6 +119,8 @@ void TfrmEditNumber::BuildPanel()
     pnlEditNumber = Panel(this, "pnlEditNumber", QRect(1, 2, 507, 89));
     pnlEditNumber->setFrameShape(QFrame::StyledPanel);
     pnlEditNumber->installEventFilter(this);
+    // Its children are placed, not laid out: the drop-down shows it at this size.
+    pnlEditNumber->setFixedSize(pnlEditNumber->size());
 
     Panel2 = Panel(pnlEditNumber, "Panel2", QRect(3, 3, 505, 33));
     auto* row = new QHBoxLayout(Panel2);

@@ -18,6 +18,7 @@
 #include "uQorOptionsUtil.h"
 
 #include <QAbstractItemModel>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -669,4 +670,60 @@ TEST_F(ContactCardsTest, DeletingANewContactBeingTypedLeavesTheViewAsBeforeNew)
     EXPECT_EQ(FSpy.Count(), 1); // the confirmation only
     EXPECT_EQ(FileValue("SELECT COUNT(*) FROM contacts WHERE nickname = 'Nick'").toInt(), 1);
     EXPECT_EQ(FileValue("SELECT COUNT(*) FROM contacts").toInt(), 5);
+}
+
+namespace
+{
+// The drop-down open over the window, if any.
+QWidget* OpenPopup()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->isVisible() && widget->windowType() == Qt::Popup)
+            return widget;
+    return nullptr;
+}
+} // namespace
+
+TEST_F(ContactCardsTest, TheNumberCellOpensTheWholeNumberEditorByDoubleClickOrItsButton)
+{
+    AddPeople({{"Ada", "Lovelace", "", ""}});
+    const QVariant ada = FileValue("SELECT id FROM contacts WHERE name = 'Ada'");
+    FileExec("INSERT INTO phone_numbers (contact_id, number, item_type_id, phone_type_id) "
+             "VALUES (:c, '555 0100', (SELECT min(id) FROM item_types), "
+             "(SELECT min(id) FROM phone_types))",
+             {{"c", ada}});
+    StartProgram();
+    QTreeView& numbers = *Window().cxGridNumbersDBTableView1;
+    numbers.window()->resize(1200, 800);
+    QCoreApplication::processEvents();
+    const QModelIndex group = numbers.model()->index(0, 0);
+    const QModelIndex number = numbers.model()->index(0, 1, group);
+    ASSERT_TRUE(number.isValid());
+    const QRect cell = numbers.visualRect(number);
+    ASSERT_FALSE(cell.isEmpty());
+
+    for (const char* way : {"double click", "button"})
+    {
+        SCOPED_TRACE(way);
+        if (QString(way) == "button")
+            QTest::mouseClick(numbers.viewport(), Qt::LeftButton, {},
+                              cell.topRight() + QPoint(-4, cell.height() / 2));
+        else
+        {
+            QTest::mousePress(numbers.viewport(), Qt::LeftButton, {}, cell.center());
+            QTest::mouseDClick(numbers.viewport(), Qt::LeftButton, {}, cell.center());
+        }
+        QWidget* popup = OpenPopup();
+        ASSERT_NE(popup, nullptr);
+        QWidget* panel = popup->findChild<QWidget*>("pnlEditNumber");
+        ASSERT_NE(panel, nullptr);
+        EXPECT_TRUE(panel->isVisible());
+        EXPECT_EQ(panel->size(), QSize(507, 89));
+        EXPECT_GE(popup->width(), 507);
+        EXPECT_GE(popup->height(), 89);
+        EXPECT_TRUE(panel->findChild<QWidget*>("cdTENumber")->isVisible());
+        popup->close();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(OpenPopup(), nullptr);
+    }
 }

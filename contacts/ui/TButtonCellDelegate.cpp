@@ -1,0 +1,73 @@
+#include "TButtonCellDelegate.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace
+{
+constexpr int ButtonWidth = 18;
+}
+
+TButtonCellDelegate::TButtonCellDelegate(const QString& aButtonText, QObject* aParent)
+    : QStyledItemDelegate(aParent), FButtonText(aButtonText)
+{
+}
+
+QRect TButtonCellDelegate::ButtonRect(const QRect& aCell)
+{
+    const int width = std::min(ButtonWidth, aCell.width());
+    return QRect(aCell.right() - width + 1, aCell.top(), width, aCell.height());
+}
+
+void TButtonCellDelegate::paint(QPainter* aPainter, const QStyleOptionViewItem& aOption,
+                                const QModelIndex& aIndex) const
+{
+    QStyleOptionViewItem item = aOption;
+    initStyleOption(&item, aIndex);
+    const QRect button = ButtonRect(aOption.rect);
+    item.rect.setRight(button.left() - 1);
+    const QWidget* widget = aOption.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &item, aPainter, widget);
+
+    QStyleOptionButton look;
+    look.rect = button;
+    look.state =
+        QStyle::State_Raised | (aOption.state & (QStyle::State_Enabled | QStyle::State_MouseOver));
+    look.text = FButtonText;
+    look.palette = aOption.palette;
+    style->drawControl(QStyle::CE_PushButton, &look, aPainter, widget);
+    if (FButtonText.isEmpty())
+    {
+        QStyleOption arrow = look;
+        arrow.rect = button.adjusted(4, 4, -4, -4);
+        style->drawPrimitive(QStyle::PE_IndicatorArrowDown, &arrow, aPainter, widget);
+    }
+}
+
+QSize TButtonCellDelegate::sizeHint(const QStyleOptionViewItem& aOption,
+                                    const QModelIndex& aIndex) const
+{
+    const QSize text = QStyledItemDelegate::sizeHint(aOption, aIndex);
+    return QSize(text.width() + ButtonWidth, text.height());
+}
+
+bool TButtonCellDelegate::editorEvent(QEvent* aEvent, QAbstractItemModel* aModel,
+                                      const QStyleOptionViewItem& aOption,
+                                      const QModelIndex& aIndex)
+{
+    // The press chooses the row as on any cell; the release on the button
+    // opens what the button stands for.
+    if (aEvent->type() == QEvent::MouseButtonRelease)
+    {
+        const auto* mouse = static_cast<QMouseEvent*>(aEvent);
+        if (mouse->button() == Qt::LeftButton &&
+            ButtonRect(aOption.rect).contains(mouse->position().toPoint()))
+        {
+            emit ButtonClicked(aIndex);
+            return true;
+        }
+    }
+    return QStyledItemDelegate::editorEvent(aEvent, aModel, aOption, aIndex);
+}
