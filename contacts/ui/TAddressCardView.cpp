@@ -16,6 +16,7 @@ namespace
 constexpr int Indent = 5;     // around and between the cards
 constexpr int Border = 1;     // of a card
 constexpr int Padding = 3;    // inside the border
+constexpr int LineGap = 6;    // a line's height beyond its text
 constexpr int RowIndent = 12; // of a line under its category caption
 constexpr int CaptionGap = 6; // between a caption and its value
 constexpr int MinCardWidth = 120;
@@ -133,7 +134,7 @@ QString TAddressCardView::CoordinatesText(int aRow) const
 void TAddressCardView::MeasureLines()
 {
     const QFontMetrics metrics = fontMetrics();
-    FLineHeight = metrics.height() + 6;
+    FLineHeight = metrics.height() + LineGap;
     FCaptionWidth = 0;
     for (const TCategory& category : FCategories)
         for (int column : category.Columns)
@@ -149,6 +150,13 @@ int TAddressCardView::LineCount() const
     for (const TCategory& category : FCategories)
         count += 1 + int(category.Columns.size());
     return count;
+}
+
+int TAddressCardView::HeightForLines(int aLines) const
+{
+    // The first card's lines, below the indent above it.
+    return 2 * frameWidth() + Indent + Border + Padding +
+           aLines * (fontMetrics().height() + LineGap);
 }
 
 int TAddressCardView::CardHeight() const

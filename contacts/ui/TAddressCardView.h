@@ -55,6 +55,8 @@ public:
     // Where the card of aRow is drawn, in viewport coordinates.
     QRect CardRect(int aRow) const;
     int LineHeight() const { return FLineHeight; }
+    // The view's height that shows aLines lines of a card.
+    int HeightForLines(int aLines) const;
 
     QRect visualRect(const QModelIndex& aIndex) const override;
     void scrollTo(const QModelIndex& aIndex, ScrollHint aHint = EnsureVisible) override;

@@ -1,6 +1,7 @@
 #include "TImageComboDelegate.h"
 
 #include "TImageCombo.h"
+#include "uScreenFit.h"
 
 #include <QComboBox>
 #include <QPixmap>
@@ -66,6 +67,7 @@ QWidget* TImageComboDelegate::createEditor(QWidget* aParent, const QStyleOptionV
     for (const TImageCombo::TItem& item : FItems.Items)
         combo->addItem(FWithPictures ? ItemIcon(FItems, item) : QIcon(), item.Description,
                        item.Value);
+    WidenPopupToItems(combo);
     return combo;
 }
 

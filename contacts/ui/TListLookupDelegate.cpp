@@ -2,6 +2,7 @@
 
 #include "TDataset.h"
 #include "TField.h"
+#include "uScreenFit.h"
 
 #include <QComboBox>
 
@@ -38,6 +39,7 @@ QWidget* TListLookupDelegate::createEditor(QWidget* aParent, const QStyleOptionV
             combo->addItem(FListSource->RowValue(row, text).toString(),
                            FListSource->RowValue(row, key));
     }
+    WidenPopupToItems(combo);
     return combo;
 }
 

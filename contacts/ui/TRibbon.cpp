@@ -7,8 +7,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
+#include <QStyleOptionTabWidgetFrame>
+#include <QTabBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace
 {
@@ -104,7 +107,25 @@ QToolButton* TRibbon::AddLargeButton(QFrame* aGroup, QAction* aAction,
     if (!tip.isEmpty())
         aAction->setToolTip(tip);
     ButtonRow(aGroup)->addWidget(button);
+    FitHeight();
     return button;
+}
+
+void TRibbon::FitHeight()
+{
+    // The design height cut the group captions where the fonts are larger
+    // than those it was drawn for. (The pages' scrollers keep the size hint
+    // of their empty page, so the pages are asked themselves.)
+    int page = 0;
+    for (int i = 0; i < count(); ++i)
+        if (const auto* scroller = qobject_cast<const QScrollArea*>(widget(i)))
+            page = std::max(page, scroller->widget()->sizeHint().height());
+    QStyleOptionTabWidgetFrame option;
+    initStyleOption(&option);
+    const QSize content(width(), tabBar()->sizeHint().height() + page);
+    const int needed =
+        style()->sizeFromContents(QStyle::CT_TabWidget, &option, content, this).height();
+    setFixedHeight(std::max(int(DesignHeight), needed));
 }
 
 QString TRibbon::ScreenTipText(const TScreenTipRepository& aTips, const QString& aTipName)

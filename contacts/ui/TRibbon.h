@@ -29,4 +29,8 @@ public:
     static QString ScreenTipText(const TScreenTipRepository& aTips, const QString& aTipName);
 
     static constexpr int DesignHeight = 115;
+
+private:
+    // The design height, or more where the fonts need it for the captions.
+    void FitHeight();
 };

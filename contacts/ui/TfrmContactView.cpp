@@ -59,6 +59,7 @@
 #include "uModalResult.h"
 #include "uNetItemLink.h"
 #include "uQorOptionsUtil.h"
+#include "uScreenFit.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -76,8 +77,11 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QStyleOptionViewItem>
 #include <QSystemTrayIcon>
 #include <QTabWidget>
 #include <QTableView>
@@ -97,6 +101,10 @@ constexpr int DisabledAlpha = 105;
 constexpr int ContactPanelMinHeight = 297;
 constexpr int ContactPanelMinWidth = 650;
 constexpr int NumbersMinWidth = 430;
+// What the detail lists show however low the window: rows of the numbers and
+// net items, lines of the addresses and notes.
+constexpr int DetailMinRows = 3;
+constexpr int AddressesMinLines = 5;
 
 const char AdminToolName[] = "QorDBAdmin.exe";
 
@@ -291,8 +299,9 @@ QWidget* TfrmContactView::CreateContactsPanel()
     connect(cxBtnClearTags, &QPushButton::clicked, this, [this] { SetTagFilter(-1, {}); });
     tags->addWidget(cxBtnClearTags);
     dxVertContainerDockSiteLeft->addWidget(dxDockPanelTags);
-    dxVertContainerDockSiteLeft->setStretchFactor(0, 0);
-    dxVertContainerDockSiteLeft->setStretchFactor(1, 1);
+    // Added height shows more cards; the tag cloud keeps its height.
+    dxVertContainerDockSiteLeft->setStretchFactor(0, 1);
+    dxVertContainerDockSiteLeft->setStretchFactor(1, 0);
     dxVertContainerDockSiteLeft->setSizes({DesignContactCardsHeight, 201});
     dxDockMain->addWidget(dxVertContainerDockSiteLeft);
 
@@ -311,7 +320,17 @@ QWidget* TfrmContactView::CreateContactsPanel()
     popTags->setObjectName(QStringLiteral("popTags"));
     cxILPopupTags = new TImageList;
     pnlTags->installEventFilter(this);
-    dxCentre->addWidget(dxDockPanelContact);
+    // On a low screen the contact scrolls rather than take the room the
+    // numbers and addresses need.
+    dxContactSite = new QScrollArea;
+    dxContactSite->setObjectName(QStringLiteral("dxContactSite"));
+    dxContactSite->setFrameShape(QFrame::NoFrame);
+    dxContactSite->setWidgetResizable(true);
+    dxContactSite->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    dxContactSite->setWidget(dxDockPanelContact);
+    dxContactSite->setMinimumWidth(ContactPanelMinWidth +
+                                   dxContactSite->verticalScrollBar()->sizeHint().width());
+    dxCentre->addWidget(dxContactSite);
 
     dxLayoutDockContDetails = new QSplitter(Qt::Vertical);
     dxLayoutDockContDetails->setObjectName(QStringLiteral("dxLayoutDockContDetails"));
@@ -429,6 +448,8 @@ QIcon TfrmContactView::CommandIcon(int aPicture) const
         const TdmZubContactsMain& main = *dmZubContactsMain;
         icon.addPixmap(QPixmap::fromImage(main.cxIL32_Normal.Image(aPicture)));
         icon.addPixmap(QPixmap::fromImage(main.cxIL32_Dis.Image(aPicture)), QIcon::Disabled);
+        // Under the mouse a large picture stays large.
+        icon.addPixmap(QPixmap::fromImage(main.cxIL32_Normal.Image(aPicture)), QIcon::Active);
         icon.addPixmap(QPixmap::fromImage(main.cxIL16_Normal.Image(aPicture)));
         icon.addPixmap(QPixmap::fromImage(main.cxIL16_Hot.Image(aPicture)), QIcon::Active);
         icon.addPixmap(QPixmap::fromImage(main.cxIL16_Dis.Image(aPicture)), QIcon::Disabled);
@@ -930,6 +951,10 @@ void TfrmContactView::LoadWindowLayout()
         if (QGuiApplication::screenAt(position + QPoint(40, 10)))
             setGeometry(QRect(position, size()));
     }
+    // A layout made on a larger screen must not leave the window's commands
+    // out of reach.
+    if (!isMaximized() && !isFullScreen())
+        FitToScreen(this);
     // The splitters take exact sizes only once the new window size reached them.
     layout()->activate();
     pnlContacts->layout()->activate();
@@ -1092,8 +1117,6 @@ QTreeView* GroupedView(const char* aName)
     view->setAllColumnsShowFocus(true);
     view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                           QAbstractItemView::SelectedClicked);
-    // Short lists: the window may give them little room on a small screen.
-    view->setMinimumHeight(24);
     return view;
 }
 
@@ -1106,8 +1129,29 @@ QTableView* TableView(const char* aName)
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     view->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    view->setMinimumHeight(24);
     return view;
+}
+
+// Height of a list row: a table's, or a small picture beside a line of text
+// as the style draws it.
+int ListRowHeight(const QAbstractItemView* aView)
+{
+    if (const auto* table = qobject_cast<const QTableView*>(aView))
+        return table->verticalHeader()->defaultSectionSize();
+    QStyleOptionViewItem option;
+    option.initFrom(aView);
+    option.features = QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::HasDecoration;
+    option.text = QStringLiteral("Xg");
+    option.decorationSize = QSize(16, 16);
+    const QSize row =
+        aView->style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), aView);
+    return std::max(row.height(), aView->fontMetrics().height());
+}
+
+// However low the window, a list keeps the room of aRows rows.
+void KeepRows(QAbstractItemView* aView, int aRows)
+{
+    aView->setMinimumHeight(aRows * ListRowHeight(aView) + 2 * aView->frameWidth());
 }
 
 QVBoxLayout* PanelLayout(QWidget* aPanel)
@@ -1154,6 +1198,7 @@ void TfrmContactView::CreateDetailPanels()
     cxGridNumbersDBTableView1 = GroupedView("cxGridNumbersDBTableView1");
     navNumbers = new TDetailNavigator;
     navNumbers->setObjectName(QStringLiteral("navNumbers"));
+    KeepRows(cxGridNumbersDBTableView1, DetailMinRows);
     numbers->addWidget(cxGridNumbersDBTableView1, 1);
     numbers->addWidget(navNumbers);
 
@@ -1168,6 +1213,7 @@ void TfrmContactView::CreateDetailPanels()
     btnNetstuffGo->setAutoRaise(true);
     navNetstuff->layout()->addWidget(btnNetstuffGo);
     connect(btnNetstuffGo, &QToolButton::clicked, this, &TfrmContactView::OpenNetItem);
+    KeepRows(cxGridNetstuffDBTableView1, DetailMinRows);
     netstuff->addWidget(cxGridNetstuffDBTableView1, 1);
     netstuff->addWidget(navNetstuff);
 
@@ -1177,7 +1223,8 @@ void TfrmContactView::CreateDetailPanels()
     QVBoxLayout* addresses = PanelLayout(gbAddresses);
     cxGridAddressesDBCardView1 = new TAddressCardView;
     cxGridAddressesDBCardView1->setObjectName(QStringLiteral("cxGridAddressesDBCardView1"));
-    cxGridAddressesDBCardView1->setMinimumHeight(24);
+    cxGridAddressesDBCardView1->setMinimumHeight(
+        cxGridAddressesDBCardView1->HeightForLines(AddressesMinLines));
     navAddresses = new TDetailNavigator;
     navAddresses->setObjectName(QStringLiteral("navAddresses"));
     addresses->addWidget(cxGridAddressesDBCardView1, 1);
@@ -1242,6 +1289,7 @@ void TfrmContactView::CreateDetailPanels()
     tvNotes = TableView("tvNotes");
     navNotes = new TDetailNavigator;
     navNotes->setObjectName(QStringLiteral("navNotes"));
+    KeepRows(tvNotes, AddressesMinLines);
     notes->addWidget(tvNotes, 1);
     notes->addWidget(navNotes);
     notesRow->addWidget(gbNotes, 1);

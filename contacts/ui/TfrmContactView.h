@@ -17,6 +17,7 @@ class QLabel;
 class QLineEdit;
 class QListView;
 class QPushButton;
+class QScrollArea;
 class QSplitter;
 class QStatusBar;
 class QTabWidget;
@@ -144,6 +145,8 @@ public:
     TTagCloud* dbChTags;
     QPushButton* cxBtnClearTags;
     QSplitter* dxCentre;
+    // Holds the contact panel, which scrolls where the window is too low for it.
+    QScrollArea* dxContactSite;
     TContactPanel* dxDockPanelContact;
     TTagPanel* pnlTags;
     QPushButton* cxBtnAddTags;

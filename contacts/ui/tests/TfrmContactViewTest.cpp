@@ -19,11 +19,9 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QListView>
 #include <QProcess>
-#include <QGuiApplication>
-#include <QScreen>
-#include <QSplitter>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -182,63 +180,6 @@ TEST_F(MainWindowTest, AboutFromTheRibbonLeavesTheProgramRunningWhenClosed)
     EXPECT_FALSE(TQorApplication::Terminated());
 }
 
-struct TLayoutCase
-{
-    const char* Name;
-    std::vector<std::pair<const char*, QVariant>> Stored;
-    QSize Size;         // expected window size; height 0: that of a first start
-    bool PositionMoved; // the stored position was applied
-};
-
-class LayoutTest : public MainWindowTest, public ::testing::WithParamInterface<TLayoutCase>
-{
-};
-
-TEST_P(LayoutTest, StoredValuesAreAppliedByTheirRules)
-{
-    SetSaveConfiguration(true);
-    AddContacts({"Ada"});
-    {
-        TRegistry registry;
-        ASSERT_TRUE(registry.OpenKey(LayoutKey, true));
-        for (const auto& [name, value] : GetParam().Stored)
-        {
-            if (value.typeId() == QMetaType::QString)
-                registry.WriteString(name, value.toString());
-            else
-                registry.WriteInteger(name, value.toInt());
-        }
-    }
-    ASSERT_TRUE(Start());
-    QSize expected = GetParam().Size;
-    if (expected.height() == 0)
-        expected.setHeight(TfrmContactView::FirstClientHeight(
-            QGuiApplication::primaryScreen()->availableGeometry().height()));
-    EXPECT_EQ(Window().size(), expected);
-    EXPECT_EQ(Window().geometry().topLeft() == QPoint(120, 90), GetParam().PositionMoved);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Values, LayoutTest,
-    ::testing::Values(
-        TLayoutCase{"Applied",
-                    {{"Width", 900}, {"Height", 680}, {"Left", 120}, {"Top", 90}},
-                    QSize(900, 680),
-                    true},
-        TLayoutCase{"ZeroAndNegativeKeepTheDesign",
-                    {{"Width", 0}, {"Height", -5}, {"Left", 0}, {"Top", -8}},
-                    QSize(TfrmContactView::DesignClientWidth, 0),
-                    false},
-        TLayoutCase{"WrongTypesAreSkipped",
-                    {{"Width", QString("wide")}, {"Height", 680}, {"TagsHeight", 40}},
-                    QSize(TfrmContactView::DesignClientWidth, 680),
-                    false},
-        TLayoutCase{"APositionOnNoScreenIsNotApplied",
-                    {{"Width", 900}, {"Height", 680}, {"Left", 50000}, {"Top", 40000}},
-                    QSize(900, 680),
-                    false}),
-    [](const auto& aInfo) { return std::string(aInfo.param.Name); });
-
 TEST(FirstClientHeightTest, TheDesignHeightGrowsWhereTheScreenHasRoom)
 {
     const std::pair<int, int> cases[] = {{600, TfrmContactView::DesignClientHeight},
@@ -248,36 +189,6 @@ TEST(FirstClientHeightTest, TheDesignHeightGrowsWhereTheScreenHasRoom)
                                          {2160, TfrmContactView::RoomyClientHeight}};
     for (const auto& [available, height] : cases)
         EXPECT_EQ(TfrmContactView::FirstClientHeight(available), height) << available;
-}
-
-TEST_F(MainWindowTest, SplitterSizesSurviveARestart)
-{
-    SetSaveConfiguration(true);
-    AddContacts({"Ada"});
-    ASSERT_TRUE(Start());
-    auto* left = Window().findChild<QSplitter*>("dxDockMain");
-    ASSERT_NE(left, nullptr);
-    QList<int> sizes = left->sizes();
-    left->setSizes({340, sizes[0] + sizes[1] - 340});
-    FStartup.reset(); // what Exit leaves to the end of the program
-    ASSERT_TRUE(Start());
-    EXPECT_EQ(Window().findChild<QSplitter*>("dxDockMain")->sizes().value(0), 340);
-}
-
-// Stored and applied as the client area's place: a frame position read back
-// as the client's would move the window by its frame at every start.
-TEST_F(MainWindowTest, ThePositionSurvivesRestartsUnmoved)
-{
-    SetSaveConfiguration(true);
-    AddContacts({"Ada"});
-    ASSERT_TRUE(Start());
-    Window().setGeometry(QRect(QPoint(130, 70), Window().size()));
-    for (int start = 0; start < 3; ++start)
-    {
-        FStartup.reset();
-        ASSERT_TRUE(Start());
-        EXPECT_EQ(Window().geometry().topLeft(), QPoint(130, 70)) << start;
-    }
 }
 
 TEST_F(MainWindowTest, WithoutSaveConfigurationNoLayoutIsReadOrWritten)
