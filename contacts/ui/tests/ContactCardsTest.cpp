@@ -2,6 +2,7 @@
 #include "TAddressCardView.h"
 #include "TContactPanel.h"
 #include "TContactsStartup.h"
+#include "TDBDateTimeEdit.h"
 #include "TDBTextEdit.h"
 #include "TModalDialogSpy.h"
 #include "TProgramTest.h"
@@ -19,9 +20,11 @@
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFrame>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
@@ -726,4 +729,90 @@ TEST_F(ContactCardsTest, TheNumberCellOpensTheWholeNumberEditorByDoubleClickOrIt
         QCoreApplication::processEvents();
         EXPECT_EQ(OpenPopup(), nullptr);
     }
+}
+
+// ---- the birthday ----
+
+namespace
+{
+struct TBirthdayCase
+{
+    const char* Name;
+    QDate Stored;  // null: none
+    QString Typed; // "short:" + an ISO date: that date as the desktop writes it
+    QDate Kept;
+};
+
+QString ShownDate(const QDate& aDate)
+{
+    return aDate.isValid() ? QLocale::system().toString(
+                                 aDate, TDBDateTimeEdit::DisplayFormat(QLocale::system()))
+                           : QString();
+}
+
+class BirthdayTest : public ContactCardsTest, public ::testing::WithParamInterface<TBirthdayCase>
+{
+};
+} // namespace
+
+TEST_P(BirthdayTest, TypedDatesAreTakenInTheShortOrIsoFormAndOthersRefused)
+{
+    const TBirthdayCase& c = GetParam();
+    AddPeople({{"Ada", "Lovelace", "", ""}});
+    if (c.Stored.isValid())
+        FileExec("UPDATE contacts SET birthday = :b", {{"b", QDateTime(c.Stored, QTime(0, 0))}});
+    StartProgram();
+    TDBDateTimeEdit& edit = *Window().dxDockPanelContact->cxDBDateBirthday;
+    EXPECT_EQ(edit.text(), ShownDate(c.Stored));
+    EXPECT_FALSE(edit.text().contains(':'));
+
+    QString typed = c.Typed;
+    if (typed.startsWith("short:"))
+        typed = ShownDate(QDate::fromString(typed.mid(6), Qt::ISODate));
+    edit.setFocus();
+    edit.selectAll();
+    QTest::keyClick(&edit, Qt::Key_Backspace);
+    QTest::keyClicks(&edit, typed);
+    QTest::keyClick(&edit, Qt::Key_Return);
+    EXPECT_EQ(edit.text(), ShownDate(c.Kept));
+    // Leaving the card posts it.
+    Window().actContactNew.trigger();
+    const QVariant stored = FileValue("SELECT birthday FROM contacts WHERE name = 'Ada'");
+    EXPECT_EQ(stored.isNull() ? QDate() : stored.toDateTime().date(), c.Kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BirthdayTest,
+    ::testing::Values(
+        TBirthdayCase{"IsoForm", {}, "1985-03-14", QDate(1985, 3, 14)},
+        TBirthdayCase{"ShortForm", {}, "short:1990-07-01", QDate(1990, 7, 1)},
+        TBirthdayCase{"ReplacesTheStoredDate", QDate(1970, 1, 2), "1985-03-14", QDate(1985, 3, 14)},
+        TBirthdayCase{"DigitsAloneAreRefused", QDate(1970, 1, 2), "19850314", QDate(1970, 1, 2)},
+        TBirthdayCase{"NoDayOfTheMonthIsRefused", QDate(1970, 1, 2), "1985-02-30",
+                      QDate(1970, 1, 2)},
+        TBirthdayCase{"EmptyTextEmptiesIt", QDate(1970, 1, 2), "", QDate()}),
+    [](const auto& aInfo) { return std::string(aInfo.param.Name); });
+
+TEST_F(ContactCardsTest, TheBirthdayCalendarOpensAtTheStoredDateOrTodayAndPicksADay)
+{
+    AddPeople({{"Ada", "Lovelace", "", ""}, {"Bob", "Marley", "", ""}});
+    FileExec("UPDATE contacts SET birthday = :b WHERE name = 'Ada'",
+             {{"b", QDateTime(QDate(1815, 12, 10), QTime(0, 0))}});
+    StartProgram();
+    TDBDateTimeEdit& edit = *Window().dxDockPanelContact->cxDBDateBirthday;
+    edit.ShowCalendar();
+    EXPECT_TRUE(edit.CalendarPopup()->isVisible());
+    EXPECT_EQ(edit.Calendar()->selectedDate(), QDate(1815, 12, 10));
+    EXPECT_EQ(edit.Calendar()->yearShown(), 1815);
+    edit.CalendarPopup()->hide();
+
+    Window().actContactNext.trigger();
+    edit.ShowCalendar();
+    EXPECT_EQ(edit.Calendar()->selectedDate(), QDate::currentDate());
+    emit edit.Calendar()->clicked(QDate(1945, 2, 6));
+    EXPECT_FALSE(edit.CalendarPopup()->isVisible());
+    EXPECT_EQ(edit.text(), ShownDate(QDate(1945, 2, 6)));
+    Window().actContactFirst.trigger();
+    EXPECT_EQ(FileValue("SELECT birthday FROM contacts WHERE name = 'Bob'").toDateTime().date(),
+              QDate(1945, 2, 6));
 }
