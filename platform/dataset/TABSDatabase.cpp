@@ -3,6 +3,7 @@
 #include "EDatabaseError.h"
 #include "TDatabaseMaintenance.h"
 #include "TDataset.h"
+#include "TMaintenanceWorkFile.h"
 #include "uFileUsers.h"
 #include "uSqliteHelpers.h"
 
@@ -61,6 +62,9 @@ void TABSDatabase::Open()
         return;
     if (FFileName.isEmpty())
         throw EDatabaseError(QStringLiteral("No database file name given"));
+    // Work files of a repair or compaction that was killed take the disk's
+    // space until somebody removes them.
+    TMaintenanceWorkFile::RemoveStale(FFileName);
     try
     {
         std::unique_ptr<SQLite::Database> connection =

@@ -2,12 +2,12 @@
 
 #include "EDatabaseError.h"
 #include "TDatabaseSnapshot.h"
+#include "TMaintenanceWorkFile.h"
 #include "uSqliteHelpers.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QTemporaryFile>
 #include <QtEndian>
 #include <limits>
 
@@ -47,18 +47,6 @@ QString ColumnText(sqlite3_stmt* aStatement, int aColumn)
 {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(aStatement, aColumn));
     return QString::fromUtf8(text, sqlite3_column_bytes(aStatement, aColumn));
-}
-
-// Work file next to the database, so that its space is counted where the
-// database lives; removed when it goes out of scope.
-std::unique_ptr<QTemporaryFile> CreateWorkFile(const QString& aPattern)
-{
-    auto file = std::make_unique<QTemporaryFile>(aPattern);
-    if (!file->open())
-        throw EDatabaseError(QStringLiteral("Cannot create the work file %1: %2")
-                                 .arg(aPattern, file->errorString()));
-    file->close();
-    return file;
 }
 
 struct TProgressContext
@@ -151,13 +139,10 @@ void TDatabaseMaintenance::KeepCopy(const QString& aCopy) const
 
 void TDatabaseMaintenance::CheckFileExists() const
 {
+    // What a killed repair or compaction left beside the file goes first.
+    TMaintenanceWorkFile::RemoveStale(FFileName);
     if (!QFileInfo(FFileName).isFile())
         throw EDatabaseError(QStringLiteral("Database file %1 does not exist").arg(FFileName));
-}
-
-QString TDatabaseMaintenance::WorkFileName(const QString& aKind) const
-{
-    return FFileName + "." + aKind + ".XXXXXX";
 }
 
 namespace
@@ -218,7 +203,7 @@ bool TDatabaseMaintenance::Compact()
             const qint64 usedBytes = std::max<qint64>(
                 1, (PragmaInteger(handle, "page_count") - PragmaInteger(handle, "freelist_count")) *
                        pageSize);
-            std::unique_ptr<QTemporaryFile> work = CreateWorkFile(WorkFileName("compact"));
+            TMaintenanceWorkFile work(FFileName, QStringLiteral("compact"));
             const quint32 counter = FileChangeCounter(handle);
 
             // Step 1 (0..70 %): a packed copy; its growing size tells the progress.
@@ -226,14 +211,14 @@ bool TDatabaseMaintenance::Compact()
             TProgressContext context{
                 [&]
                 {
-                    const qint64 written = QFileInfo(work->fileName()).size();
+                    const qint64 written = QFileInfo(work.FileName()).size();
                     cancelled = !TryReport(int(70 * std::min(written, usedBytes) / usedBytes));
                     return !cancelled;
                 }};
             {
                 TProgressGuard guard(handle, context);
                 TStatementPtr vacuum = PrepareStatement(handle, QStringLiteral("VACUUM INTO ?"));
-                BindValue(vacuum.get(), 1, work->fileName());
+                BindValue(vacuum.get(), 1, work.FileName());
                 const int result = sqlite3_step(vacuum.get());
                 if (cancelled)
                     throw TCancelled();
@@ -243,7 +228,7 @@ bool TDatabaseMaintenance::Compact()
 
             // Step 2 (70..100 %): the packed pages replace the file's.
             std::unique_ptr<SQLite::Database> packed =
-                OpenConnection(work->fileName(), false, FBusyTimeoutMs);
+                OpenConnection(work.FileName(), false, FBusyTimeoutMs);
             const bool done = CopyPagesOver(
                 packed->getHandle(), handle, counter,
                 [&](int aPercent) { return TryReport(70 + aPercent * 30 / 100); }, &cancelled);
@@ -306,9 +291,9 @@ QStringList TDatabaseMaintenance::Repair()
         }
 
         // Step 2 (20..80 %): every readable row into a fresh file.
-        std::unique_ptr<QTemporaryFile> work = CreateWorkFile(WorkFileName("repair"));
+        TMaintenanceWorkFile work(FFileName, QStringLiteral("repair"));
         std::unique_ptr<SQLite::Database> fresh =
-            OpenConnection(work->fileName(), true, FBusyTimeoutMs);
+            OpenConnection(work.FileName(), true, FBusyTimeoutMs);
         sqlite3* target = fresh->getHandle();
         ExecuteSql(target,
                    QStringLiteral("PRAGMA page_size = %1").arg(PragmaInteger(source, "page_size")));
@@ -561,6 +546,11 @@ void TDatabaseMaintenance::Restore(const QString& aSource, const TCopyProgress& 
     {
         RaiseSqlite(handle, probe, QStringLiteral("Cannot open database %1").arg(FFileName));
     }
+
+    // Each time the page cache fills, the journal is synced before pages
+    // go to the file: the engine's default of 2 MB synced some 250 times for
+    // a 200 MB book.
+    ExecuteSql(handle, QStringLiteral("PRAGMA cache_size = -16384"));
 
     // One write transaction of the engine: the file is never half-written,
     // and every connection to it, in any program, reads the new content next.

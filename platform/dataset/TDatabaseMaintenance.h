@@ -36,10 +36,10 @@ private:
     // The same as a result: false when stopped.
     bool TryReport(int aPercent);
     void ReportDone();
+    // Also removes the work files that a killed operation left beside it.
     void CheckFileExists() const;
     // A copy of the file as it is, beside it (the damaged original of a repair).
     void KeepCopy(const QString& aCopy) const;
-    QString WorkFileName(const QString& aKind) const;
 
     QString FFileName;
     int FBusyTimeoutMs;

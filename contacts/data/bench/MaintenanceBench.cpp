@@ -1,7 +1,7 @@
 // Backup and restore of a 200 MB contacts database by the data module,
 // against a plain `cp` of the same file in the same run. Not run by CTest:
-//   build/bin/maintenance_bench [megabytes]
-// Prints the best of three runs of each and the ratios.
+//   build/bin/maintenance_bench [megabytes [rounds]]
+// Prints the median of each and the ratios against cp, sync and the check.
 #include "TABSDatabase.h"
 #include "TDatabaseSnapshot.h"
 #include "TJexFileCopy.h"
@@ -22,20 +22,30 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <vector>
 
 namespace
 {
-double BestOfThree(const std::function<void()>& aRun)
+// Milliseconds one run of aRun takes.
+double Time(const std::function<void()>& aRun)
 {
-    double best = 1e300;
-    for (int i = 0; i < 3; ++i)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        aRun();
-        best = std::min(best, timer.nsecsElapsed() / 1e6);
-    }
-    return best;
+    QElapsedTimer timer;
+    timer.start();
+    aRun();
+    return timer.nsecsElapsed() / 1e6;
+}
+
+double Median(std::vector<double> aValues)
+{
+    std::sort(aValues.begin(), aValues.end());
+    return aValues.empty() ? 0 : aValues[aValues.size() / 2];
+}
+
+QString LoadAverage()
+{
+    QFile file("/proc/loadavg");
+    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()).section(' ', 0, 2)
+                                          : QString();
 }
 
 // Companies with long names until the file reaches the size.
@@ -80,50 +90,66 @@ int main(int argc, char** argv)
     dmZubOptions = &options;
     TdmABSData data;
     const QString copy = GetDataDir() + "copy.ABS";
-    const double cp = BestOfThree(
-        [&]
-        {
-            QFile::remove(copy);
-            QProcess::execute("cp", {database, copy});
-        });
-    const double backup = BestOfThree([&] { data.BackupDatabase(); });
-    const double check = BestOfThree([&] { TABSDatabase::CheckFile(copy); });
-    // The copy alone: the snapshot read in 1 KB blocks, without the window.
-    const double bareCopy = BestOfThree(
-        [&]
-        {
-            TDatabaseSnapshot snapshot(database, 15000);
-            TJexFileCopy copier(database, copy, 1);
-            copier.SetSourceReader([&](qint64 aOffset, char* aBuffer, qint64 aLength)
-                                   { return snapshot.Read(aOffset, aBuffer, aLength); },
-                                   snapshot.Size());
-            copier.Copy();
-        });
-    // Restoring the newest backup writes the same content over the file.
-    const double restore = BestOfThree([&] { data.RestoreDatabase(false); });
-    const double cpAgain = BestOfThree(
-        [&]
-        {
-            QFile::remove(copy);
-            QProcess::execute("cp", {database, copy});
-        });
-    const double plainCp = std::min(cp, cpAgain);
-    // A restore must reach the disk before it reports success; so does this.
-    const double cpSync = BestOfThree(
-        [&]
-        {
-            QFile::remove(copy);
-            QProcess::execute("cp", {database, copy});
-            QProcess::execute("sync", {copy});
-        });
-    std::printf("database            %8.1f MB\n", size / 1048576.0);
+    auto cp = [&]
+    {
+        QFile::remove(copy);
+        QProcess::execute("cp", {database, copy});
+    };
+    // A backup must reach the disk before it is listed; so does this.
+    auto cpSync = [&]
+    {
+        cp();
+        QProcess::execute("sync", {copy});
+    };
+    // The backup's copy alone: the snapshot read in 1 KB blocks, without the window.
+    auto bareCopy = [&]
+    {
+        TDatabaseSnapshot snapshot(database, 15000);
+        TJexFileCopy copier(database, copy, 1);
+        copier.SetSourceReader([&](qint64 aOffset, char* aBuffer, qint64 aLength)
+                               { return snapshot.Read(aOffset, aBuffer, aLength); },
+                               snapshot.Size());
+        copier.Copy();
+    };
+    // The restore's copy alone: through the engine, without the check and the window.
+    auto bareRestore = [&]
+    {
+        TABSDatabase target;
+        target.SetFileName(database);
+        target.RestoreFrom(data.LastBackupDBPath());
+    };
+    // Rounds interleave the ways, so that a busy moment of the machine falls
+    // on all of them alike; the median of each is printed.
+    const int rounds = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 5;
+    std::vector<double> cps, cpSyncs, backups, checks, copies, restores, restoreCopies;
+    const QString loadBefore = LoadAverage();
+    cpSync();
+    for (int round = 0; round < rounds; ++round)
+    {
+        cps.push_back(Time(cp));
+        cpSyncs.push_back(Time(cpSync));
+        backups.push_back(Time([&] { data.BackupDatabase(); }));
+        checks.push_back(Time([&] { TABSDatabase::CheckFile(copy); }));
+        copies.push_back(Time(bareCopy));
+        // Restoring the newest backup writes the same content over the file.
+        restores.push_back(Time([&] { data.RestoreDatabase(false); }));
+        restoreCopies.push_back(Time(bareRestore));
+    }
+    const double plainCp = Median(cps);
+    const double synced = Median(cpSyncs);
+    const double check = Median(checks);
+    const double backup = Median(backups);
+    const double restore = Median(restores);
+    std::printf("database            %8.1f MB, %d rounds, load %s before, %s after\n",
+                size / 1048576.0, rounds, qPrintable(loadBefore), qPrintable(LoadAverage()));
     std::printf("cp                  %8.1f ms\n", plainCp);
-    std::printf("backup              %8.1f ms  %5.2fx cp\n", backup, backup / plainCp);
-    std::printf("  the check alone   %8.1f ms\n", check);
-    std::printf("  the copy alone    %8.1f ms\n", bareCopy);
-    std::printf("cp, then sync       %8.1f ms\n", cpSync);
-    std::printf("restore             %8.1f ms  %5.2fx cp, %5.2fx cp and sync\n", restore,
-                restore / plainCp, restore / cpSync);
+    std::printf("cp, then sync       %8.1f ms\n", synced);
+    std::printf("the check alone     %8.1f ms\n", check);
+    std::printf("backup              %8.1f ms  %5.2fx cp, sync and check\n", backup,
+                backup / (synced + check));
+    std::printf("  its copy alone    %8.1f ms\n", Median(copies));
+    std::printf("restore             %8.1f ms  %5.2fx cp and sync\n", restore, restore / synced);
+    std::printf("  its copy alone    %8.1f ms\n", Median(restoreCopies));
     for (const TSeenDialog& seen : spy.Seen())
         std::printf("dialog: %s %s\n", qPrintable(seen.Headline), qPrintable(seen.Text));
     dmZubOptions = nullptr;

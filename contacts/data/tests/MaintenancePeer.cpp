@@ -7,11 +7,15 @@
 //   maintenance_peer hold <db>
 //     keeps the database open and answers one line per command read:
 //     "count <name>" (companies of that name), "add <name>", "quit".
+//   maintenance_peer workfile <db> <compact|repair>
+//     holds a work file of that operation beside the database, prints its
+//     name and waits for "quit" (or to be killed).
 //   maintenance_peer run <program folder> <backup|restore|empty|repair|compact>
 //     runs one maintenance operation of the data module the way the main
 //     window does, printing "start" before and "done <result>" after.
 #include "TABSDatabase.h"
 #include "TABSQuery.h"
+#include "TMaintenanceWorkFile.h"
 #include "TModalDialogSpy.h"
 #include "TdmABSData.h"
 #include "TdmZubOptions.h"
@@ -87,6 +91,17 @@ int Hold(const QString& aFile)
     return 0;
 }
 
+int HoldWorkFile(const QString& aFile, const QString& aKind)
+{
+    TMaintenanceWorkFile work(aFile, aKind);
+    Say(work.FileName().toStdString());
+    std::string line;
+    while (std::getline(std::cin, line) && line != "quit")
+    {
+    }
+    return 0;
+}
+
 int Run(const QString& aProgramDir, const QString& aOperation)
 {
     // Error dialogs are answered, so a failure cannot hang the program.
@@ -132,6 +147,8 @@ int main(int argc, char** argv)
             return Write(first, second.toInt());
         if (mode == "hold")
             return Hold(first);
+        if (mode == "workfile")
+            return HoldWorkFile(first, second);
         if (mode == "run")
             return Run(first, second);
     }

@@ -1,5 +1,6 @@
 // Backup, restore, repair and compaction while other programs have the
 // database open, with real processes (maintenance_peer) as those programs.
+#include "TMaintenanceWorkFile.h"
 #include "TdmABSDataFixture.h"
 #include "uTestFiles.h"
 
@@ -318,6 +319,44 @@ TEST_F(SharingTest, WorkFilesOfABackupWhoseProgramDiedAreCleanedUp)
     EXPECT_EQ(Listed().size(), 1);
 }
 
+TEST_F(SharingTest, WorkFilesOfAKilledRepairOrCompactionGoAtTheNextOpenThoseInUseStay)
+{
+    const QString dataDir = QFileInfo(DatabaseFile()).absolutePath() + "/";
+    const QString base = QFileInfo(DatabaseFile()).fileName();
+    // Left by programs that died: a work file with its journal, a journal
+    // whose work file is gone.
+    const QStringList stale = {base + ".compact.a1B2c3", base + ".compact.a1B2c3-journal",
+                               base + ".repair.Zz9yX8", base + ".repair.Qq0000-journal"};
+    // Not work files of this database.
+    const QStringList others = {base + ".compact.notes", base + ".damaged",
+                                "other.ABS.repair.a1B2c3", base + ".compactXa1B2c3"};
+    for (const QString& name : stale + others)
+        WriteFileBytes(dataDir + name, "x");
+    TPeer holder({"workfile", DatabaseFile(), "repair"});
+    const QString held = holder.ReadLine();
+    ASSERT_TRUE(held.startsWith(dataDir + base + ".repair."))
+        << held.toStdString() << holder.Errors().toStdString();
+    WriteFileBytes(held + "-journal", "x");
+    TMaintenanceWorkFile own(DatabaseFile(), "compact");
+
+    ASSERT_TRUE(Data().OpenDatabase());
+    for (const QString& name : stale)
+        EXPECT_FALSE(QFile::exists(dataDir + name)) << name.toStdString();
+    for (const QString& name : others)
+        EXPECT_TRUE(QFile::exists(dataDir + name)) << name.toStdString();
+    for (const QString& file : {held, held + "-journal", own.FileName()})
+        EXPECT_TRUE(QFile::exists(file)) << file.toStdString();
+
+    // Killed, its work file is left over: the next open removes it.
+    Data().CloseDatabase();
+    holder.KillHard();
+    ASSERT_TRUE(QFile::exists(held));
+    ASSERT_TRUE(Data().OpenDatabase());
+    EXPECT_FALSE(QFile::exists(held));
+    EXPECT_FALSE(QFile::exists(held + "-journal"));
+    EXPECT_TRUE(QFile::exists(own.FileName()));
+}
+
 // ---- the program killed in the middle of an operation ----------------------------
 
 struct TKillCase
@@ -439,7 +478,29 @@ protected:
         }
     }
 
+    // The data folder's files that a repair or compaction works in.
+    QStringList WorkFiles() const
+    {
+        const QFileInfo database(DatabaseFile());
+        return database.absoluteDir().entryList(
+            {database.fileName() + ".compact.*", database.fileName() + ".repair.*"}, QDir::Files);
+    }
+
+    // A killed repair or compaction leaves its work file; whoever opens the
+    // database next removes it.
+    void ExpectNoWorkFileAfterTheNextOpen(const QString& aRound)
+    {
+        SCOPED_TRACE(aRound.toStdString());
+        FLeftOver += !WorkFiles().isEmpty();
+        TABSDatabase next;
+        next.SetFileName(DatabaseFile());
+        next.SetCheckOnOpen(false);
+        next.Open();
+        EXPECT_EQ(WorkFiles(), QStringList());
+    }
+
     QString FOld, FNew;
+    int FLeftOver = 0;
     QByteArray FOldBytes;
     qint64 FOldRows = 0;
     qint64 FOldSum = 0;
@@ -460,11 +521,14 @@ TEST_P(KillTest, AfterAKillTheDatabaseHoldsTheOldOrTheNewContentAndNoHalfBackupI
         // Mostly inside the operation, now and then past its end.
         const qint64 delay = random->bounded(qint64(duration * 11 / 10 + 1));
         RunRound(delay);
-        CheckAfterwards(
-            QString("round %1, killed after %2 ms of %3").arg(round).arg(delay).arg(duration));
+        const QString round_ =
+            QString("round %1, killed after %2 ms of %3").arg(round).arg(delay).arg(duration);
+        CheckAfterwards(round_);
+        ExpectNoWorkFileAfterTheNextOpen(round_);
         if (HasFatalFailure())
             return;
     }
+    RecordProperty("RoundsThatLeftWorkFiles", FLeftOver);
 }
 
 INSTANTIATE_TEST_SUITE_P(
