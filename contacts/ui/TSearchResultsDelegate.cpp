@@ -2,9 +2,12 @@
 
 #include "TSearchResultsModel.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QHelpEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QToolTip>
 
 namespace
 {
@@ -39,29 +42,56 @@ void TSearchResultsDelegate::paint(QPainter* aPainter, const QStyleOptionViewIte
     aPainter->setPen(option.palette.color(QPalette::Normal,
                                           selected ? QPalette::HighlightedText : QPalette::Text));
     const QRect row = option.rect;
-    const auto* model = qobject_cast<const TSearchResultsModel*>(aIndex.model());
-    if (model && model->IsGroup(aIndex))
-    {
-        aPainter->setFont(aIndex.data(Qt::FontRole).value<QFont>());
-        const QRect text = row.adjusted(3, 0, -3, 0);
-        aPainter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
-                           aPainter->fontMetrics().elidedText(aIndex.data().toString(),
-                                                              Qt::ElideRight, text.width()));
-    }
-    else
+    if (!IsGroup(aIndex))
     {
         const QRect itemType(row.left(), row.top(), ItemTypeWidth, row.height());
         const QRect phoneType(itemType.right() + 1, row.top(), PhoneTypeWidth, row.height());
-        const QRect number(phoneType.right() + 4, row.top(), row.right() - phoneType.right() - 4,
-                           row.height());
         DrawPicture(aPainter, itemType, aIndex.data(TSearchResultsModel::ItemTypePictureRole));
         DrawPicture(aPainter, phoneType, aIndex.data(TSearchResultsModel::PhoneTypePictureRole));
-        aPainter->setFont(option.font);
-        aPainter->drawText(number, Qt::AlignLeft | Qt::AlignVCenter,
-                           aPainter->fontMetrics().elidedText(aIndex.data().toString(),
-                                                              Qt::ElideRight, number.width()));
     }
+    const QFont font = TextFont(option, aIndex);
+    const QRect text = TextRect(row, aIndex);
+    aPainter->setFont(font);
+    aPainter->drawText(
+        text, Qt::AlignLeft | Qt::AlignVCenter,
+        QFontMetrics(font).elidedText(aIndex.data().toString(), Qt::ElideRight, text.width()));
     aPainter->restore();
+}
+
+bool TSearchResultsDelegate::helpEvent(QHelpEvent* aEvent, QAbstractItemView* aView,
+                                       const QStyleOptionViewItem& aOption,
+                                       const QModelIndex& aIndex)
+{
+    if (!aEvent || aEvent->type() != QEvent::ToolTip || !aIndex.isValid())
+        return QStyledItemDelegate::helpEvent(aEvent, aView, aOption, aIndex);
+    // A text cut to the list's width shows whole in its tooltip.
+    const QString whole = aIndex.data().toString();
+    const int room = TextRect(aOption.rect, aIndex).width();
+    if (QFontMetrics(TextFont(aOption, aIndex)).horizontalAdvance(whole) > room)
+        QToolTip::showText(aEvent->globalPos(), whole, aView);
+    else
+        QToolTip::hideText();
+    return true;
+}
+
+bool TSearchResultsDelegate::IsGroup(const QModelIndex& aIndex)
+{
+    const auto* model = qobject_cast<const TSearchResultsModel*>(aIndex.model());
+    return model && model->IsGroup(aIndex);
+}
+
+QFont TSearchResultsDelegate::TextFont(const QStyleOptionViewItem& aOption,
+                                       const QModelIndex& aIndex)
+{
+    return IsGroup(aIndex) ? aIndex.data(Qt::FontRole).value<QFont>() : aOption.font;
+}
+
+QRect TSearchResultsDelegate::TextRect(const QRect& aRow, const QModelIndex& aIndex)
+{
+    if (IsGroup(aIndex))
+        return aRow.adjusted(3, 0, -3, 0);
+    const int left = aRow.left() + ItemTypeWidth + PhoneTypeWidth + 4;
+    return QRect(left, aRow.top(), aRow.right() - left + 1, aRow.height());
 }
 
 QSize TSearchResultsDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& aIndex) const

@@ -19,4 +19,14 @@ public:
     void paint(QPainter* aPainter, const QStyleOptionViewItem& aOption,
                const QModelIndex& aIndex) const override;
     QSize sizeHint(const QStyleOptionViewItem& aOption, const QModelIndex& aIndex) const override;
+    bool helpEvent(QHelpEvent* aEvent, QAbstractItemView* aView,
+                   const QStyleOptionViewItem& aOption, const QModelIndex& aIndex) override;
+
+    // Where a row's text is drawn: a name across the row, a number right of
+    // its two pictures.
+    static QRect TextRect(const QRect& aRow, const QModelIndex& aIndex);
+
+private:
+    static bool IsGroup(const QModelIndex& aIndex);
+    static QFont TextFont(const QStyleOptionViewItem& aOption, const QModelIndex& aIndex);
 };

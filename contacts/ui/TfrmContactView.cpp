@@ -1627,6 +1627,17 @@ bool TfrmContactView::event(QEvent* aEvent)
         WMTagMenuCommand(message->WParam(), message->LParam());
         return true;
     }
+    // The search bar stays above this window, as a tool window of the
+    // program does: shown at start-up, it was hidden behind a maximised
+    // window. Raised once the window manager has stacked this window.
+    if ((aEvent->type() == QEvent::WindowActivate || aEvent->type() == QEvent::WindowStateChange) &&
+        frmSearch)
+        QTimer::singleShot(0, frmSearch,
+                           []
+                           {
+                               if (frmSearch->isVisible())
+                                   frmSearch->raise();
+                           });
     return QWidget::event(aEvent);
 }
 

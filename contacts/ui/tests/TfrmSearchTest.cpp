@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QTableView>
 #include <QTest>
+#include <QToolTip>
 
 // ---- height of the results list for a number of rows ----
 
@@ -47,6 +48,8 @@ INSTANTIATE_TEST_SUITE_P(
         // 100 - 30: the room above less the caption.
         THeightCase{"CutToTheRoomAbove", {100, 30, 2, 18, 19}, 7, 70},
         THeightCase{"ManyRowsCutToTheRoomAbove", {400, 30, 2, 18, 18}, 50, 370},
+        // Rows without grid lines: every row whole, none cut.
+        THeightCase{"RowsWithoutLinesShowWhole", {1052, 30, 2, 18, 18}, 17, 2 + 17 * 18},
         THeightCase{"NoRowFits", {20, 30, 2, 18, 19}, 7, -10},
         THeightCase{"NoRowHeight", {800, 30, 2, 0, 0}, 7, 2}),
     [](const ::testing::TestParamInfo<THeightCase>& aInfo) { return aInfo.param.Name; });
@@ -255,6 +258,38 @@ TEST_F(SearchBarTest, TypingSearchesAndShowsTheGroupedRows)
     EXPECT_FALSE(Results->isVisible());
     EXPECT_FALSE(Data().qrySearch.Active());
     EXPECT_TRUE(failures.Seen.isEmpty()) << failures.Seen.join('\n').toStdString();
+}
+
+// A name longer than the list is wide is cut with an ellipsis; its tooltip
+// gives it whole. A name that shows whole has no tooltip.
+TEST_F(SearchBarTest, ANameCutToTheListsWidthShowsWholeAsItsTooltip)
+{
+    Exec("INSERT INTO contacts(name, lastname) VALUES('Ada', :l)",
+         {{"l", "Lovelace of Trinity College Dublin, Mathematics"}});
+    Exec("INSERT INTO phone_numbers(contact_id, number) VALUES(:p, '5556')", {{"p", LastId()}});
+    Data().OpenSearchTable();
+    ShowBar();
+    StartSearch();
+    Type("555");
+    ASSERT_TRUE(Results->isVisible());
+    const auto tooltipAt = [this](const QModelIndex& aRow)
+    {
+        const QPoint at = Grid->visualRect(aRow).center();
+        QHelpEvent help(QEvent::ToolTip, at, Grid->viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(Grid->viewport(), &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    int cut = -1;
+    int whole = -1;
+    for (int group = 0; group < Results->Model()->GroupCount(); ++group)
+    {
+        const QString name = GroupRow(group).data().toString();
+        (name.contains("Trinity") ? cut : whole) = group;
+    }
+    ASSERT_GE(cut, 0);
+    ASSERT_GE(whole, 0);
+    EXPECT_EQ(tooltipAt(GroupRow(whole)), QString());
+    EXPECT_EQ(tooltipAt(GroupRow(cut)), GroupRow(cut).data().toString());
 }
 
 TEST_F(SearchBarTest, RowsOfOneItemTypeShareOneMergedCellUnderAName)
