@@ -15,6 +15,7 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <malloc.h>
 
 namespace
 {
@@ -335,6 +336,15 @@ qint64 LastCacheID(TABSDatabase& aDatabase)
 
 } // namespace
 
+// Once a build has ended, the memory of its rows, texts and work (several
+// hundred megabytes for a large book, spread over the arenas of the threads
+// that made it) goes back to the system: the allocator keeps freed memory
+// for later otherwise, and nothing later needs that much again.
+struct TGiveBackFreed
+{
+    ~TGiveBackFreed() { malloc_trim(0); }
+};
+
 // A build in the background: its thread, its rows once indexed, and whether
 // it should stop.
 struct TSearchCache::TBackground
@@ -460,10 +470,14 @@ void TSearchCache::StartRebuild()
     EndBackground(true);
     auto background = std::make_unique<TBackground>();
     TBackground* running = background.get();
-    background->Done = std::async(std::launch::async,
-                                  [running, file = FDatabase.FileName(),
-                                   timeout = FDatabase.BusyTimeout(), notifier = FNotifier.get(),
-                                   this] { running->Run(file, timeout, notifier, this); });
+    background->Done =
+        std::async(std::launch::async,
+                   [running, file = FDatabase.FileName(), timeout = FDatabase.BusyTimeout(),
+                    notifier = FNotifier.get(), this]
+                   {
+                       const TGiveBackFreed giveBack;
+                       running->Run(file, timeout, notifier, this);
+                   });
     FBackground = std::move(background);
 }
 
@@ -709,16 +723,4 @@ TSearchIndex::TFound TSearchCache::Find(const QString& aText)
 TSearchIndex::TFound TSearchCache::AllRows()
 {
     return CheckedIndex().AllRows();
-}
-
-TSearchResult TSearchCache::Search(const QString& aText)
-{
-    TSearchResult result;
-    const TSearchIndex::TFound found = Find(aText);
-    result.Rows.reserve(found.Rows.size());
-    for (quint32 row : found.Rows)
-        result.Rows.push_back(FIndex.Row(row));
-    result.ItemCount = int(found.Rows.size());
-    result.NameCount = found.NameCount;
-    return result;
 }

@@ -12,15 +12,6 @@ class QObject;
 
 class TABSDatabase;
 
-// What a search found: the rows in the results order, their count (items) and
-// the count of distinct names among them (contacts).
-struct TSearchResult
-{
-    std::vector<TSearchRow> Rows;
-    int ItemCount = 0;
-    int NameCount = 0;
-};
-
 // A statement with its named parameters (names without the colon).
 struct TSearchStatement
 {
@@ -80,8 +71,6 @@ public:
     TSearchIndex::TFound Find(const QString& aText);
     // Every row in the results order, as the table sorted by those columns.
     TSearchIndex::TFound AllRows();
-    // Both counts, with every row read.
-    TSearchResult Search(const QString& aText);
     // The rows as of the last Find, AllRows or Search (which follow a build by
     // another connection).
     const TSearchIndex& Index() const { return FIndex; }

@@ -429,6 +429,7 @@ void TSearchIndex::Finish()
             FNameRanks[size_t(name)].End = rank + 1;
     }
     FNameCount = int(FAllNameStarts.size());
+    MarkCommonUnits(parts);
 
     // What only adding rows and ordering them needed goes, and the pools
     // lose their slack, side by side: each is a copy or many frees.
@@ -464,6 +465,106 @@ void TSearchIndex::Finish()
     RunParts(SearchParts(), [](size_t) {});
 }
 
+void TSearchIndex::MarkCommonUnits(size_t aParts)
+{
+    FMarkedUnits.clear();
+    FUnitMarks.clear();
+    // Rows that hold each unit: a name's units count once for each of its
+    // rows.
+    std::vector<std::vector<quint32>> counts(aParts);
+    const auto eachUnit = [](std::u16string_view aKey, std::vector<quint32>& aSeen, quint32 aStamp,
+                             const auto& aVisit)
+    {
+        for (char16_t unit : aKey)
+            if (aSeen[unit] != aStamp)
+            {
+                aSeen[unit] = aStamp;
+                aVisit(unit);
+            }
+    };
+    RunParts(aParts,
+             [&](size_t aPart)
+             {
+                 std::vector<quint32>& count = counts[aPart];
+                 count.assign(0x10000, 0);
+                 std::vector<quint32> seen(0x10000, 0);
+                 quint32 stamp = 0;
+                 for (size_t name = FNames.size() * aPart / aParts,
+                             end = FNames.size() * (aPart + 1) / aParts;
+                      name < end; ++name)
+                 {
+                     const quint32 rows = FNameRanks[name].End - FNameRanks[name].First;
+                     eachUnit(FNameKeyPool.View(FNames[name].Key), seen, ++stamp,
+                              [&](char16_t aUnit) { count[aUnit] += rows; });
+                 }
+                 for (size_t row = FRows.size() * aPart / aParts,
+                             end = FRows.size() * (aPart + 1) / aParts;
+                      row < end; ++row)
+                     if (FNumberKeys[row].Offset != NoKey)
+                         eachUnit(FNumberKeyPool.View(FNumberKeys[row]), seen, ++stamp,
+                                  [&](char16_t aUnit) { ++count[aUnit]; });
+             });
+    // A row may hold a unit in its name and in its number: the sum is an
+    // estimate, good enough to choose by.
+    std::vector<std::pair<quint64, char16_t>> common;
+    for (quint32 unit = 0; unit < 0x10000; ++unit)
+    {
+        quint64 rows = 0;
+        for (const std::vector<quint32>& count : counts)
+            rows += count[unit];
+        // Fewer rows than this are found about as fast by looking.
+        if (rows > 0 && rows * 64 >= FRows.size())
+            common.emplace_back(rows, char16_t(unit));
+    }
+    std::sort(common.begin(), common.end(), std::greater<>());
+    if (common.size() > MarkedUnits)
+        common.resize(MarkedUnits);
+    if (common.empty())
+        return;
+    std::vector<qint8> slotOf(0x10000, -1);
+    for (size_t slot = 0; slot < common.size(); ++slot)
+    {
+        FMarkedUnits.push_back(common[slot].second);
+        slotOf[common[slot].second] = qint8(slot);
+    }
+    const size_t wordCount = (FRows.size() + 63) / 64;
+    FUnitMarks.assign(common.size(), std::vector<quint64>(wordCount, 0));
+    // Each part marks the ranks of whole words of its own.
+    RunParts(
+        aParts,
+        [&](size_t aPart)
+        {
+            std::vector<quint32> seen(0x10000, 0);
+            quint32 stamp = 0;
+            const size_t firstRank = wordCount * aPart / aParts * 64;
+            const size_t endRank = std::min(FOrder.size(), wordCount * (aPart + 1) / aParts * 64);
+            for (size_t rank = firstRank; rank < endRank; ++rank)
+            {
+                const quint64 bit = quint64(1) << (rank % 64);
+                const auto mark = [&](char16_t aUnit)
+                {
+                    if (slotOf[aUnit] >= 0)
+                        FUnitMarks[size_t(slotOf[aUnit])][rank / 64] |= bit;
+                };
+                const TRow& row = FRows[FOrder[rank]];
+                ++stamp;
+                if (row.Name >= 0)
+                    eachUnit(FNameKeyPool.View(FNames[size_t(row.Name)].Key), seen, stamp, mark);
+                const TSpan number = FNumberKeys[FOrder[rank]];
+                if (number.Offset != NoKey)
+                    eachUnit(FNumberKeyPool.View(number), seen, stamp, mark);
+            }
+        });
+}
+
+const std::vector<quint64>* TSearchIndex::UnitMarks(char16_t aUnit) const
+{
+    for (size_t slot = 0; slot < FMarkedUnits.size(); ++slot)
+        if (FMarkedUnits[slot] == aUnit)
+            return &FUnitMarks[slot];
+    return nullptr;
+}
+
 TSearchIndex::TFound TSearchIndex::Find(const QString& aText) const
 {
     TFound found;
@@ -486,9 +587,18 @@ TSearchIndex::TFound TSearchIndex::Find(const QString& aText) const
     // (one or two characters) is checked against every row, in parts on
     // several threads, each with marks of its own.
     const size_t wordCount = (FRows.size() + 63) / 64;
-    const size_t work = nameCount + numberCount;
+    // One unit, the same on both sides, of the commonest: marked already.
+    const std::vector<quint64>* unitMarks =
+        names.Plain && numbers.Plain && names.Piece.size() == 1 && numbers.Piece == names.Piece
+            ? UnitMarks(names.Piece.front())
+            : nullptr;
+    const size_t work = unitMarks ? FRows.size() : nameCount + numberCount;
     const size_t parts = work < 40000 ? 1 : SearchParts();
-    std::vector<std::vector<quint64>> marks(parts, std::vector<quint64>(wordCount, 0));
+    std::vector<std::vector<quint64>> marks;
+    if (unitMarks)
+        marks.push_back(*unitMarks);
+    else
+        marks.assign(parts, std::vector<quint64>(wordCount, 0));
     const auto markPart = [&](size_t aPart)
     {
         std::vector<quint64>& own = marks[aPart];
@@ -519,7 +629,8 @@ TSearchIndex::TFound TSearchIndex::Find(const QString& aText) const
                 mark(position);
         }
     };
-    RunParts(parts, markPart);
+    if (!unitMarks)
+        RunParts(parts, markPart);
     // The marks read in turn, in parts on the same threads: each part lists
     // the rows of its own stretch of ranks. A name is new where a run begins
     // after the row before.
@@ -540,7 +651,7 @@ TSearchIndex::TFound TSearchIndex::Find(const QString& aText) const
                  size_t count = 0;
                  for (size_t word = firstWord; word < endWord; ++word)
                  {
-                     for (size_t other = 1; other < parts; ++other)
+                     for (size_t other = 1; other < marks.size(); ++other)
                          merged[word] |= marks[other][word];
                      count += size_t(std::popcount(merged[word]));
                  }

@@ -176,4 +176,13 @@ private:
     std::vector<quint32> FAllNameStarts; // run -> its first rank
     TTrigramIndex FNameTrigrams;         // positions are names
     TTrigramIndex FNumberTrigrams;       // positions are rows
+    // The commonest UTF-16 units of the keys: for each, a mark at the rank of
+    // every row whose name or number key holds it. A text of one such unit,
+    // what the first key stroke gives, then finds its rows without a look at
+    // any key.
+    static constexpr size_t MarkedUnits = 64;
+    void MarkCommonUnits(size_t aParts);
+    const std::vector<quint64>* UnitMarks(char16_t aUnit) const;
+    std::vector<char16_t> FMarkedUnits; // slot -> unit
+    std::vector<std::vector<quint64>> FUnitMarks;
 };

@@ -1,16 +1,18 @@
-// The search cache on an address book of 100,000 people and 200,000 numbers:
-// searches as the user types them (reading every row the results list shows
-// and counting the names), the same searches as one plain LIKE scan of the
-// cache table, the choice of rows alone, opening the search dataset on every
-// row, reading the cache table into memory (after a build by another
-// connection), a full rebuild and the same build in the background. A
-// summary with medians and the ratio to the plain scan follows the benchmark
-// table. QOR_BENCH_PRAGMA names a statement run on the connection first, to
-// try connection settings.
+// The search cache on an address book of 100,000 people and 200,000 numbers
+// (QOR_BENCH_PEOPLE: another number of people, in the same proportions):
+// searches as the user types them (the choice of the rows with both counts,
+// and the reading of the rows a list shows first), the same from SQLite's
+// FTS5 indexes and SQLite's LIKE scan of the same keys (TSearchAnchors, which
+// must find the same rows), opening the search dataset on every row, reading
+// the cache table into memory (after a build by another connection), a full
+// rebuild and the same build in the background. A summary with medians and
+// the ratios to SQLite follows the benchmark table. QOR_BENCH_PRAGMA names a
+// statement run on the connection first, to try connection settings.
 
 #include "TABSDatabase.h"
 #include "TABSQuery.h"
 #include "TSampleContacts.h"
+#include "TSearchAnchors.h"
 #include "TSearchCache.h"
 #include "TSearchDataset.h"
 
@@ -40,6 +42,7 @@ struct TBook
     QTemporaryDir Dir;
     TABSDatabase Database;
     std::unique_ptr<TSearchCache> Cache;
+    std::unique_ptr<TSearchAnchors> Anchors;
 };
 
 TBook& Book()
@@ -50,12 +53,11 @@ TBook& Book()
         // QOR_BENCH_BOOK keeps the address book in that file between runs.
         const QString kept = qEnvironmentVariable("QOR_BENCH_BOOK");
         const QString file = kept.isEmpty() ? made->Dir.path() + "/qor.ABS" : kept;
-        const TSampleContacts::TCounts counts = TSampleContacts::LargeBook();
         if (kept.isEmpty() || !QFile::exists(kept))
         {
             std::fprintf(stderr, "Writing the address book...\n");
             TSampleContacts::Create(QStringLiteral(QOR_TEMPLATES_DIR "/qor_empty.ABS"), file,
-                                    counts);
+                                    TSampleContacts::BenchBook());
         }
         made->Database.SetFileName(file);
         made->Database.Open();
@@ -68,6 +70,7 @@ TBook& Book()
         }
         made->Cache = std::make_unique<TSearchCache>(made->Database);
         made->Cache->Rebuild();
+        made->Anchors = std::make_unique<TSearchAnchors>(file);
         return made;
     }();
     return *book;
@@ -77,10 +80,11 @@ struct TFigure
 {
     double Milliseconds = 0;
     int Rows = 0;
+    int Names = 0;
 };
 std::map<std::string, TFigure> IndexedFigures;
-std::map<std::string, TFigure> PlainFigures;
-std::map<std::string, TFigure> SelectFigures;
+std::map<std::string, TFigure> FullTextFigures;
+std::map<std::string, TFigure> ScanFigures;
 double RebuildMilliseconds = 0;
 double BackgroundRowsMilliseconds = 0;
 double BackgroundMilliseconds = 0;
@@ -95,31 +99,37 @@ double Since(TClock::time_point aStart)
     return std::chrono::duration<double, std::milli>(TClock::now() - aStart).count();
 }
 
+// The choice of the rows with both counts, and the rows a list shows first
+// read.
 void Search(benchmark::State& aState, const char* aText)
 {
     TBook& book = Book();
     const QString text = QString::fromUtf8(aText);
-    int rows = 0;
+    TSearchIndex::TFound found;
     const auto start = TClock::now();
     for (auto _ : aState)
     {
-        const TSearchResult result = book.Cache->Search(text);
-        rows = result.ItemCount;
-        benchmark::DoNotOptimize(result.NameCount);
+        found = book.Cache->Find(text);
+        for (size_t i = 0; i < found.Rows.size() && i < size_t(TSearchAnchors::Shown); ++i)
+            benchmark::DoNotOptimize(book.Cache->Index().Row(found.Rows[i]));
     }
-    IndexedFigures[aText] = {Since(start) / double(aState.iterations()), rows};
-    aState.counters["rows"] = rows;
+    IndexedFigures[aText] = {Since(start) / double(aState.iterations()), int(found.Rows.size()),
+                             found.NameCount};
+    aState.counters["rows"] = double(found.Rows.size());
 }
 
-// Only the choice of rows and their order, without reading them.
-void Select(benchmark::State& aState, const char* aText)
+// The same from one of SQLite's anchors.
+template <TSearchAnchors::TAnswer (TSearchAnchors::*Ask)(const QString&)>
+void Anchor(benchmark::State& aState, const char* aText, std::map<std::string, TFigure>* aFigures)
 {
     TBook& book = Book();
     const QString text = QString::fromUtf8(aText);
+    TSearchAnchors::TAnswer answer;
     const auto start = TClock::now();
     for (auto _ : aState)
-        benchmark::DoNotOptimize(book.Cache->Find(text));
-    SelectFigures[aText] = {Since(start) / double(aState.iterations()), 0};
+        answer = (book.Anchors.get()->*Ask)(text);
+    (*aFigures)[aText] = {Since(start) / double(aState.iterations()), answer.Rows, answer.Names};
+    aState.counters["rows"] = answer.Rows;
 }
 
 // What the module does after each build: the search dataset on every row.
@@ -157,33 +167,6 @@ void LoadIndex(benchmark::State& aState)
     TSearchCache held(book.Database);
     held.Find("xyz");
     IndexMiB = HeapMiB() - before;
-}
-
-// The plain scan: the same statement without the index, every row read, and
-// the distinct names counted by a second scan, as the search does.
-void PlainScan(benchmark::State& aState, const char* aText)
-{
-    TBook& book = Book();
-    const TSearchStatement statement = TSearchCache::PlainSearchStatement(QString::fromUtf8(aText));
-    const QString names = "SELECT count(*) FROM (SELECT DISTINCT name FROM fulltextsearch WHERE "
-                          "number LIKE :pattern OR lower(name) LIKE lower(:pattern))";
-    int rows = 0;
-    const auto start = TClock::now();
-    for (auto _ : aState)
-    {
-        TABSQuery query(&book.Database);
-        query.SetSQL(statement.SQL);
-        query.SetParam("pattern", statement.Params.value("pattern"));
-        query.Open();
-        rows = query.RecordCount();
-        TABSQuery count(&book.Database);
-        count.SetSQL(names);
-        count.SetParam("pattern", statement.Params.value("pattern"));
-        count.Open();
-        benchmark::DoNotOptimize(count.Fields(0).AsInteger());
-    }
-    PlainFigures[aText] = {Since(start) / double(aState.iterations()), rows};
-    aState.counters["rows"] = rows;
 }
 
 void Rebuild(benchmark::State& aState)
@@ -224,39 +207,53 @@ double Median(std::vector<double> aValues)
     return aValues.size() % 2 ? aValues[middle] : (aValues[middle - 1] + aValues[middle]) / 2;
 }
 
-void PrintSummary()
+// Prints the table; false when an anchor found other rows than the cache.
+bool PrintSummary()
 {
     std::vector<double> indexed;
-    std::vector<double> plain;
-    std::vector<double> selected;
-    std::printf("\n%-10s %8s %12s %12s %12s %8s\n", "text", "rows", "search ms", "choice ms",
-                "plain ms", "ratio");
+    std::vector<double> fullText;
+    std::vector<double> scan;
+    bool same = true;
+    std::printf("\nChoice of the rows with both counts and the %d rows a list shows first; "
+                "ratio = SQLite / ours\n",
+                TSearchAnchors::Shown);
+    std::printf("%-10s %8s %7s %10s %10s %7s %10s %7s\n", "text", "rows", "names", "ours ms",
+                "fts5 ms", "ratio", "scan ms", "ratio");
     for (const auto& [text, figure] : IndexedFigures)
     {
+        const TFigure fts = FullTextFigures.count(text) ? FullTextFigures[text] : TFigure();
+        const TFigure plain = ScanFigures.count(text) ? ScanFigures[text] : TFigure();
         indexed.push_back(figure.Milliseconds);
-        const auto choice = SelectFigures.find(text);
-        const double choiceMs = choice == SelectFigures.end() ? 0 : choice->second.Milliseconds;
-        if (choice != SelectFigures.end())
-            selected.push_back(choiceMs);
-        const auto scan = PlainFigures.find(text);
-        if (scan == PlainFigures.end())
-        {
-            std::printf("%-10s %8d %12.3f %12.3f\n", text.c_str(), figure.Rows, figure.Milliseconds,
-                        choiceMs);
-            continue;
-        }
-        plain.push_back(scan->second.Milliseconds);
-        std::printf("%-10s %8d %12.3f %12.3f %12.3f %8.1f\n", text.c_str(), figure.Rows,
-                    figure.Milliseconds, choiceMs, scan->second.Milliseconds,
-                    scan->second.Milliseconds / figure.Milliseconds);
+        if (fts.Milliseconds > 0)
+            fullText.push_back(fts.Milliseconds);
+        if (plain.Milliseconds > 0)
+            scan.push_back(plain.Milliseconds);
+        std::string differs;
+        for (const TFigure& other : {fts, plain})
+            if (other.Milliseconds > 0 &&
+                (other.Rows != figure.Rows || other.Names != figure.Names))
+            {
+                differs = "  DIFFERS: fts5 " + std::to_string(fts.Rows) + "/" +
+                          std::to_string(fts.Names) + ", scan " + std::to_string(plain.Rows) + "/" +
+                          std::to_string(plain.Names);
+                same = false;
+            }
+        std::printf("%-10s %8d %7d %10.3f %10.3f %7.1f %10.3f %7.1f%s\n", text.c_str(), figure.Rows,
+                    figure.Names, figure.Milliseconds, fts.Milliseconds,
+                    fts.Milliseconds / figure.Milliseconds, plain.Milliseconds,
+                    plain.Milliseconds / figure.Milliseconds, differs.c_str());
     }
+    const auto worst = [](const std::vector<double>& aValues)
+    { return aValues.empty() ? 0 : *std::max_element(aValues.begin(), aValues.end()); };
     if (!indexed.empty())
-        std::printf("\nmedian search: %.3f ms (target 10 ms)", Median(indexed));
-    if (!plain.empty())
-        std::printf("; median plain LIKE scan: %.3f ms; ratio %.1f", Median(plain),
-                    Median(plain) / Median(indexed));
-    if (!selected.empty())
-        std::printf("\nmedian choice of rows and order (index only): %.3f ms", Median(selected));
+        std::printf("\nours: median %.3f ms, worst %.3f ms (target 10 ms)", Median(indexed),
+                    worst(indexed));
+    if (!fullText.empty())
+        std::printf("\nSQLite FTS5: median %.3f ms, worst %.3f ms; ratio of medians %.1f",
+                    Median(fullText), worst(fullText), Median(fullText) / Median(indexed));
+    if (!scan.empty())
+        std::printf("\nSQLite LIKE scan: median %.3f ms, worst %.3f ms; ratio of medians %.1f",
+                    Median(scan), worst(scan), Median(scan) / Median(indexed));
     if (LoadMilliseconds > 0)
         std::printf(
             "\nreading the cache into memory: %.0f ms, holding it: about %.0f MiB (target 50 MiB)",
@@ -264,12 +261,14 @@ void PrintSummary()
     if (AllRowsMilliseconds > 0)
         std::printf("\nsearch dataset opened on every row: %.1f ms", AllRowsMilliseconds);
     if (RebuildMilliseconds > 0)
-        std::printf("\nfull rebuild: %.0f ms (target 1000 ms)", RebuildMilliseconds);
+        std::printf("\nfull rebuild: %.0f ms (target 1000 ms at 100,000 people)",
+                    RebuildMilliseconds);
     if (BackgroundMilliseconds > 0)
         std::printf("\nbuild in the background: rows in memory after %.0f ms, table written after "
                     "%.0f ms",
                     BackgroundRowsMilliseconds, BackgroundMilliseconds);
     std::printf("\n");
+    return same;
 }
 } // namespace
 
@@ -279,9 +278,11 @@ int main(int argc, char** argv)
     {
         benchmark::RegisterBenchmark(("Search/" + std::string(text)).c_str(), Search, text)
             ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("Find/" + std::string(text)).c_str(), Select, text)
+        benchmark::RegisterBenchmark(("FTS5/" + std::string(text)).c_str(),
+                                     Anchor<&TSearchAnchors::FullText>, text, &FullTextFigures)
             ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("PlainScan/" + std::string(text)).c_str(), PlainScan, text)
+        benchmark::RegisterBenchmark(("Scan/" + std::string(text)).c_str(),
+                                     Anchor<&TSearchAnchors::Scan>, text, &ScanFigures)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(3);
     }
@@ -298,6 +299,10 @@ int main(int argc, char** argv)
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    PrintSummary();
+    if (!PrintSummary())
+    {
+        std::fprintf(stderr, "SQLite's answers differ from the cache's.\n");
+        return 1;
+    }
     return 0;
 }

@@ -106,6 +106,12 @@ int PickId(std::mt19937& aRandom, const std::vector<int>& aIds)
 }
 } // namespace
 
+TSampleContacts::TCounts TSampleContacts::BenchBook()
+{
+    const int people = qEnvironmentVariableIntValue("QOR_BENCH_PEOPLE");
+    return people > 0 ? BookOf(people) : LargeBook();
+}
+
 void TSampleContacts::Create(const QString& aTemplate, const QString& aFileName,
                              const TCounts& aCounts)
 {

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QtGlobal>
+#include <algorithm>
 
 // Fills a copy of the empty contacts template with made-up people for tests
 // and benchmarks: first and last names from several languages (accents,
@@ -22,7 +23,15 @@ public:
         quint32 Seed = 1;
     };
     // The address book the benchmarks measure: 100,000 people, 200,000 numbers.
-    static TCounts LargeBook() { return {100000, 200000, 5000, 2000, 100, 7}; }
+    static TCounts LargeBook() { return BookOf(100000); }
+    // A book of aPeople people in the proportions of LargeBook.
+    static TCounts BookOf(int aPeople)
+    {
+        return {aPeople, 2 * aPeople, std::max(1, aPeople / 20), std::max(1, aPeople / 50), 100, 7};
+    }
+    // The book a benchmark measures: LargeBook, or as many people as the
+    // environment's QOR_BENCH_PEOPLE says.
+    static TCounts BenchBook();
 
     // Copies aTemplate to aFileName (replacing it) and fills it.
     static void Create(const QString& aTemplate, const QString& aFileName, const TCounts& aCounts);

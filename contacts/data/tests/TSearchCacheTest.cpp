@@ -15,6 +15,26 @@
 
 namespace
 {
+// What a search found, every row read: the rows in the results order, their
+// count (items) and the count of distinct names among them (contacts).
+struct TSearchResult
+{
+    std::vector<TSearchRow> Rows;
+    int ItemCount = 0;
+    int NameCount = 0;
+};
+
+TSearchResult Search(TSearchCache& aCache, const QString& aText)
+{
+    TSearchResult result;
+    const TSearchIndex::TFound found = aCache.Find(aText);
+    for (quint32 row : found.Rows)
+        result.Rows.push_back(aCache.Index().Row(row));
+    result.ItemCount = int(found.Rows.size());
+    result.NameCount = found.NameCount;
+    return result;
+}
+
 class SearchCacheTest : public ::testing::Test
 {
 protected:
@@ -112,7 +132,7 @@ TEST_F(SearchCacheTest, RowsCarryComposedNamesNumbersCodesAndPictures)
     const int peter = AddContact("Peter", {}, {}, {}, peterCo);
 
     FCache.Rebuild();
-    const TSearchResult all = FCache.Search("%");
+    const TSearchResult all = Search(FCache, "%");
     ASSERT_EQ(all.ItemCount, 5);
     EXPECT_EQ(all.NameCount, 2);
     EXPECT_EQ(Names(all), QStringList({"Peter", "Smith, Anna, Maria, Annie, Acme GmbH",
@@ -157,7 +177,7 @@ TEST_F(SearchCacheTest, LongNamesAreCutToTheColumnWidth)
         FDb.Exec("INSERT INTO companies (name) VALUES (:n)", {{"n", QString(50, QChar(u'ü'))}}));
     AddContact("Zoë", "Müller-Lüdenscheidt", {}, {}, company);
     FCache.Rebuild();
-    const TSearchResult found = FCache.Search("zoë");
+    const TSearchResult found = Search(FCache, "zoë");
     ASSERT_EQ(found.ItemCount, 1);
     EXPECT_EQ(found.Rows[0].Name.size(), 50);
     EXPECT_TRUE(found.Rows[0].Name.startsWith("Müller-Lüdenscheidt, Zoë, üü"));
@@ -298,7 +318,7 @@ TEST_P(SearchCacheBuildTest, BuildEqualsTheCompositionOfTheLiveTables)
     ASSERT_EQ(built.size(), expected.size());
     for (qsizetype row = 0; row < built.size(); ++row)
         ASSERT_EQ(built[row], expected[row]) << "row " << row;
-    EXPECT_EQ(FCache.Search("Uncommitted").ItemCount,
+    EXPECT_EQ(Search(FCache, "Uncommitted").ItemCount,
               GetParam() == TBookShape::InCallersTransaction ? 5 : 0);
 }
 
@@ -331,10 +351,10 @@ TEST_F(SearchCacheTest, RebuildReplacesEverythingAndLeavesNoWorkTables)
     FCache.Rebuild();
     // The connection's page cache is as it was before the build.
     EXPECT_EQ(FDb.Value("PRAGMA cache_size"), cacheSize);
-    const qint64 firstID = FCache.Search("anna").Rows.at(0).ID;
+    const qint64 firstID = Search(FCache, "anna").Rows.at(0).ID;
 
     FCache.Rebuild();
-    const TSearchResult again = FCache.Search("anna");
+    const TSearchResult again = Search(FCache, "anna");
     ASSERT_EQ(again.ItemCount, 1);
     EXPECT_NE(again.Rows[0].ID, firstID);
     EXPECT_EQ(FDb.Count("fulltextsearch"), 1);
@@ -345,8 +365,8 @@ TEST_F(SearchCacheTest, RebuildReplacesEverythingAndLeavesNoWorkTables)
     FDb.Exec("DELETE FROM contacts WHERE id = :id", {{"id", anna}});
     AddNumber(AddContact("Bert", "Brown"), "555");
     FCache.Rebuild();
-    EXPECT_EQ(FCache.Search("anna").ItemCount, 0);
-    EXPECT_EQ(FCache.Search("555").ItemCount, 1);
+    EXPECT_EQ(Search(FCache, "anna").ItemCount, 0);
+    EXPECT_EQ(Search(FCache, "555").ItemCount, 1);
 }
 
 TEST_F(SearchCacheTest, RebuildKeepsTheCacheTablesIndexesAndTriggers)
@@ -389,7 +409,7 @@ TEST_P(FailedRebuildTest, KeepsTheOldRowsAndTheNextBuildWorks)
     FillSample(300, 500);
     FCache.Rebuild();
     const QStringList before = RowTexts(FDb, "SELECT * FROM fulltextsearch ORDER BY id");
-    const int found = FCache.Search("a").ItemCount;
+    const int found = Search(FCache, "a").ItemCount;
     // Many more rows than the old ones: the build needs pages beyond those
     // the last build left free.
     AddPeople(3000, "Added");
@@ -401,11 +421,11 @@ TEST_P(FailedRebuildTest, KeepsTheOldRowsAndTheNextBuildWorks)
     EXPECT_EQ(FDb.Value("PRAGMA integrity_check").toString(), "ok");
     EXPECT_EQ(RowTexts(FDb, "SELECT * FROM fulltextsearch ORDER BY id"), before);
     EXPECT_EQ(FDb.Count("sqlite_master", "name LIKE 'fulltextsearch_%'"), 0);
-    EXPECT_EQ(FCache.Search("a").ItemCount, found);
-    EXPECT_EQ(FCache.Search("added").ItemCount, 0);
+    EXPECT_EQ(Search(FCache, "a").ItemCount, found);
+    EXPECT_EQ(Search(FCache, "added").ItemCount, 0);
 
     FCache.Rebuild();
-    EXPECT_EQ(FCache.Search("added").ItemCount, 3000);
+    EXPECT_EQ(Search(FCache, "added").ItemCount, 3000);
     EXPECT_EQ(FDb.Count("fulltextsearch", "name LIKE '%Added%'"), 3000);
     EXPECT_EQ(FDb.Value("PRAGMA integrity_check").toString(), "ok");
 }
@@ -538,7 +558,7 @@ TEST_P(CrashedRebuildTest, LeavesTheFileSoundWithTheOldRows)
     EXPECT_EQ(RowTexts(FDb, "SELECT * FROM fulltextsearch ORDER BY id"), before);
     EXPECT_EQ(FDb.Count("sqlite_master", "name LIKE 'fulltextsearch_%'"), 0);
     FCache.Rebuild();
-    EXPECT_EQ(FCache.Search("added").ItemCount, 3000);
+    EXPECT_EQ(Search(FCache, "added").ItemCount, 3000);
     EXPECT_EQ(FDb.Value("PRAGMA integrity_check").toString(), "ok");
 }
 
@@ -579,7 +599,7 @@ std::vector<qint64> PlainIDs(TContactsTestDatabase& aDb, const QString& aText)
 std::vector<qint64> FoundIDs(TSearchCache& aCache, const QString& aText)
 {
     std::vector<qint64> ids;
-    for (const TSearchRow& row : aCache.Search(aText).Rows)
+    for (const TSearchRow& row : Search(aCache, aText).Rows)
         ids.push_back(row.ID);
     return ids;
 }
@@ -593,7 +613,7 @@ TEST_F(SearchCacheTest, BackgroundBuildGivesTheRowsOfTheSynchronousOne)
 
     FCache.StartRebuild();
     // A search right away waits for the rows in memory, not for the table.
-    EXPECT_EQ(FCache.Search("later").ItemCount, 50);
+    EXPECT_EQ(Search(FCache, "later").ItemCount, 50);
     FCache.FinishRebuild();
 
     const QStringList built = CacheRowTexts(FDb);
@@ -638,7 +658,7 @@ TEST_F(SearchCacheTest, RebuildAndTheEndOfTheCacheStopABackgroundBuild)
     {
         TSearchCache other(FDb.Database());
         other.StartRebuild();
-        ASSERT_TRUE(other.Search("a").ItemCount > 0);
+        ASSERT_TRUE(Search(other, "a").ItemCount > 0);
     }
     // Stopped half-way or done: the cache table is whole either way.
     EXPECT_EQ(FDb.Value("PRAGMA integrity_check").toString(), "ok");
@@ -648,7 +668,7 @@ TEST_F(SearchCacheTest, RebuildAndTheEndOfTheCacheStopABackgroundBuild)
     AddPeople(10, "Last");
     FCache.StartRebuild();
     FCache.Rebuild();
-    EXPECT_EQ(FCache.Search("last").ItemCount, 10);
+    EXPECT_EQ(Search(FCache, "last").ItemCount, 10);
     EXPECT_EQ(FDb.Count("fulltextsearch", "name LIKE 'Last,%'"), 10);
     EXPECT_EQ(FDb.Count("sqlite_master", "name LIKE 'fulltextsearch_%'"), 0);
     EXPECT_EQ(FoundIDs(FCache, "la"), PlainIDs(FDb, "la"));
@@ -669,7 +689,7 @@ TEST_F(SearchCacheTest, OrderAndCounts)
     AddNumber(AddContact("Alice", "Brown"), "300");
 
     FCache.Rebuild();
-    const TSearchResult found = FCache.Search("BROWN");
+    const TSearchResult found = Search(FCache, "BROWN");
     EXPECT_EQ(found.ItemCount, 5);
     // Two people with the same composed name count as one contact.
     EXPECT_EQ(found.NameCount, 2);
@@ -703,7 +723,7 @@ TEST_F(SearchCacheTest, RowsOfOneItemTypeStandTogetherUnderAName)
     AddNumber(AddContact("Bob", "Brown"), "150", {}, {}, {}, privat, fix);
 
     FCache.Rebuild();
-    const TSearchResult found = FCache.Search("0");
+    const TSearchResult found = Search(FCache, "0");
     ASSERT_EQ(found.ItemCount, 7);
     EXPECT_EQ(found.NameCount, 2);
     // Under a name: no item type first, then by item type, then number and
@@ -761,7 +781,7 @@ TEST_P(SearchMatchTest, FindsWhatTheConditionSays)
     AddNumber(AddContact(QString::fromUtf8("Mus\U0001D11Eik")), "2001"); // outside the BMP
     FCache.Rebuild();
 
-    const TSearchResult found = FCache.Search(QString::fromUtf8(GetParam().Text));
+    const TSearchResult found = Search(FCache, QString::fromUtf8(GetParam().Text));
     QStringList expected;
     for (const char* number : GetParam().Numbers)
         expected << QString::fromUtf8(number);
@@ -830,7 +850,7 @@ TEST_P(PlainScanTest, IndexedSearchEqualsThePlainScan)
         const TPlainRows plain = PlainRows(FDb, text);
         const std::vector<qint64>& expected = plain.IDs;
         const QSet<QString>& names = plain.Names;
-        const TSearchResult found = FCache.Search(text);
+        const TSearchResult found = Search(FCache, text);
         std::vector<qint64> ids;
         for (const TSearchRow& row : found.Rows)
             ids.push_back(row.ID);
@@ -867,8 +887,8 @@ TEST_F(SearchCacheTest, FollowsABuildOfAnotherConnection)
     TSearchCache(other).Rebuild();
     other.Close();
 
-    EXPECT_EQ(FCache.Search("annab").ItemCount, 1);
-    EXPECT_EQ(FCache.Search("anna").ItemCount, 2);
+    EXPECT_EQ(Search(FCache, "annab").ItemCount, 1);
+    EXPECT_EQ(Search(FCache, "anna").ItemCount, 2);
 }
 
 } // namespace

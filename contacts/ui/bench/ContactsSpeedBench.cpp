@@ -1,5 +1,6 @@
 // The contacts program on an address book of 100,000 people and 200,000
-// numbers, run for real (offscreen, in a throwaway home):
+// numbers (QOR_BENCH_PEOPLE: another number of people, in the same
+// proportions), run for real (offscreen, in a throwaway home):
 //
 // - start-up: from process start to the end of the start-up table (and of the
 //   main window's opening of the database: while the table has no main
@@ -7,13 +8,14 @@
 //   to a process that only opens the database;
 // - search: key strokes into the search bar (once the search cache, built in
 //   the background, is ready; the main window hidden), each timed until the
-//   results list has painted its rows with its counts and title; beside each text,
-//   the same search as SQLite's own full-text index (FTS5 trigram) with the
-//   rows joined and ordered, and as the plain LIKE scan of the cache table.
+//   results list has painted its rows with its counts and title; and, like
+//   with like, the choice of the rows with their counts and the reading of
+//   the rows a list shows first, beside the same from SQLite's FTS5 indexes
+//   and SQLite's LIKE scan (TSearchAnchors), which must find the same rows.
 //
-//   build/bin/contacts_speed_bench [runs] [startup|keys]
+//   build/bin/contacts_speed_bench [runs] [startup|keys|memory]
 // ("startup": the start-up alone, without the key strokes; "keys": without
-// SQLite's anchors)
+// SQLite's anchors; "memory": the resident memory 15 s after the start)
 // QOR_BENCH_BOOK names a file that keeps the generated address book between
 // runs (it is written once, then copied).
 
@@ -23,6 +25,7 @@
 #include "TContactsStartup.h"
 #include "TQorApplication.h"
 #include "TSampleContacts.h"
+#include "TSearchAnchors.h"
 #include "TSearchCache.h"
 #include "TTempHome.h"
 #include "TdmABSData.h"
@@ -36,14 +39,16 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QListView>
 #include <QProcess>
 #include <QTableView>
 #include <QTest>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <map>
-#include <sqlite3.h>
+#include <memory>
 #include <vector>
 
 namespace
@@ -94,10 +99,31 @@ protected:
     }
 };
 
+volatile qsizetype ShownSink = 0;
+
+// Milliseconds of the cache's own work for aText, median of three: the
+// choice of the rows with both counts, and the reading of the rows a list
+// shows first.
+double ChoiceAndShown(TSearchCache& aCache, const QString& aText, TSearchIndex::TFound& aFound)
+{
+    std::vector<double> times;
+    for (int run = 0; run < 3; ++run)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        aFound = aCache.Find(aText);
+        for (size_t i = 0; i < aFound.Rows.size() && i < size_t(TSearchAnchors::Shown); ++i)
+            ShownSink = ShownSink + aCache.Index().Row(aFound.Rows[i]).Name.size();
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    return Median(times);
+}
+
 void TypeEveryText()
 {
     TfrmSearch* bar = frmSearch;
-    if (!bar)
+    TSearchCache* cache = dmABSData ? dmABSData->qrySearch.SearchCache() : nullptr;
+    if (!bar || !cache)
         return;
     // The bar finds people while the rest of the program is hidden. A main
     // window that shows prepares its cards step by step while the program is
@@ -127,21 +153,65 @@ void TypeEveryText()
             while (!watch.Painted && results->isVisible() && timer.elapsed() < 2000)
                 QCoreApplication::processEvents();
             const double ms = double(timer.nsecsElapsed()) / 1e6;
-            std::printf("key\t%s\t%d\t%s\t%.3f\n", text.left(length).toUtf8().constData(),
-                        results->isVisible() ? bar->NoOfRows() : 0,
+            TSearchIndex::TFound found;
+            const double choice = ChoiceAndShown(*cache, text.left(length), found);
+            std::printf("key\t%s\t%zu\t%d\t%s\t%.3f\t%.3f\n",
+                        text.left(length).toUtf8().constData(), found.Rows.size(), found.NameCount,
                         results->isVisible() ? results->windowTitle().toUtf8().constData()
                                              : "(nothing found)",
-                        ms);
+                        ms, choice);
         }
     }
     bar->EndSearch();
 }
 
-int StartupChild(int argc, char** argv, bool aSearch)
+// Notes when the main window's cards first paint.
+class TFirstCards : public QObject
+{
+public:
+    double At = 0;
+
+protected:
+    bool eventFilter(QObject* aObject, QEvent* aEvent) override
+    {
+        if (At == 0 && aEvent->type() == QEvent::Paint && frmContactView &&
+            aObject == frmContactView->tvContactCards->viewport())
+            At = SinceSpawn();
+        return false;
+    }
+};
+
+// A line of /proc/self/status in MiB ("VmRSS", "VmHWM").
+double StatusMiB(const char* aField)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(aField))
+            return line.mid(qsizetype(std::strlen(aField)) + 1)
+                       .trimmed()
+                       .split(' ')
+                       .value(0)
+                       .toDouble() /
+                   1024;
+    return 0;
+}
+
+enum class TChildWork
+{
+    StartUp,
+    Search,
+    Memory // start-up, then the resident memory 15 s after the start
+};
+
+int StartupChild(int argc, char** argv, TChildWork aWork)
 {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     TQorApplication app(argc, argv);
     std::printf("mark\tapplication\t%.1f\n", SinceSpawn());
+    TFirstCards cards;
+    app.installEventFilter(&cards);
     TContactsStartup startup(GetProgramDir());
     if (!startup.Start())
     {
@@ -168,6 +238,12 @@ int StartupChild(int argc, char** argv, bool aSearch)
     // What is waiting when the message loop would start.
     QCoreApplication::processEvents();
     std::printf("mark\tready\t%.1f\n", SinceSpawn());
+    for (int wait = 0; cards.At == 0 && frmContactView && frmContactView->isVisible() && wait < 500;
+         ++wait)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    if (cards.At > 0)
+        std::printf("mark\tfirst cards drawn\t%.1f\n", cards.At);
+    app.removeEventFilter(&cards);
     std::fflush(stdout);
     // The search cache builds in the background: when its rows are in
     // memory (a search before then waits for them) and when its table is
@@ -181,8 +257,15 @@ int StartupChild(int argc, char** argv, bool aSearch)
         std::printf("mark\tsearch table written\t%.1f\n", SinceSpawn());
         QCoreApplication::processEvents();
     }
-    if (aSearch)
+    if (aWork == TChildWork::Search)
         TypeEveryText();
+    if (aWork == TChildWork::Memory)
+    {
+        while (SinceSpawn() < 15000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        std::printf("mark\tMiB resident at 15 s\t%.1f\n", StatusMiB("VmRSS:"));
+        std::printf("mark\tMiB resident at most\t%.1f\n", StatusMiB("VmHWM:"));
+    }
     std::fflush(stdout);
     return 0;
 }
@@ -222,7 +305,7 @@ TChildRun RunChild(const QStringList& aArguments)
         const QStringList parts = line.split('\t');
         if (parts.value(0) == "mark" && parts.size() == 3)
             run.Marks[parts[1]] = parts[2].toDouble();
-        else if (parts.value(0) == "key" && parts.size() == 5)
+        else if (parts.value(0) == "key" && parts.size() == 7)
             run.Keys.push_back(parts.mid(1));
         else if (parts.value(0) == "error")
         {
@@ -233,103 +316,19 @@ TChildRun RunChild(const QStringList& aArguments)
     return run;
 }
 
-// SQLite's own answers on the same file, on a connection of its own (its
-// own LIKE: letter case ignored for ASCII only).
-class TAnchors
+// Milliseconds of aAnswer for aText, median of three.
+template <class TAsk> double TimeAnswer(const TAsk& aAsk, TSearchAnchors::TAnswer& aAnswer)
 {
-public:
-    // None without a file.
-    explicit TAnchors(const QString& aFile)
+    std::vector<double> times;
+    for (int run = 0; run < 3; ++run)
     {
-        if (aFile.isEmpty())
-            return;
-        sqlite3_open_v2(aFile.toUtf8().constData(), &FHandle, SQLITE_OPEN_READONLY, nullptr);
-        Exec("PRAGMA cache_size = -65536");
-        // The full-text index holds the searched columns with the cache's ids.
-        Exec("CREATE VIRTUAL TABLE temp.anchor USING fts5(name, number, tokenize = 'trigram')");
-        Exec("INSERT INTO temp.anchor (rowid, name, number) "
-             "SELECT id, name, number FROM fulltextsearch");
+        QElapsedTimer timer;
+        timer.start();
+        aAnswer = aAsk();
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
-    ~TAnchors() { sqlite3_close(FHandle); }
-
-    // The full-text index: the rows found, joined with the cache and ordered
-    // as the results list shows them, every column read; then the names.
-    double FullText(const QString& aText, int& aRows)
-    {
-        // Fewer than three characters: the index cannot narrow, it scans.
-        const bool indexed = aText.size() >= 3;
-        const QString found =
-            indexed ? QStringLiteral("SELECT rowid FROM temp.anchor WHERE anchor MATCH ?1")
-                    : QStringLiteral("SELECT rowid FROM temp.anchor WHERE name LIKE ?1 "
-                                     "OR number LIKE ?1");
-        const QString match =
-            indexed ? '"' + QString(aText).replace('"', "\"\"") + '"' : '%' + aText + '%';
-        return Time(QStringLiteral("SELECT f.* FROM fulltextsearch f WHERE f.id IN (%1) ORDER "
-                                   "BY f.name, f.item_type_id, f.number, f.phone_type_id, f.id")
-                        .arg(found),
-                    QStringLiteral("SELECT count(DISTINCT name) FROM fulltextsearch WHERE id IN "
-                                   "(%1)")
-                        .arg(found),
-                    match, aRows);
-    }
-
-    // The plain LIKE scan of the cache table, every row read; then the names.
-    double Plain(const QString& aText, int& aRows)
-    {
-        const QString condition = QStringLiteral("number LIKE ?1 OR lower(name) LIKE lower(?1)");
-        return Time(QStringLiteral("SELECT * FROM fulltextsearch WHERE %1 ORDER BY name, "
-                                   "item_type_id, number, phone_type_id, id")
-                        .arg(condition),
-                    QStringLiteral("SELECT count(DISTINCT name) FROM fulltextsearch WHERE %1")
-                        .arg(condition),
-                    '%' + aText + '%', aRows);
-    }
-
-private:
-    void Exec(const char* aSQL)
-    {
-        char* error = nullptr;
-        if (sqlite3_exec(FHandle, aSQL, nullptr, nullptr, &error) != SQLITE_OK)
-        {
-            std::fprintf(stderr, "%s: %s\n", aSQL, error ? error : "");
-            sqlite3_free(error);
-        }
-    }
-    // Median of three runs, in milliseconds.
-    double Time(const QString& aRows, const QString& aNames, const QString& aParameter,
-                int& aRowCount)
-    {
-        std::vector<double> times;
-        const QByteArray parameter = aParameter.toUtf8();
-        for (int run = 0; run < 3; ++run)
-        {
-            QElapsedTimer timer;
-            timer.start();
-            aRowCount = 0;
-            for (const QString& sql : {aRows, aNames})
-            {
-                sqlite3_stmt* statement = nullptr;
-                sqlite3_prepare_v2(FHandle, sql.toUtf8().constData(), -1, &statement, nullptr);
-                sqlite3_bind_text(statement, 1, parameter.constData(), int(parameter.size()),
-                                  SQLITE_TRANSIENT);
-                int rows = 0;
-                while (sqlite3_step(statement) == SQLITE_ROW)
-                {
-                    for (int column = 0; column < sqlite3_column_count(statement); ++column)
-                        sqlite3_column_value(statement, column);
-                    ++rows;
-                }
-                sqlite3_finalize(statement);
-                if (sql == aRows)
-                    aRowCount = rows;
-            }
-            times.push_back(double(timer.nsecsElapsed()) / 1e6);
-        }
-        return Median(times);
-    }
-
-    sqlite3* FHandle = nullptr;
-};
+    return Median(times);
+}
 
 void PrepareFiles()
 {
@@ -344,11 +343,23 @@ void PrepareFiles()
     if (kept.isEmpty() || !QFile::exists(kept))
     {
         std::fprintf(stderr, "Writing the address book...\n");
-        const TSampleContacts::TCounts counts = TSampleContacts::LargeBook();
-        TSampleContacts::Create(templateFile, book, counts);
+        TSampleContacts::Create(templateFile, book, TSampleContacts::BenchBook());
     }
     if (book != database)
         QFile::copy(book, database);
+}
+
+int Memory()
+{
+    TTempHome home;
+    PrepareFiles();
+    const TChildRun run = RunChild({QStringLiteral("--memory-child")});
+    if (run.Failed)
+        return 1;
+    std::printf("\nResident memory of the program 15 s after its start: %.0f MiB; at most %.0f "
+                "MiB\n",
+                run.Marks.at("MiB resident at 15 s"), run.Marks.at("MiB resident at most"));
+    return 0;
 }
 
 int Parent(int aRuns, bool aSearch, bool aAnchors)
@@ -392,43 +403,79 @@ int Parent(int aRuns, bool aSearch, bool aAnchors)
         previous = at;
     }
     const double ready = Median(marks["ready"]);
+    const double cards = Median(marks["first cards drawn"]);
     const double open = Median(opens);
-    std::printf("start-up of the program: %.0f ms (target 1500 ms); a process that only opens "
-                "the database: %.0f ms; ratio %.1f\n",
-                ready, open, open > 0 ? ready / open : 0);
+    const int people = TSampleContacts::BenchBook().Contacts;
+    std::printf("start-up of the program: %.0f ms, first cards drawn at %.0f ms (target %d ms "
+                "for %d people); a process that only opens the database: %.0f ms\n",
+                ready, cards, people > 100000 ? 2000 : 1200, people, open);
 
     if (keys.empty())
         return 0;
-    std::printf("\nSearch per key stroke, ms until the list has painted (target 10 ms), "
-                "beside SQLite's full-text index and the plain LIKE scan\n");
-    std::printf("%-12s %8s %-32s %10s %10s %8s %10s %8s\n", "typed", "rows", "title", "key ms",
-                "fts5 ms", "ratio", "like ms", "ratio");
-    TAnchors anchors(aAnchors ? database : QString());
+    std::printf("\nSearch per key stroke: ms until the list has painted (target 10 ms); the "
+                "choice of the rows with both counts and the reading of the %d rows a list "
+                "shows first (median of 3), beside the same from SQLite's FTS5 indexes and "
+                "SQLite's LIKE scan of the same keys; ratio = SQLite / ours\n",
+                TSearchAnchors::Shown);
+    std::printf("%-10s %8s %7s %10s %10s %10s %7s %10s %7s\n", "typed", "rows", "names", "key ms",
+                "ours ms", "fts5 ms", "ratio", "scan ms", "ratio");
+    std::unique_ptr<TSearchAnchors> anchors;
+    if (aAnchors)
+    {
+        QElapsedTimer made;
+        made.start();
+        anchors = std::make_unique<TSearchAnchors>(database);
+        std::printf("(SQLite's indexes made in %.1f s)\n", double(made.elapsed()) / 1000);
+    }
+    std::vector<double> painted;
     std::vector<double> ours;
     std::vector<double> fullText;
     std::vector<double> plain;
+    bool differ = false;
     for (const QStringList& key : keys)
     {
         const QString text = key[0];
-        const double ms = key[3].toDouble();
-        int ftsRows = 0;
-        int plainRows = 0;
-        const double fts = aAnchors ? anchors.FullText(text, ftsRows) : 0;
-        const double like = aAnchors ? anchors.Plain(text, plainRows) : 0;
-        ours.push_back(ms);
-        fullText.push_back(fts);
-        plain.push_back(like);
-        std::printf("%-12s %8s %-32s %10.3f %10.3f %8.1f %10.3f %8.1f\n", text.toUtf8().constData(),
-                    key[1].toUtf8().constData(), key[2].toUtf8().constData(), ms, fts, fts / ms,
-                    like, like / ms);
+        const int rows = key[1].toInt();
+        const int names = key[2].toInt();
+        const double ms = key[4].toDouble();
+        const double own = key[5].toDouble();
+        painted.push_back(ms);
+        ours.push_back(own);
+        TSearchAnchors::TAnswer fts;
+        TSearchAnchors::TAnswer scan;
+        const double ftsMs = anchors ? TimeAnswer([&] { return anchors->FullText(text); }, fts) : 0;
+        const double scanMs = anchors ? TimeAnswer([&] { return anchors->Scan(text); }, scan) : 0;
+        QString mark;
+        for (const TSearchAnchors::TAnswer* answer : {&fts, &scan})
+            if (anchors && (answer->Rows != rows || answer->Names != names))
+            {
+                mark = QStringLiteral("  DIFFERS: fts5 %1/%2, scan %3/%4")
+                           .arg(fts.Rows)
+                           .arg(fts.Names)
+                           .arg(scan.Rows)
+                           .arg(scan.Names);
+                differ = true;
+            }
+        fullText.push_back(ftsMs);
+        plain.push_back(scanMs);
+        std::printf("%-10s %8d %7d %10.3f %10.3f %10.3f %7.1f %10.3f %7.1f%s\n",
+                    text.toUtf8().constData(), rows, names, ms, own, ftsMs, ftsMs / own, scanMs,
+                    scanMs / own, mark.toUtf8().constData());
     }
-    if (!ours.empty())
+    const auto worst = [](const std::vector<double>& aValues)
+    { return *std::max_element(aValues.begin(), aValues.end()); };
+    std::printf("key stroke to the list painted: median %.3f ms, worst %.3f ms (target 10 ms)\n"
+                "ours: median %.3f ms, worst %.3f ms\n",
+                Median(painted), worst(painted), Median(ours), worst(ours));
+    if (anchors)
+        std::printf("SQLite FTS5: median %.3f ms, worst %.3f ms; ratio of medians %.1f\n"
+                    "SQLite scan: median %.3f ms, worst %.3f ms; ratio of medians %.1f\n",
+                    Median(fullText), worst(fullText), Median(fullText) / Median(ours),
+                    Median(plain), worst(plain), Median(plain) / Median(ours));
+    if (differ)
     {
-        std::printf("key stroke: median %.3f ms, worst %.3f ms; full-text index: median %.3f "
-                    "ms, worst %.3f ms; plain scan: median %.3f ms, worst %.3f ms\n",
-                    Median(ours), *std::max_element(ours.begin(), ours.end()), Median(fullText),
-                    *std::max_element(fullText.begin(), fullText.end()), Median(plain),
-                    *std::max_element(plain.begin(), plain.end()));
+        std::fprintf(stderr, "SQLite's answers differ from the program's.\n");
+        return 1;
     }
     return 0;
 }
@@ -439,10 +486,16 @@ int main(int argc, char** argv)
     const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     if (mode == "--open-child" && argc > 2)
         return OpenChild(QString::fromLocal8Bit(argv[2]));
-    if (mode == "--start-child" || mode == "--search-child")
-        return StartupChild(argc, argv, mode == "--search-child");
+    if (mode == "--start-child")
+        return StartupChild(argc, argv, TChildWork::StartUp);
+    if (mode == "--search-child")
+        return StartupChild(argc, argv, TChildWork::Search);
+    if (mode == "--memory-child")
+        return StartupChild(argc, argv, TChildWork::Memory);
     QCoreApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 5;
     const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    if (only == "memory")
+        return Memory();
     return Parent(runs, only != "startup", only != "keys");
 }

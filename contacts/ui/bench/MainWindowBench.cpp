@@ -1,4 +1,6 @@
-// The main window on an address book of 100,000 people and 200,000 numbers:
+// The main window on an address book of 100,000 people and 200,000 numbers
+// (QOR_BENCH_PEOPLE: another number of people, in the same proportions;
+// QOR_BENCH_BOOK: a file that keeps the book between runs):
 // the program's own start-up (offscreen), showing the window once the
 // database is open, a key stroke of the typing filter, and moving to the
 // next card with its detail panels. Prints a table of medians against the
@@ -65,9 +67,20 @@ int main(int argc, char** argv)
     const QString templ = QStringLiteral(QOR_TEMPLATES_DIR "/qor_empty.ABS");
     QDir().mkpath(GetEmptyDatabaseDir());
     QFile::copy(templ, GetEmptyDatabaseDir() + "qor_empty.ABS");
-    std::fprintf(stderr, "Writing the address book...\n");
-    const TSampleContacts::TCounts counts = TSampleContacts::LargeBook();
-    TSampleContacts::Create(templ, GetDataDir() + "qor.ABS", counts);
+    const TSampleContacts::TCounts counts = TSampleContacts::BenchBook();
+    // QOR_BENCH_BOOK keeps the address book in that file between runs.
+    const QString kept = qEnvironmentVariable("QOR_BENCH_BOOK");
+    const QString book = kept.isEmpty() ? GetDataDir() + "qor.ABS" : kept;
+    if (kept.isEmpty() || !QFile::exists(kept))
+    {
+        std::fprintf(stderr, "Writing the address book...\n");
+        TSampleContacts::Create(templ, book, counts);
+    }
+    if (book != GetDataDir() + "qor.ABS")
+    {
+        QDir().mkpath(GetDataDir());
+        QFile::copy(book, GetDataDir() + "qor.ABS");
+    }
 
     const long before = ResidentKiB();
     QElapsedTimer clock;
