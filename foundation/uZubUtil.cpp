@@ -5,11 +5,13 @@
 #include "uLastError.h"
 #include "uNetworkState.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QThread>
 #include <QVariant>
 
 #include <cerrno>
@@ -24,6 +26,9 @@ extern char** environ;
 
 namespace
 {
+// How often a waiting program looks whether the started one has ended.
+constexpr unsigned long WaitStepMs = 15;
+
 bool IsTrimmed(QChar aChar)
 {
     return aChar.unicode() <= 32;
@@ -346,9 +351,21 @@ bool ExecAndWait(const QString& ExeName, const QString& Params)
     }
     int status = 0;
     pid_t waited;
-    do
-        waited = waitpid(pid, &status, 0);
-    while (waited < 0 && errno == EINTR);
+    // On the program's own thread the windows keep painting and the timers
+    // run while it waits; the user's input waits for the program's end, so
+    // nothing starts a second command meanwhile.
+    const QCoreApplication* application = QCoreApplication::instance();
+    const bool keepLooping = application && application->thread() == QThread::currentThread();
+    for (;;)
+    {
+        waited = waitpid(pid, &status, keepLooping ? WNOHANG : 0);
+        if (waited < 0 && errno == EINTR)
+            continue;
+        if (waited != 0)
+            break;
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        QThread::msleep(WaitStepMs);
+    }
     if (waited < 0)
     {
         SetLastErrorCode(errno);

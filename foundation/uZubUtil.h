@@ -73,7 +73,8 @@ QString IntArrayToSQLList(const TIntArray& IDs);
 // group), without a shell, and waits for its end. True when it exits with 0;
 // another exit code gives false and leaves GetLastErrorCode() at that code +
 // 8192. A program that cannot be started gives false with the system's error
-// code.
+// code. On the application's thread the events other than the user's input
+// are handled while it waits, so the windows keep painting.
 bool ExecAndWait(const QString& ExeName, const QString& Params);
 
 // The Internet connection state from the system's routes, interfaces and

@@ -2668,7 +2668,21 @@ void TfrmContactView::actOptionsExecute()
     const bool hideForOptions = frmSearch && frmSearch->isVisible() && frmSearch->StaysOnTop();
     if (hideForOptions)
         hide();
-    dmZubOptions->ShowContactOptions();
+    // The window keeps painting while the editor runs, but takes no input:
+    // what was clicked meanwhile is dropped before it is enabled again.
+    setEnabled(false);
+    try
+    {
+        dmZubOptions->ShowContactOptions();
+    }
+    catch (...)
+    {
+        ProcessPendingMessages();
+        setEnabled(true);
+        throw;
+    }
+    ProcessPendingMessages();
+    setEnabled(true);
     if (hideForOptions)
         show();
     ApplySkinColors();

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QVariant>
 #include <gtest/gtest.h>
 #include <thread>
@@ -215,6 +216,30 @@ TEST(ZubUtil, ExecAndWaitFindsBareNameInProgramFolder)
     SetLastErrorCode(0);
     EXPECT_FALSE(ExecAndWait("qor_instance_helper", ""));
     EXPECT_EQ(GetLastErrorCode(), 8192 + 12);
+}
+
+TEST(ZubUtil, ExecAndWaitHandlesEventsWhileTheProgramRuns)
+{
+    // The program ends with 0 once the waiting side made the file, with 1
+    // when it gave up after ten seconds.
+    QTemporaryDir dir;
+    const QString made = dir.path() + "/made";
+    const QString script = dir.path() + "/wait.sh";
+    {
+        QFile file(script);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("for i in $(seq 200); do [ -e \"$1\" ] && exit 0; sleep 0.05; done; exit 1\n");
+    }
+    bool ranWhileWaiting = false;
+    QTimer::singleShot(0,
+                       [&]
+                       {
+                           ranWhileWaiting = true;
+                           QFile file(made);
+                           ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                       });
+    EXPECT_TRUE(ExecAndWait("sh", '"' + script + "\" \"" + made + '"'));
+    EXPECT_TRUE(ranWhileWaiting);
 }
 
 TEST(ZubUtil, ExecAndWaitOfMissingProgramFails)

@@ -457,6 +457,39 @@ TEST_F(MainWindowTest, AReopenThatFailsReportsItAndLeavesOnlyRestore)
     EXPECT_TRUE(dmABSData->dbZubAbsolute.Connected());
 }
 
+TEST_F(MainWindowTest, TheWindowKeepsPaintingButTakesNoInputWhileTheOptionsEditorRuns)
+{
+    AddContacts({"Ada"});
+    // The editor ends with 0 once the window's timer ran meanwhile, with 1
+    // when it gave up after ten seconds.
+    const QString ran = ProgramDir() + "ran";
+    const QString editor = ProgramDir() + "QorOptionsView.exe";
+    {
+        QFile file(editor);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(("#!/bin/sh\nfor i in $(seq 200); do [ -e '" + ran +
+                    "' ] && exit 0; sleep 0.05; done\nexit 1\n")
+                       .toUtf8());
+    }
+    QFile::setPermissions(editor, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ASSERT_TRUE(Start());
+    bool enabledMeanwhile = true;
+    bool paintedMeanwhile = false;
+    QTimer::singleShot(0, &Window(),
+                       [&]
+                       {
+                           enabledMeanwhile = Window().isEnabled();
+                           Window().repaint();
+                           paintedMeanwhile = true;
+                           Touch(ran);
+                       });
+    Window().actOptions.trigger();
+    EXPECT_TRUE(paintedMeanwhile);
+    EXPECT_FALSE(enabledMeanwhile);
+    EXPECT_TRUE(Window().isEnabled());
+    EXPECT_TRUE(Window().isVisible());
+}
+
 TEST_F(MainWindowTest, ExitEndsTheMessageLoopThoughTheWindowRefusesToClose)
 {
     AddContacts({"Ada"});
