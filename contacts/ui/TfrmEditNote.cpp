@@ -14,6 +14,8 @@
 #include <QFileInfo>
 #include <QFontComboBox>
 #include <QFontDialog>
+#include <QFontInfo>
+#include <QFrame>
 #include <QGroupBox>
 #include <QInputDialog>
 #include <QKeyEvent>
@@ -26,6 +28,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScrollArea>
 #include <QShowEvent>
 #include <QTabWidget>
 #include <QTextBlock>
@@ -113,7 +116,6 @@ TfrmEditNote::TfrmEditNote(QWidget* aParent) : QWidget(aParent, Qt::Window)
     setObjectName("frmEditNote");
     setWindowTitle("Edit Note");
     setMinimumWidth(328);
-    resize(640, 480);
 
     OnSelectColor = [](TColor aColor) { return ShowColorDialog(aColor); };
     OnOpenLink = [](const QUrl& aUrl) { QDesktopServices::openUrl(aUrl); };
@@ -155,6 +157,14 @@ TfrmEditNote::TfrmEditNote(QWidget* aParent) : QWidget(aParent, Qt::Window)
     layout->addWidget(dxRibbon);
     layout->addWidget(dbRVNote, 1);
     layout->addWidget(strip);
+    // The first size shows the whole ribbon, where the screen has room.
+    int ribbon = 0;
+    for (int i = 0; i < dxRibbon->count(); ++i)
+        if (const auto* scroller = qobject_cast<const QScrollArea*>(dxRibbon->widget(i)))
+            ribbon = std::max(ribbon, scroller->widget()->sizeHint().width());
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const int room = screen ? screen->availableGeometry().width() - 16 : ribbon;
+    resize(std::max(640, std::min(ribbon + 8, room)), 480);
 
     ClearUpdateFlags();
 }
@@ -262,11 +272,18 @@ void TfrmEditNote::CreateRibbon()
     QHBoxLayout* groups = nullptr;
     const auto newTab = [&](const QString& aName, const QString& aCaption)
     {
-        tab = new QWidget(dxRibbon);
+        tab = new QWidget;
         tab->setObjectName(aName);
         groups = new QHBoxLayout(tab);
         groups->setContentsMargins(2, 2, 2, 2);
-        dxRibbon->addTab(tab, aCaption);
+        // A narrow window scrolls the groups instead of crushing their buttons.
+        auto* scroller = new QScrollArea(dxRibbon);
+        scroller->setObjectName(aName + "Scroller");
+        scroller->setFrameShape(QFrame::NoFrame);
+        scroller->setWidgetResizable(true);
+        scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroller->setWidget(tab);
+        dxRibbon->addTab(scroller, aCaption);
     };
     QHBoxLayout* items = nullptr;
     const auto newGroup = [&](const QString& aName, const QString& aCaption)
@@ -392,6 +409,16 @@ void TfrmEditNote::showEvent(QShowEvent* aEvent)
     FormShow();
 }
 
+int TfrmEditNote::FontListIndex(const QString& aFamily) const
+{
+    const int listed = dxBarFontNames->findText(aFamily);
+    if (listed >= 0)
+        return listed;
+    // A font the desktop lacks (Arial on a Linux desktop) is drawn in the
+    // one it substitutes: the box names that one rather than stay empty.
+    return dxBarFontNames->findText(QFontInfo(QFont(aFamily)).family());
+}
+
 void TfrmEditNote::FormShow()
 {
     dbRVNote->SetDataBinding(FDataSource, FFieldName);
@@ -432,7 +459,10 @@ void TfrmEditNote::dbRVNoteCurTextStyleChanged()
     const QStringList families = format.fontFamilies().toStringList();
     const QString family =
         families.isEmpty() ? dbRVNote->document()->defaultFont().family() : families.first();
-    dxBarFontNames->setCurrentIndex(dxBarFontNames->findText(family));
+    dxBarFontNames->setCurrentIndex(FontListIndex(family));
+    // A long name shows from its start.
+    if (QLineEdit* name = dxBarFontNames->lineEdit())
+        name->setCursorPosition(0);
     FSettingFontName = false;
     UpdatingCombos = false;
 }

@@ -91,6 +91,8 @@ private:
                        void (TfrmEditNote::*aExecute)());
     void FormShow();
     void ClearUpdateFlags();
+    // The font box's entry of aFamily, or of the font drawn in its place.
+    int FontListIndex(const QString& aFamily) const;
     void dbRVNoteCurTextStyleChanged();
     bool dbRVNoteKeyPress(const QString& aText);
     void dbRVNoteJump(const QString& aTarget);

@@ -10,10 +10,12 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFontComboBox>
+#include <QFontInfo>
 #include <QImage>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QTabWidget>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -124,6 +126,35 @@ TEST_F(NoteEditorTest, ShowsAsTheNoteWindow)
     EXPECT_EQ(FForm->Action("rvActionFontBold")->shortcut(), QKeySequence("Ctrl+B"));
     EXPECT_EQ(FForm->Action("rvActionFindNext")->shortcut(), QKeySequence("F3"));
     EXPECT_EQ(FForm->dxBarComboFontSize->count(), 16);
+}
+
+// At its first size every item of the ribbon shows whole, none squeezed
+// below the size it asks for.
+TEST_F(NoteEditorTest, TheFirstSizeShowsTheWholeRibbon)
+{
+    FForm->hide();
+    auto form = std::make_unique<TfrmEditNote>();
+    form->ShowEditNoteEx(&Notes(), "note");
+    QCoreApplication::processEvents();
+    auto* ribbon = form->findChild<QTabWidget*>("dxRibbon");
+    ASSERT_NE(ribbon, nullptr);
+    for (int tab = 0; tab < ribbon->count(); ++tab)
+    {
+        ribbon->setCurrentIndex(tab);
+        QCoreApplication::processEvents();
+        for (QWidget* item : ribbon->currentWidget()->findChildren<QWidget*>())
+        {
+            if (!item->isVisible() ||
+                (!qobject_cast<QToolButton*>(item) && !qobject_cast<QComboBox*>(item)))
+                continue;
+            // Boxes of a fixed width keep it.
+            EXPECT_GE(item->width(),
+                      std::min(item->minimumSizeHint().width(), item->maximumWidth()))
+                << item->objectName().toStdString();
+            const QRect shown(item->mapTo(form.get(), QPoint(0, 0)), item->size());
+            EXPECT_TRUE(form->rect().contains(shown)) << item->objectName().toStdString();
+        }
+    }
 }
 
 TEST_F(NoteEditorTest, TypingEditsTheRowAndThePostStoresTheDocument)
@@ -279,8 +310,11 @@ TEST_F(NoteEditorTest, RibbonFollowsTheCaretWithoutChangingTheText)
     Editor()->setTextCursor(caret);
     EXPECT_FALSE(FForm->Action("rvActionFontBold")->isChecked());
     EXPECT_EQ(FForm->dxBarComboFontSize->currentText(), "10");
+    // Arial, or where the desktop lacks it the font drawn in its place.
+    const QString drawn = QFontInfo(QFont("Arial")).family();
     EXPECT_EQ(FForm->dxBarFontNames->currentText(),
-              FForm->dxBarFontNames->findText("Arial") >= 0 ? "Arial" : "");
+              FForm->dxBarFontNames->findText("Arial") >= 0 ? QString("Arial") : drawn);
+    EXPECT_FALSE(FForm->dxBarFontNames->currentText().isEmpty());
 }
 
 TEST_F(NoteEditorTest, FontColourBoxAppliesAndCustomColoursJoinTheList)
