@@ -148,6 +148,28 @@ QString EscapeOldValue(const QString& aValue, const QString& aName)
     return result;
 }
 
+// Whether a line's value is quoted-printable, as the reading takes it: by
+// its first encoding parameter, bare as version 2.1 writes it or ENCODING=.
+bool IsQuotedPrintable(const QByteArray& aLine)
+{
+    const qsizetype colon = ValueSeparator(aLine);
+    if (colon <= 0)
+        return false;
+    const QList<QByteArray> head = SplitOutsideQuotes(aLine.left(colon), ';');
+    for (qsizetype i = 1; i < head.size(); ++i)
+    {
+        const QString param = QString::fromUtf8(head[i]).trimmed();
+        const qsizetype equals = param.indexOf('=');
+        if (equals < 0 && IsEncodingName(param))
+            return param.compare("QUOTED-PRINTABLE", Qt::CaseInsensitive) == 0;
+        if (equals >= 0 &&
+            param.left(equals).trimmed().compare("ENCODING", Qt::CaseInsensitive) == 0)
+            return Unquote(param.mid(equals + 1).trimmed())
+                       .compare("QUOTED-PRINTABLE", Qt::CaseInsensitive) == 0;
+    }
+    return false;
+}
+
 // Unfolds the physical lines into logical ones: a line starting with a blank
 // or tab continues the one before, and so does the line after a
 // quoted-printable line ending in a soft break "=".
@@ -176,9 +198,7 @@ QList<QPair<int, QByteArray>> LogicalLines(const QByteArray& aData)
             lines << qMakePair(number, line);
         }
         QByteArray& current = lines.last().second;
-        const qsizetype colon = ValueSeparator(current);
-        softBreak = colon > 0 && current.left(colon).toUpper().contains("QUOTED-PRINTABLE") &&
-                    current.endsWith('=');
+        softBreak = IsQuotedPrintable(current) && current.endsWith('=');
         if (softBreak)
             current.chop(1);
     }
@@ -303,6 +323,8 @@ QList<TVCard> TVCard::Parse(const QByteArray& aData)
             group = name.left(dot);
             name = name.mid(dot + 1);
         }
+        if (name.isEmpty())
+            fail(number, "no property");
         const QByteArray rawValue = line.mid(colon + 1);
 
         if (name == "BEGIN")
@@ -341,7 +363,7 @@ QList<TVCard> TVCard::Parse(const QByteArray& aData)
             const qsizetype equals = param.indexOf('=');
             if (equals < 0)
                 property.Params << qMakePair(QString(IsEncodingName(param) ? "ENCODING" : "TYPE"),
-                                             param.toUpper());
+                                             Unquote(param).toUpper());
             else
                 property.Params << qMakePair(param.left(equals).trimmed().toUpper(),
                                              Unquote(param.mid(equals + 1).trimmed()));
@@ -358,7 +380,9 @@ QList<TVCard> TVCard::Parse(const QByteArray& aData)
         }
         else if (encoding == "BASE64" || encoding == "B")
         {
-            property.Value = QString::fromLatin1(rawValue).remove(' ').remove('\t');
+            // Read as any other text: a stray 8-bit byte in it then writes
+            // and reads back the same.
+            property.Value = DecodeText(rawValue, QString()).remove(' ').remove('\t');
             for (auto& [param, value] : property.Params)
                 if (param == "ENCODING")
                     value = "b";

@@ -2,7 +2,10 @@
 // by the same writers as the program's own files, into <folder>/<harness>/.
 #include "TMemDataFile.h"
 #include "TRegistry.h"
+#include "TVCard.h"
+#include "uContactCardMapping.h"
 #include "uInstanceMessages.h"
+#include "uMailAutomation.h"
 #include "uNoteDocument.h"
 #include "uReportFile.h"
 
@@ -167,5 +170,26 @@ int main(int argc, char** argv)
         registry.OpenKey("\\Software\\Ostrel\\Qor\\Sub", true);
     }
     Put("fuzz_registry_store", "registry.sqlite3", ReadAll(work.filePath("registry.sqlite3")));
+
+    // A card as the stores write it, with every item property, and cards in
+    // the forms other programs write.
+    TVCard card;
+    QVariantMap properties;
+    for (const QString& name : ContactItemTextProperties())
+        properties.insert(name, name + ", \"x\"; y\n" + QString::fromUtf8("\xC3\xA4"));
+    properties.insert("Birthday", QDateTime(QDate(1970, 5, 6), QTime(7, 8, 9)));
+    WriteContactProperties(card, properties);
+    Put("fuzz_vcard", "written.vcf", card.ToByteArray());
+    Put("fuzz_vcard", "v21.vcf",
+        "BEGIN:VCARD\r\nVERSION:2.1\r\nN;CHARSET=ISO-8859-1;ENCODING=QUOTED-PRINTABLE:"
+        "M=FCller;J=FCrgen\r\nADR;HOME;ENCODING=QUOTED-PRINTABLE:;;Stra=C3=9Fe 5;K=\r\n"
+        "=C3=B6ln;;;\r\nTEL;CELL:0170 1\r\nPHOTO;ENCODING=BASE64;TYPE=JPEG:AAEC\r\n"
+        " AwQ=\r\nEND:VCARD\r\n");
+    Put("fuzz_vcard", "v40.vcf",
+        "\xEF\xBB\xBF"
+        "BEGIN:VCARD\nVERSION:4.0\nFN:A\nitem1.EMAIL;TYPE=\"work,home\":a@x\n"
+        "item1.X-ABLabel:Mail\nTEL;VALUE=uri;TYPE=\"cell\":tel:+1-555;ext=2\n"
+        "BDAY:--1127\nKIND:group\nEND:VCARD\nBEGIN:VCARD\nVERSION:3.0\nORG:B\\, C;D\n"
+        "END:VCARD\n");
     return 0;
 }

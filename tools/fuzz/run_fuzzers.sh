@@ -11,7 +11,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 BUILD_DIR=${QOR_FUZZ_BUILD_DIR:-build-fuzz}
-HARNESSES=${QOR_FUZZERS:-fuzz_report_file fuzz_note_document fuzz_list_file fuzz_registry_store fuzz_instance_request fuzz_geocode_answer}
+HARNESSES=${QOR_FUZZERS:-fuzz_report_file fuzz_note_document fuzz_list_file fuzz_registry_store fuzz_instance_request fuzz_geocode_answer fuzz_vcard}
 
 if [ ! -f "$BUILD_DIR/build.ninja" ]; then
     CC=clang CXX=clang++ cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -69,8 +69,8 @@ TEST_F(SystemBookInterchangeTest, ExportsWhatAnotherProgramReadsAndOnlyOnce)
     const auto fields = contacts.value("Ann");
     EXPECT_EQ(fields.value("family_name"), "Smith");
     EXPECT_EQ(fields.value("full_name"), "Ann Smith");
-    // The number as the program shows it; the book drops the blanks that
-    // stand for an empty country and area code.
+    // The number as the program shows it, without the blanks that stand for
+    // an empty country and area code.
     const auto full = [this](const QString& aNumber)
     { return Data().GetFullPhoneNumber(aNumber, -1, -1).trimmed(); };
     EXPECT_EQ(fields.value("mobile_phone"), full("4567 890"));
@@ -84,4 +84,38 @@ TEST_F(SystemBookInterchangeTest, ExportsWhatAnotherProgramReadsAndOnlyOnce)
     Export();
     EXPECT_EQ(FBook->Contacts().size(), 2);
     EXPECT_TRUE(Errors.isEmpty());
+}
+
+TEST_F(SystemBookInterchangeTest, ARoundTripThroughTheBookBringsEveryFieldBack)
+{
+    const QStringList sent = Describe(AddEveryField());
+    Export();
+    ASSERT_EQ(FBook->Contacts().size(), 1);
+    Import(true);
+    const auto back = DescribeAll();
+    ASSERT_EQ(back.size(), 1);
+    EXPECT_EQ(back.first(), sent);
+    // The person is recognised: a second export adds nothing.
+    Export();
+    EXPECT_EQ(FBook->Contacts().size(), 1);
+    EXPECT_TRUE(Errors.isEmpty());
+    // The book has no folder of its own to name.
+    ASSERT_FALSE(Reports.isEmpty());
+    EXPECT_FALSE(Reports[0].Text.contains("The contacts folder"));
+}
+
+TEST_F(SystemBookInterchangeTest, WhatTheBooksLenientReaderTookIsNamedNotMadeAPerson)
+{
+    // libebook takes random bytes, and a card without END, as contacts.
+    const QString noise = FBook->AddVCard("\x01\x02 random bytes \x7f");
+    FBook->AddVCard("BEGIN:VCARD\r\nVERSION:3.0\r\nNOTE:nothing else\r\n");
+    FBook->Add({{"given_name", "Ann"}});
+    Import();
+    EXPECT_EQ(Column("SELECT name FROM contacts"), QStringList{"Ann"});
+    ASSERT_EQ(Reports.size(), 1);
+    EXPECT_EQ(Reports[0].Headline, "1 contact imported");
+    EXPECT_TRUE(Reports[0].Text.contains("2 entries could not be read"))
+        << Reports[0].Text.toStdString();
+    EXPECT_TRUE(Reports[0].Text.contains(noise + ": holds no name"))
+        << Reports[0].Text.toStdString();
 }

@@ -89,6 +89,17 @@ QString TTestAddressBook::Add(const QMap<QString, QString>& aFields)
         else
             e_contact_set(contact, field, text.constData());
     }
+    return AddContact(contact);
+}
+
+QString TTestAddressBook::AddVCard(const QByteArray& aData)
+{
+    return AddContact(e_contact_new_from_vcard(aData.constData()));
+}
+
+QString TTestAddressBook::AddContact(void* aContact)
+{
+    EContact* contact = E_CONTACT(aContact);
     gchar* uid = nullptr;
     GError* error = nullptr;
     const gboolean added = e_book_client_add_contact_sync(

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -22,11 +23,15 @@ public:
 
     // Adds a contact; returns its UID.
     QString Add(const QMap<QString, QString>& aFields);
+    // Adds whatever libebook's own lenient reader makes of aData.
+    QString AddVCard(const QByteArray& aData);
     // The non-empty fields of every contact, by given name.
     QMap<QString, QMap<QString, QString>> Contacts();
     void RemoveAll();
 
 private:
+    // Adds and frees an EContact.
+    QString AddContact(void* aContact);
     struct TPrivate;
     std::unique_ptr<TPrivate> F;
 };

@@ -137,6 +137,8 @@ const TDamagedCase DamagedCases[] = {
     {"CardInsideACard", "BEGIN:VCARD\nBEGIN:VCARD\nEND:VCARD\nEND:VCARD\n"},
     {"OtherObject", "BEGIN:VCALENDAR\nEND:VCALENDAR\n"},
     {"Binary", QByteArray("\x00\x01\x02\xFF", 4)},
+    {"NoPropertyName", "BEGIN:VCARD\nVERSION:3.0\n\r:Ann\nEND:VCARD\n"},
+    {"EmptyNameAfterGroup", "BEGIN:VCARD\nVERSION:3.0\nitem1.:Ann\nEND:VCARD\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Inputs, TVCardDamagedTest, ::testing::ValuesIn(DamagedCases),
@@ -154,4 +156,34 @@ TEST_P(TVCardDamagedTest, IsRefusedWithTheLine)
     {
         EXPECT_TRUE(QString::fromUtf8(error.what()).startsWith("line ")) << error.what();
     }
+}
+
+namespace
+{
+// Cards a fuzzer found whose written form read back otherwise.
+const TDamagedCase OddCases[] = {
+    {"StrayByteInBase64",
+     "BEGIN:VCARD\r\nVERSION:2.1\r\nPHOTO;ENCODING=BASE64;TYPE=JPEG:AAEC\r\n A\xADQ=\r\n"
+     "END:VCARD\r\n"},
+    {"QuotedPrintableOnlyInASecondEncoding",
+     // Written, the line is folded right after an "=".
+     "BEGIN:VCARD\r\nVERSION:2.1\r\nADR;HOME;ENCODING=OTHER;ENCODING=QUOTED-PRINTABLE:"
+     ";;abcdefghijklmnopq=rest;;;\r\nEND:VCARD\r\n"},
+    {"QuotedBareType", "BEGIN:VCARD\nVERSION:4.0\nADR;\"work,home\":;;a\nEND:VCARD\n"},
+};
+
+class TVCardRewriteTest : public ::testing::TestWithParam<TDamagedCase>
+{
+};
+
+INSTANTIATE_TEST_SUITE_P(Inputs, TVCardRewriteTest, ::testing::ValuesIn(OddCases),
+                         [](const auto& aInfo) { return std::string(aInfo.param.Name); });
+} // namespace
+
+TEST_P(TVCardRewriteTest, WhatIsWrittenReadsBackTheSame)
+{
+    const QByteArray written = TVCard::Parse(GetParam().Data).first().ToByteArray();
+    const QList<TVCard> again = TVCard::Parse(written);
+    ASSERT_EQ(again.size(), 1);
+    EXPECT_EQ(again.first().ToByteArray(), written);
 }
