@@ -8,6 +8,7 @@
 #include "TfrmShowError.h"
 #include "uCommandPictures.h"
 #include "uModalResult.h"
+#include "uPrintDocument.h"
 #include "uReportFile.h"
 #include "uRichViewGnostIce.h"
 
@@ -194,7 +195,7 @@ TFrmPrintToRV::TFrmPrintToRV(QWidget* aParent)
         return dialog.exec() == QDialog::Accepted;
     };
     OnPrintDocument = [](const QTextDocument& aDocument, QPrinter& aPrinter)
-    { aDocument.print(&aPrinter); };
+    { PrintDocumentOrReport(aDocument, aPrinter); };
 
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());

@@ -205,6 +205,7 @@ TfrmContactView::TfrmContactView(QWidget* aParent) : QWidget(aParent)
 TfrmContactView::~TfrmContactView()
 {
     FormDestroy();
+    SetMapShellOpen({});
 }
 
 QString TfrmContactView::RegKey() const
@@ -1312,7 +1313,16 @@ void TfrmContactView::CreateDetailPanels()
     notesRow->addWidget(gbNotePreview, 1);
     gbNotePreview->hide();
 
-    OnOpenUrl = [](const QUrl& aUrl) { QDesktopServices::openUrl(aUrl); };
+    OnOpenUrl = [](const QUrl& aUrl) { return QDesktopServices::openUrl(aUrl); };
+    // The map pages for the default browser go the same way, counted.
+    SetMapShellOpen(
+        [this](const QUrl& aUrl)
+        {
+            ++FPagesHandedOver;
+            const bool opened = OnOpenUrl && OnOpenUrl(aUrl);
+            FPagesOpened += opened ? 1 : 0;
+            return opened;
+        });
 }
 
 void TfrmContactView::CreateNotesToolbar()
@@ -1574,8 +1584,9 @@ void TfrmContactView::OpenNetItem()
         ShowErrorDialog(QStringLiteral("Error"), QStringLiteral("Open Net Item"), error);
         return;
     }
-    if (OnOpenUrl)
-        OnOpenUrl(url);
+    if (OnOpenUrl && !OnOpenUrl(url))
+        ShowErrorDialog(QStringLiteral("Error"), QStringLiteral("Open Net Item"),
+                        NoProgramToOpen(url));
 }
 
 void TfrmContactView::ShowNumberEditor(const QModelIndex& aIndex)
@@ -2017,6 +2028,8 @@ void TfrmContactView::ShowMap(bool aExternal)
     const bool hasCoordinates = !fields.Latitude.isEmpty() && !fields.Longitude.isEmpty();
     QString latitude;
     QString longitude;
+    FPagesHandedOver = 0;
+    FPagesOpened = 0;
     if (aExternal)
     {
         const QString title =
@@ -2033,6 +2046,9 @@ void TfrmContactView::ShowMap(bool aExternal)
     else
         OnShowAddressMap(address, latitude, longitude);
     FMapWasDisplayed = true;
+    if (FPagesHandedOver > 0 && FPagesOpened == 0)
+        ShowErrorDialog(QStringLiteral("Error"), QStringLiteral("Show in Browser"),
+                        NoProgramToOpen(QUrl(QStringLiteral("http://"))));
     if (!hasCoordinates && !latitude.isEmpty() && !longitude.isEmpty())
         StoreCoordinates(latitude, longitude);
 }

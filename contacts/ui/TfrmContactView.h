@@ -203,8 +203,9 @@ public:
     std::function<bool(QString& aConnectionText)> OnInternetConnected;
     void UpdateMapPanel();
 
-    // Opens a net item's address with the desktop's handler; tests replace it.
-    std::function<void(const QUrl& aUrl)> OnOpenUrl;
+    // Opens a net item's address or a map page with the desktop's handler,
+    // false when the desktop has none; tests replace it.
+    std::function<bool(const QUrl& aUrl)> OnOpenUrl;
     QStatusBar* dxRSBMain;
     QLabel* dxBSCount;
     QLabel* dxBSCurrentContactNo;
@@ -389,6 +390,9 @@ private:
     TContactCardsFilter* FCardsFilter = nullptr;
     TContactCardDelegate* FCardDelegate = nullptr;
     std::unique_ptr<TInstanceServer> FInstanceServer;
+    // Map pages handed to the desktop by Show in Browser, and how many it took.
+    int FPagesHandedOver = 0;
+    int FPagesOpened = 0;
     QTimer FActionUpdate;
     QTimer FPrepareFilter;
 };

@@ -4,6 +4,7 @@
 #include "TRichEditActions.h"
 #include "TfrmColors.h"
 #include "uCommandPictures.h"
+#include "uPrintDocument.h"
 #include "uRichViewGnostIce.h"
 
 #include <QApplication>
@@ -780,10 +781,10 @@ void TfrmEditNote::rvActionPrintExecute()
 {
     QPrintDialog dialog(&FPrinter, this);
     if (dialog.exec() == QDialog::Accepted)
-        dbRVNote->document()->print(&FPrinter);
+        PrintDocumentOrReport(*dbRVNote->document(), FPrinter);
 }
 
 void TfrmEditNote::rvActionQuickPrintExecute()
 {
-    dbRVNote->document()->print(&FPrinter);
+    PrintDocumentOrReport(*dbRVNote->document(), FPrinter);
 }

@@ -816,3 +816,44 @@ TEST_F(ContactCardsTest, TheBirthdayCalendarOpensAtTheStoredDateOrTodayAndPicksA
     EXPECT_EQ(FileValue("SELECT birthday FROM contacts WHERE name = 'Bob'").toDateTime().date(),
               QDate(1945, 2, 6));
 }
+
+TEST_F(ContactCardsTest, WithoutAProgramForWebPagesNetItemsAndTheBrowserMapSaySo)
+{
+    AddPeople({{"Ada", "Lovelace", "", ""}});
+    const QVariant ada = FileValue("SELECT id FROM contacts WHERE name = 'Ada'");
+    FileExec("INSERT INTO netstuff (contact_id, netitem, item_type_id, netstuff_type_id) "
+             "VALUES (:c, 'www.example.org', (SELECT min(id) FROM item_types), "
+             "(SELECT id FROM netstuff_types WHERE name = 'Website'))",
+             {{"c", ada}});
+    FileExec("INSERT INTO addresses (street, contact_id, item_type_id, gps_latitude, "
+             "gps_longitude) VALUES ('Hauptstrasse', :c, 1, '52.52', '13.405')",
+             {{"c", ada}});
+    StartProgram();
+    QList<QUrl> asked;
+    Window().OnOpenUrl = [&asked](const QUrl& aUrl)
+    {
+        asked << aUrl;
+        return false;
+    };
+    Window().btnNetstuffGo->click();
+    ASSERT_EQ(asked.size(), 1);
+    ASSERT_EQ(FSpy.Count(), 1);
+    EXPECT_EQ(FSpy.Last().Headline, "Open Net Item");
+    EXPECT_EQ(FSpy.Last().Text, "No program to open web pages was found.");
+
+    Window().OnInternetConnected = [](QString&) { return true; };
+    Window().cxGridAddressesDBCardView1->setCurrentIndex(
+        Window().cxGridAddressesDBCardView1->model()->index(0, 1));
+    Window().UpdateMapPanel();
+    ASSERT_TRUE(Window().cxBtnShowBrowser->isVisible());
+    Window().cxBtnShowBrowser->click();
+    EXPECT_GT(asked.size(), 1);
+    ASSERT_EQ(FSpy.Count(), 2);
+    EXPECT_EQ(FSpy.Last().Headline, "Show in Browser");
+    EXPECT_EQ(FSpy.Last().Text, "No program to open web pages was found.");
+
+    // A desktop that takes the page says nothing.
+    Window().OnOpenUrl = [](const QUrl&) { return true; };
+    Window().cxBtnShowBrowser->click();
+    EXPECT_EQ(FSpy.Count(), 2);
+}

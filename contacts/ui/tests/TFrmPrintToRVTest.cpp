@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSlider>
@@ -388,6 +389,24 @@ TEST_F(PrintWindowTest, QuickPrintNeedsAPositiveNumberOfCopies)
     EXPECT_EQ(Jobs[0].Copies, 3);
     EXPECT_FALSE(Jobs[0].Collate);
     EXPECT_EQ(Jobs[0].FromPage, 0);
+}
+
+TEST_F(PrintWindowTest, QuickPrintWithoutAPrinterSaysSo)
+{
+    // The window's own printing, not the test's recorder.
+    TFrmPrintToRV form;
+    form.SetContactID(Person);
+    form.show();
+    form.RVPrintRep->setPrinterName("No Such Printer 25");
+    const int seen = FSpy.Count();
+    AnswerQuickPrint("1");
+    form.actQuickPrint.trigger();
+    ASSERT_EQ(FSpy.Count(), seen + 2);
+    EXPECT_EQ(FSpy.Last().Headline, "Print");
+    EXPECT_EQ(FSpy.Last().Text,
+              QPrinterInfo::availablePrinterNames().isEmpty()
+                  ? QString("No printer is installed")
+                  : QString("The printer \"No Such Printer 25\" is not available"));
 }
 
 TEST_F(PrintWindowTest, SaveAlwaysAppendsTheExtensionAndLoadReadsItBack)

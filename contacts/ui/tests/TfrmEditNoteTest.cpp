@@ -15,6 +15,7 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPrinterInfo>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextBlock>
@@ -504,6 +505,20 @@ TEST_F(NoteEditorTest, QuickPrintPrintsTheNoteOnThePrinter)
     QFile printed(file);
     ASSERT_TRUE(printed.open(QIODevice::ReadOnly));
     EXPECT_TRUE(printed.readAll().startsWith("%PDF"));
+}
+
+TEST_F(NoteEditorTest, QuickPrintWithoutAPrinterSaysSo)
+{
+    Type("Printed note");
+    FForm->Printer().setPrinterName("No Such Printer 25");
+    const int seen = FSpy.Count();
+    Run("rvActionQuickPrint");
+    ASSERT_EQ(FSpy.Count(), seen + 1);
+    EXPECT_EQ(FSpy.Last().Headline, "Print");
+    EXPECT_EQ(FSpy.Last().Text,
+              QPrinterInfo::availablePrinterNames().isEmpty()
+                  ? QString("No printer is installed")
+                  : QString("The printer \"No Such Printer 25\" is not available"));
 }
 
 TEST_F(NoteEditorTest, ClosingTheFormLetsGoOfTheDataset)
