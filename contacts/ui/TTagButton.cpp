@@ -1,5 +1,6 @@
 #include "TTagButton.h"
 
+#include "uReadableColor.h"
 #include "uUtilGraphic.h"
 
 #include <QPainter>
@@ -89,7 +90,7 @@ void TTagButton::paintEvent(QPaintEvent*)
     QRect textRect = rect().adjusted(FSpacing + 2, 0, -(FSpacing + 2), 0);
     if (!badge.isNull())
         textRect.setRight(badge.left() - 2);
-    painter.setPen(color.lightness() < 110 ? Qt::white : Qt::black);
+    painter.setPen(TextColorOn(color));
     painter.drawText(textRect, Qt::AlignCenter,
                      fontMetrics().elidedText(text(), Qt::ElideRight, textRect.width()));
 

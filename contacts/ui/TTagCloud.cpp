@@ -1,5 +1,7 @@
 #include "TTagCloud.h"
 
+#include "uReadableColor.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
@@ -97,7 +99,8 @@ QRect TTagCloud::WordRect(int aIndex) const
 
 QColor TTagCloud::WordColor(int aIndex) const
 {
-    return PaletteColor(aIndex);
+    // Readable on the skin's background, dark skins included.
+    return ReadableOn(PaletteColor(aIndex), palette().color(QPalette::Window));
 }
 
 void TTagCloud::SetSelectedWord(int aIndex)

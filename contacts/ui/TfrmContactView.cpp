@@ -105,6 +105,8 @@ constexpr int NumbersMinWidth = 430;
 // net items, lines of the addresses and notes.
 constexpr int DetailMinRows = 3;
 constexpr int AddressesMinLines = 5;
+// Lines of text a shown map keeps room for.
+constexpr int MapMinLines = 14;
 
 const char AdminToolName[] = "QorDBAdmin.exe";
 
@@ -760,6 +762,8 @@ void TfrmContactView::FormShow()
     // The typing filter reads every card's texts once, a few at a time while
     // the program is idle.
     FPrepareFilter.start();
+    // Fitted again once the window manager has framed and placed it.
+    FFitWhenPlaced = true;
     // The notice is modal: it opens once the window is on the screen.
     QTimer::singleShot(0, this,
                        [this]
@@ -1638,6 +1642,13 @@ bool TfrmContactView::event(QEvent* aEvent)
         WMTagMenuCommand(message->WParam(), message->LParam());
         return true;
     }
+    if (FFitWhenPlaced && (aEvent->type() == QEvent::WindowActivate ||
+                           (aEvent->type() == QEvent::Move && aEvent->spontaneous())))
+    {
+        FFitWhenPlaced = false;
+        if (!isMaximized() && !isFullScreen())
+            FitToScreen(this);
+    }
     // The search bar stays above this window, as a tool window of the
     // program does: shown at start-up, it was hidden behind a maximised
     // window. Raised once the window manager has stacked this window.
@@ -1910,6 +1921,9 @@ TMapBrowser* TfrmContactView::MapBrowser()
     {
         auto* browser = new TWebBrowser;
         browser->setObjectName(QStringLiteral("webBrowser"));
+        // A map, or the page that tells why there is none, needs more than
+        // the few lines of address the tab keeps on a low screen.
+        browser->setMinimumHeight(MapMinLines * browser->fontMetrics().height());
         static_cast<QVBoxLayout*>(gbMap->layout())->insertWidget(0, browser, 1);
         webBrowser = browser;
     }

@@ -381,6 +381,8 @@ private:
     bool FAllowMulti = false;
     int FCurrentContactID = -1;
     bool FHandedOver = false;
+    // The window is to be fitted to the screen once it has been placed.
+    bool FFitWhenPlaced = false;
     bool FShownOnce = false;
 
     std::unique_ptr<TABSQuery> qryFilterTags;
