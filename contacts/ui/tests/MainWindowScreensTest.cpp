@@ -266,6 +266,21 @@ TEST_F(ScreensTest, SplitterSizesSurviveARestart)
     EXPECT_EQ(Window().dxDockMain->sizes().value(0), 340);
 }
 
+TEST_F(ScreensTest, WithoutSaveConfigurationNoLayoutIsReadOrWritten)
+{
+    SetSaveConfiguration(false);
+    FileExec("INSERT INTO contacts (name) VALUES ('Ada')");
+    StoreLayout({{"Width", 900}});
+    StartProgram();
+    EXPECT_EQ(Window().width(), TfrmContactView::DesignClientWidth);
+    Window().resize(800, 500);
+    FStartup.reset();
+    TRegistry registry;
+    ASSERT_TRUE(registry.OpenKeyReadOnly(LayoutKey));
+    EXPECT_EQ(registry.ReadInteger("Width"), 900);
+    EXPECT_FALSE(registry.ValueExists("Height"));
+}
+
 // A layout stored on the large screen, started with the window on the small
 // one: the window is made to fit and moved onto it, Exit within reach.
 TEST_F(ScreensTest, AStoredGeometryLargerThanTheScreenIsFittedToIt)

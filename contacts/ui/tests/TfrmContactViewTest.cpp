@@ -191,25 +191,6 @@ TEST(FirstClientHeightTest, TheDesignHeightGrowsWhereTheScreenHasRoom)
         EXPECT_EQ(TfrmContactView::FirstClientHeight(available), height) << available;
 }
 
-TEST_F(MainWindowTest, WithoutSaveConfigurationNoLayoutIsReadOrWritten)
-{
-    SetSaveConfiguration(false);
-    AddContacts({"Ada"});
-    {
-        TRegistry registry;
-        ASSERT_TRUE(registry.OpenKey(LayoutKey, true));
-        registry.WriteInteger("Width", 900);
-    }
-    ASSERT_TRUE(Start());
-    EXPECT_EQ(Window().width(), TfrmContactView::DesignClientWidth);
-    Window().resize(800, 500);
-    FStartup.reset();
-    TRegistry registry;
-    ASSERT_TRUE(registry.OpenKeyReadOnly(LayoutKey));
-    EXPECT_EQ(registry.ReadInteger("Width"), 900);
-    EXPECT_FALSE(registry.ValueExists("Height"));
-}
-
 // ---- enabling of the commands ----
 
 namespace
