@@ -2,23 +2,40 @@
 
 #include "TField.h"
 #include "TFieldDataLink.h"
+#include "TfrmShowError.h"
 #include "uNoteDocument.h"
 
 #include <QMimeData>
+#include <QPointer>
 #include <QTextCursor>
+#include <QThread>
+#include <QTimer>
 #include <QUrl>
+
+// A note being read on a thread of its own. The thread writes Document and
+// Readable; the editor reads them once the thread has finished.
+struct TDBRichViewEdit::TReading
+{
+    QByteArray Bytes;
+    std::unique_ptr<QTextDocument> Document;
+    bool Readable = false;
+    std::unique_ptr<QThread> Thread;
+};
 
 TDBRichViewEdit::TDBRichViewEdit(QWidget* aParent)
     : QTextEdit(aParent), FDataLink(new TFieldDataLink(this, [this] { DataChange(); }))
 {
-    connect(document(), &QTextDocument::contentsChanged, this, &TDBRichViewEdit::DocumentChanged);
+    // The editor's own signal: it follows the document that is shown.
+    connect(this, &QTextEdit::textChanged, this, &TDBRichViewEdit::DocumentChanged);
     setReadOnly(true);
 }
 
 TDBRichViewEdit::~TDBRichViewEdit()
 {
     // The document outlives this part of the editor.
-    disconnect(document(), nullptr, this, nullptr);
+    disconnect(this, &QTextEdit::textChanged, this, nullptr);
+    if (FReader)
+        FReader->Thread->wait();
 }
 
 void TDBRichViewEdit::SetDataBinding(TDataset* aDataSet, const QString& aFieldName)
@@ -35,17 +52,84 @@ void TDBRichViewEdit::DataChange()
     // The row took what the editor wrote: nothing to read back.
     if (FHasShown && bytes == FShown && FHadField == (field != nullptr))
         return;
-    FLoading = true;
-    // A document of another row starts with its own undo history.
-    document()->setUndoRedoEnabled(false);
-    FUnreadable = !LoadNoteDocument(*document(), bytes);
-    document()->setUndoRedoEnabled(true);
-    document()->setModified(false);
-    FLoading = false;
     FShown = bytes;
     FHasShown = true;
     FHadField = field != nullptr;
-    setReadOnly(!field || field->ReadOnly() || FUnreadable);
+    FUnreadable = false;
+    FLoading = true;
+    // A document of another row starts with its own undo history.
+    document()->setUndoRedoEnabled(false);
+    if (bytes.size() > MaxInlineBytes)
+    {
+        // Laying out a large note took the window away for seconds: it is
+        // read meanwhile, and shown when ready.
+        document()->clear();
+        FAwaiting = true;
+        if (!FReader)
+            StartReading();
+    }
+    else
+    {
+        FAwaiting = false;
+        FUnreadable = !LoadNoteDocument(*document(), bytes);
+    }
+    document()->setUndoRedoEnabled(true);
+    document()->setModified(false);
+    FLoading = false;
+    UpdateReadOnly();
+}
+
+void TDBRichViewEdit::UpdateReadOnly()
+{
+    const TField* field = FDataLink->Field();
+    setReadOnly(!field || field->ReadOnly() || FUnreadable || FAwaiting);
+}
+
+void TDBRichViewEdit::StartReading()
+{
+    FReader = std::make_unique<TReading>();
+    FReader->Bytes = FShown;
+    TReading* reading = FReader.get();
+    QThread* home = thread();
+    FReader->Thread.reset(QThread::create(
+        [reading, home]
+        {
+            auto document = std::make_unique<QTextDocument>();
+            document->setUndoRedoEnabled(false);
+            reading->Readable = LoadNoteDocument(*document, reading->Bytes);
+            document->moveToThread(home);
+            reading->Document = std::move(document);
+        }));
+    connect(FReader->Thread.get(), &QThread::finished, this, &TDBRichViewEdit::ReadingDone);
+    FReader->Thread->start(QThread::LowPriority);
+}
+
+void TDBRichViewEdit::ReadingDone()
+{
+    const std::unique_ptr<TReading> done = std::move(FReader);
+    done->Thread->wait();
+    if (!FAwaiting)
+        return;
+    // The row moved on to another large note meanwhile.
+    if (done->Bytes != FShown)
+    {
+        StartReading();
+        return;
+    }
+    FLoading = true;
+    // The editor's first document goes with setDocument; those read here stay ours.
+    const QPointer<QTextDocument> previous = document();
+    QTextDocument* loaded = done->Document.release();
+    loaded->setParent(this);
+    setDocument(loaded);
+    if (previous && previous->parent() == this)
+        previous->deleteLater();
+    loaded->setUndoRedoEnabled(true);
+    loaded->setModified(false);
+    FLoading = false;
+    FAwaiting = false;
+    FUnreadable = !done->Readable;
+    UpdateReadOnly();
 }
 
 void TDBRichViewEdit::DocumentChanged()
@@ -55,6 +139,12 @@ void TDBRichViewEdit::DocumentChanged()
     const QByteArray bytes = SaveNoteDocument(*document());
     if (bytes == FShown)
         return;
+    // A note stored larger than the limit may still shrink.
+    if (bytes.size() > MaxNoteBytes && bytes.size() > FShown.size())
+    {
+        RefuseLastChange(bytes.size());
+        return;
+    }
     FShown = bytes;
     if (!FDataLink->WriteValue(bytes))
     {
@@ -62,6 +152,36 @@ void TDBRichViewEdit::DocumentChanged()
         FHasShown = false;
         DataChange();
     }
+}
+
+void TDBRichViewEdit::RefuseLastChange(qsizetype aBytes)
+{
+    if (FRefusing)
+        return;
+    FRefusing = true;
+    // Not from inside the document's own change notification.
+    QTimer::singleShot(0, this,
+                       [this, aBytes]
+                       {
+                           if (document()->isUndoAvailable())
+                           {
+                               document()->undo();
+                           }
+                           else
+                           {
+                               FHasShown = false;
+                               DataChange();
+                           }
+                           FRefusing = false;
+                           auto megabytes = [](qsizetype aSize)
+                           { return QString::number(aSize / 1048576.0, 'f', 1); };
+                           ShowErrorDialog(QStringLiteral("Error"),
+                                           QStringLiteral("Note Too Large"),
+                                           QStringLiteral("A note can hold at most %1 MB; this "
+                                                          "change would make it %2 MB. It was "
+                                                          "not made.")
+                                               .arg(megabytes(MaxNoteBytes), megabytes(aBytes)));
+                       });
 }
 
 QTextCharFormat TDBRichViewEdit::LinkFormat(const QString& aTarget)

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QTextCharFormat>
 #include <QTextEdit>
+#include <memory>
 
 class TDataset;
 class TFieldDataLink;
@@ -13,11 +14,21 @@ class TFieldDataLink;
 // is written into the field, so whoever posts the row stores the note. A
 // field that holds a damaged document shows empty and read-only, so an edit
 // never overwrites what could not be read.
+//
+// A large note is read on a thread of its own, the editor showing it empty
+// and read-only meanwhile, so the window never waits for it. A change that
+// would make the stored note larger than MaxNoteBytes is undone with a
+// message; a note stored larger than that may still shrink.
 class TDBRichViewEdit : public QTextEdit
 {
     Q_OBJECT
 
 public:
+    // The most a stored note may take.
+    static constexpr qsizetype MaxNoteBytes = 8 << 20;
+    // Stored notes up to this size are read at once; larger ones on a thread.
+    static constexpr qsizetype MaxInlineBytes = 64 << 10;
+
     explicit TDBRichViewEdit(QWidget* aParent = nullptr);
     ~TDBRichViewEdit() override;
 
@@ -25,6 +36,8 @@ public:
     TFieldDataLink* DataLink() const { return FDataLink; }
     // Whether the field's content could not be read as a document.
     bool Unreadable() const { return FUnreadable; }
+    // Whether the row's note is still being read.
+    bool Loading() const { return FAwaiting; }
     // The look and target of a link; the target as the user wrote it, encoded.
     static QTextCharFormat LinkFormat(const QString& aTarget);
 
@@ -33,13 +46,23 @@ protected:
     void insertFromMimeData(const QMimeData* aSource) override;
 
 private:
+    struct TReading;
+
     void DataChange();
     void DocumentChanged();
+    void StartReading();
+    void ReadingDone();
+    // Editable unless there is no row, the field is read-only or its note unreadable.
+    void UpdateReadOnly();
+    void RefuseLastChange(qsizetype aBytes);
 
     TFieldDataLink* FDataLink;
+    std::unique_ptr<TReading> FReader;
     QByteArray FShown;
     bool FHasShown = false;
     bool FHadField = false;
     bool FLoading = false;
     bool FUnreadable = false;
+    bool FRefusing = false;
+    bool FAwaiting = false;
 };

@@ -121,8 +121,8 @@ TRichEditActions::TRichEditActions(TDBRichViewEdit* aEditor, const QList<TComman
     connect(aEditor, &QTextEdit::selectionChanged, this, &TRichEditActions::UpdateState);
     connect(aEditor, &QTextEdit::undoAvailable, this, &TRichEditActions::UpdateState);
     connect(aEditor, &QTextEdit::redoAvailable, this, &TRichEditActions::UpdateState);
-    connect(aEditor->document(), &QTextDocument::contentsChanged, this,
-            &TRichEditActions::UpdateState);
+    // The editor's signal follows the document it shows, also a new one.
+    connect(aEditor, &QTextEdit::textChanged, this, &TRichEditActions::UpdateState);
     if (QClipboard* clipboard = QGuiApplication::clipboard())
         connect(clipboard, &QClipboard::dataChanged, this, &TRichEditActions::UpdateState);
     // The editor turns read-only for a row without a note or one it cannot read.
