@@ -217,6 +217,12 @@ bool IsBirthday(const QDateTime& aBirthday)
     return aBirthday.isValid() && aBirthday.date() != MailNoDate().date();
 }
 
+// A person's name and last name as the lookups compare them: in any letter case.
+QString PersonKey(const QString& aName, const QString& aLastName)
+{
+    return aName.toCaseFolded() + QChar(0x1F) + aLastName.toCaseFolded();
+}
+
 // "1 contact", "3 contacts".
 QString Counted(int aCount, const QString& aOne, const QString& aMany = QString())
 {
@@ -253,6 +259,7 @@ void TOutlookInterchange::ImportFromOutlook(bool aDeleteTables)
     FImported = 0;
     FMissingCountries.clear();
     FCountries.reset();
+    FPeople.reset();
     if (!FData.dbZubAbsolute.Connected())
     {
         ReportError("Importing Contacts", "The contacts database is not open!");
@@ -344,7 +351,7 @@ int TOutlookInterchange::ImportContact(const TOutlookContact& Contact)
     const QString lastName =
         TruncateString(Contact.LastName(), FieldSize("contacts", "lastname", 30));
 
-    const int existing = FDeleteAllBeforeInsert ? -1 : FData.FindContactIDByName(name, lastName);
+    const int existing = FDeleteAllBeforeInsert ? -1 : FindPerson(name, lastName);
 
     QList<std::pair<const char*, QVariant>> values;
     values.append({"name", name});
@@ -369,7 +376,11 @@ int TOutlookInterchange::ImportContact(const TOutlookContact& Contact)
     try
     {
         if (existing == -1)
+        {
             id = InsertRow("contacts", values);
+            if (FPeople)
+                FPeople->insert(PersonKey(name, lastName), id);
+        }
         else
         {
             QStringList assignments;
@@ -659,6 +670,26 @@ int TOutlookInterchange::FieldSize(const char* aTable, const char* aColumn, int 
     return aDefault;
 }
 
+int TOutlookInterchange::FindPerson(const QString& aName, const QString& aLastName)
+{
+    // Read once per walk: a lookup per contact in the table grew with the
+    // table, so the walk grew with its square.
+    if (!FPeople)
+    {
+        FPeople.emplace();
+        TABSQuery query(&FData.dbZubAbsolute);
+        query.SetSQL(QStringLiteral("SELECT id, name, lastname FROM contacts ORDER BY id"));
+        query.Open();
+        for (query.First(); !query.Eof(); query.Next())
+        {
+            const QString key = PersonKey(query.Fields(1).AsString(), query.Fields(2).AsString());
+            if (!FPeople->contains(key))
+                FPeople->insert(key, query.Fields(0).AsInteger());
+        }
+    }
+    return FPeople->value(PersonKey(aName, aLastName), -1);
+}
+
 int TOutlookInterchange::CountryID(const QString& aName)
 {
     if (!FCountries)
@@ -731,6 +762,7 @@ void TOutlookInterchange::ExportToOutlook()
         return;
     }
     FExported = 0;
+    FPeople.reset();
     try
     {
         FOutlookContacts = std::make_unique<TContacts>(QString());
@@ -767,9 +799,9 @@ void TOutlookInterchange::MatchOutlookContact(TContacts*, TMailItem* OneContact,
     // is found under the name the import gave it (its company, say).
     const auto text = [&](TOutlookField aField)
     { return OneContact->GetProperty(TOutlookContact::FieldName(aField)).toString().trimmed(); };
-    const int id = FData.FindContactIDByName(
-        TruncateString(PersonName(text), FieldSize("contacts", "name", 20)),
-        TruncateString(text(ofLastName), FieldSize("contacts", "lastname", 30)));
+    const int id =
+        FindPerson(TruncateString(PersonName(text), FieldSize("contacts", "name", 20)),
+                   TruncateString(text(ofLastName), FieldSize("contacts", "lastname", 30)));
     Found = id != -1;
     if (!Found)
         return;

@@ -91,6 +91,9 @@ private:
     int InsertRow(const char* aTable, const QList<std::pair<const char*, QVariant>>& aValues);
     void Exec(const QString& aSQL, const QVariantMap& aParams);
     int FieldSize(const char* aTable, const char* aColumn, int aDefault);
+    // The id of the first person of that name and last name in any letter
+    // case; -1 when none.
+    int FindPerson(const QString& aName, const QString& aLastName);
     // The id of the country of that name in any letter case; -1 when none.
     int CountryID(const QString& aName);
     QString CityPostalCode(int aCityID);
@@ -123,6 +126,8 @@ private:
     int FImported = 0;
     int FExported = 0;
     QStringList FMissingCountries;
+    // Person ids by case-folded name and last name, read once per walk.
+    std::optional<QHash<QString, int>> FPeople;
     // Country ids by case-folded name, read once per import.
     std::optional<QHash<QString, int>> FCountries;
 };

@@ -128,17 +128,6 @@ struct TSystemAddressBook::TPrivate
         g_variant_unref(reply);
         return revision;
     }
-
-    TStoredCard Fetch(const QString& aUid)
-    {
-        EContact* contact = nullptr;
-        TGErrorHolder error;
-        if (!e_book_client_get_contact_sync(Client.get(), aUid.toUtf8().constData(), &contact,
-                                            nullptr, &error.Error))
-            Fail("Cannot read the contact " + aUid + " back", error);
-        const TGObjectPtr<EContact> owner(contact);
-        return {aUid, CardOf(contact)};
-    }
 };
 
 TSystemAddressBook::TSystemAddressBook(const QString& aSourceUid) : F(std::make_unique<TPrivate>())
@@ -201,17 +190,18 @@ void TSystemAddressBook::Refresh()
 
 QString TSystemAddressBook::Put(const TStoredCard& aCard)
 {
-    const QByteArray text = aCard.Card.ToByteArray();
-    // Only when the book was as last read does the revision after this
-    // change stand for what is known; else the next refresh reads it again.
-    const bool current = !F->Revision.isEmpty() && F->FreshRevision() == F->Revision;
+    // Only when the book was as last read (or written) does the revision
+    // after this change stand for what is known; else the next refresh reads
+    // it again. A change another program makes while this one is stored is
+    // taken for this one.
+    const bool current = !F->Revision.isEmpty();
+    TVCard card = aCard.Card;
+    card.Properties.removeIf([](const TVCardProperty& aLine) { return aLine.Name == "UID"; });
     TGErrorHolder error;
     QString uid = aCard.Key;
     if (uid.isEmpty())
     {
-        TVCard card = aCard.Card;
         // The book gives a new contact its own UID.
-        card.Properties.removeIf([](const TVCardProperty& aLine) { return aLine.Name == "UID"; });
         const TGObjectPtr<EContact> contact(
             e_contact_new_from_vcard(card.ToByteArray().constData()));
         gchar* added = nullptr;
@@ -224,13 +214,20 @@ QString TSystemAddressBook::Put(const TStoredCard& aCard)
     }
     else
     {
-        const TGObjectPtr<EContact> contact(
-            e_contact_new_from_vcard_with_uid(text.constData(), uid.toUtf8().constData()));
+        const TGObjectPtr<EContact> contact(e_contact_new_from_vcard_with_uid(
+            aCard.Card.ToByteArray().constData(), uid.toUtf8().constData()));
         if (!e_book_client_modify_contact_sync(F->Client.get(), contact.get(),
                                                E_BOOK_OPERATION_FLAG_NONE, nullptr, &error.Error))
             Fail("Cannot change the contact " + uid + " in the address book", error);
     }
-    Replace(F->Fetch(uid));
+    // Kept as stored, not read back: a read per contact cost a fifth of an
+    // export's time. The book's own additions (its revision stamp) come with
+    // the next reading.
+    TVCardProperty line;
+    line.Name = "UID";
+    line.SetText(uid);
+    card.Properties.prepend(line);
+    Replace({uid, card});
     F->Revision = current ? F->FreshRevision() : QString();
     return uid;
 }
