@@ -141,7 +141,10 @@ std::unique_ptr<TCommon> TGetAndSetData::GetCommon()
 {
     TOptionsKey key;
     if (FolderCacheAppDir.isEmpty())
-        FolderCacheAppDir = GetProgramFilesFolder() + "/Ostrel/Qor/";
+        // The folder the programs run from: the library is loaded from it.
+        // The installation folder under the program files ("/opt/Ostrel/Qor/")
+        // was shown though the programs ran elsewhere.
+        FolderCacheAppDir = GetProgramDir();
     if (FolderCacheDataDir.isEmpty())
         FolderCacheDataDir = GetDataDir();
     auto result = std::make_unique<TCommon>();

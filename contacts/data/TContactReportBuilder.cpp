@@ -6,6 +6,7 @@
 #include "uZubUtilGui.h"
 
 #include <QImage>
+#include <QPainter>
 #include <QPalette>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -300,6 +301,17 @@ QTextTable* TContactReportBuilder::AppendTable(int aColumns, int aFirstWidth, in
     return cursor.insertTable(1, aColumns, format);
 }
 
+QImage TContactReportBuilder::OnPaper(const QImage& aPicture)
+{
+    // The resize works on colours alone: transparent pixels, black in most
+    // pictures, came out as a black ground with jagged edges.
+    QImage paper(aPicture.size(), QImage::Format_RGB32);
+    paper.fill(Qt::white);
+    QPainter painter(&paper);
+    painter.drawImage(0, 0, aPicture);
+    return paper;
+}
+
 QString TContactReportBuilder::AddPicture(const QImage& aImage)
 {
     const QString name = QStringLiteral("picture%1").arg(++FPictureCount);
@@ -325,7 +337,7 @@ void TContactReportBuilder::AddDetailsSection(const TContactRow& aRow, const QSt
     {
         const QSize size = PictureSize(aRow.Picture.size());
         QImage scaled(size, QImage::Format_ARGB32);
-        SmoothResize(aRow.Picture, scaled);
+        SmoothResize(OnPaper(aRow.Picture), scaled);
         QTextImageFormat image;
         image.setName(AddPicture(scaled));
         image.setWidth(size.width());

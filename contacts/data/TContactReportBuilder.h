@@ -83,6 +83,8 @@ public:
     // A picture's size in the report: 150 pixels high, the width in proportion
     // (nearest pixel, halves to even); an empty size for an empty picture.
     static QSize PictureSize(const QSize& aSource);
+    // aPicture on white paper: its transparent parts white.
+    static QImage OnPaper(const QImage& aPicture);
 
 private:
     struct TContactRow;

@@ -11,6 +11,7 @@
 #include "TTagPanel.h"
 #include "TdmABSData.h"
 #include "TfrmShowError.h"
+#include "uFileDialogFolder.h"
 
 #include <QBuffer>
 #include <QFileDialog>
@@ -113,9 +114,11 @@ TContactPanel::TContactPanel(QWidget* aParent) : QGroupBox(QStringLiteral("Conta
 
     OnChoosePictureFile = [this]
     {
-        return QFileDialog::getOpenFileName(this, QStringLiteral("Change Picture"), QString(),
-                                            QStringLiteral("Pictures (*.png *.jpg *.jpeg *.bmp "
-                                                           "*.gif);;All files (*)"));
+        const QString file = QFileDialog::getOpenFileName(
+            this, QStringLiteral("Change Picture"), FileDialogFolder(),
+            QStringLiteral("Pictures (*.png *.jpg *.jpeg *.bmp *.gif);;All files (*)"));
+        RememberFileDialogFolder(file);
+        return file;
     };
 }
 

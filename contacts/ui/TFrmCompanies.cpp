@@ -9,7 +9,7 @@ TFrmCompanies::TFrmCompanies(QWidget* aParent)
     SetTexts(QStringLiteral("Companies"), QStringLiteral("Edit Companies"),
              QStringLiteral("New Company is not Added!"));
     AddColumn(QStringLiteral("id"), QString(), false);
-    AddColumn(QStringLiteral("name"), QString());
+    AddColumn(QStringLiteral("name"), QStringLiteral("Name"));
     SetUpColumns();
 }
 

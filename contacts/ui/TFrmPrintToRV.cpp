@@ -7,6 +7,7 @@
 #include "TfrmSetGetDB.h"
 #include "TfrmShowError.h"
 #include "uCommandPictures.h"
+#include "uFileDialogFolder.h"
 #include "uModalResult.h"
 #include "uPrintDocument.h"
 #include "uReportFile.h"
@@ -185,6 +186,7 @@ TFrmPrintToRV::TFrmPrintToRV(QWidget* aParent)
     odLoad->setAcceptMode(QFileDialog::AcceptOpen);
     odLoad->setFileMode(QFileDialog::ExistingFile);
     odLoad->setOption(QFileDialog::DontUseNativeDialog);
+    PrepareFileDialog(odLoad);
 
     FBuilder = std::make_unique<TContactReportBuilder>(*dmABSData, *rvOne->document());
 

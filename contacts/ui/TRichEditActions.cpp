@@ -6,6 +6,7 @@
 #include "TScreenTipRepository.h"
 #include "TdmZubContactsMain.h"
 #include "uCommandPictures.h"
+#include "uFileDialogFolder.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -525,6 +526,7 @@ void TRichEditActions::InsertPicture()
     dialog.setNameFilters({QStringLiteral("Bitmaps (*.bmp)"),
                            QStringLiteral("Pictures (*.bmp *.png *.jpg *.jpeg *.gif)"),
                            QStringLiteral("All files (*)")});
+    PrepareFileDialog(&dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty() || !FEditor)
         return;
     const QString file = dialog.selectedFiles().first();

@@ -1,5 +1,6 @@
 #include "TfrmAboutContacts.h"
 
+#include "SpecialFolders.h"
 #include "TFileVersionInfo.h"
 #include "TLinkLabel.h"
 #include "TPathEdit.h"
@@ -27,7 +28,8 @@ TfrmAboutContacts* frmAboutContacts = nullptr;
 namespace
 {
 // The program's own addresses, set on every showing.
-const char kQorWeb[] = "https://www.qor.example.org";
+// The project's README beside the programs; without it the link is left out.
+const char kQorReadme[] = "README.md";
 const char kQorForum[] = "https://forum.qor.example.org";
 const char kQorSupportMail[] = "support@qor.example.org";
 // The maker's details on the "Credits" page.
@@ -131,7 +133,6 @@ TfrmAboutContacts::TfrmAboutContacts(QWidget* aParent) : QDialog(aParent)
     cxLblQorWeb = new TLinkLabel(this);
     cxLblQorWeb->setObjectName(QStringLiteral("cxLblQorWeb"));
     cxLblQorWeb->SetNormalStyle(kLinkColor, true);
-    cxLblQorWeb->setText(QString::fromLatin1(kQorWeb));
     layout->addWidget(cxLblQorWeb, 0, Qt::AlignHCenter);
 
     cxBtnOK = new QPushButton(QStringLiteral("OK"), this);
@@ -275,7 +276,10 @@ void TfrmAboutContacts::FormShow()
     FillApplicationData();
     cxLblQorSupportMail->setText(QString::fromLatin1(kQorSupportMail));
     cxLblQorForum->setText(QString::fromLatin1(kQorForum));
-    cxLblQorWeb->setText(QString::fromLatin1(kQorWeb));
+    const QString readme = GetProgramDir() + QString::fromLatin1(kQorReadme);
+    const bool hasReadme = QFileInfo(readme).isFile();
+    cxLblQorWeb->setText(hasReadme ? QUrl::fromLocalFile(readme).toString() : QString());
+    cxLblQorWeb->setVisible(hasReadme);
     aslVersion->setText(OwnFileVersionInfo().GetShortVersionStr());
 }
 

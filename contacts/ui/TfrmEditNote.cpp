@@ -4,6 +4,7 @@
 #include "TRichEditActions.h"
 #include "TfrmColors.h"
 #include "uCommandPictures.h"
+#include "uFileDialogFolder.h"
 #include "uPrintDocument.h"
 #include "uRichViewGnostIce.h"
 
@@ -751,6 +752,7 @@ void TfrmEditNote::rvActionSaveExecute()
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilters({"Rich Text Format (*.rtf)", "HyperText Markup Language (*.htm)"});
+    PrepareFileDialog(&dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     TDocEngine* engine = dialog.selectedNameFilter().contains("*.htm")

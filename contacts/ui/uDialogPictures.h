@@ -3,8 +3,8 @@
 #include <QPixmap>
 #include <QSize>
 
-// The pictures of the small dialogs, drawn in code so they scale and need no
-// artwork files.
+// The pictures of the small dialogs: drawings of the icon theme the programs
+// carry, and a drawn colour wheel for the colour dialog.
 enum class TDialogPicture
 {
     Tag,

@@ -4,6 +4,7 @@
 #include "TDocEngine.h"
 #include "TDocExportInterface.h"
 #include "TfrmShowError.h"
+#include "uFileDialogFolder.h"
 #include "uTextDocuments.h"
 
 #include <QFileDialog>
@@ -38,6 +39,7 @@ QFileDialog* CreateExportDialog(QWidget* aParent)
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setOption(QFileDialog::DontConfirmOverwrite);
     dialog->setDefaultSuffix(QString());
+    PrepareFileDialog(dialog);
     return dialog;
 }
 

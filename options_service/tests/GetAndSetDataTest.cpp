@@ -1,5 +1,6 @@
 #include "GetAndSetData_Impl.h"
 #include "OptionsTestValues.h"
+#include "SpecialFolders.h"
 #include "TRegistry.h"
 #include "TTempHome.h"
 #include "uDataProtection.h"
@@ -39,7 +40,8 @@ TEST_F(GetAndSetDataTest, ANewUserGetsTheDefaultsAndAnEmptyKey)
     EXPECT_FALSE(FRegistry.KeyExists(kKey));
 
     const auto common = FService.GetCommon();
-    EXPECT_EQ(common->AppDir(), "/opt/Ostrel/Qor/");
+    // The folder the program runs from.
+    EXPECT_EQ(common->AppDir(), GetProgramDir());
     EXPECT_EQ(common->DataDir(), GetDataDir());
     EXPECT_TRUE(common->SaveConfiguration());
     EXPECT_EQ(common->Skin(), "Blue");
@@ -151,7 +153,7 @@ TEST_F(GetAndSetDataTest, TheFoldersAreComputedNotRead)
     common.SetDataDir("Y:/");
     ASSERT_TRUE(FService.SetCommon(&common));
     EXPECT_EQ(Key().ReadString("AppDir"), "X:/");
-    EXPECT_EQ(FService.GetCommon()->AppDir(), "/opt/Ostrel/Qor/");
+    EXPECT_EQ(FService.GetCommon()->AppDir(), GetProgramDir());
     EXPECT_EQ(FService.GetCommon()->DataDir(), GetDataDir());
 }
 

@@ -3,6 +3,7 @@
 // through the proxies.
 #include "EROException.h"
 #include "OptionsTestValues.h"
+#include "SpecialFolders.h"
 #include "TROBinMessage.h"
 #include "TRODLLChannel.h"
 #include "TRORemoteService.h"
@@ -64,7 +65,8 @@ TEST_F(QorOptionsLibraryTest, ANewUserGetsTheDefaultsAndTheKeyIsCreated)
     EXPECT_FALSE(FRegistry.KeyExists(kKey));
     const auto common = Data()->GetCommon();
     ASSERT_TRUE(common);
-    EXPECT_EQ(common->AppDir(), "/opt/Ostrel/Qor/");
+    // The folder the program runs from.
+    EXPECT_EQ(common->AppDir(), GetProgramDir());
     EXPECT_EQ(common->DataDir(), GetDataDir());
     EXPECT_TRUE(common->SaveConfiguration());
     EXPECT_EQ(common->Skin(), "Blue");

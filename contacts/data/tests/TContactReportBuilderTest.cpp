@@ -57,6 +57,19 @@ TEST(ReportTextTest, PictureIs150HighWithRoundedWidth)
     EXPECT_EQ(TContactReportBuilder::PictureSize(QSize()), QSize());
 }
 
+// The resize knows no transparency: a transparent ground came out black.
+TEST(ReportTextTest, ATransparentPictureLiesWhiteOnThePaper)
+{
+    QImage picture(64, 64, QImage::Format_ARGB32);
+    picture.fill(Qt::transparent);
+    picture.setPixelColor(32, 32, Qt::red);
+    picture.setPixelColor(10, 10, QColor(0, 0, 0, 128)); // half-transparent black
+    const QImage paper = TContactReportBuilder::OnPaper(picture);
+    EXPECT_EQ(paper.pixelColor(0, 0), QColor(Qt::white));
+    EXPECT_EQ(paper.pixelColor(32, 32), QColor(Qt::red));
+    EXPECT_NEAR(paper.pixelColor(10, 10).red(), 127, 2);
+}
+
 TEST(ReportTextTest, StylesCarryTheirLook)
 {
     using B = TContactReportBuilder;

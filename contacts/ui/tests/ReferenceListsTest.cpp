@@ -119,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(Lists, ListLayoutTest,
                                                      "Companies",
                                                      "Edit Companies",
                                                      {"name"},
-                                                     {"name"}}),
+                                                     {"Name"}}),
                          [](const auto& aInfo) { return std::string(aInfo.param.Name); });
 
 TEST_F(ReferenceListsTest, LookupColumnsShowTheNamesOfTheRows)

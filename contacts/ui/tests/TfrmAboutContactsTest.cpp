@@ -1,4 +1,5 @@
 #include "TfrmAboutContacts.h"
+#include "SpecialFolders.h"
 #include "TFileVersionInfo.h"
 #include "TLinkLabel.h"
 #include "TPathEdit.h"
@@ -7,6 +8,7 @@
 
 #include <QApplication>
 #include <QEnterEvent>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabWidget>
@@ -203,15 +205,28 @@ TEST_P(AboutLinkTest, ClickOpensItsTarget)
     EXPECT_EQ(Opened, QStringList{c.Target});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Links, AboutLinkTest,
-    ::testing::Values(
-        TLinkCase{"SupportMailStartsAMessage", "cxLblQorSupportMail",
-                  "mailto:support@qor.example.org"},
-        TLinkCase{"MakersMailStartsAMessage", "cxLabel5", "mailto:office@ostrel.example.org"},
-        TLinkCase{"WebLinkOpensTheProductPage", "cxLblQorWeb", "https://www.qor.example.org"},
-        TLinkCase{"PictureOpensTheMakersPage", "cxImage2", "https://www.ostrel.example.org"}),
-    [](const auto& aInfo) { return std::string(aInfo.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Links, AboutLinkTest,
+                         ::testing::Values(TLinkCase{"SupportMailStartsAMessage",
+                                                     "cxLblQorSupportMail",
+                                                     "mailto:support@qor.example.org"},
+                                           TLinkCase{"MakersMailStartsAMessage", "cxLabel5",
+                                                     "mailto:office@ostrel.example.org"},
+                                           TLinkCase{"PictureOpensTheMakersPage", "cxImage2",
+                                                     "https://www.ostrel.example.org"}),
+                         [](const auto& aInfo) { return std::string(aInfo.param.Name); });
+
+// The link names the project's README beside the programs; a program folder
+// without it (as the tests' own) leaves the link out rather than show an
+// address that leads nowhere.
+TEST_F(AboutBoxTest, WithoutAReadmeBesideTheProgramTheWebLinkIsLeftOut)
+{
+    FForm->show();
+    auto* web = FForm->findChild<TLinkLabel*>("cxLblQorWeb");
+    ASSERT_TRUE(web);
+    ASSERT_FALSE(QFileInfo::exists(GetProgramDir() + "README.md"));
+    EXPECT_TRUE(web->isHidden());
+    EXPECT_TRUE(web->text().isEmpty());
+}
 
 TEST_F(AboutBoxTest, TheForumLinkIsThereButHidden)
 {
