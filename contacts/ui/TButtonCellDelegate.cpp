@@ -1,16 +1,20 @@
 #include "TButtonCellDelegate.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
 
 namespace
 {
 constexpr int ButtonWidth = 18;
 }
 
-TButtonCellDelegate::TButtonCellDelegate(const QString& aButtonText, QObject* aParent)
-    : QStyledItemDelegate(aParent), FButtonText(aButtonText)
+TButtonCellDelegate::TButtonCellDelegate(const QString& aButtonText, const QString& aHint,
+                                         QObject* aParent)
+    : QStyledItemDelegate(aParent), FButtonText(aButtonText), FHint(aHint)
 {
 }
 
@@ -70,4 +74,16 @@ bool TButtonCellDelegate::editorEvent(QEvent* aEvent, QAbstractItemModel* aModel
         }
     }
     return QStyledItemDelegate::editorEvent(aEvent, aModel, aOption, aIndex);
+}
+
+bool TButtonCellDelegate::helpEvent(QHelpEvent* aEvent, QAbstractItemView* aView,
+                                    const QStyleOptionViewItem& aOption, const QModelIndex& aIndex)
+{
+    if (!FHint.isEmpty() && aEvent->type() == QEvent::ToolTip &&
+        ButtonRect(aOption.rect).contains(aEvent->pos()))
+    {
+        QToolTip::showText(aEvent->globalPos(), FHint, aView);
+        return true;
+    }
+    return QStyledItemDelegate::helpEvent(aEvent, aView, aOption, aIndex);
 }

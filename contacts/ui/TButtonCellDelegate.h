@@ -11,9 +11,10 @@ class TButtonCellDelegate : public QStyledItemDelegate
     Q_OBJECT
 
 public:
-    // aButtonText empty: the button shows a drop-down arrow.
+    // aButtonText empty: the button shows a drop-down arrow. aHint is the
+    // button's tooltip.
     explicit TButtonCellDelegate(const QString& aButtonText = QString(),
-                                 QObject* aParent = nullptr);
+                                 const QString& aHint = QString(), QObject* aParent = nullptr);
 
     // Where the button of a cell at aCell lies.
     static QRect ButtonRect(const QRect& aCell);
@@ -28,7 +29,10 @@ signals:
 protected:
     bool editorEvent(QEvent* aEvent, QAbstractItemModel* aModel,
                      const QStyleOptionViewItem& aOption, const QModelIndex& aIndex) override;
+    bool helpEvent(QHelpEvent* aEvent, QAbstractItemView* aView,
+                   const QStyleOptionViewItem& aOption, const QModelIndex& aIndex) override;
 
 private:
     QString FButtonText;
+    QString FHint;
 };

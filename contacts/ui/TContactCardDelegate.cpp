@@ -82,8 +82,11 @@ void TContactCardDelegate::paint(QPainter* aPainter, const QStyleOptionViewItem&
     aPainter->drawText(text.left(), text.top() + nameMetrics.ascent(),
                        nameMetrics.elidedText(Value(aIndex, FFields.Name).toString(),
                                               Qt::ElideRight, text.width()));
-    aPainter->setFont(aOption.font);
-    const QFontMetrics metrics(aOption.font);
+    // The focused card's other lines are bold as well.
+    QFont lineFont = aOption.font;
+    lineFont.setBold(focused);
+    aPainter->setFont(lineFont);
+    const QFontMetrics metrics(lineFont);
     int baseline = text.top() + nameMetrics.lineSpacing() + 4 + metrics.ascent();
     for (int field : {FFields.Company, FFields.Job})
     {

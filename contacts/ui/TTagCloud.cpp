@@ -109,11 +109,24 @@ void TTagCloud::SetSelectedWord(int aIndex)
         return;
     FSelected = aIndex;
     update();
+    if (OnWordHover)
+        OnWordHover(aIndex);
+}
+
+QColor TTagCloud::BandColor(int aBand)
+{
+    return aBand % 2 == 0 ? QColor(0xE9, 0xE9, 0xE9) : QColor(Qt::white);
 }
 
 void TTagCloud::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
+    const QRect bands = BandsRect();
+    for (int band = 0; bands.top() + band * BandHeight <= bands.bottom(); ++band)
+        painter.fillRect(
+            QRect(bands.left(), bands.top() + band * BandHeight, bands.width(),
+                  std::min(BandHeight, bands.bottom() + 1 - bands.top() - band * BandHeight)),
+            BandColor(band));
     painter.setRenderHint(QPainter::TextAntialiasing);
     for (size_t i = 0; i < FWords.size(); ++i)
     {

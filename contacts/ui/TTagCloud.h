@@ -8,8 +8,10 @@
 
 // The cloud of all tags: every tag's name in a size that grows with the
 // number of people carrying it (the largest 43 pixels high), in colours of a
-// palette of 50 steps. The word under the mouse is underlined in its colour;
-// a click on a word tells OnWordClick.
+// palette of 50 steps, over bands of light grey (E9E9E9) and white. The word
+// under the mouse is underlined in its colour and told to OnWordHover; a
+// click on a word tells OnWordClick. Its title ("TAGS") is hidden: no title
+// is drawn.
 class TTagCloud : public QWidget
 {
 public:
@@ -34,6 +36,14 @@ public:
     void SetSelectedWord(int aIndex);
 
     std::function<void(int aIndex)> OnWordClick;
+    // The word under the mouse changed; -1 for none.
+    std::function<void(int aIndex)> OnWordHover;
+
+    // The colour of band aBand from the top: light grey, white, light grey...
+    static QColor BandColor(int aBand);
+    static constexpr int BandHeight = 24;
+    // Where the bands lie: the chart less its margin.
+    QRect BandsRect() const { return rect().adjusted(3, 3, -3, -3); }
 
     static constexpr int LargestFontPixels = 43;
     static constexpr int SmallestFontPixels = 11;

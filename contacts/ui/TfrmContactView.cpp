@@ -70,6 +70,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -295,8 +296,9 @@ QWidget* TfrmContactView::CreateContactsPanel()
         const TTagCloud::TWord& word = dbChTags->Words()[size_t(aIndex)];
         SetTagFilter(word.ID, word.Name);
     };
+    dbChTags->OnWordHover = [this](int aIndex) { FSelectedTag = aIndex; };
     tags->addWidget(dbChTags, 1);
-    cxBtnClearTags = new QPushButton(QStringLiteral("No Tag Selected"));
+    cxBtnClearTags = new QPushButton(QStringLiteral("Clear"));
     cxBtnClearTags->setObjectName(QStringLiteral("cxBtnClearTags"));
     cxBtnClearTags->setEnabled(false);
     connect(cxBtnClearTags, &QPushButton::clicked, this, [this] { SetTagFilter(-1, {}); });
@@ -1039,12 +1041,24 @@ void TfrmContactView::BeginUpdate()
     FUpdating = true;
     if (dmABSData)
         dmABSData->DisableAllControls();
-    tvContactCards->setUpdatesEnabled(false);
+    for (QWidget* view : UpdatedViews())
+        view->setUpdatesEnabled(false);
+}
+
+QList<QWidget*> TfrmContactView::UpdatedViews() const
+{
+    return {tvContactCards,
+            cxGridNumbersDBTableView1,
+            cxGridNetstuffDBTableView1,
+            cxGridAddressesDBCardView1,
+            tvNotes,
+            dbChTags};
 }
 
 void TfrmContactView::EndUpdate()
 {
-    tvContactCards->setUpdatesEnabled(true);
+    for (QWidget* view : UpdatedViews())
+        view->setUpdatesEnabled(true);
     FUpdating = false;
     if (dmABSData)
         dmABSData->EnableAllControls();
@@ -1081,11 +1095,53 @@ void TfrmContactView::EnableForm()
 
 bool TfrmContactView::eventFilter(QObject* aWatched, QEvent* aEvent)
 {
+    // The grids' keys and cursor; the other watched widgets exist before the grids.
+    if (aEvent->type() == QEvent::KeyPress && qobject_cast<QAbstractItemView*>(aWatched) &&
+        static_cast<QKeyEvent*>(aEvent)->modifiers() == Qt::NoModifier &&
+        GridKeyPress(aWatched, static_cast<QKeyEvent*>(aEvent)->key()))
+        return true;
+    if (auto* grid = qobject_cast<QTreeView*>(aWatched->parent());
+        grid && aWatched == grid->viewport())
+    {
+        if (aEvent->type() == QEvent::MouseMove)
+            UpdateGridCursor(grid, static_cast<QMouseEvent*>(aEvent)->position().toPoint());
+        // Leaving the grid for the window leaves the hand behind.
+        if (aEvent->type() == QEvent::Leave)
+            grid->viewport()->unsetCursor();
+    }
     if (aWatched == dxDockPanelNumbersNetstuff && aEvent->type() == QEvent::Resize)
         ResizeNumbersNetstuff();
     if (aWatched == pnlTags && aEvent->type() == QEvent::Resize)
         LayoutTagPanel();
     return QWidget::eventFilter(aWatched, aEvent);
+}
+
+bool TfrmContactView::GridKeyPress(QObject* aGrid, int aKey)
+{
+    // The keys do what the grids' navigator buttons do.
+    if (aKey == Qt::Key_Insert && aGrid == cxGridNumbersDBTableView1)
+        navNumbers->OnInsert();
+    else if (aKey == Qt::Key_Insert && aGrid == cxGridNetstuffDBTableView1)
+        navNetstuff->OnInsert();
+    else if (aKey == Qt::Key_Delete && aGrid == tvNotes)
+        DeleteNote();
+    else
+        return false;
+    return true;
+}
+
+void TfrmContactView::UpdateGridCursor(QTreeView* aGrid, const QPoint& aPosition)
+{
+    if (!Active())
+        return;
+    // The hand over a data cell whose editor is a button editor.
+    const QModelIndex cell = aGrid->indexAt(aPosition);
+    const bool button = cell.isValid() && cell.parent().isValid() &&
+                        qobject_cast<TButtonCellDelegate*>(aGrid->itemDelegateForIndex(cell));
+    if (button)
+        aGrid->viewport()->setCursor(Qt::PointingHandCursor);
+    else
+        aGrid->viewport()->unsetCursor();
 }
 
 void TfrmContactView::ResizeNumbersNetstuff()
@@ -1402,7 +1458,7 @@ void TfrmContactView::BindDetailPanels()
                      QStringLiteral("extension"), QStringLiteral("item_type_id")});
     cxGridNumbersDBTableView1->setItemDelegateForColumn(
         0, new TImageComboDelegate(data.cxEditImgComboPhoneTypes, true, this));
-    auto* numberButton = new TButtonCellDelegate(QString(), this);
+    auto* numberButton = new TButtonCellDelegate(QString(), QString(), this);
     cxGridNumbersDBTableView1->setItemDelegateForColumn(1, numberButton);
     connect(numberButton, &TButtonCellDelegate::ButtonClicked, this,
             &TfrmContactView::ShowNumberEditor);
@@ -1419,6 +1475,24 @@ void TfrmContactView::BindDetailPanels()
         0, new TImageComboDelegate(data.cxEditImgComboNetstufTypes, true, this));
     cxGridNetstuffDBTableView1->setItemDelegateForColumn(
         2, new TImageComboDelegate(data.cxEditImgComboItemTypes, false, this));
+    auto* goButton = new TButtonCellDelegate(QStringLiteral("..."), QStringLiteral("GO!"), this);
+    cxGridNetstuffDBTableView1->setItemDelegateForColumn(1, goButton);
+    connect(goButton, &TButtonCellDelegate::ButtonClicked, this,
+            [this](const QModelIndex& aIndex)
+            {
+                cxGridNetstuffDBTableView1->setCurrentIndex(aIndex);
+                OpenNetItem();
+            });
+    // The keys and the cursor of the grids (eventFilter).
+    for (QAbstractItemView* grid : std::initializer_list<QAbstractItemView*>{
+             cxGridNumbersDBTableView1, cxGridNetstuffDBTableView1, tvNotes})
+        grid->installEventFilter(this);
+    for (QAbstractItemView* grid : {static_cast<QAbstractItemView*>(cxGridNumbersDBTableView1),
+                                    static_cast<QAbstractItemView*>(cxGridNetstuffDBTableView1)})
+    {
+        grid->viewport()->setMouseTracking(true);
+        grid->viewport()->installEventFilter(this);
+    }
     // A double click on an address opens it; F2 or a click on the chosen cell edits it.
     cxGridNetstuffDBTableView1->setEditTriggers(QAbstractItemView::EditKeyPressed |
                                                 QAbstractItemView::SelectedClicked);
@@ -2101,6 +2175,7 @@ void TfrmContactView::ResetView()
     FMapWasDisplayed = false;
     arrRemainingTags.clear();
     ShowMapGroup(false);
+    ShowNotePreview(false);
     UpdateCountCaptions();
 }
 
@@ -2279,6 +2354,7 @@ void TfrmContactView::ApplyFilters()
 {
     if (!Active() || !FCardsFilter)
         return;
+    const bool wasFiltering = FCardsFilter->Filtering();
     ShowTypingFilterState(FilterNameCompanyActive());
     ShowTagFilterState(FilterTagActive());
     FCardsFilter->SetNameCompanyPattern(
@@ -2287,7 +2363,8 @@ void TfrmContactView::ApplyFilters()
         AddTagFilter();
     else
         FCardsFilter->SetContactIds(std::nullopt);
-    if (!tvContactCards->currentIndex().isValid())
+    // An emptied filter starts again at the first card.
+    if (!tvContactCards->currentIndex().isValid() || (wasFiltering && !FCardsFilter->Filtering()))
         FocusFirstContact();
     UpdateCountCaptions();
 }
@@ -2336,12 +2413,13 @@ void TfrmContactView::ClearAllFilters()
     FCategoryName.clear();
     ResetTagFilterCaptions();
     FSelectedTag = -1;
+    const bool wasFiltering = FCardsFilter && FCardsFilter->Filtering();
     if (FCardsFilter)
         FCardsFilter->ClearFilters();
     ShowTagFilterState(false);
     ShowTypingFilterState(false);
-    // Every card shows again; without a focused one the first is focused.
-    if (!tvContactCards->currentIndex().isValid())
+    // Every card shows again, from the first one.
+    if (wasFiltering || !tvContactCards->currentIndex().isValid())
         FocusFirstContact();
     UpdateCountCaptions();
 }

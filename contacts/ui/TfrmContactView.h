@@ -120,6 +120,8 @@ public:
     // Message 1166: a command of the tag menus (aCommand) with its tag id.
     void WMTagMenuCommand(int aCommand, int aTagID);
     const TTagArray& RemainingTags() const { return arrRemainingTags; }
+    // The chart's word under the mouse, -1 for none.
+    int SelectedTag() const { return FSelectedTag; }
 
     // ---- commands ----
     void alContactsUpdate();
@@ -309,6 +311,11 @@ private:
     int FindShownContact(int aContactID) const;
     void ShowContactOrReport(int aContactID, const QString& aShownName);
     void ResizeNumbersNetstuff();
+    // A key the grid aGrid answers as its navigator; false for other keys.
+    bool GridKeyPress(QObject* aGrid, int aKey);
+    void UpdateGridCursor(QTreeView* aGrid, const QPoint& aPosition);
+    // The grids and the chart that BeginUpdate freezes.
+    QList<QWidget*> UpdatedViews() const;
     void LayoutTagPanel();
     void ShowAddTagsButton();
     void HideAddTagsButton();

@@ -29,8 +29,10 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QStyledItemDelegate>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -371,6 +373,7 @@ TEST_F(ContactCardsTest, TheChartListsEveryTagAndAClickFiltersTheCards)
     const QRect word = Window().dbChTags->WordRect(friends);
     QTest::mouseMove(Window().dbChTags, word.center());
     EXPECT_EQ(Window().dbChTags->SelectedWord(), friends);
+    EXPECT_EQ(Window().SelectedTag(), friends);
     QTest::mouseClick(Window().dbChTags, Qt::LeftButton, {}, word.center());
     EXPECT_EQ(ShownNames(), (QStringList{"Ada", "Ölaf"}));
     EXPECT_EQ(Window().cxBtnClearTags->text(), "Clear Tag: Friends");
@@ -856,4 +859,171 @@ TEST_F(ContactCardsTest, WithoutAProgramForWebPagesNetItemsAndTheBrowserMapSaySo
     Window().OnOpenUrl = [](const QUrl&) { return true; };
     Window().cxBtnShowBrowser->click();
     EXPECT_EQ(FSpy.Count(), 2);
+}
+
+// ---- keys, cursor and updates of the grids ----
+
+namespace
+{
+struct TGridKeyCase
+{
+    const char* Name;
+    QAbstractItemView* (*Grid)(TfrmContactView&);
+    Qt::Key Key;
+    Qt::KeyboardModifiers Modifiers;
+    QString Dialog; // class of the modal window the key opens; empty: none
+    int Notes;      // notes left in the file
+};
+
+QAbstractItemView* NumbersGrid(TfrmContactView& aWindow)
+{
+    return aWindow.cxGridNumbersDBTableView1;
+}
+QAbstractItemView* NetItemsGrid(TfrmContactView& aWindow)
+{
+    return aWindow.cxGridNetstuffDBTableView1;
+}
+QAbstractItemView* NotesGrid(TfrmContactView& aWindow)
+{
+    return aWindow.tvNotes;
+}
+
+class GridKeyTest : public ContactCardsTest, public ::testing::WithParamInterface<TGridKeyCase>
+{
+protected:
+    // Ada with one number, one net item and two notes.
+    void AddAdaWithDetails()
+    {
+        AddPeople({{"Ada", "Lovelace", "", ""}});
+        const QVariant ada = FileValue("SELECT id FROM contacts WHERE name = 'Ada'");
+        FileExec("INSERT INTO phone_numbers (contact_id, number, item_type_id, phone_type_id) "
+                 "VALUES (:c, '555 0100', (SELECT min(id) FROM item_types), "
+                 "(SELECT min(id) FROM phone_types))",
+                 {{"c", ada}});
+        FileExec("INSERT INTO netstuff (contact_id, netitem, item_type_id, netstuff_type_id) "
+                 "VALUES (:c, 'www.example.org', (SELECT min(id) FROM item_types), 2)",
+                 {{"c", ada}});
+        for (const char* name : {"First", "Second"})
+            FileExec("INSERT INTO contact_notes (contact_id, name) VALUES (:c, :n)",
+                     {{"c", ada}, {"n", name}});
+    }
+};
+} // namespace
+
+TEST_P(GridKeyTest, KeysDoWhatTheNavigatorButtonsDo)
+{
+    const TGridKeyCase& c = GetParam();
+    AddAdaWithDetails();
+    StartProgram();
+    QAbstractItemView& grid = *c.Grid(Window());
+    const QModelIndex first = grid.model()->index(0, 0);
+    grid.setCurrentIndex(grid.model()->hasChildren(first) ? grid.model()->index(0, 1, first)
+                                                          : first);
+    grid.setFocus();
+    QTest::keyClick(&grid, c.Key, c.Modifiers);
+    if (c.Dialog.isEmpty())
+        EXPECT_EQ(FSpy.Count(), 0);
+    else
+    {
+        ASSERT_EQ(FSpy.Count(), 1);
+        EXPECT_EQ(FSpy.Last().ClassName, c.Dialog);
+    }
+    EXPECT_EQ(FileValue("SELECT COUNT(*) FROM contact_notes").toInt(), c.Notes);
+    EXPECT_EQ(FileValue("SELECT COUNT(*) FROM phone_numbers").toInt(), 1);
+    EXPECT_EQ(FileValue("SELECT COUNT(*) FROM netstuff").toInt(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GridKeyTest,
+    ::testing::Values(
+        TGridKeyCase{"InsertInNumbers", &NumbersGrid, Qt::Key_Insert, {}, "TfrmAddItem", 2},
+        TGridKeyCase{"InsertInNetItems", &NetItemsGrid, Qt::Key_Insert, {}, "TfrmAddItem", 2},
+        TGridKeyCase{"DeleteInNotes", &NotesGrid, Qt::Key_Delete, {}, "", 1},
+        TGridKeyCase{"ShiftInsertInNumbersAddsNothing", &NumbersGrid, Qt::Key_Insert,
+                     Qt::ShiftModifier, "", 2},
+        TGridKeyCase{"DeleteInNumbersDeletesNothing", &NumbersGrid, Qt::Key_Delete, {}, "", 2},
+        TGridKeyCase{"InsertInNotesOpensNothing", &NotesGrid, Qt::Key_Insert, {}, "", 2},
+        TGridKeyCase{"ControlDeleteInNotesDeletesNothing", &NotesGrid, Qt::Key_Delete,
+                     Qt::ControlModifier, "", 2}),
+    [](const auto& aInfo) { return std::string(aInfo.param.Name); });
+
+TEST_F(GridKeyTest, TheHandShowsOverButtonCellsOnlyAndTheWindowTakesItBack)
+{
+    AddAdaWithDetails();
+    StartProgram();
+    auto handOver = [](QTreeView& aGrid, int aColumn)
+    {
+        const QModelIndex group = aGrid.model()->index(0, 0);
+        const QRect cell = aGrid.visualRect(aGrid.model()->index(0, aColumn, group));
+        QTest::mouseMove(aGrid.viewport(), cell.center());
+        return aGrid.viewport()->testAttribute(Qt::WA_SetCursor) &&
+               aGrid.viewport()->cursor().shape() == Qt::PointingHandCursor;
+    };
+    QTreeView& numbers = *Window().cxGridNumbersDBTableView1;
+    QTreeView& netItems = *Window().cxGridNetstuffDBTableView1;
+    EXPECT_TRUE(handOver(numbers, 1));
+    EXPECT_FALSE(handOver(numbers, 0));
+    EXPECT_FALSE(handOver(numbers, 2));
+    EXPECT_TRUE(handOver(netItems, 1));
+    EXPECT_FALSE(handOver(netItems, 0));
+    // A group row is no data cell.
+    QTest::mouseMove(numbers.viewport(), numbers.visualRect(numbers.model()->index(0, 0)).center());
+    EXPECT_FALSE(numbers.viewport()->testAttribute(Qt::WA_SetCursor));
+
+    ASSERT_TRUE(handOver(numbers, 1));
+    // The contacts panel's margin belongs to the window itself.
+    QTest::mouseMove(Window().pnlContacts, QPoint(1, 1));
+    EXPECT_FALSE(numbers.viewport()->testAttribute(Qt::WA_SetCursor));
+}
+
+TEST_F(GridKeyTest, AnEmptiedFilterFocusesTheFirstCardAndTheResetHidesThePreview)
+{
+    AddAdaWithDetails();
+    AddPeople({{"Bob", "Marley", "", ""}, {"Cyd", "Charisse", "", ""}});
+    StartProgram();
+    const int ada = FileValue("SELECT id FROM contacts WHERE name = 'Ada'").toInt();
+    Window().beContacts->setText("cyd");
+    ASSERT_NE(Window().CurrentContactID(), ada);
+    Window().beContacts->clear();
+    EXPECT_EQ(Window().ViewContactsCount(), 3);
+    EXPECT_EQ(Window().ViewContactNo(), 0);
+    EXPECT_EQ(Window().CurrentContactID(), ada);
+
+    // Ada's notes show the preview; the view reset hides it.
+    Window().dxTabContAdrNotes->setCurrentWidget(Window().dxDockPanelNotes);
+    Window().tvNotes->setCurrentIndex(Window().tvNotes->model()->index(0, 0));
+    ASSERT_TRUE(Window().gbNotePreview->isVisible());
+    Window().ResetView();
+    EXPECT_FALSE(Window().gbNotePreview->isVisible());
+}
+
+TEST_F(GridKeyTest, AnUpdateFreezesEveryGridAndTheTagChart)
+{
+    AddAdaWithDetails();
+    StartProgram();
+    const QList<QWidget*> views = {Window().tvContactCards,
+                                   Window().cxGridNumbersDBTableView1,
+                                   Window().cxGridNetstuffDBTableView1,
+                                   Window().cxGridAddressesDBCardView1,
+                                   Window().tvNotes,
+                                   Window().dbChTags};
+    Window().BeginUpdate();
+    for (QWidget* view : views)
+        EXPECT_FALSE(view->updatesEnabled()) << view->objectName().toStdString();
+    Window().EndUpdate();
+    for (QWidget* view : views)
+        EXPECT_TRUE(view->updatesEnabled()) << view->objectName().toStdString();
+}
+
+TEST(TagCloudLook, TheWordsLieOnBandsOfLightGreyAndWhite)
+{
+    TTagCloud cloud;
+    cloud.resize(200, 3 * TTagCloud::BandHeight + 6);
+    const QImage shown = cloud.grab().toImage();
+    const QRect bands = cloud.BandsRect();
+    EXPECT_EQ(shown.pixelColor(bands.left() + 2, bands.top() + 2), QColor(0xE9, 0xE9, 0xE9));
+    EXPECT_EQ(shown.pixelColor(bands.left() + 2, bands.top() + TTagCloud::BandHeight + 2),
+              QColor(Qt::white));
+    EXPECT_EQ(shown.pixelColor(bands.left() + 2, bands.top() + 2 * TTagCloud::BandHeight + 2),
+              QColor(0xE9, 0xE9, 0xE9));
 }
