@@ -726,9 +726,11 @@ void TOutlookInterchange::Report(const QString& aFormTitle, const QString& aDone
     QStringList text;
     if (const QStringList& unreadable = FOutlookContacts->Unreadable(); !unreadable.isEmpty())
         text << Counted(int(unreadable.size()), "entry", "entries") +
-                    " could not be read and were left out:" + CRLF + unreadable.join(CRLF);
+                    (unreadable.size() == 1 ? " could not be read and was left out:"
+                                            : " could not be read and were left out:") +
+                    CRLF + unreadable.join(CRLF);
     if (!FMissingCountries.isEmpty())
-        text << "These countries were not found and were left out: " + FMissingCountries.join(", ");
+        text << "Countries not found, left out of the addresses: " + FMissingCountries.join(", ");
     if (const QString& folder = FOutlookContacts->FolderPath(); !folder.isEmpty())
         text << "The contacts folder: " + folder;
     FEnvironment.ShowInfo(aFormTitle, aDone, text.join(CRLF + CRLF));

@@ -117,7 +117,7 @@ TEST_F(GoldenInterchangeTest, CardsOtherProgramsWroteArriveFieldByField)
     // Read were all; the country in the card's own language is named.
     ASSERT_EQ(Reports.size(), 1);
     EXPECT_EQ(Reports[0].Headline, QString("%1 contacts imported").arg(GoldenPeople().size()));
-    EXPECT_TRUE(Reports[0].Text.contains("These countries were not found and were left out: "
+    EXPECT_TRUE(Reports[0].Text.contains("Countries not found, left out of the addresses: "
                                          "Deutschland"))
         << Reports[0].Text.toStdString();
     EXPECT_FALSE(Reports[0].Text.contains("could not be read"));

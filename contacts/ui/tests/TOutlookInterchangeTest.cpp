@@ -459,7 +459,7 @@ TEST_F(InterchangeTest, ImportsCardsOtherProgramsWroteAndNamesADamagedOne)
     EXPECT_TRUE(Errors.isEmpty());
     ASSERT_EQ(Reports.size(), 1);
     EXPECT_EQ(Reports[0].Headline, "3 contacts imported");
-    EXPECT_TRUE(Reports[0].Text.contains("1 entry could not be read and were left out:\r\n"
+    EXPECT_TRUE(Reports[0].Text.contains("1 entry could not be read and was left out:\r\n"
                                          "broken.vcf: line"))
         << Reports[0].Text.toStdString();
     EXPECT_TRUE(Reports[0].Text.contains("The contacts folder: " +
