@@ -11,7 +11,7 @@
 // folder for its items each time; the import asks for the items once per
 // item and reads every property. The contacts are alike: names, company,
 // two numbers, an e-mail address, an address and a birthday. Time per item
-// (the items_per_second counter) should not fall as the folder grows.
+// (the items_per_second counter, by the clock) should not fall as the folder grows.
 //   build/bin/mail_folder_bench
 //   foundation/testing/with-private-bus.sh build/bin/mail_folder_bench  (the system book too)
 namespace
@@ -76,7 +76,12 @@ void BM_FolderExport(benchmark::State& aState)
     }
     aState.SetItemsProcessed(aState.iterations() * count);
 }
-BENCHMARK(BM_FolderExport)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_FolderExport)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
 
 void BM_FolderImport(benchmark::State& aState)
 {
@@ -93,7 +98,12 @@ void BM_FolderImport(benchmark::State& aState)
     }
     aState.SetItemsProcessed(aState.iterations() * count);
 }
-BENCHMARK(BM_FolderImport)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_FolderImport)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
 
 bool PrivateBus(benchmark::State& aState)
 {
@@ -118,7 +128,12 @@ void BM_SystemBookExport(benchmark::State& aState)
     }
     aState.SetItemsProcessed(aState.iterations() * count);
 }
-BENCHMARK(BM_SystemBookExport)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_SystemBookExport)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
 
 void BM_SystemBookImport(benchmark::State& aState)
 {
@@ -137,7 +152,12 @@ void BM_SystemBookImport(benchmark::State& aState)
     }
     aState.SetItemsProcessed(aState.iterations() * count);
 }
-BENCHMARK(BM_SystemBookImport)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_SystemBookImport)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
 } // namespace
 
 BENCHMARK_MAIN();
