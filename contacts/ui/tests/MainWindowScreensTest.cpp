@@ -3,11 +3,14 @@
 #include "TAddressCardView.h"
 #include "TProgramTest.h"
 #include "TRegistry.h"
+#include "TRibbon.h"
 #include "TfrmContactView.h"
 #include "uScreenFit.h"
 
+#include <QComboBox>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QListView>
 #include <QScreen>
 #include <QSplitter>
@@ -188,6 +191,43 @@ TEST_F(ScreensTest, OnALargeScreenTheAddedHeightShowsMoreCards)
     MaximiseOn(LargeScreen);
     EXPECT_GE(WholeCardsShown(*Window().tvContactCards), 8);
     EXPECT_EQ(Window().dxVertContainerDockSiteLeft->sizes().value(1), 201);
+}
+
+// The ribbon is as high as its captions need with these fonts, a large
+// picture stays large under the mouse, and a type list is as wide as its
+// longest item, whatever the width of its column.
+TEST_F(ScreensTest, RibbonCaptionsPicturesAndTypeListsShowWhole)
+{
+    AddPeople();
+    StartProgram();
+    MaximiseOn(SmallScreen);
+    TRibbon* ribbon = Window().dxRibbonContacts;
+    for (int tab = 0; tab < ribbon->count(); ++tab)
+    {
+        ribbon->setCurrentIndex(tab);
+        QCoreApplication::processEvents();
+        for (QLabel* caption : ribbon->currentWidget()->findChildren<QLabel*>())
+        {
+            if (!caption->isVisible())
+                continue;
+            const QRect shown(caption->mapTo(ribbon, QPoint(0, 0)), caption->size());
+            EXPECT_GE(caption->height(), caption->sizeHint().height())
+                << caption->text().toStdString();
+            EXPECT_LE(shown.bottom(), ribbon->height()) << caption->text().toStdString();
+        }
+    }
+    EXPECT_TRUE(
+        Window().actContactNew.icon().availableSizes(QIcon::Active).contains(QSize(32, 32)));
+
+    QTreeView& numbers = *Window().cxGridNumbersDBTableView1;
+    const QModelIndex type = numbers.model()->index(0, 0, numbers.model()->index(0, 0));
+    ASSERT_TRUE(type.isValid());
+    numbers.setColumnWidth(0, 30);
+    numbers.setCurrentIndex(type);
+    numbers.edit(type);
+    auto* combo = numbers.viewport()->findChild<QComboBox*>();
+    ASSERT_NE(combo, nullptr);
+    EXPECT_GE(combo->view()->minimumWidth(), combo->view()->sizeHintForColumn(0));
 }
 
 struct TLayoutCase
