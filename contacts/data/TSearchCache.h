@@ -71,7 +71,7 @@ public:
     TSearchIndex::TFound Find(const QString& aText);
     // Every row in the results order, as the table sorted by those columns.
     TSearchIndex::TFound AllRows();
-    // The rows as of the last Find, AllRows or Search (which follow a build by
+    // The rows as of the last Find or AllRows (which follow a build by
     // another connection).
     const TSearchIndex& Index() const { return FIndex; }
     // Changes whenever the rows in memory are replaced: positions of rows

@@ -4,6 +4,7 @@
 
 #include <QThreadPool>
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <exception>
 #include <future>
@@ -233,6 +234,31 @@ template <class T> T Shared(const std::vector<T>& aValues, qint32 aIndex)
 template <class T> QVariant SharedValue(const std::vector<T>& aValues, qint32 aIndex)
 {
     return aIndex < 0 ? QVariant() : QVariant(aValues[size_t(aIndex)]);
+}
+bool IsDigit(char16_t aUnit)
+{
+    return aUnit >= u'0' && aUnit <= u'9';
+}
+
+size_t DigitPair(char16_t aFirst, char16_t aSecond)
+{
+    return size_t(aFirst - u'0') * 10 + size_t(aSecond - u'0');
+}
+
+// Calls aVisit with each pair of digits that aKey holds (0 to 99), once each.
+template <class TVisit> void EachDigitPair(std::u16string_view aKey, const TVisit& aVisit)
+{
+    std::bitset<100> seen;
+    for (size_t i = 1; i < aKey.size(); ++i)
+        if (IsDigit(aKey[i - 1]) && IsDigit(aKey[i]))
+        {
+            const size_t pair = DigitPair(aKey[i - 1], aKey[i]);
+            if (!seen.test(pair))
+            {
+                seen.set(pair);
+                aVisit(pair);
+            }
+        }
 }
 } // namespace
 
@@ -472,6 +498,7 @@ void TSearchIndex::MarkCommonUnits(size_t aParts)
     // Rows that hold each unit: a name's units count once for each of its
     // rows.
     std::vector<std::vector<quint32>> counts(aParts);
+    std::vector<std::array<quint32, DigitPairs>> pairCounts(aParts);
     const auto eachUnit = [](std::u16string_view aKey, std::vector<quint32>& aSeen, quint32 aStamp,
                              const auto& aVisit)
     {
@@ -497,13 +524,28 @@ void TSearchIndex::MarkCommonUnits(size_t aParts)
                      eachUnit(FNameKeyPool.View(FNames[name].Key), seen, ++stamp,
                               [&](char16_t aUnit) { count[aUnit] += rows; });
                  }
+                 std::array<quint32, DigitPairs>& pairCount = pairCounts[aPart];
+                 pairCount.fill(0);
                  for (size_t row = FRows.size() * aPart / aParts,
                              end = FRows.size() * (aPart + 1) / aParts;
                       row < end; ++row)
                      if (FNumberKeys[row].Offset != NoKey)
-                         eachUnit(FNumberKeyPool.View(FNumberKeys[row]), seen, ++stamp,
-                                  [&](char16_t aUnit) { ++count[aUnit]; });
+                     {
+                         const std::u16string_view key = FNumberKeyPool.View(FNumberKeys[row]);
+                         eachUnit(key, seen, ++stamp, [&](char16_t aUnit) { ++count[aUnit]; });
+                         EachDigitPair(key, [&](size_t aPair) { ++pairCount[aPair]; });
+                     }
              });
+    FDigitPairMarks.assign(DigitPairs, {});
+    const size_t wordCount = (FRows.size() + 63) / 64;
+    for (size_t pair = 0; pair < DigitPairs; ++pair)
+    {
+        quint64 rows = 0;
+        for (const std::array<quint32, DigitPairs>& pairCount : pairCounts)
+            rows += pairCount[pair];
+        if (rows > 0 && rows * 64 >= FRows.size())
+            FDigitPairMarks[pair].assign(wordCount, 0);
+    }
     // A row may hold a unit in its name and in its number: the sum is an
     // estimate, good enough to choose by.
     std::vector<std::pair<quint64, char16_t>> common;
@@ -519,15 +561,12 @@ void TSearchIndex::MarkCommonUnits(size_t aParts)
     std::sort(common.begin(), common.end(), std::greater<>());
     if (common.size() > MarkedUnits)
         common.resize(MarkedUnits);
-    if (common.empty())
-        return;
     std::vector<qint8> slotOf(0x10000, -1);
     for (size_t slot = 0; slot < common.size(); ++slot)
     {
         FMarkedUnits.push_back(common[slot].second);
         slotOf[common[slot].second] = qint8(slot);
     }
-    const size_t wordCount = (FRows.size() + 63) / 64;
     FUnitMarks.assign(common.size(), std::vector<quint64>(wordCount, 0));
     // Each part marks the ranks of whole words of its own.
     RunParts(
@@ -551,10 +590,26 @@ void TSearchIndex::MarkCommonUnits(size_t aParts)
                 if (row.Name >= 0)
                     eachUnit(FNameKeyPool.View(FNames[size_t(row.Name)].Key), seen, stamp, mark);
                 const TSpan number = FNumberKeys[FOrder[rank]];
-                if (number.Offset != NoKey)
-                    eachUnit(FNumberKeyPool.View(number), seen, stamp, mark);
+                if (number.Offset == NoKey)
+                    continue;
+                const std::u16string_view key = FNumberKeyPool.View(number);
+                eachUnit(key, seen, stamp, mark);
+                EachDigitPair(key,
+                              [&](size_t aPair)
+                              {
+                                  if (!FDigitPairMarks[aPair].empty())
+                                      FDigitPairMarks[aPair][rank / 64] |= bit;
+                              });
             }
         });
+}
+
+const std::vector<quint64>* TSearchIndex::DigitPairMarks(std::u16string_view aPiece) const
+{
+    if (aPiece.size() != 2 || !IsDigit(aPiece[0]) || !IsDigit(aPiece[1]) || FDigitPairMarks.empty())
+        return nullptr;
+    const std::vector<quint64>& marks = FDigitPairMarks[DigitPair(aPiece[0], aPiece[1])];
+    return marks.empty() ? nullptr : &marks;
 }
 
 const std::vector<quint64>* TSearchIndex::UnitMarks(char16_t aUnit) const
@@ -592,13 +647,19 @@ TSearchIndex::TFound TSearchIndex::Find(const QString& aText) const
         names.Plain && numbers.Plain && names.Piece.size() == 1 && numbers.Piece == names.Piece
             ? UnitMarks(names.Piece.front())
             : nullptr;
-    const size_t work = unitMarks ? FRows.size() : nameCount + numberCount;
+    // Two digits, on the number side: marked already too.
+    const std::vector<quint64>* numberMarks =
+        !unitMarks && numbers.Plain ? DigitPairMarks(numbers.Piece) : nullptr;
+    const size_t numbersToLook = numberMarks ? 0 : numberCount;
+    const size_t work = unitMarks ? FRows.size() : nameCount + numbersToLook;
     const size_t parts = work < 40000 ? 1 : SearchParts();
     std::vector<std::vector<quint64>> marks;
     if (unitMarks)
         marks.push_back(*unitMarks);
     else
         marks.assign(parts, std::vector<quint64>(wordCount, 0));
+    if (numberMarks)
+        marks[0] = *numberMarks;
     const auto markPart = [&](size_t aPart)
     {
         std::vector<quint64>& own = marks[aPart];
@@ -620,7 +681,7 @@ TSearchIndex::TFound TSearchIndex::Find(const QString& aText) const
             for (quint32 rank = ranks.First; rank < ranks.End; ++rank)
                 own[rank / 64] |= quint64(1) << (rank % 64);
         }
-        const auto [firstRow, endRow] = range(numberCount);
+        const auto [firstRow, endRow] = range(numbersToLook);
         for (size_t i = firstRow; i < endRow; ++i)
         {
             const quint32 position = numberCandidates ? (*numberCandidates)[i] : quint32(i);

@@ -145,6 +145,14 @@ private:
     qint32 Intern(const QString& aText);
     qint32 Intern(const QByteArray& aPicture);
     bool RowLess(const TRow& aLeft, const TRow& aRight) const;
+    static constexpr size_t MarkedUnits = 64;
+    void MarkCommonUnits(size_t aParts);
+    // The marks of aUnit; none when it is not among the commonest.
+    const std::vector<quint64>* UnitMarks(char16_t aUnit) const;
+    static constexpr size_t DigitPairs = 100;
+    // The number side's marks of a piece of two digits; none for another
+    // piece or a pair that few numbers hold.
+    const std::vector<quint64>* DigitPairMarks(std::u16string_view aPiece) const;
 
     TKeyPool FNameKeyPool;
     TKeyPool FNumberKeyPool;
@@ -180,9 +188,10 @@ private:
     // every row whose name or number key holds it. A text of one such unit,
     // what the first key stroke gives, then finds its rows without a look at
     // any key.
-    static constexpr size_t MarkedUnits = 64;
-    void MarkCommonUnits(size_t aParts);
-    const std::vector<quint64>* UnitMarks(char16_t aUnit) const;
     std::vector<char16_t> FMarkedUnits; // slot -> unit
     std::vector<std::vector<quint64>> FUnitMarks;
+    // Numbers are mostly digits: for each pair of them (10 * first + second)
+    // that many numbers hold, a mark at the rank of every row whose number
+    // key holds it.
+    std::vector<std::vector<quint64>> FDigitPairMarks;
 };

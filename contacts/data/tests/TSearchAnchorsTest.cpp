@@ -4,7 +4,9 @@
 #include "TSampleContacts.h"
 #include "TSearchCache.h"
 
+#include <cctype>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace
 {
@@ -66,5 +68,15 @@ TEST_P(SearchAnchorsTest, ScanFindsWhatTheCacheFinds)
 INSTANTIATE_TEST_SUITE_P(Texts, SearchAnchorsTest,
                          ::testing::Values("ü", "Ü", "ø", "Ø", "И", "и", "a", "E", "5", "0", "an",
                                            "öz", "ов", "08", "55", "Σο", "ber", "Müller", "ANNA",
-                                           "Иван", "σοφ", "gmbh", "0815", "4711", "12345", "zzq"));
+                                           "Иван", "σοφ", "gmbh", "0815", "4711", "12345", "zzq"),
+                         [](const auto& aInfo)
+                         {
+                             // Letters outside ASCII by their code points.
+                             std::string name;
+                             for (char32_t c : QString::fromUtf8(aInfo.param).toUcs4())
+                                 name += c < 128 && std::isalnum(int(c))
+                                             ? std::string(1, char(c))
+                                             : "_u" + QString::number(uint(c), 16).toStdString();
+                             return name;
+                         });
 } // namespace
