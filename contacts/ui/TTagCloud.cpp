@@ -99,8 +99,9 @@ QRect TTagCloud::WordRect(int aIndex) const
 
 QColor TTagCloud::WordColor(int aIndex) const
 {
-    // Readable on the skin's background, dark skins included.
-    return ReadableOn(PaletteColor(aIndex), palette().color(QPalette::Window));
+    // The words lie on the light bands whatever the skin: readable on the
+    // darker of the two, so on both.
+    return ReadableOn(PaletteColor(aIndex), BandColor(0));
 }
 
 void TTagCloud::SetSelectedWord(int aIndex)

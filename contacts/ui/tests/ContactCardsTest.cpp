@@ -17,6 +17,7 @@
 #include "uNetItemLink.h"
 #include "uPaneltags.h"
 #include "uQorOptionsUtil.h"
+#include "uReadableColor.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -93,6 +94,23 @@ protected:
     static int TagId(const QString& aName)
     {
         return FileValue("SELECT id FROM contact_categories WHERE name = '" + aName + "'").toInt();
+    }
+
+    // Ada with a business number "555 0100" and the web site
+    // "www.example.org"; gives her id.
+    static QVariant AddAdaWithNumberAndWebSite()
+    {
+        AddPeople({{"Ada", "Lovelace", "", ""}});
+        const QVariant ada = FileValue("SELECT id FROM contacts WHERE name = 'Ada'");
+        FileExec("INSERT INTO phone_numbers (contact_id, number, item_type_id, phone_type_id) "
+                 "VALUES (:c, '555 0100', (SELECT min(id) FROM item_types), "
+                 "(SELECT min(id) FROM phone_types))",
+                 {{"c", ada}});
+        FileExec("INSERT INTO netstuff (contact_id, netitem, item_type_id, netstuff_type_id) "
+                 "VALUES (:c, 'www.example.org', (SELECT min(id) FROM item_types), "
+                 "(SELECT id FROM netstuff_types WHERE name = 'Website'))",
+                 {{"c", ada}});
+        return ada;
     }
 
     static int LinksOf(int aContactID)
@@ -692,12 +710,7 @@ QWidget* OpenPopup()
 
 TEST_F(ContactCardsTest, TheNumberCellOpensTheWholeNumberEditorByDoubleClickOrItsButton)
 {
-    AddPeople({{"Ada", "Lovelace", "", ""}});
-    const QVariant ada = FileValue("SELECT id FROM contacts WHERE name = 'Ada'");
-    FileExec("INSERT INTO phone_numbers (contact_id, number, item_type_id, phone_type_id) "
-             "VALUES (:c, '555 0100', (SELECT min(id) FROM item_types), "
-             "(SELECT min(id) FROM phone_types))",
-             {{"c", ada}});
+    AddAdaWithNumberAndWebSite();
     StartProgram();
     QTreeView& numbers = *Window().cxGridNumbersDBTableView1;
     numbers.window()->resize(1200, 800);
@@ -822,12 +835,7 @@ TEST_F(ContactCardsTest, TheBirthdayCalendarOpensAtTheStoredDateOrTodayAndPicksA
 
 TEST_F(ContactCardsTest, WithoutAProgramForWebPagesNetItemsAndTheBrowserMapSaySo)
 {
-    AddPeople({{"Ada", "Lovelace", "", ""}});
-    const QVariant ada = FileValue("SELECT id FROM contacts WHERE name = 'Ada'");
-    FileExec("INSERT INTO netstuff (contact_id, netitem, item_type_id, netstuff_type_id) "
-             "VALUES (:c, 'www.example.org', (SELECT min(id) FROM item_types), "
-             "(SELECT id FROM netstuff_types WHERE name = 'Website'))",
-             {{"c", ada}});
+    const QVariant ada = AddAdaWithNumberAndWebSite();
     FileExec("INSERT INTO addresses (street, contact_id, item_type_id, gps_latitude, "
              "gps_longitude) VALUES ('Hauptstrasse', :c, 1, '52.52', '13.405')",
              {{"c", ada}});
@@ -894,15 +902,7 @@ protected:
     // Ada with one number, one net item and two notes.
     void AddAdaWithDetails()
     {
-        AddPeople({{"Ada", "Lovelace", "", ""}});
-        const QVariant ada = FileValue("SELECT id FROM contacts WHERE name = 'Ada'");
-        FileExec("INSERT INTO phone_numbers (contact_id, number, item_type_id, phone_type_id) "
-                 "VALUES (:c, '555 0100', (SELECT min(id) FROM item_types), "
-                 "(SELECT min(id) FROM phone_types))",
-                 {{"c", ada}});
-        FileExec("INSERT INTO netstuff (contact_id, netitem, item_type_id, netstuff_type_id) "
-                 "VALUES (:c, 'www.example.org', (SELECT min(id) FROM item_types), 2)",
-                 {{"c", ada}});
+        const QVariant ada = AddAdaWithNumberAndWebSite();
         for (const char* name : {"First", "Second"})
             FileExec("INSERT INTO contact_notes (contact_id, name) VALUES (:c, :n)",
                      {{"c", ada}, {"n", name}});
@@ -1026,4 +1026,13 @@ TEST(TagCloudLook, TheWordsLieOnBandsOfLightGreyAndWhite)
               QColor(Qt::white));
     EXPECT_EQ(shown.pixelColor(bands.left() + 2, bands.top() + 2 * TTagCloud::BandHeight + 2),
               QColor(0xE9, 0xE9, 0xE9));
+
+    // A dark skin darkens the margin only: the words stay readable on both bands.
+    QPalette dark = cloud.palette();
+    dark.setColor(QPalette::Window, QColor(0x20, 0x20, 0x20));
+    cloud.setPalette(dark);
+    cloud.SetWords({{1, "Work", 3}, {2, "Home", 1}});
+    for (int word = 0; word < cloud.WordCount(); ++word)
+        for (int band = 0; band < 2; ++band)
+            EXPECT_GE(ContrastRatio(cloud.WordColor(word), TTagCloud::BandColor(band)), 4.5);
 }
