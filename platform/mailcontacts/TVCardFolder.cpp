@@ -13,6 +13,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -45,6 +46,18 @@ TVCardFolder::TVCardFolder(const QString& aFolder) : FFolder(aFolder) {}
 TVCardFolder::~TVCardFolder()
 {
     StopWatching();
+    // One wait for the disk for all the cards written, once the walk is over:
+    // a power cut later finds them whole rather than as empty files.
+    if (FUnsynced)
+    {
+        const int folder =
+            ::open(QFile::encodeName(FFolder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (folder >= 0)
+        {
+            ::syncfs(folder);
+            ::close(folder);
+        }
+    }
 }
 
 void TVCardFolder::WriteWhole(const QString& aName, const QByteArray& aData)
@@ -52,7 +65,7 @@ void TVCardFolder::WriteWhole(const QString& aName, const QByteArray& aData)
     // Through a hidden temporary file and a rename, so that no reader ever
     // sees half a card; the temporary name is no card file name. Not synced
     // to the disk card by card: a wait for the disk per card made an export
-    // of thousands take minutes, and the system writes them out soon.
+    // of thousands take minutes; the folder is synced once when it is let go.
     const QString target = FFolder + "/" + aName;
     QTemporaryFile temp(FFolder + "/." + aName + ".XXXXXX");
     const auto fail = [&](const QString& aWhy)
@@ -69,6 +82,7 @@ void TVCardFolder::WriteWhole(const QString& aName, const QByteArray& aData)
                  QFile::encodeName(target).constData()) != 0)
         fail(QString::fromLocal8Bit(std::strerror(errno)));
     temp.setAutoRemove(false);
+    FUnsynced = true;
 }
 
 TVCardFolder::TStamp TVCardFolder::StampOf(const QString& aName) const

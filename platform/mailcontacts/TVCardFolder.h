@@ -66,4 +66,6 @@ private:
     QHash<QString, TFile> FFiles;
     int FWatch = -1;
     bool FListNeeded = true;
+    // Cards were written and not yet synced to the disk.
+    bool FUnsynced = false;
 };
