@@ -11,11 +11,15 @@
 #include <QObject>
 #include <QStringEncoder>
 #include <QStringList>
+#include <QTimer>
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <future>
 #include <malloc.h>
+#include <memory>
+#include <mutex>
 
 namespace
 {
@@ -355,6 +359,32 @@ struct TSearchCache::TBackground
         TIndexStamp Stamp; // of the table once written
     };
 
+    // The build begins once the program's event loop has done what was
+    // waiting (at start-up: the window drawn), which the build's threads
+    // would otherwise slow down; at once when someone waits for it, and
+    // after StartDelay at the latest.
+    struct TStart
+    {
+        std::mutex Mutex;
+        std::condition_variable Told;
+        bool Go = false;
+    };
+    static constexpr std::chrono::milliseconds StartDelay{1000};
+    static void Go(TStart& aStart)
+    {
+        {
+            const std::lock_guard lock(aStart.Mutex);
+            aStart.Go = true;
+        }
+        aStart.Told.notify_all();
+    }
+    void WaitToStart()
+    {
+        std::unique_lock lock(Start->Mutex);
+        Start->Told.wait_for(lock, StartDelay, [this] { return Start->Go; });
+    }
+
+    std::shared_ptr<TStart> Start = std::make_shared<TStart>();
     std::atomic<bool> Stop = false;
     std::promise<TRows> RowsPromise;
     std::future<TRows> Rows = RowsPromise.get_future();
@@ -365,8 +395,11 @@ struct TSearchCache::TBackground
     void Run(const QString& aFileName, int aBusyTimeoutMs, QObject* aNotifier, TSearchCache* aCache)
     {
         bool rowsGiven = false;
+        WaitToStart();
         try
         {
+            if (Stop)
+                throw EDatabaseError(QStringLiteral("The search cache build was stopped"));
             TABSDatabase database;
             database.SetFileName(aFileName);
             database.SetBusyTimeout(aBusyTimeoutMs);
@@ -478,6 +511,8 @@ void TSearchCache::StartRebuild()
                        const TGiveBackFreed giveBack;
                        running->Run(file, timeout, notifier, this);
                    });
+    QTimer::singleShot(0, FNotifier.get(),
+                       [start = background->Start] { TBackground::Go(*start); });
     FBackground = std::move(background);
 }
 
@@ -496,6 +531,7 @@ void TSearchCache::TakeBackgroundRows()
     if (!FBackground || FBackground->RowsTaken)
         return;
     FBackground->RowsTaken = true;
+    TBackground::Go(*FBackground->Start);
     // The build's error, when it failed before its rows were ready, goes to
     // the caller; the rows in memory stay as they were.
     TBackground::TRows rows = FBackground->Rows.get();
@@ -528,6 +564,7 @@ void TSearchCache::EndBackground(bool aStop)
     std::unique_ptr<TBackground> background = std::move(FBackground);
     if (aStop)
         background->Stop = true;
+    TBackground::Go(*background->Start);
     background->Done.wait();
     if (aStop)
         return; // its rows go with it; it dropped what it had written
