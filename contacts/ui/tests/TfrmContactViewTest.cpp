@@ -4,6 +4,7 @@
 #include "TModalDialogSpy.h"
 #include "TQorApplication.h"
 #include "TRegistry.h"
+#include "TSearchCache.h"
 #include "TTempHome.h"
 #include "TTestStatements.h"
 #include "TdmABSData.h"
@@ -364,6 +365,8 @@ TEST_F(MainWindowTest, ASecondStartHandsOverWithoutTouchingTheDatabase)
     ASSERT_TRUE(Start());
     Window().hide();
     QCoreApplication::processEvents();
+    // The search cache's build in the background writes the file.
+    dmABSData->SearchCache().FinishRebuild();
     const QDateTime modified = QFileInfo(DatabaseFile()).lastModified();
     const qint64 size = QFileInfo(DatabaseFile()).size();
 
