@@ -916,10 +916,11 @@ bool TdmABSData::RunRestore(const QString& aSource)
     constexpr qint64 block = kCopyBlockKB * 1024;
     const int blocks = int(std::min<qint64>(QFileInfo(aSource).size() / block, INT_MAX - 2));
     bool started = false;
+    QStringList problems;
     try
     {
         AssignDatabaseFile();
-        dbZubAbsolute.RestoreFrom(
+        problems = dbZubAbsolute.RestoreFrom(
             aSource,
             [&](qint64 aDone, qint64)
             {
@@ -939,6 +940,15 @@ bool TdmABSData::RunRestore(const QString& aSource)
         else
             ShowErrorDialog(QStringLiteral("Error"), QStringLiteral("Restore Error"),
                             QStringLiteral("Cannot Restore Database") + DatabaseText());
+        return false;
+    }
+    if (!problems.isEmpty())
+    {
+        // Checked while it was copied; the copy was rolled back.
+        CloseProgressWindow();
+        ShowErrorDialog(QStringLiteral("Error"), QStringLiteral("Restore Error"),
+                        QStringLiteral("The file to restore from failed its check: ") + aSource +
+                            QStringLiteral("!"));
         return false;
     }
     if (!started)
@@ -1102,19 +1112,10 @@ bool TdmABSData::RestoreDatabaseFrom(const QString& aSource, TDBOperation aOpera
     const QString dest = DatabaseFileName();
     if (QFileInfo::exists(aSource) && QDir().mkpath(dmZubOptions->BackupPath()))
     {
-        if (!TABSDatabase::CheckFile(aSource).isEmpty())
-        {
-            ShowErrorDialog(QStringLiteral("Error"), QStringLiteral("Restore Error"),
-                            QStringLiteral("The file to restore from failed its check: ") +
-                                aSource + QStringLiteral("!"));
-        }
-        else
-        {
-            ShowProgressWindow(QFileInfo(aSource).fileName() + QStringLiteral(" -> ") +
-                                   QFileInfo(dest).fileName(),
-                               aOperation, false);
-            RunRestore(aSource);
-        }
+        ShowProgressWindow(QFileInfo(aSource).fileName() + QStringLiteral(" -> ") +
+                               QFileInfo(dest).fileName(),
+                           aOperation, false);
+        RunRestore(aSource);
     }
     return QFileInfo::exists(dest);
 }

@@ -210,10 +210,10 @@ bool TABSDatabase::CompactDatabase()
     return TDatabaseMaintenance(FFileName, FBusyTimeoutMs, AskToGoOn(OnCompactProgress)).Compact();
 }
 
-void TABSDatabase::RestoreFrom(const QString& aSource, const TCopyProgress& aProgress)
+QStringList TABSDatabase::RestoreFrom(const QString& aSource, const TCopyProgress& aProgress)
 {
     CheckClosed("restore");
-    TDatabaseMaintenance(FFileName, FBusyTimeoutMs, {}).Restore(aSource, aProgress);
+    return TDatabaseMaintenance(FFileName, FBusyTimeoutMs, {}).Restore(aSource, aProgress);
 }
 
 QStringList TABSDatabase::CheckFile(const QString& aFileName)

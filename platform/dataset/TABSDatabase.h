@@ -94,9 +94,13 @@ public:
     // crash midway leaves the old content. A missing file is created; one
     // that is no database is emptied by the engine first. Raises
     // EDatabaseError; EngineCode SQLITE_BUSY (nothing changed) when another
-    // program keeps a write lock past the busy timeout.
+    // program keeps a write lock past the busy timeout. aSource gets the
+    // engine's quick check (CheckFile) meanwhile: when that finds anything,
+    // the file keeps its content and the result lists what was found; empty
+    // when restored.
     using TCopyProgress = std::function<void(qint64 aDone, qint64 aTotal)>;
-    void RestoreFrom(const QString& aSource, const TCopyProgress& aProgress = {});
+    [[nodiscard]] QStringList RestoreFrom(const QString& aSource,
+                                          const TCopyProgress& aProgress = {});
     // The engine's quick check of a file nobody writes (a backup, a
     // template): empty when sound, else what is wrong, also when the file is
     // missing or no database.

@@ -3,12 +3,14 @@
 #include "EDatabaseError.h"
 #include "TDatabaseSnapshot.h"
 #include "TMaintenanceWorkFile.h"
+#include "uBatchedWriteVfs.h"
 #include "uSqliteHelpers.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QtEndian>
+#include <future>
 #include <limits>
 
 namespace
@@ -505,22 +507,43 @@ int ProbeDatabase(sqlite3* aConnection)
 }
 } // namespace
 
-void TDatabaseMaintenance::Restore(const QString& aSource, const TCopyProgress& aProgress)
+QStringList TDatabaseMaintenance::Restore(const QString& aSource, const TCopyProgress& aProgress)
 {
     if (!QFileInfo(aSource).isFile())
         throw EDatabaseError(QStringLiteral("The file %1 does not exist").arg(aSource));
-    // The source is held at one state for the whole copy.
-    std::unique_ptr<SQLite::Database> source = OpenConnection(aSource, false, FBusyTimeoutMs);
-    ExecuteSql(source->getHandle(), QStringLiteral("BEGIN"));
-    if (const int result = ProbeDatabase(source->getHandle()); result != SQLITE_OK)
-        RaiseSqlite(source->getHandle(), result,
-                    QStringLiteral("Cannot read the database %1").arg(aSource));
+    // The check reads the source beside the copy, which takes longer; the
+    // copy is committed only once the check has passed.
+    std::shared_future<QStringList> check = std::async(std::launch::async, &Check, aSource).share();
+    std::unique_ptr<SQLite::Database> source;
+    try
+    {
+        // The source is held at one state for the whole copy.
+        source = OpenConnection(aSource, false, FBusyTimeoutMs);
+        ExecuteSql(source->getHandle(), QStringLiteral("BEGIN"));
+        if (const int result = ProbeDatabase(source->getHandle()); result != SQLITE_OK)
+            RaiseSqlite(source->getHandle(), result,
+                        QStringLiteral("Cannot read the database %1").arg(aSource));
+    }
+    catch (const EDatabaseError&)
+    {
+        if (QStringList problems = check.get(); !problems.isEmpty())
+            return problems;
+        throw;
+    }
 
+    // Opening creates a missing file, which must not come from a bad source.
+    if (!QFileInfo::exists(FFileName))
+    {
+        if (QStringList problems = check.get(); !problems.isEmpty())
+            return problems;
+    }
     std::unique_ptr<SQLite::Database> target;
     try
     {
-        target = std::make_unique<SQLite::Database>(
-            FFileName.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, FBusyTimeoutMs);
+        // Pages and journal records go to the disk 64 KB at a time.
+        target = std::make_unique<SQLite::Database>(FFileName.toStdString(),
+                                                    SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE,
+                                                    FBusyTimeoutMs, BatchedWriteVfs());
     }
     catch (const std::exception& error)
     {
@@ -532,6 +555,8 @@ void TDatabaseMaintenance::Restore(const QString& aSource, const TCopyProgress& 
         RaiseInUse(FFileName);
     if (probe == SQLITE_NOTADB || probe == SQLITE_CORRUPT)
     {
+        if (QStringList problems = check.get(); !problems.isEmpty())
+            return problems;
         // What is there is no database that anyone could use; the engine
         // empties it under its own locks, journal and all, and the content
         // goes in below.
@@ -546,7 +571,6 @@ void TDatabaseMaintenance::Restore(const QString& aSource, const TCopyProgress& 
     {
         RaiseSqlite(handle, probe, QStringLiteral("Cannot open database %1").arg(FFileName));
     }
-
     // Each time the page cache fills, the journal is synced before pages
     // go to the file: the engine's default of 2 MB synced some 250 times for
     // a 200 MB book.
@@ -560,10 +584,9 @@ void TDatabaseMaintenance::Restore(const QString& aSource, const TCopyProgress& 
     const qint64 pageSize = PragmaInteger(source->getHandle(), "page_size");
     // About a megabyte a step, so that the progress moves.
     const int pagesPerStep = int(std::max<qint64>(1, (1 << 20) / std::max<qint64>(1, pageSize)));
-    int result;
-    do
+    auto step = [&](int aPages)
     {
-        result = sqlite3_backup_step(backup.get(), pagesPerStep);
+        const int result = sqlite3_backup_step(backup.get(), aPages);
         if ((result & 0xff) == SQLITE_BUSY || (result & 0xff) == SQLITE_LOCKED)
             RaiseInUse(FFileName); // finishing the backup rolls the file back
         if (result != SQLITE_OK && result != SQLITE_DONE)
@@ -574,7 +597,23 @@ void TDatabaseMaintenance::Restore(const QString& aSource, const TCopyProgress& 
             aProgress((total - sqlite3_backup_remaining(backup.get())) * pageSize,
                       total * pageSize);
         }
-    } while (result != SQLITE_DONE);
+        return result;
+    };
+    // The first step takes the locks and counts the pages; the one that
+    // copies the last pages commits, so it waits for the check.
+    int result = step(0);
+    while (result != SQLITE_DONE)
+    {
+        int pages = pagesPerStep;
+        if (sqlite3_backup_remaining(backup.get()) <= pagesPerStep)
+        {
+            if (QStringList problems = check.get(); !problems.isEmpty())
+                return problems; // finishing the backup early rolls the file back
+            pages = -1;
+        }
+        result = step(pages);
+    }
     result = sqlite3_backup_finish(backup.release());
     CheckSqlite(handle, result, QStringLiteral("Cannot restore the database"));
+    return {};
 }

@@ -20,9 +20,10 @@ public:
     // False when stopped.
     bool Compact();
     // Writes the content of the database file aSource into the file through
-    // the engine (see TABSDatabase::RestoreFrom).
+    // the engine (see TABSDatabase::RestoreFrom); what the check of aSource
+    // found wrong, empty when restored.
     using TCopyProgress = std::function<void(qint64 aDone, qint64 aTotal)>;
-    void Restore(const QString& aSource, const TCopyProgress& aProgress);
+    QStringList Restore(const QString& aSource, const TCopyProgress& aProgress);
     // The engine's quick check of a file that is not being written: empty
     // when sound, else what is wrong with it.
     static QStringList Check(const QString& aFileName);

@@ -111,12 +111,12 @@ int main(int argc, char** argv)
                                snapshot.Size());
         copier.Copy();
     };
-    // The restore's copy alone: through the engine, without the check and the window.
+    // The restore's copy alone: through the engine, with its check beside, without the window.
     auto bareRestore = [&]
     {
         TABSDatabase target;
         target.SetFileName(database);
-        target.RestoreFrom(data.LastBackupDBPath());
+        (void)target.RestoreFrom(data.LastBackupDBPath());
     };
     // Rounds interleave the ways, so that a busy moment of the machine falls
     // on all of them alike; the median of each is printed.

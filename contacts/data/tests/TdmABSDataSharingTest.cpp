@@ -293,8 +293,9 @@ TEST_F(SharingTest, ARestoreFromADamagedFileChangesNothingAndSaysSo)
     ASSERT_EQ(FSpy.Count(), 1);
     EXPECT_EQ(FSpy.Last().Headline, "Restore Error");
     EXPECT_EQ(FSpy.Last().Text, "The file to restore from failed its check: " + backup + "!");
+    // The check runs beside the copy, which it rolls back.
     EXPECT_EQ(FileBytes(DatabaseFile()), before);
-    EXPECT_TRUE(FWatcher.Seen.isEmpty());
+    EXPECT_FALSE(QFile::exists(DatabaseFile() + "-journal"));
 }
 
 TEST_F(SharingTest, WorkFilesOfABackupWhoseProgramDiedAreCleanedUp)

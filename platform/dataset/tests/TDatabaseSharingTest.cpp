@@ -149,8 +149,9 @@ TEST_P(RestoreTargetTest, TheRestoredFileHoldsTheSourceContentAndIsSound)
         WriteFileBytes(target, bytes);
     }
     std::vector<std::pair<qint64, qint64>> progress;
-    FDb.Database().RestoreFrom(FSource, [&](qint64 aDone, qint64 aTotal)
-                               { progress.emplace_back(aDone, aTotal); });
+    EXPECT_EQ(FDb.Database().RestoreFrom(FSource, [&](qint64 aDone, qint64 aTotal)
+                                         { progress.emplace_back(aDone, aTotal); }),
+              QStringList());
     EXPECT_EQ(Names(target), "30000 saved 000001");
     EXPECT_EQ(TRaw(target).Text("PRAGMA integrity_check"), "ok");
     EXPECT_TRUE(FDb.Database().CheckFile(target).isEmpty());
@@ -170,11 +171,38 @@ INSTANTIATE_TEST_SUITE_P(Targets, RestoreTargetTest,
                          [](const ::testing::TestParamInfo<TTargetCase>& aInfo)
                          { return std::string(aInfo.param.Name); });
 
+TEST_P(RestoreTargetTest, ASourceThatFailsItsCheckLeavesTheFileAsItWas)
+{
+    const QString kind = GetParam().Kind;
+    const QString target = FDb.FileName();
+    if (kind == "missing")
+        ASSERT_TRUE(QFile::remove(target));
+    else if (kind == "no database")
+        WriteFileBytes(target, QByteArray(8192, 'x'));
+    else if (kind != "sound")
+        GTEST_SKIP();
+    // The name index loses pages in the middle: the header and the rows
+    // read, the check does not pass.
+    QByteArray source = FileBytes(FSource);
+    const qint64 root =
+        TRaw(FSource)
+            .Text("SELECT rootpage FROM sqlite_master WHERE name = 'IDX_COMPANIES_NAME'")
+            .toLongLong();
+    source.replace((root - 1) * 4096, 4096, QByteArray(4096, '\0'));
+    WriteFileBytes(FSource, source);
+    const QByteArray before = QFile::exists(target) ? FileBytes(target) : QByteArray();
+
+    EXPECT_FALSE(FDb.Database().RestoreFrom(FSource).isEmpty());
+    EXPECT_EQ(QFile::exists(target), kind != "missing");
+    EXPECT_EQ(QFile::exists(target) ? FileBytes(target) : QByteArray(), before);
+    EXPECT_FALSE(QFile::exists(target + "-journal"));
+}
+
 TEST_F(SharingTest, AConnectionThatStaysOpenReadsTheRestoredContentAndKeepsWriting)
 {
     TRaw open(FDb.FileName());
     ASSERT_EQ(open.Text("SELECT name FROM companies"), "live");
-    FDb.Database().RestoreFrom(FSource);
+    EXPECT_EQ(FDb.Database().RestoreFrom(FSource), QStringList());
     EXPECT_EQ(open.Text("SELECT count(*) || ' ' || min(name) FROM companies"),
               "30000 saved 000001");
     ASSERT_EQ(open.Exec("INSERT INTO companies (name) VALUES ('after')"), SQLITE_OK);
@@ -191,7 +219,7 @@ TEST_F(SharingTest, ARestoreWaitsForAWriterThenReportsTheFileInUseAndChangesNoth
     const QByteArray before = FileBytes(FDb.FileName());
     try
     {
-        FDb.Database().RestoreFrom(FSource);
+        (void)FDb.Database().RestoreFrom(FSource);
         FAIL() << "restored while another connection writes";
     }
     catch (const EDatabaseError& error)
@@ -201,9 +229,9 @@ TEST_F(SharingTest, ARestoreWaitsForAWriterThenReportsTheFileInUseAndChangesNoth
     EXPECT_EQ(FileBytes(FDb.FileName()), before);
     ASSERT_EQ(writer.Exec("COMMIT"), SQLITE_OK);
     EXPECT_EQ(Names(FDb.FileName()), "2 live");
-    EXPECT_THROW(FDb.Database().RestoreFrom(FDb.Folder() + "/missing.ABS"), EDatabaseError);
+    EXPECT_THROW((void)FDb.Database().RestoreFrom(FDb.Folder() + "/missing.ABS"), EDatabaseError);
     FDb.Database().Open();
-    EXPECT_THROW(FDb.Database().RestoreFrom(FSource), EDatabaseError);
+    EXPECT_THROW((void)FDb.Database().RestoreFrom(FSource), EDatabaseError);
 }
 
 struct TCheckCase
