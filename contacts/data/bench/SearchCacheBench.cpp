@@ -16,6 +16,7 @@
 #include "TSearchCache.h"
 #include "TSearchDataset.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -189,8 +190,12 @@ void BackgroundRebuild(benchmark::State& aState)
     {
         const auto begun = TClock::now();
         book.Cache->StartRebuild();
+        // The build begins when the event loop has run, as in the program.
         while (!book.Cache->RowsReady())
+        {
+            QCoreApplication::processEvents();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         rows += Since(begun);
         book.Cache->FinishRebuild();
     }
@@ -274,6 +279,7 @@ bool PrintSummary()
 
 int main(int argc, char** argv)
 {
+    QCoreApplication app(argc, argv);
     for (const char* text : SearchTexts)
     {
         benchmark::RegisterBenchmark(("Search/" + std::string(text)).c_str(), Search, text)
