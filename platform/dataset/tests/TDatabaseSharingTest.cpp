@@ -124,30 +124,37 @@ struct TTargetCase
 
 class RestoreTargetTest : public SharingTest, public ::testing::WithParamInterface<TTargetCase>
 {
+protected:
+    // The database file as the case has it before the restore.
+    void PrepareTarget()
+    {
+        const QString kind = GetParam().Kind;
+        const QString target = FDb.FileName();
+        if (kind == "missing")
+            ASSERT_TRUE(QFile::remove(target));
+        else if (kind == "no database")
+            WriteFileBytes(target, QByteArray(8192, 'x'));
+        else if (kind == "other page size")
+        {
+            ASSERT_TRUE(QFile::remove(target));
+            TRaw other(target);
+            other.Exec("PRAGMA page_size = 1024");
+            other.Exec("CREATE TABLE companies (id INTEGER PRIMARY KEY, name TEXT)");
+            other.Exec("INSERT INTO companies (name) VALUES ('live')");
+        }
+        else if (kind == "damaged")
+        {
+            QByteArray bytes = FileBytes(target);
+            bytes.replace(bytes.size() - 4096, 4096, QByteArray(4096, '\x5a'));
+            WriteFileBytes(target, bytes);
+        }
+    }
 };
 
 TEST_P(RestoreTargetTest, TheRestoredFileHoldsTheSourceContentAndIsSound)
 {
-    const QString kind = GetParam().Kind;
     const QString target = FDb.FileName();
-    if (kind == "missing")
-        ASSERT_TRUE(QFile::remove(target));
-    else if (kind == "no database")
-        WriteFileBytes(target, QByteArray(8192, 'x'));
-    else if (kind == "other page size")
-    {
-        ASSERT_TRUE(QFile::remove(target));
-        TRaw other(target);
-        other.Exec("PRAGMA page_size = 1024");
-        other.Exec("CREATE TABLE companies (id INTEGER PRIMARY KEY, name TEXT)");
-        other.Exec("INSERT INTO companies (name) VALUES ('live')");
-    }
-    else if (kind == "damaged")
-    {
-        QByteArray bytes = FileBytes(target);
-        bytes.replace(bytes.size() - 4096, 4096, QByteArray(4096, '\x5a'));
-        WriteFileBytes(target, bytes);
-    }
+    PrepareTarget();
     std::vector<std::pair<qint64, qint64>> progress;
     EXPECT_EQ(FDb.Database().RestoreFrom(FSource, [&](qint64 aDone, qint64 aTotal)
                                          { progress.emplace_back(aDone, aTotal); }),
@@ -173,14 +180,8 @@ INSTANTIATE_TEST_SUITE_P(Targets, RestoreTargetTest,
 
 TEST_P(RestoreTargetTest, ASourceThatFailsItsCheckLeavesTheFileAsItWas)
 {
-    const QString kind = GetParam().Kind;
     const QString target = FDb.FileName();
-    if (kind == "missing")
-        ASSERT_TRUE(QFile::remove(target));
-    else if (kind == "no database")
-        WriteFileBytes(target, QByteArray(8192, 'x'));
-    else if (kind != "sound")
-        GTEST_SKIP();
+    PrepareTarget();
     // The name index loses pages in the middle: the header and the rows
     // read, the check does not pass.
     QByteArray source = FileBytes(FSource);
@@ -193,7 +194,7 @@ TEST_P(RestoreTargetTest, ASourceThatFailsItsCheckLeavesTheFileAsItWas)
     const QByteArray before = QFile::exists(target) ? FileBytes(target) : QByteArray();
 
     EXPECT_FALSE(FDb.Database().RestoreFrom(FSource).isEmpty());
-    EXPECT_EQ(QFile::exists(target), kind != "missing");
+    EXPECT_EQ(QFile::exists(target), QString(GetParam().Kind) != "missing");
     EXPECT_EQ(QFile::exists(target) ? FileBytes(target) : QByteArray(), before);
     EXPECT_FALSE(QFile::exists(target + "-journal"));
 }
