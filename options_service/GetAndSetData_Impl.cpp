@@ -8,6 +8,8 @@
 #include "uQorOptionsUtil.h"
 
 #include <algorithm>
+#include <span>
+#include <variant>
 
 namespace
 {
@@ -55,6 +57,182 @@ void WritePassword(TRegistry& aRegistry, const QString& aName, const QString& aP
     aRegistry.WriteBinaryData(aName, ProtectData(aPassword.toUtf8()));
 }
 
+// The kinds of stored value: each reads a value into its record element with
+// its default and writes the element back under the same value name.
+template <class TRecord> struct TStoredText
+{
+    const QString& (TRecord::*Get)() const;
+    void (TRecord::*Set)(const QString&);
+    // Null for the empty string.
+    const char* Default;
+
+    void Read(TRegistry& aKey, const QString& aName, TRecord& aRecord) const
+    {
+        (aRecord.*Set)(ReadStringDef(aKey, aName, QString::fromUtf8(Default)));
+    }
+    void Write(TRegistry& aKey, const QString& aName, const TRecord& aRecord) const
+    {
+        aKey.WriteString(aName, (aRecord.*Get)());
+    }
+};
+
+// Written for other programs to see, never read back: GetCommon computes it.
+template <class TRecord> struct TComputedText
+{
+    const QString& (TRecord::*Get)() const;
+
+    void Read(TRegistry&, const QString&, TRecord&) const {}
+    void Write(TRegistry& aKey, const QString& aName, const TRecord& aRecord) const
+    {
+        aKey.WriteString(aName, (aRecord.*Get)());
+    }
+};
+
+template <class TRecord> struct TStoredPassword
+{
+    const QString& (TRecord::*Get)() const;
+    void (TRecord::*Set)(const QString&);
+
+    void Read(TRegistry& aKey, const QString& aName, TRecord& aRecord) const
+    {
+        (aRecord.*Set)(ReadPassword(aKey, aName));
+    }
+    void Write(TRegistry& aKey, const QString& aName, const TRecord& aRecord) const
+    {
+        WritePassword(aKey, aName, (aRecord.*Get)());
+    }
+};
+
+template <class TRecord> struct TStoredInteger
+{
+    qint32 (TRecord::*Get)() const;
+    void (TRecord::*Set)(qint32);
+    qint32 Default;
+
+    void Read(TRegistry& aKey, const QString& aName, TRecord& aRecord) const
+    {
+        (aRecord.*Set)(ReadIntegerDef(aKey, aName, Default));
+    }
+    void Write(TRegistry& aKey, const QString& aName, const TRecord& aRecord) const
+    {
+        aKey.WriteInteger(aName, (aRecord.*Get)());
+    }
+};
+
+template <class TRecord> struct TStoredBool
+{
+    bool (TRecord::*Get)() const;
+    void (TRecord::*Set)(bool);
+    bool Default;
+
+    void Read(TRegistry& aKey, const QString& aName, TRecord& aRecord) const
+    {
+        (aRecord.*Set)(ReadBoolDef(aKey, aName, Default));
+    }
+    void Write(TRegistry& aKey, const QString& aName, const TRecord& aRecord) const
+    {
+        aKey.WriteBool(aName, (aRecord.*Get)());
+    }
+};
+
+// One record element under its registry value name.
+template <class TRecord> struct TStoredValue
+{
+    const char* Name;
+    std::variant<TStoredText<TRecord>, TComputedText<TRecord>, TStoredPassword<TRecord>,
+                 TStoredInteger<TRecord>, TStoredBool<TRecord>>
+        Kind;
+};
+
+// The stored values of each record, in the order they are written (a failing
+// write leaves the values before it stored); reading goes the same way. One
+// table serves both, so a value is read under the name it is written under.
+
+const TStoredValue<TAsterisk> kAsteriskValues[] = {
+    {"AsteriskLogin", TStoredText{&TAsterisk::Login, &TAsterisk::SetLogin, nullptr}},
+    {"AsteriskPassword", TStoredPassword{&TAsterisk::Password, &TAsterisk::SetPassword}},
+    {"HostIPAddress",
+     TStoredText{&TAsterisk::HostIPAddress, &TAsterisk::SetHostIPAddress, "0.0.0.0"}},
+    {"HostName", TStoredText{&TAsterisk::HostName, &TAsterisk::SetHostName, nullptr}},
+    {"UseHostName", TStoredBool{&TAsterisk::UseHostName, &TAsterisk::SetUseHostName, false}},
+    {"ConnectOnStart",
+     TStoredBool{&TAsterisk::ConnectOnStart, &TAsterisk::SetConnectOnStart, false}},
+};
+
+const TStoredValue<TCDR> kCDRValues[] = {
+    {"LocalCDRFile",
+     TStoredText{&TCDR::LocalCDRFileName, &TCDR::SetLocalCDRFileName, "Master.csv"}},
+    {"HostCDRDir", TStoredText{&TCDR::HostDir, &TCDR::SetHostDir, "/var/log/asterisk/cdr-csv/"}},
+    {"HostCDRFile", TStoredText{&TCDR::HostFile, &TCDR::SetHostFile, "Master.csv"}},
+    {"HostQueueDir",
+     TStoredText{&TCDR::HostQueueDir, &TCDR::SetHostQueueDir, "/var/log/asterisk/"}},
+    {"HostQueueFile", TStoredText{&TCDR::HostQueueFile, &TCDR::SetHostQueueFile, "queue_log"}},
+    {"LastLine", TStoredInteger{&TCDR::LastLine, &TCDR::SetLastLine, 0}},
+};
+
+const TStoredValue<TCommon> kCommonValues[] = {
+    {"AppDir", TComputedText{&TCommon::AppDir}},
+    {"DataDir", TComputedText{&TCommon::DataDir}},
+    {"Skin", TStoredText{&TCommon::Skin, &TCommon::SetSkin, "Blue"}},
+    {"SaveConfiguration",
+     TStoredBool{&TCommon::SaveConfiguration, &TCommon::SetSaveConfiguration, true}},
+    {"ApplicationDatabase",
+     TStoredText{&TCommon::DatabaseName, &TCommon::SetDatabaseName, "qor.ABS"}},
+};
+
+const TStoredValue<TManager> kManagerValues[] = {
+    {"ManagerLogin", TStoredText{&TManager::Login, &TManager::SetLogin, nullptr}},
+    // The value name ends with a blank.
+    {"ManagerPassword ", TStoredPassword{&TManager::Password, &TManager::SetPassword}},
+    {"OutgoingContext",
+     TStoredText{&TManager::OutgoingContext, &TManager::SetOutgoingContext, "outgoing"}},
+    {"PhoneChannel",
+     TStoredText{&TManager::DefaultPhoneChannel, &TManager::SetDefaultPhoneChannel, nullptr}},
+    {"PhoneChannelsFileName", TStoredText{&TManager::PhoneChannelsFileName,
+                                          &TManager::SetPhoneChannelsFileName, "phones.dat"}},
+    {"OutgoingTimeout",
+     TStoredInteger{&TManager::OutgoingTimeout, &TManager::SetOutgoingTimeout, 0}},
+    {"OutgoingCallerID",
+     TStoredText{&TManager::OutgoingCallerID, &TManager::SetOutgoingCallerID, nullptr}},
+    {"OutgoingPriority",
+     TStoredText{&TManager::OutgoingPriority, &TManager::SetOutgoingPriority, "1"}},
+    {"PBXPrefix", TStoredText{&TManager::PBXPrefix, &TManager::SetPBXPrefix, nullptr}},
+    {"LocalPrefix", TStoredText{&TManager::LocalPrefix, &TManager::SetLocalPrefix, nullptr}},
+    {"InternationalPrefix",
+     TStoredText{&TManager::InternationalPrefix, &TManager::SetInternationalPrefix, nullptr}},
+    {"CountryCode", TStoredText{&TManager::CountryCode, &TManager::SetCountryCode, nullptr}},
+    {"CountryShortCode",
+     TStoredText{&TManager::CountryShortCode, &TManager::SetCountryShortCode, nullptr}},
+    // Stored as given; the floor applies when reading.
+    {"PingInterval", TStoredInteger{&TManager::PingInterval, &TManager::SetPingInterval, 60000}},
+    {"TrunksFileName",
+     TStoredText{&TManager::TrunksFileName, &TManager::SetTrunksFileName, "trunks.dat"}},
+    {"HistoryFileName",
+     TStoredText{&TManager::HistoryFileName, &TManager::SetHistoryFileName, "history.dat"}},
+    {"ShowSearchBarOnStart",
+     TStoredBool{&TManager::ShowSearchBarOnStart, &TManager::SetShowSearchBarOnStart, false}},
+};
+
+template <class TRecord>
+std::unique_ptr<TRecord> ReadRecord(TRegistry& aKey, std::span<const TStoredValue<TRecord>> aTable)
+{
+    auto result = std::make_unique<TRecord>();
+    for (const TStoredValue<TRecord>& value : aTable)
+        std::visit([&](const auto& aKind) { aKind.Read(aKey, value.Name, *result); }, value.Kind);
+    return result;
+}
+
+template <class TRecord>
+bool WriteRecord(const TRecord* aRecord, std::span<const TStoredValue<TRecord>> aTable)
+{
+    if (!aRecord)
+        return false;
+    TOptionsKey key;
+    for (const TStoredValue<TRecord>& value : aTable)
+        std::visit([&](const auto& aKind) { aKind.Write(*key, value.Name, *aRecord); }, value.Kind);
+    return true;
+}
+
 // Class factory "GetAndSetData"; the folder cache starts and ends empty with it.
 struct TGetAndSetDataUnit
 {
@@ -86,55 +264,23 @@ QDateTime TGetAndSetData::GetServerTime()
 std::unique_ptr<TAsterisk> TGetAndSetData::GetAsterisk()
 {
     TOptionsKey key;
-    auto result = std::make_unique<TAsterisk>();
-    result->SetLogin(ReadStringDef(*key, "AsteriskLogin", QString()));
-    result->SetPassword(ReadPassword(*key, "AsteriskPassword"));
-    result->SetHostIPAddress(ReadStringDef(*key, "HostIPAddress", "0.0.0.0"));
-    result->SetHostName(ReadStringDef(*key, "HostName", QString()));
-    result->SetUseHostName(ReadBoolDef(*key, "UseHostName", false));
-    result->SetConnectOnStart(ReadBoolDef(*key, "ConnectOnStart", false));
-    return result;
+    return ReadRecord<TAsterisk>(*key, kAsteriskValues);
 }
 
 bool TGetAndSetData::SetAsterisk(const TAsterisk* aAsterisk)
 {
-    if (!aAsterisk)
-        return false;
-    TOptionsKey key;
-    key->WriteString("AsteriskLogin", aAsterisk->Login());
-    WritePassword(*key, "AsteriskPassword", aAsterisk->Password());
-    key->WriteString("HostIPAddress", aAsterisk->HostIPAddress());
-    key->WriteString("HostName", aAsterisk->HostName());
-    key->WriteBool("UseHostName", aAsterisk->UseHostName());
-    key->WriteBool("ConnectOnStart", aAsterisk->ConnectOnStart());
-    return true;
+    return WriteRecord<TAsterisk>(aAsterisk, kAsteriskValues);
 }
 
 std::unique_ptr<TCDR> TGetAndSetData::GetCDR()
 {
     TOptionsKey key;
-    auto result = std::make_unique<TCDR>();
-    result->SetHostDir(ReadStringDef(*key, "HostCDRDir", "/var/log/asterisk/cdr-csv/"));
-    result->SetHostFile(ReadStringDef(*key, "HostCDRFile", "Master.csv"));
-    result->SetLocalCDRFileName(ReadStringDef(*key, "LocalCDRFile", "Master.csv"));
-    result->SetLastLine(ReadIntegerDef(*key, "LastLine", 0));
-    result->SetHostQueueDir(ReadStringDef(*key, "HostQueueDir", "/var/log/asterisk/"));
-    result->SetHostQueueFile(ReadStringDef(*key, "HostQueueFile", "queue_log"));
-    return result;
+    return ReadRecord<TCDR>(*key, kCDRValues);
 }
 
 bool TGetAndSetData::SetCDR(const TCDR* aCDR)
 {
-    if (!aCDR)
-        return false;
-    TOptionsKey key;
-    key->WriteString("LocalCDRFile", aCDR->LocalCDRFileName());
-    key->WriteString("HostCDRDir", aCDR->HostDir());
-    key->WriteString("HostCDRFile", aCDR->HostFile());
-    key->WriteString("HostQueueDir", aCDR->HostQueueDir());
-    key->WriteString("HostQueueFile", aCDR->HostQueueFile());
-    key->WriteInteger("LastLine", aCDR->LastLine());
-    return true;
+    return WriteRecord<TCDR>(aCDR, kCDRValues);
 }
 
 std::unique_ptr<TCommon> TGetAndSetData::GetCommon()
@@ -147,78 +293,28 @@ std::unique_ptr<TCommon> TGetAndSetData::GetCommon()
         FolderCacheAppDir = GetProgramDir();
     if (FolderCacheDataDir.isEmpty())
         FolderCacheDataDir = GetDataDir();
-    auto result = std::make_unique<TCommon>();
+    auto result = ReadRecord<TCommon>(*key, kCommonValues);
     result->SetAppDir(FolderCacheAppDir);
     result->SetDataDir(FolderCacheDataDir);
-    result->SetSaveConfiguration(ReadBoolDef(*key, "SaveConfiguration", true));
-    result->SetSkin(ReadStringDef(*key, "Skin", "Blue"));
-    result->SetDatabaseName(ReadStringDef(*key, "ApplicationDatabase", "qor.ABS"));
     return result;
 }
 
 bool TGetAndSetData::SetCommon(const TCommon* aCommon)
 {
-    if (!aCommon)
-        return false;
-    TOptionsKey key;
-    key->WriteString("AppDir", aCommon->AppDir());
-    key->WriteString("DataDir", aCommon->DataDir());
-    key->WriteString("Skin", aCommon->Skin());
-    key->WriteBool("SaveConfiguration", aCommon->SaveConfiguration());
-    key->WriteString("ApplicationDatabase", aCommon->DatabaseName());
-    return true;
+    return WriteRecord<TCommon>(aCommon, kCommonValues);
 }
 
 std::unique_ptr<TManager> TGetAndSetData::GetManager()
 {
     TOptionsKey key;
-    auto result = std::make_unique<TManager>();
-    result->SetLogin(ReadStringDef(*key, "ManagerLogin", QString()));
-    // The value name ends with a blank.
-    result->SetPassword(ReadPassword(*key, "ManagerPassword "));
-    result->SetOutgoingContext(ReadStringDef(*key, "OutgoingContext", "outgoing"));
-    result->SetDefaultPhoneChannel(ReadStringDef(*key, "PhoneChannel", QString()));
-    result->SetPhoneChannelsFileName(ReadStringDef(*key, "PhoneChannelsFileName", "phones.dat"));
-    result->SetOutgoingTimeout(ReadIntegerDef(*key, "OutgoingTimeout", 0));
-    result->SetOutgoingCallerID(ReadStringDef(*key, "OutgoingCallerID", QString()));
-    result->SetOutgoingPriority(ReadStringDef(*key, "OutgoingPriority", "1"));
-    result->SetPBXPrefix(ReadStringDef(*key, "PBXPrefix", QString()));
-    result->SetLocalPrefix(ReadStringDef(*key, "LocalPrefix", QString()));
-    result->SetInternationalPrefix(ReadStringDef(*key, "InternationalPrefix", QString()));
-    result->SetCountryCode(ReadStringDef(*key, "CountryCode", QString()));
-    result->SetCountryShortCode(ReadStringDef(*key, "CountryShortCode", QString()));
-    result->SetPingInterval(
-        std::max(kMinPingInterval, ReadIntegerDef(*key, "PingInterval", 60000)));
-    result->SetTrunksFileName(ReadStringDef(*key, "TrunksFileName", "trunks.dat"));
-    result->SetHistoryFileName(ReadStringDef(*key, "HistoryFileName", "history.dat"));
-    result->SetShowSearchBarOnStart(ReadBoolDef(*key, "ShowSearchBarOnStart", false));
+    auto result = ReadRecord<TManager>(*key, kManagerValues);
+    result->SetPingInterval(std::max(kMinPingInterval, result->PingInterval()));
     return result;
 }
 
 bool TGetAndSetData::SetManager(const TManager* aManager)
 {
-    if (!aManager)
-        return false;
-    TOptionsKey key;
-    key->WriteString("ManagerLogin", aManager->Login());
-    WritePassword(*key, "ManagerPassword ", aManager->Password());
-    key->WriteString("OutgoingContext", aManager->OutgoingContext());
-    key->WriteString("PhoneChannel", aManager->DefaultPhoneChannel());
-    key->WriteString("PhoneChannelsFileName", aManager->PhoneChannelsFileName());
-    key->WriteInteger("OutgoingTimeout", aManager->OutgoingTimeout());
-    key->WriteString("OutgoingCallerID", aManager->OutgoingCallerID());
-    key->WriteString("OutgoingPriority", aManager->OutgoingPriority());
-    key->WriteString("PBXPrefix", aManager->PBXPrefix());
-    key->WriteString("LocalPrefix", aManager->LocalPrefix());
-    key->WriteString("InternationalPrefix", aManager->InternationalPrefix());
-    key->WriteString("CountryCode", aManager->CountryCode());
-    key->WriteString("CountryShortCode", aManager->CountryShortCode());
-    // Stored as given; the floor applies when reading.
-    key->WriteInteger("PingInterval", aManager->PingInterval());
-    key->WriteString("TrunksFileName", aManager->TrunksFileName());
-    key->WriteString("HistoryFileName", aManager->HistoryFileName());
-    key->WriteBool("ShowSearchBarOnStart", aManager->ShowSearchBarOnStart());
-    return true;
+    return WriteRecord<TManager>(aManager, kManagerValues);
 }
 
 void TGetAndSetData::SetAllData(const TAsterisk* aAsterisk, const TCDR* aCDR,

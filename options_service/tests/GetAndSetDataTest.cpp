@@ -146,6 +146,74 @@ TEST_F(GetAndSetDataTest, SetThenGetGivesBackEveryValue)
     EXPECT_EQ(DiffManager(values.Manager, *FService.GetManager()), QStringList());
 }
 
+TEST_F(GetAndSetDataTest, EveryElementIsStoredUnderItsOwnValueName)
+{
+    TOptionsTestValues values = MakeTestValues("N");
+    values.Common.SetAppDir("app/");
+    values.Common.SetDataDir("data/");
+    FService.SetAllData(&values.Asterisk, &values.CDR, &values.Common, &values.Manager);
+
+    const TAsterisk& a = values.Asterisk;
+    const TCDR& c = values.CDR;
+    const TCommon& o = values.Common;
+    const TManager& m = values.Manager;
+    const std::vector<std::pair<QString, QString>> texts = {
+        {"AsteriskLogin", a.Login()},
+        {"HostIPAddress", a.HostIPAddress()},
+        {"HostName", a.HostName()},
+        {"HostCDRDir", c.HostDir()},
+        {"HostCDRFile", c.HostFile()},
+        {"LocalCDRFile", c.LocalCDRFileName()},
+        {"HostQueueDir", c.HostQueueDir()},
+        {"HostQueueFile", c.HostQueueFile()},
+        {"AppDir", o.AppDir()},
+        {"DataDir", o.DataDir()},
+        {"Skin", o.Skin()},
+        {"ApplicationDatabase", o.DatabaseName()},
+        {"ManagerLogin", m.Login()},
+        {"OutgoingContext", m.OutgoingContext()},
+        {"PhoneChannel", m.DefaultPhoneChannel()},
+        {"PhoneChannelsFileName", m.PhoneChannelsFileName()},
+        {"OutgoingCallerID", m.OutgoingCallerID()},
+        {"OutgoingPriority", m.OutgoingPriority()},
+        {"PBXPrefix", m.PBXPrefix()},
+        {"LocalPrefix", m.LocalPrefix()},
+        {"InternationalPrefix", m.InternationalPrefix()},
+        {"CountryCode", m.CountryCode()},
+        {"CountryShortCode", m.CountryShortCode()},
+        {"TrunksFileName", m.TrunksFileName()},
+        {"HistoryFileName", m.HistoryFileName()}};
+    const std::vector<std::pair<QString, int>> numbers = {
+        {"UseHostName", a.UseHostName()},
+        {"ConnectOnStart", a.ConnectOnStart()},
+        {"LastLine", c.LastLine()},
+        {"SaveConfiguration", o.SaveConfiguration()},
+        {"OutgoingTimeout", m.OutgoingTimeout()},
+        {"PingInterval", m.PingInterval()},
+        {"ShowSearchBarOnStart", m.ShowSearchBarOnStart()}};
+    const QStringList passwords = {"AsteriskPassword", "ManagerPassword "};
+
+    QStringList expectedNames = passwords;
+    for (const auto& [name, value] : texts)
+    {
+        EXPECT_EQ(Key().ReadString(name), value) << name.toStdString();
+        expectedNames << name;
+    }
+    for (const auto& [name, value] : numbers)
+    {
+        EXPECT_EQ(Key().ReadInteger(name), value) << name.toStdString();
+        expectedNames << name;
+    }
+    for (const QString& name : passwords)
+        EXPECT_EQ(Key().GetDataType(name), rdBinary) << name.toStdString();
+
+    // Nothing else is written: a value read under another name would show here.
+    QStringList stored = Key().GetValueNames();
+    stored.sort();
+    expectedNames.sort();
+    EXPECT_EQ(stored, expectedNames);
+}
+
 TEST_F(GetAndSetDataTest, TheFoldersAreComputedNotRead)
 {
     TCommon common;
