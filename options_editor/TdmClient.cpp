@@ -10,8 +10,6 @@
 
 namespace
 {
-const QString kDLLName = QStringLiteral("QorOptions.dll");
-
 QList<TMemDataField> TrunkFields()
 {
     return {{"channel", mfkString, 20}, {"name", mfkWideString, 200}, {"Active", mfkBoolean, 0}};
@@ -34,11 +32,9 @@ void MakeProgramFolderCurrent()
 } // namespace
 
 TdmClient::TdmClient(TSettings aSettings, QObject* aParent)
-    : QObject(aParent), FSettings(std::move(aSettings)), ROChannel(kDLLName),
-      RORemoteService(ROMessage, ROChannel)
+    : QObject(aParent), FSettings(std::move(aSettings)),
+      FOptions(FSettings.LibraryFolder, FSettings.Options)
 {
-    RORemoteService.SetServiceName(QStringLiteral("ZubOptionsService"));
-    ROChannel.SetFolder(FSettings.LibraryFolder);
     FCountries = std::make_unique<TABSTable>(&FDatabase);
     FCountries->SetTableName(QStringLiteral("countries"));
     FCities = std::make_unique<TABSTable>(&FDatabase);
@@ -55,13 +51,6 @@ TdmClient::~TdmClient()
     CloseDatabase();
 }
 
-std::shared_ptr<IGetAndSetData> TdmClient::Options()
-{
-    if (FSettings.Options)
-        return FSettings.Options();
-    return RORemoteService.QueryInterface<IGetAndSetData>();
-}
-
 void TdmClient::ReportError(const QString& aTitle, const QString& aHeadline,
                             const QString& aMessage)
 {
@@ -72,10 +61,7 @@ void TdmClient::ReportError(const QString& aTitle, const QString& aHeadline,
 void TdmClient::DataModuleCreate()
 {
     MakeProgramFolderCurrent();
-    FCommon = Options()->GetCommon();
-    FCDR = Options()->GetCDR();
-    FAsterisk = Options()->GetAsterisk();
-    FManager = Options()->GetManager();
+    FOptions.FetchAll();
     OpenDatabase();
     OpenTables();
     // Loaded whatever became of the database: a list left unloaded would
@@ -85,13 +71,13 @@ void TdmClient::DataModuleCreate()
 
 bool TdmClient::OpenDatabase()
 {
-    const QString fileName = FCommon->DataDir() + FCommon->DatabaseName();
+    const QString fileName = Common().DataDir() + Common().DatabaseName();
     FDatabase.SetFileName(fileName);
-    FDatabase.SetDatabaseName(FCommon->DatabaseName());
+    FDatabase.SetDatabaseName(Common().DatabaseName());
     try
     {
         // A name that names no file must not make an empty database.
-        if (FCommon->DatabaseName().isEmpty())
+        if (Common().DatabaseName().isEmpty())
             throw EDatabaseError(QStringLiteral("No database name"));
         FDatabase.Open();
     }
@@ -134,26 +120,26 @@ bool TdmClient::IsPlainFileName(const QString& aName)
 
 QString TdmClient::ListFile(const QString& aName) const
 {
-    if (FCommon->DataDir().isEmpty() || !IsPlainFileName(aName))
+    if (Common().DataDir().isEmpty() || !IsPlainFileName(aName))
         return {};
-    return FCommon->DataDir() + aName;
+    return Common().DataDir() + aName;
 }
 
 QString TdmClient::PhonesFile() const
 {
-    return ListFile(FManager->PhoneChannelsFileName());
+    return ListFile(Manager().PhoneChannelsFileName());
 }
 
 QString TdmClient::TrunksFile() const
 {
-    return ListFile(FManager->TrunksFileName());
+    return ListFile(Manager().TrunksFileName());
 }
 
 void TdmClient::LoadList(TMemData* aList, const QString& aWhat, const QString& aName,
                          bool& aWritable)
 {
     aWritable = false;
-    if (FCommon->DataDir().isEmpty())
+    if (Common().DataDir().isEmpty())
         return;
     if (!IsPlainFileName(aName))
     {
@@ -163,7 +149,7 @@ void TdmClient::LoadList(TMemData* aList, const QString& aWhat, const QString& a
                         .arg(aWhat, aName));
         return;
     }
-    const QString file = FCommon->DataDir() + aName;
+    const QString file = Common().DataDir() + aName;
     if (!QFileInfo::exists(file))
     {
         aWritable = true;
@@ -185,13 +171,13 @@ void TdmClient::LoadList(TMemData* aList, const QString& aWhat, const QString& a
 
 void TdmClient::LoadLists()
 {
-    LoadList(FPhones, QStringLiteral("phones"), FManager->PhoneChannelsFileName(), FPhonesWritable);
-    LoadList(FTrunks, QStringLiteral("trunks"), FManager->TrunksFileName(), FTrunksWritable);
+    LoadList(FPhones, QStringLiteral("phones"), Manager().PhoneChannelsFileName(), FPhonesWritable);
+    LoadList(FTrunks, QStringLiteral("trunks"), Manager().TrunksFileName(), FTrunksWritable);
 }
 
 QString TdmClient::CannotSaveMessage() const
 {
-    return QStringLiteral("Cannot save data because cannot create direcory: ") + FCommon->DataDir();
+    return QStringLiteral("Cannot save data because cannot create direcory: ") + Common().DataDir();
 }
 
 void TdmClient::SaveList(TMemData* aList, const QString& aFile)
@@ -210,7 +196,7 @@ void TdmClient::SaveList(TMemData* aList, const QString& aFile)
 
 void TdmClient::SaveLists()
 {
-    const QString dataDir = FCommon->DataDir();
+    const QString dataDir = Common().DataDir();
     if (dataDir.isEmpty())
         return;
     if (!QDir().mkpath(dataDir))
@@ -228,7 +214,7 @@ void TdmClient::SaveLists()
 void TdmClient::SetAllROData()
 {
     SaveLists();
-    Options()->SetAllData(FAsterisk.get(), FCDR.get(), FCommon.get(), FManager.get());
+    FOptions.SaveAll();
 }
 
 bool TdmClient::CloseDatabase()

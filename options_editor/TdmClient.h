@@ -2,20 +2,13 @@
 
 #include "TABSDatabase.h"
 #include "TABSTable.h"
-#include "TROBinMessage.h"
-#include "TRODLLChannel.h"
-#include "TRORemoteService.h"
+#include "TOptionsClient.h"
 
 #include <QObject>
 #include <QString>
 #include <functional>
 #include <memory>
 
-class IGetAndSetData;
-class TAsterisk;
-class TCDR;
-class TCommon;
-class TManager;
 class TMemData;
 
 // The options editor's data: the four option records fetched from the
@@ -29,7 +22,7 @@ public:
     // Window title, headline, message: the error dialog's three texts.
     using TErrorReporter = std::function<void(const QString& FormTitle, const QString& ErrorTitle,
                                               const QString& ErrorMessage)>;
-    using TOptionsFactory = std::function<std::shared_ptr<IGetAndSetData>()>;
+    using TOptionsFactory = TOptionsClient::TOptionsFactory;
 
     struct TSettings
     {
@@ -46,10 +39,10 @@ public:
     explicit TdmClient(TSettings aSettings, QObject* aParent = nullptr);
     ~TdmClient() override;
 
-    TCommon& Common() const { return *FCommon; }
-    TCDR& CDR() const { return *FCDR; }
-    TAsterisk& Asterisk() const { return *FAsterisk; }
-    TManager& Manager() const { return *FManager; }
+    TCommon& Common() const { return *FOptions.Common(); }
+    TCDR& CDR() const { return *FOptions.CDR(); }
+    TAsterisk& Asterisk() const { return *FOptions.Asterisk(); }
+    TManager& Manager() const { return *FOptions.Manager(); }
 
     TABSDatabase& dbZubAbsolute() { return FDatabase; }
     TABSTable* tblCountries() const { return FCountries.get(); }
@@ -84,7 +77,6 @@ private:
     void SaveLists();
     bool CloseDatabase();
 
-    std::shared_ptr<IGetAndSetData> Options();
     void ReportError(const QString& aTitle, const QString& aHeadline, const QString& aMessage);
     QString ListFile(const QString& aName) const;
     void LoadList(TMemData* aList, const QString& aWhat, const QString& aName, bool& aWritable);
@@ -93,14 +85,7 @@ private:
     QString CannotSaveMessage() const;
 
     TSettings FSettings;
-    TROBinMessage ROMessage;
-    TRODLLChannel ROChannel;
-    TRORemoteService RORemoteService;
-
-    std::unique_ptr<TCommon> FCommon;
-    std::unique_ptr<TCDR> FCDR;
-    std::unique_ptr<TAsterisk> FAsterisk;
-    std::unique_ptr<TManager> FManager;
+    TOptionsClient FOptions;
 
     // The tables follow the database, so they go before it.
     TABSDatabase FDatabase;

@@ -29,12 +29,9 @@ template <typename TFunction> void RunHandler(const char* aWhere, TFunction aFun
 } // namespace
 
 TdmZubOptions::TdmZubOptions(const QString& aProgramDir, QObject* aParent)
-    : QObject(aParent), FProgramDir(aProgramDir), ROChannel(QStringLiteral("QorOptions.dll")),
-      RORemoteService(ROMessage, ROChannel)
+    : QObject(aParent), FProgramDir(aProgramDir), FOptions(FProgramDir)
 {
     setObjectName(QStringLiteral("dmZubOptions"));
-    ROChannel.SetFolder(FProgramDir);
-    RORemoteService.SetServiceName(QStringLiteral("ZubOptionsService"));
     RunHandler("TdmZubOptions.DataModuleCreate", [this] { DataModuleCreate(); });
 }
 
@@ -43,36 +40,17 @@ TdmZubOptions::~TdmZubOptions()
     RunHandler("TdmZubOptions.DataModuleDestroy", [this] { DataModuleDestroy(); });
 }
 
-std::shared_ptr<IGetAndSetData> TdmZubOptions::Options()
-{
-    // A new proxy for every call.
-    return RORemoteService.QueryInterface<IGetAndSetData>();
-}
-
 void TdmZubOptions::MakeProgramDirCurrent() const
 {
     if (QFileInfo(QDir::currentPath() + "/") != QFileInfo(FProgramDir))
         QDir::setCurrent(FProgramDir);
 }
 
-void TdmZubOptions::FetchAll()
-{
-    // All four or none: a failed fetch leaves the records as they were.
-    auto common = Options()->GetCommon();
-    auto cdr = Options()->GetCDR();
-    auto asterisk = Options()->GetAsterisk();
-    auto manager = Options()->GetManager();
-    FCommon = std::move(common);
-    FCDR = std::move(cdr);
-    FAsterisk = std::move(asterisk);
-    FManager = std::move(manager);
-}
-
 void TdmZubOptions::DataModuleCreate()
 {
     MakeProgramDirCurrent();
     CheckRequiredFiles();
-    FetchAll();
+    FOptions.FetchAll();
     FOnRefreshOptions = nullptr;
     FSkinList.clear();
     SkinDLL()->AssignSkinsToStringList(&FSkinList);
@@ -82,19 +60,16 @@ void TdmZubOptions::DataModuleCreate()
 void TdmZubOptions::DataModuleDestroy()
 {
     SaveAllOptions(false);
-    FCommon.reset();
-    FCDR.reset();
-    FAsterisk.reset();
-    FManager.reset();
+    FOptions.ReleaseAll();
     FSkinList.clear();
 }
 
 bool TdmZubOptions::CheckRequiredFiles()
 {
     QStringList missing;
-    for (const QString& file : {QStringLiteral("QorOptions.dll"),
-                                QStringLiteral("QorOptionsView.exe"),
-                                QStringLiteral("JexSkins.dll")})
+    for (const QString& file :
+         {QStringLiteral("QorOptions.dll"), QStringLiteral("QorOptionsView.exe"),
+          QStringLiteral("JexSkins.dll")})
     {
         const QFileInfo info(FProgramDir + file);
         if (!info.exists() || info.isDir())
@@ -110,12 +85,12 @@ bool TdmZubOptions::CheckRequiredFiles()
 
 QString TdmZubOptions::BackupPath() const
 {
-    return (FCommon ? FCommon->DataDir() : QString()) + "backup" + "/";
+    return (Common() ? Common()->DataDir() : QString()) + "backup" + "/";
 }
 
 QString TdmZubOptions::ReportPath() const
 {
-    return (FCommon ? FCommon->DataDir() : QString()) + "reports" + "/";
+    return (Common() ? Common()->DataDir() : QString()) + "reports" + "/";
 }
 
 QString TdmZubOptions::DefaultDBPath() const
@@ -150,31 +125,29 @@ QString TdmZubOptions::EmptyDBFullName() const
 
 void TdmZubOptions::RefreshOptions()
 {
-    FetchAll();
+    FOptions.FetchAll();
     if (FOnRefreshOptions)
-        FOnRefreshOptions(this, FManager->CountryShortCode(), FManager->CountryCode(),
-                          FManager->LocalPrefix());
+        FOnRefreshOptions(this, Manager()->CountryShortCode(), Manager()->CountryCode(),
+                          Manager()->LocalPrefix());
 }
 
 void TdmZubOptions::RefreshOptionsSilent()
 {
     MakeProgramDirCurrent();
-    FetchAll();
+    FOptions.FetchAll();
 }
 
 void TdmZubOptions::SaveAllOptions(bool Reload)
 {
     MakeProgramDirCurrent();
-    // Records that were never fetched must not overwrite the stored ones.
-    if (FCommon && FCDR && FAsterisk && FManager)
-        Options()->SetAllData(FAsterisk.get(), FCDR.get(), FCommon.get(), FManager.get());
+    FOptions.SaveAll();
     if (Reload)
         RefreshOptions();
 }
 
 void TdmZubOptions::RefreshSkin()
 {
-    ApplySkin(FCommon ? FCommon->Skin() : QString(), FSkinList);
+    ApplySkin(Common() ? Common()->Skin() : QString(), FSkinList);
 }
 
 void TdmZubOptions::ApplySkin(const QString& aSkinName, const QStringList& aSkinList)
@@ -219,48 +192,4 @@ void TdmZubOptions::ShowOptions()
 void TdmZubOptions::ShowCustomOptions(const QString& aOptionsStr)
 {
     RunOptionsEditor(aOptionsStr);
-}
-
-void TdmZubOptions::RefreshCommon()
-{
-    FCommon = Options()->GetCommon();
-}
-
-void TdmZubOptions::RefreshCDR()
-{
-    FCDR = Options()->GetCDR();
-}
-
-void TdmZubOptions::RefreshAsterisk()
-{
-    FAsterisk = Options()->GetAsterisk();
-}
-
-void TdmZubOptions::RefreshManager()
-{
-    FManager = Options()->GetManager();
-}
-
-void TdmZubOptions::SaveCommon()
-{
-    if (FCommon)
-        Options()->SetCommon(FCommon.get());
-}
-
-void TdmZubOptions::SaveCDR()
-{
-    if (FCDR)
-        Options()->SetCDR(FCDR.get());
-}
-
-void TdmZubOptions::SaveAsterisk()
-{
-    if (FAsterisk)
-        Options()->SetAsterisk(FAsterisk.get());
-}
-
-void TdmZubOptions::SaveManager()
-{
-    if (FManager)
-        Options()->SetManager(FManager.get());
 }

@@ -1,9 +1,6 @@
 #pragma once
 
-#include "TRODLLChannel.h"
-#include "TROBinMessage.h"
-#include "TRORemoteService.h"
-#include "ZubOptionsLibrary_Intf.h"
+#include "TOptionsClient.h"
 
 #include <QObject>
 #include <QStringList>
@@ -31,10 +28,10 @@ public:
     explicit TdmZubOptions(const QString& aProgramDir, QObject* aParent = nullptr);
     ~TdmZubOptions() override;
 
-    TCommon* Common() const { return FCommon.get(); }
-    TCDR* CDR() const { return FCDR.get(); }
-    TAsterisk* Asterisk() const { return FAsterisk.get(); }
-    TManager* Manager() const { return FManager.get(); }
+    TCommon* Common() const { return FOptions.Common(); }
+    TCDR* CDR() const { return FOptions.CDR(); }
+    TAsterisk* Asterisk() const { return FOptions.Asterisk(); }
+    TManager* Manager() const { return FOptions.Manager(); }
     const QStringList& SkinList() const { return FSkinList; }
 
     const TOnRefreshOptionsEvent& OnRefreshOptions() const { return FOnRefreshOptions; }
@@ -67,34 +64,25 @@ public:
     void ShowOptions();
     void ShowCustomOptions(const QString& aOptionsStr);
 
-    void RefreshCommon();
-    void RefreshCDR();
-    void RefreshAsterisk();
-    void RefreshManager();
-    void SaveCommon();
-    void SaveCDR();
-    void SaveAsterisk();
-    void SaveManager();
+    void RefreshCommon() { FOptions.RefreshCommon(); }
+    void RefreshCDR() { FOptions.RefreshCDR(); }
+    void RefreshAsterisk() { FOptions.RefreshAsterisk(); }
+    void RefreshManager() { FOptions.RefreshManager(); }
+    void SaveCommon() { FOptions.SaveCommon(); }
+    void SaveCDR() { FOptions.SaveCDR(); }
+    void SaveAsterisk() { FOptions.SaveAsterisk(); }
+    void SaveManager() { FOptions.SaveManager(); }
 
 private:
     void DataModuleCreate();
     void DataModuleDestroy();
     bool CheckRequiredFiles();
     void ApplySkin(const QString& aSkinName, const QStringList& aSkinList);
-    void FetchAll();
     void MakeProgramDirCurrent() const;
     void RunOptionsEditor(const QString& aArguments);
-    std::shared_ptr<IGetAndSetData> Options();
 
     QString FProgramDir;
-    TROBinMessage ROMessage;
-    TRODLLChannel ROChannel;
-    TRORemoteService RORemoteService;
-
-    std::unique_ptr<TCommon> FCommon;
-    std::unique_ptr<TCDR> FCDR;
-    std::unique_ptr<TAsterisk> FAsterisk;
-    std::unique_ptr<TManager> FManager;
+    TOptionsClient FOptions;
     QStringList FSkinList;
     TOnRefreshOptionsEvent FOnRefreshOptions;
 };
