@@ -83,33 +83,6 @@ QString GScriptString(const QString& aText)
     return result;
 }
 
-QString GHtmlEscape(const QString& aText)
-{
-    QString result;
-    result.reserve(aText.size() + 8);
-    for (const QChar c : aText)
-    {
-        switch (c.unicode())
-        {
-        case u'&':
-            result += u"&amp;";
-            break;
-        case u'<':
-            result += u"&lt;";
-            break;
-        case u'>':
-            result += u"&gt;";
-            break;
-        case u'"':
-            result += u"&quot;";
-            break;
-        default:
-            result += c;
-        }
-    }
-    return result;
-}
-
 QString GListText(const QStringList& aLines)
 {
     QString result;

@@ -23,8 +23,6 @@ QString GPositionDisplayName(float aLatitude, float aLongitude);
 // no text can close the script element or the CDATA section around it, and
 // line breaks are dropped.
 QString GScriptString(const QString& aText);
-// &, <, > and the double quote as character references.
-QString GHtmlEscape(const QString& aText);
 // Each line followed by CR LF, as a string list gives its text.
 QString GListText(const QStringList& aLines);
 

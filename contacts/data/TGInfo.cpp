@@ -20,10 +20,10 @@ QString TGInfo::GenerateScript(const TGInfoCollection& aTabs, const QString& aVa
     for (int i = 0; i < aTabs.Count(); ++i)
     {
         const TGInfo& tab = aTabs.Items(i);
-        result +=
-            aTabIndent + "\"" +
-            GScriptString("<h4>" + GHtmlEscape(tab.Title()) + "</h4>" + GListText(tab.Content())) +
-            "\"";
+        result += aTabIndent + "\"" +
+                  GScriptString("<h4>" + tab.Title().toHtmlEscaped() + "</h4>" +
+                                GListText(tab.Content())) +
+                  "\"";
         if (i < aTabs.Count() - 1)
             result += ",";
         result += GCR;

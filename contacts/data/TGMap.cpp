@@ -162,7 +162,7 @@ QString TGMap::MapScript() const
     result += QStringLiteral("  }") + GCR + "  else {" + GCR;
     result += "    document.getElementById(\"map\").innerHTML = \"Unable to load <a "
               "href='https://leafletjs.com/'>Leaflet</a> from " +
-              GScriptString(GHtmlEscape(FLeafletPath)) +
+              GScriptString(FLeafletPath.toHtmlEscaped()) +
               ". Please check your browser's compatibility.\";" + GCR;
     result += QStringLiteral("  }") + GCR + "}" + GCR;
     return result;
@@ -173,8 +173,9 @@ QString TGMap::GenerateScript() const
     const QString script = MapScript();
     const auto leafletFile = [this](const QString& aName)
     {
-        return GHtmlEscape(
-            QUrl::fromLocalFile(FLeafletPath + "/" + aName).toString(QUrl::FullyEncoded));
+        return QUrl::fromLocalFile(FLeafletPath + "/" + aName)
+            .toString(QUrl::FullyEncoded)
+            .toHtmlEscaped();
     };
     QString page;
     page += QStringLiteral("<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Strict//EN\" "
@@ -184,7 +185,7 @@ QString TGMap::GenerateScript() const
     page +=
         QStringLiteral("<meta http-equiv=\"content-type\" content=\"text/html; charset=utf-8\"/>") +
         GCR;
-    page += "<title>" + GHtmlEscape(FTitle) + "</title>" + GCR;
+    page += "<title>" + FTitle.toHtmlEscaped() + "</title>" + GCR;
     page += "<link rel=\"stylesheet\" type=\"text/css\" href=\"" + leafletFile("leaflet.css") +
             "\"/>" + GCR;
     page += "<script type=\"text/javascript\" src=\"" + leafletFile("leaflet.js") + "\"></script>" +

@@ -395,7 +395,7 @@ QStringList BuildErrorPage(const QString& aText)
         QStringLiteral(
             "<h1 align=\"center\"><font color=\"gray\">Sorry, but the address:</font></h1>"),
         QStringLiteral("<p align=\"center\">"),
-        "<font color=\"darkmagenta\" size=4>" + GHtmlEscape(aText) + "</font><br>",
+        "<font color=\"darkmagenta\" size=4>" + aText.toHtmlEscaped() + "</font><br>",
         QStringLiteral("<font size=4 color=\"gray\">Could not be retreived!</font>"),
         QStringLiteral("</p>"),
         QStringLiteral("<p align=\"center\">"),
