@@ -11,6 +11,8 @@
 #include <QString>
 #include <QUuid>
 #include <memory>
+#include <type_traits>
+#include <vector>
 
 namespace ZubOptionsLibrary
 {
@@ -28,186 +30,100 @@ inline const QUuid ZubOptionsServiceUID{"{9C1FCFCF-B6E8-420A-90C7-64E341BA51E0}"
 // Strings of the records are 8-bit text of the options (UTF-8 here); they are
 // kept as QString so callers need no conversion at the boundary.
 
+// The elements of each record, once, in declaration order: type and name.
+// Each element gives the record the field f<Name>, the accessors <Name>() and
+// Set<Name>(), and the element <Name> in messages.
+
+#define QOR_TCOMMON_ELEMENTS(X)                                                                    \
+    X(QString, AppDir)         /* the application folder */                                        \
+    X(QString, DataDir)        /* contacts database, backups, the editor's list files */           \
+    X(bool, SaveConfiguration) /* whether the contacts program stores its window layout */         \
+    X(QString, Skin)           /* name of the user-interface skin */                               \
+    X(QString, DatabaseName)   /* file name of the contacts database inside DataDir */
+
+#define QOR_TCDR_ELEMENTS(X)                                                                       \
+    X(QString, HostDir)                                                                            \
+    X(QString, HostFile)                                                                           \
+    X(QString, LocalCDRFileName)                                                                   \
+    X(qint32, LastLine) /* number of the last call-record line already parsed */                   \
+    X(QString, HostQueueDir)                                                                       \
+    X(QString, HostQueueFile)
+
+#define QOR_TMANAGER_ELEMENTS(X)                                                                   \
+    X(QString, Login)                                                                              \
+    X(QString, Password)                                                                           \
+    X(QString, OutgoingContext)                                                                    \
+    X(QString, DefaultPhoneChannel)   /* the user's own phone, taken from the phones list */       \
+    X(QString, PhoneChannelsFileName) /* file name of the phones list inside DataDir */            \
+    X(qint32, OutgoingTimeout)                                                                     \
+    X(QString, OutgoingCallerID)                                                                   \
+    X(QString, OutgoingPriority)                                                                   \
+    X(QString, PBXPrefix)                                                                          \
+    X(QString, LocalPrefix) /* the user's local (city or area) phone code */                       \
+    X(QString, InternationalPrefix)                                                                \
+    X(QString, CountryCode)      /* the user's country phone code */                               \
+    X(QString, CountryShortCode) /* the user's country short code */                               \
+    X(qint32, PingInterval)      /* keep-alive interval of the manager connection */               \
+    X(QString, TrunksFileName)   /* file name of the trunks list inside DataDir */                 \
+    X(QString, HistoryFileName)                                                                    \
+    X(bool, ShowSearchBarOnStart)
+
+#define QOR_TASTERISK_ELEMENTS(X)                                                                  \
+    X(QString, Login)                                                                              \
+    X(QString, Password)                                                                           \
+    X(QString, HostIPAddress) /* the host's IPv4 address in dotted decimal form */                 \
+    X(QString, HostName)                                                                           \
+    X(bool, UseHostName) /* address the host by its name instead of its address */                 \
+    X(bool, ConnectOnStart)
+
+// Texts are handed out and taken by reference, numbers and flags by value.
+template <class T>
+using TRecordArg = std::conditional_t<std::is_same_v<T, QString>, const QString&, T>;
+
+#define QOR_RECORD_ACCESSORS(TType, Name)                                                          \
+    TRecordArg<TType> Name() const                                                                 \
+    {                                                                                              \
+        return f##Name;                                                                            \
+    }                                                                                              \
+    void Set##Name(TRecordArg<TType> aValue)                                                       \
+    {                                                                                              \
+        f##Name = aValue;                                                                          \
+    }
+#define QOR_RECORD_ELEMENT(TType, Name) TElement{#Name, &f##Name},
+#define QOR_RECORD_FIELD(TType, Name) TType f##Name{};
+
+// A record class from its element list: the message layer's class name and
+// UID, Assign (every element when the source is of the same class), the
+// accessors and the elements.
+#define QOR_RECORD(TRecord, aUID, ELEMENTS)                                                        \
+    class TRecord : public TROComplexType                                                          \
+    {                                                                                              \
+    public:                                                                                        \
+        static inline const QUuid UID{aUID};                                                       \
+        static QString StaticClassName() { return QStringLiteral(#TRecord); }                      \
+        QString ClassName() const override { return StaticClassName(); }                           \
+        void Assign(const TROComplexType& aSource) override                                        \
+        {                                                                                          \
+            TROComplexType::Assign(aSource);                                                       \
+            if (const auto* source = dynamic_cast<const TRecord*>(&aSource))                       \
+                *this = *source;                                                                   \
+        }                                                                                          \
+        ELEMENTS(QOR_RECORD_ACCESSORS)                                                             \
+    protected:                                                                                     \
+        std::vector<TElement> Elements() override { return {ELEMENTS(QOR_RECORD_ELEMENT)}; }       \
+                                                                                                   \
+    private:                                                                                       \
+        ELEMENTS(QOR_RECORD_FIELD)                                                                 \
+    };
+
 // Common options.
-class TCommon : public TROComplexType
-{
-public:
-    static inline const QUuid UID{"{C7199101-28B4-4B17-BCE6-57FB5E6F6B08}"};
-    static QString StaticClassName() { return QStringLiteral("TCommon"); }
-    QString ClassName() const override { return StaticClassName(); }
-    void Assign(const TROComplexType& aSource) override;
-
-    // The application folder.
-    const QString& AppDir() const { return fAppDir; }
-    void SetAppDir(const QString& aValue) { fAppDir = aValue; }
-    // The data folder: contacts database, backups, the editor's list files.
-    const QString& DataDir() const { return fDataDir; }
-    void SetDataDir(const QString& aValue) { fDataDir = aValue; }
-    // Whether the contacts program stores its window layout.
-    bool SaveConfiguration() const { return fSaveConfiguration; }
-    void SetSaveConfiguration(bool aValue) { fSaveConfiguration = aValue; }
-    // Name of the user-interface skin.
-    const QString& Skin() const { return fSkin; }
-    void SetSkin(const QString& aValue) { fSkin = aValue; }
-    // File name of the contacts database inside DataDir.
-    const QString& DatabaseName() const { return fDatabaseName; }
-    void SetDatabaseName(const QString& aValue) { fDatabaseName = aValue; }
-
-protected:
-    std::vector<TElement> Elements() override;
-
-private:
-    QString fAppDir;
-    QString fDataDir;
-    bool fSaveConfiguration = false;
-    QString fSkin;
-    QString fDatabaseName;
-};
-
+QOR_RECORD(TCommon, "{C7199101-28B4-4B17-BCE6-57FB5E6F6B08}", QOR_TCOMMON_ELEMENTS)
 // Call-record access on the exchange host.
-class TCDR : public TROComplexType
-{
-public:
-    static inline const QUuid UID{"{BE3EBC21-68D2-46D1-9C89-BB2D4BA81B0E}"};
-    static QString StaticClassName() { return QStringLiteral("TCDR"); }
-    QString ClassName() const override { return StaticClassName(); }
-    void Assign(const TROComplexType& aSource) override;
-
-    const QString& HostDir() const { return fHostDir; }
-    void SetHostDir(const QString& aValue) { fHostDir = aValue; }
-    const QString& HostFile() const { return fHostFile; }
-    void SetHostFile(const QString& aValue) { fHostFile = aValue; }
-    const QString& LocalCDRFileName() const { return fLocalCDRFileName; }
-    void SetLocalCDRFileName(const QString& aValue) { fLocalCDRFileName = aValue; }
-    // Number of the last call-record line already parsed.
-    qint32 LastLine() const { return fLastLine; }
-    void SetLastLine(qint32 aValue) { fLastLine = aValue; }
-    const QString& HostQueueDir() const { return fHostQueueDir; }
-    void SetHostQueueDir(const QString& aValue) { fHostQueueDir = aValue; }
-    const QString& HostQueueFile() const { return fHostQueueFile; }
-    void SetHostQueueFile(const QString& aValue) { fHostQueueFile = aValue; }
-
-protected:
-    std::vector<TElement> Elements() override;
-
-private:
-    QString fHostDir;
-    QString fHostFile;
-    QString fLocalCDRFileName;
-    qint32 fLastLine = 0;
-    QString fHostQueueDir;
-    QString fHostQueueFile;
-};
-
+QOR_RECORD(TCDR, "{BE3EBC21-68D2-46D1-9C89-BB2D4BA81B0E}", QOR_TCDR_ELEMENTS)
 // The exchange's manager connection, dial plan, local numbering and lists.
-class TManager : public TROComplexType
-{
-public:
-    static inline const QUuid UID{"{380CFB45-47A4-4A46-B0BB-30E34A02431F}"};
-    static QString StaticClassName() { return QStringLiteral("TManager"); }
-    QString ClassName() const override { return StaticClassName(); }
-    void Assign(const TROComplexType& aSource) override;
-
-    const QString& Login() const { return fLogin; }
-    void SetLogin(const QString& aValue) { fLogin = aValue; }
-    const QString& Password() const { return fPassword; }
-    void SetPassword(const QString& aValue) { fPassword = aValue; }
-    const QString& OutgoingContext() const { return fOutgoingContext; }
-    void SetOutgoingContext(const QString& aValue) { fOutgoingContext = aValue; }
-    // Channel of the user's own phone, taken from the phones list.
-    const QString& DefaultPhoneChannel() const { return fDefaultPhoneChannel; }
-    void SetDefaultPhoneChannel(const QString& aValue) { fDefaultPhoneChannel = aValue; }
-    // File name of the phones list inside DataDir.
-    const QString& PhoneChannelsFileName() const { return fPhoneChannelsFileName; }
-    void SetPhoneChannelsFileName(const QString& aValue) { fPhoneChannelsFileName = aValue; }
-    qint32 OutgoingTimeout() const { return fOutgoingTimeout; }
-    void SetOutgoingTimeout(qint32 aValue) { fOutgoingTimeout = aValue; }
-    const QString& OutgoingCallerID() const { return fOutgoingCallerID; }
-    void SetOutgoingCallerID(const QString& aValue) { fOutgoingCallerID = aValue; }
-    const QString& OutgoingPriority() const { return fOutgoingPriority; }
-    void SetOutgoingPriority(const QString& aValue) { fOutgoingPriority = aValue; }
-    const QString& PBXPrefix() const { return fPBXPrefix; }
-    void SetPBXPrefix(const QString& aValue) { fPBXPrefix = aValue; }
-    // The user's local (city or area) phone code.
-    const QString& LocalPrefix() const { return fLocalPrefix; }
-    void SetLocalPrefix(const QString& aValue) { fLocalPrefix = aValue; }
-    const QString& InternationalPrefix() const { return fInternationalPrefix; }
-    void SetInternationalPrefix(const QString& aValue) { fInternationalPrefix = aValue; }
-    // The user's country phone code.
-    const QString& CountryCode() const { return fCountryCode; }
-    void SetCountryCode(const QString& aValue) { fCountryCode = aValue; }
-    // The user's country short code.
-    const QString& CountryShortCode() const { return fCountryShortCode; }
-    void SetCountryShortCode(const QString& aValue) { fCountryShortCode = aValue; }
-    // Keep-alive interval of the manager connection.
-    qint32 PingInterval() const { return fPingInterval; }
-    void SetPingInterval(qint32 aValue) { fPingInterval = aValue; }
-    // File name of the trunks list inside DataDir.
-    const QString& TrunksFileName() const { return fTrunksFileName; }
-    void SetTrunksFileName(const QString& aValue) { fTrunksFileName = aValue; }
-    const QString& HistoryFileName() const { return fHistoryFileName; }
-    void SetHistoryFileName(const QString& aValue) { fHistoryFileName = aValue; }
-    bool ShowSearchBarOnStart() const { return fShowSearchBarOnStart; }
-    void SetShowSearchBarOnStart(bool aValue) { fShowSearchBarOnStart = aValue; }
-
-protected:
-    std::vector<TElement> Elements() override;
-
-private:
-    QString fLogin;
-    QString fPassword;
-    QString fOutgoingContext;
-    QString fDefaultPhoneChannel;
-    QString fPhoneChannelsFileName;
-    qint32 fOutgoingTimeout = 0;
-    QString fOutgoingCallerID;
-    QString fOutgoingPriority;
-    QString fPBXPrefix;
-    QString fLocalPrefix;
-    QString fInternationalPrefix;
-    QString fCountryCode;
-    QString fCountryShortCode;
-    qint32 fPingInterval = 0;
-    QString fTrunksFileName;
-    QString fHistoryFileName;
-    bool fShowSearchBarOnStart = false;
-};
-
+QOR_RECORD(TManager, "{380CFB45-47A4-4A46-B0BB-30E34A02431F}", QOR_TMANAGER_ELEMENTS)
 // Access to the exchange host.
-class TAsterisk : public TROComplexType
-{
-public:
-    static inline const QUuid UID{"{A846C4FD-E6DE-418E-A515-0FDFB82FBC3B}"};
-    static QString StaticClassName() { return QStringLiteral("TAsterisk"); }
-    QString ClassName() const override { return StaticClassName(); }
-    void Assign(const TROComplexType& aSource) override;
-
-    const QString& Login() const { return fLogin; }
-    void SetLogin(const QString& aValue) { fLogin = aValue; }
-    const QString& Password() const { return fPassword; }
-    void SetPassword(const QString& aValue) { fPassword = aValue; }
-    // The host's IPv4 address in dotted decimal form.
-    const QString& HostIPAddress() const { return fHostIPAddress; }
-    void SetHostIPAddress(const QString& aValue) { fHostIPAddress = aValue; }
-    const QString& HostName() const { return fHostName; }
-    void SetHostName(const QString& aValue) { fHostName = aValue; }
-    // Address the host by its name instead of its address.
-    bool UseHostName() const { return fUseHostName; }
-    void SetUseHostName(bool aValue) { fUseHostName = aValue; }
-    bool ConnectOnStart() const { return fConnectOnStart; }
-    void SetConnectOnStart(bool aValue) { fConnectOnStart = aValue; }
-
-protected:
-    std::vector<TElement> Elements() override;
-
-private:
-    QString fLogin;
-    QString fPassword;
-    QString fHostIPAddress;
-    QString fHostName;
-    bool fUseHostName = false;
-    bool fConnectOnStart = false;
-};
+QOR_RECORD(TAsterisk, "{A846C4FD-E6DE-418E-A515-0FDFB82FBC3B}", QOR_TASTERISK_ELEMENTS)
 
 // The options interface. A record passed to a Set operation stays the
 // caller's; null means the record is missing (the operation then writes
