@@ -57,22 +57,49 @@ void WritePassword(TRegistry& aRegistry, const QString& aName, const QString& aP
     aRegistry.WriteBinaryData(aName, ProtectData(aPassword.toUtf8()));
 }
 
-// The kinds of stored value: each reads a value into its record element with
-// its default and writes the element back under the same value name.
-template <class TRecord> struct TStoredText
+// Reading with a default and writing, by the type of the element.
+QString ReadDef(TRegistry& aKey, const QString& aName, const QString& aDefault)
 {
-    const QString& (TRecord::*Get)() const;
-    void (TRecord::*Set)(const QString&);
-    // Null for the empty string.
-    const char* Default;
+    return ReadStringDef(aKey, aName, aDefault);
+}
+qint32 ReadDef(TRegistry& aKey, const QString& aName, qint32 aDefault)
+{
+    return ReadIntegerDef(aKey, aName, aDefault);
+}
+bool ReadDef(TRegistry& aKey, const QString& aName, bool aDefault)
+{
+    return ReadBoolDef(aKey, aName, aDefault);
+}
+void WriteValue(TRegistry& aKey, const QString& aName, const QString& aValue)
+{
+    aKey.WriteString(aName, aValue);
+}
+void WriteValue(TRegistry& aKey, const QString& aName, qint32 aValue)
+{
+    aKey.WriteInteger(aName, aValue);
+}
+void WriteValue(TRegistry& aKey, const QString& aName, bool aValue)
+{
+    aKey.WriteBool(aName, aValue);
+}
+
+// The kinds of stored value: each reads a value into its record element and
+// writes the element back under the same value name.
+
+// A text, integer or Boolean with the default read when the value is absent.
+template <class TRecord, class TArg> struct TStoredPlain
+{
+    TArg (TRecord::*Get)() const;
+    void (TRecord::*Set)(TArg);
+    std::decay_t<TArg> Default;
 
     void Read(TRegistry& aKey, const QString& aName, TRecord& aRecord) const
     {
-        (aRecord.*Set)(ReadStringDef(aKey, aName, QString::fromUtf8(Default)));
+        (aRecord.*Set)(ReadDef(aKey, aName, Default));
     }
     void Write(TRegistry& aKey, const QString& aName, const TRecord& aRecord) const
     {
-        aKey.WriteString(aName, (aRecord.*Get)());
+        WriteValue(aKey, aName, (aRecord.*Get)());
     }
 };
 
@@ -103,44 +130,12 @@ template <class TRecord> struct TStoredPassword
     }
 };
 
-template <class TRecord> struct TStoredInteger
-{
-    qint32 (TRecord::*Get)() const;
-    void (TRecord::*Set)(qint32);
-    qint32 Default;
-
-    void Read(TRegistry& aKey, const QString& aName, TRecord& aRecord) const
-    {
-        (aRecord.*Set)(ReadIntegerDef(aKey, aName, Default));
-    }
-    void Write(TRegistry& aKey, const QString& aName, const TRecord& aRecord) const
-    {
-        aKey.WriteInteger(aName, (aRecord.*Get)());
-    }
-};
-
-template <class TRecord> struct TStoredBool
-{
-    bool (TRecord::*Get)() const;
-    void (TRecord::*Set)(bool);
-    bool Default;
-
-    void Read(TRegistry& aKey, const QString& aName, TRecord& aRecord) const
-    {
-        (aRecord.*Set)(ReadBoolDef(aKey, aName, Default));
-    }
-    void Write(TRegistry& aKey, const QString& aName, const TRecord& aRecord) const
-    {
-        aKey.WriteBool(aName, (aRecord.*Get)());
-    }
-};
-
 // One record element under its registry value name.
 template <class TRecord> struct TStoredValue
 {
     const char* Name;
-    std::variant<TStoredText<TRecord>, TComputedText<TRecord>, TStoredPassword<TRecord>,
-                 TStoredInteger<TRecord>, TStoredBool<TRecord>>
+    std::variant<TStoredPlain<TRecord, const QString&>, TStoredPlain<TRecord, qint32>,
+                 TStoredPlain<TRecord, bool>, TComputedText<TRecord>, TStoredPassword<TRecord>>
         Kind;
 };
 
@@ -149,68 +144,67 @@ template <class TRecord> struct TStoredValue
 // table serves both, so a value is read under the name it is written under.
 
 const TStoredValue<TAsterisk> kAsteriskValues[] = {
-    {"AsteriskLogin", TStoredText{&TAsterisk::Login, &TAsterisk::SetLogin, nullptr}},
+    {"AsteriskLogin", TStoredPlain{&TAsterisk::Login, &TAsterisk::SetLogin, {}}},
     {"AsteriskPassword", TStoredPassword{&TAsterisk::Password, &TAsterisk::SetPassword}},
     {"HostIPAddress",
-     TStoredText{&TAsterisk::HostIPAddress, &TAsterisk::SetHostIPAddress, "0.0.0.0"}},
-    {"HostName", TStoredText{&TAsterisk::HostName, &TAsterisk::SetHostName, nullptr}},
-    {"UseHostName", TStoredBool{&TAsterisk::UseHostName, &TAsterisk::SetUseHostName, false}},
+     TStoredPlain{&TAsterisk::HostIPAddress, &TAsterisk::SetHostIPAddress, "0.0.0.0"}},
+    {"HostName", TStoredPlain{&TAsterisk::HostName, &TAsterisk::SetHostName, {}}},
+    {"UseHostName", TStoredPlain{&TAsterisk::UseHostName, &TAsterisk::SetUseHostName, false}},
     {"ConnectOnStart",
-     TStoredBool{&TAsterisk::ConnectOnStart, &TAsterisk::SetConnectOnStart, false}},
+     TStoredPlain{&TAsterisk::ConnectOnStart, &TAsterisk::SetConnectOnStart, false}},
 };
 
 const TStoredValue<TCDR> kCDRValues[] = {
     {"LocalCDRFile",
-     TStoredText{&TCDR::LocalCDRFileName, &TCDR::SetLocalCDRFileName, "Master.csv"}},
-    {"HostCDRDir", TStoredText{&TCDR::HostDir, &TCDR::SetHostDir, "/var/log/asterisk/cdr-csv/"}},
-    {"HostCDRFile", TStoredText{&TCDR::HostFile, &TCDR::SetHostFile, "Master.csv"}},
+     TStoredPlain{&TCDR::LocalCDRFileName, &TCDR::SetLocalCDRFileName, "Master.csv"}},
+    {"HostCDRDir", TStoredPlain{&TCDR::HostDir, &TCDR::SetHostDir, "/var/log/asterisk/cdr-csv/"}},
+    {"HostCDRFile", TStoredPlain{&TCDR::HostFile, &TCDR::SetHostFile, "Master.csv"}},
     {"HostQueueDir",
-     TStoredText{&TCDR::HostQueueDir, &TCDR::SetHostQueueDir, "/var/log/asterisk/"}},
-    {"HostQueueFile", TStoredText{&TCDR::HostQueueFile, &TCDR::SetHostQueueFile, "queue_log"}},
-    {"LastLine", TStoredInteger{&TCDR::LastLine, &TCDR::SetLastLine, 0}},
+     TStoredPlain{&TCDR::HostQueueDir, &TCDR::SetHostQueueDir, "/var/log/asterisk/"}},
+    {"HostQueueFile", TStoredPlain{&TCDR::HostQueueFile, &TCDR::SetHostQueueFile, "queue_log"}},
+    {"LastLine", TStoredPlain{&TCDR::LastLine, &TCDR::SetLastLine, 0}},
 };
 
 const TStoredValue<TCommon> kCommonValues[] = {
     {"AppDir", TComputedText{&TCommon::AppDir}},
     {"DataDir", TComputedText{&TCommon::DataDir}},
-    {"Skin", TStoredText{&TCommon::Skin, &TCommon::SetSkin, "Blue"}},
+    {"Skin", TStoredPlain{&TCommon::Skin, &TCommon::SetSkin, "Blue"}},
     {"SaveConfiguration",
-     TStoredBool{&TCommon::SaveConfiguration, &TCommon::SetSaveConfiguration, true}},
+     TStoredPlain{&TCommon::SaveConfiguration, &TCommon::SetSaveConfiguration, true}},
     {"ApplicationDatabase",
-     TStoredText{&TCommon::DatabaseName, &TCommon::SetDatabaseName, "qor.ABS"}},
+     TStoredPlain{&TCommon::DatabaseName, &TCommon::SetDatabaseName, "qor.ABS"}},
 };
 
 const TStoredValue<TManager> kManagerValues[] = {
-    {"ManagerLogin", TStoredText{&TManager::Login, &TManager::SetLogin, nullptr}},
+    {"ManagerLogin", TStoredPlain{&TManager::Login, &TManager::SetLogin, {}}},
     // The value name ends with a blank.
     {"ManagerPassword ", TStoredPassword{&TManager::Password, &TManager::SetPassword}},
     {"OutgoingContext",
-     TStoredText{&TManager::OutgoingContext, &TManager::SetOutgoingContext, "outgoing"}},
+     TStoredPlain{&TManager::OutgoingContext, &TManager::SetOutgoingContext, "outgoing"}},
     {"PhoneChannel",
-     TStoredText{&TManager::DefaultPhoneChannel, &TManager::SetDefaultPhoneChannel, nullptr}},
-    {"PhoneChannelsFileName", TStoredText{&TManager::PhoneChannelsFileName,
-                                          &TManager::SetPhoneChannelsFileName, "phones.dat"}},
-    {"OutgoingTimeout",
-     TStoredInteger{&TManager::OutgoingTimeout, &TManager::SetOutgoingTimeout, 0}},
+     TStoredPlain{&TManager::DefaultPhoneChannel, &TManager::SetDefaultPhoneChannel, {}}},
+    {"PhoneChannelsFileName", TStoredPlain{&TManager::PhoneChannelsFileName,
+                                           &TManager::SetPhoneChannelsFileName, "phones.dat"}},
+    {"OutgoingTimeout", TStoredPlain{&TManager::OutgoingTimeout, &TManager::SetOutgoingTimeout, 0}},
     {"OutgoingCallerID",
-     TStoredText{&TManager::OutgoingCallerID, &TManager::SetOutgoingCallerID, nullptr}},
+     TStoredPlain{&TManager::OutgoingCallerID, &TManager::SetOutgoingCallerID, {}}},
     {"OutgoingPriority",
-     TStoredText{&TManager::OutgoingPriority, &TManager::SetOutgoingPriority, "1"}},
-    {"PBXPrefix", TStoredText{&TManager::PBXPrefix, &TManager::SetPBXPrefix, nullptr}},
-    {"LocalPrefix", TStoredText{&TManager::LocalPrefix, &TManager::SetLocalPrefix, nullptr}},
+     TStoredPlain{&TManager::OutgoingPriority, &TManager::SetOutgoingPriority, "1"}},
+    {"PBXPrefix", TStoredPlain{&TManager::PBXPrefix, &TManager::SetPBXPrefix, {}}},
+    {"LocalPrefix", TStoredPlain{&TManager::LocalPrefix, &TManager::SetLocalPrefix, {}}},
     {"InternationalPrefix",
-     TStoredText{&TManager::InternationalPrefix, &TManager::SetInternationalPrefix, nullptr}},
-    {"CountryCode", TStoredText{&TManager::CountryCode, &TManager::SetCountryCode, nullptr}},
+     TStoredPlain{&TManager::InternationalPrefix, &TManager::SetInternationalPrefix, {}}},
+    {"CountryCode", TStoredPlain{&TManager::CountryCode, &TManager::SetCountryCode, {}}},
     {"CountryShortCode",
-     TStoredText{&TManager::CountryShortCode, &TManager::SetCountryShortCode, nullptr}},
+     TStoredPlain{&TManager::CountryShortCode, &TManager::SetCountryShortCode, {}}},
     // Stored as given; the floor applies when reading.
-    {"PingInterval", TStoredInteger{&TManager::PingInterval, &TManager::SetPingInterval, 60000}},
+    {"PingInterval", TStoredPlain{&TManager::PingInterval, &TManager::SetPingInterval, 60000}},
     {"TrunksFileName",
-     TStoredText{&TManager::TrunksFileName, &TManager::SetTrunksFileName, "trunks.dat"}},
+     TStoredPlain{&TManager::TrunksFileName, &TManager::SetTrunksFileName, "trunks.dat"}},
     {"HistoryFileName",
-     TStoredText{&TManager::HistoryFileName, &TManager::SetHistoryFileName, "history.dat"}},
+     TStoredPlain{&TManager::HistoryFileName, &TManager::SetHistoryFileName, "history.dat"}},
     {"ShowSearchBarOnStart",
-     TStoredBool{&TManager::ShowSearchBarOnStart, &TManager::SetShowSearchBarOnStart, false}},
+     TStoredPlain{&TManager::ShowSearchBarOnStart, &TManager::SetShowSearchBarOnStart, false}},
 };
 
 template <class TRecord>
