@@ -86,7 +86,8 @@ void WriteValue(TRegistry& aKey, const QString& aName, bool aValue)
 // The kinds of stored value: each reads a value into its record element and
 // writes the element back under the same value name.
 
-// A text, integer or Boolean with the default read when the value is absent.
+// A text, integer or Boolean with the default read when the value is absent
+// (a text also when it is empty).
 template <class TRecord, class TArg> struct TStoredPlain
 {
     TArg (TRecord::*Get)() const;
