@@ -114,6 +114,7 @@ public:
     }
 
     QString FolderPath() const override { return FStore->Location(); }
+    void Flush() override { FStore->Flush(); }
 
 private:
     std::shared_ptr<TCardStore> FStore;

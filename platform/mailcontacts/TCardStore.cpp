@@ -27,9 +27,7 @@ void TCardStore::Arrange(QList<TStoredCard> aCards, QStringList aUnreadable)
     for (auto& [fileAs, card] : sorted)
         known << std::move(card);
     FCards = std::move(known);
-    FPlaces.clear();
-    for (qsizetype i = 0; i < FCards.size(); ++i)
-        FPlaces.insert(FCards[i].Key, i);
+    PlaceAll();
 }
 
 void TCardStore::Replace(const TStoredCard& aCard)
@@ -42,6 +40,19 @@ void TCardStore::Replace(const TStoredCard& aCard)
         FPlaces.insert(aCard.Key, FCards.size());
         FCards << aCard;
     }
+}
+
+void TCardStore::Forget(const QSet<QString>& aKeys)
+{
+    FCards.removeIf([&](const TStoredCard& aCard) { return aKeys.contains(aCard.Key); });
+    PlaceAll();
+}
+
+void TCardStore::PlaceAll()
+{
+    FPlaces.clear();
+    for (qsizetype i = 0; i < FCards.size(); ++i)
+        FPlaces.insert(FCards[i].Key, i);
 }
 
 const TCardStore::TStoredCard* TCardStore::Find(const QString& aKey) const

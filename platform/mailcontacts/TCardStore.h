@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -29,8 +30,13 @@ public:
     // left out and named in Unreadable().
     virtual void Refresh() = 0;
     // Stores the card under its key or, for an empty key, as a new card;
-    // returns the key. Raises EMailClientError when it cannot be stored.
+    // returns the key. Raises EMailClientError when it cannot be stored. A
+    // store may hold new cards back to send them together: they are among
+    // Cards() at once, and reach the store by Flush at the latest.
     virtual QString Put(const TStoredCard& aCard) = 0;
+    // Sends what Put held back. Raises EMailClientError naming the cards that
+    // could not be stored; those are no longer among Cards().
+    virtual void Flush() {}
 
     // Where the cards are kept, for the user to find them; empty when the
     // store has no place of its own on disk.
@@ -47,8 +53,13 @@ protected:
     void Arrange(QList<TStoredCard> aCards, QStringList aUnreadable);
     // Takes one card just stored: in its place, or last when it is new.
     void Replace(const TStoredCard& aCard);
+    // Drops the cards of aKeys, which were taken but could not be stored.
+    void Forget(const QSet<QString>& aKeys);
 
 private:
+    // Notes the place of every card anew.
+    void PlaceAll();
+
     QList<TStoredCard> FCards;
     // The place of each key in FCards, so that storing one card costs the
     // same in a book of ten thousand as in one of ten.

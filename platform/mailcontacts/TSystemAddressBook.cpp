@@ -4,12 +4,16 @@
 
 #include "TSystemAddressBook.h"
 
+#include "uContactCardMapping.h"
 #include "uMailAutomation.h"
 
+#include <QDebug>
+#include <QUuid>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 namespace
 {
@@ -90,6 +94,27 @@ QString UidOf(EContact* aContact)
     return QString::fromUtf8(
         static_cast<const char*>(e_contact_get_const(aContact, E_CONTACT_UID)));
 }
+
+// A contact as libebook takes it: the card under its UID.
+EContact* NewContact(const TCardStore::TStoredCard& aCard)
+{
+    return e_contact_new_from_vcard_with_uid(aCard.Card.ToByteArray().constData(),
+                                             aCard.Key.toUtf8().constData());
+}
+
+// The card without its UID line, which the book writes from the key.
+TVCard WithoutUid(TVCard aCard)
+{
+    aCard.Properties.removeIf([](const TVCardProperty& aLine) { return aLine.Name == "UID"; });
+    return aCard;
+}
+
+// A contact's name for the user: as filed, else its UID.
+QString NameOf(const TCardStore::TStoredCard& aCard)
+{
+    const QString fileAs = ContactFileAs(aCard.Card);
+    return fileAs.isEmpty() ? aCard.Key : fileAs;
+}
 } // namespace
 
 struct TSystemAddressBook::TPrivate
@@ -99,6 +124,9 @@ struct TSystemAddressBook::TPrivate
     TGObjectPtr<EBookClient> Client;
     // The book's revision when its contacts were last read; empty before.
     QString Revision;
+    // New contacts among the cards that the book does not have yet, in the
+    // order they were put.
+    QList<TStoredCard> Pending;
 
     // The book's revision as its service holds it now. The client's own
     // revision property is a copy that another program's change reaches only
@@ -156,15 +184,34 @@ TSystemAddressBook::TSystemAddressBook(const QString& aSourceUid) : F(std::make_
     F->Client.reset(E_BOOK_CLIENT(client));
 }
 
-TSystemAddressBook::~TSystemAddressBook() = default;
+TSystemAddressBook::~TSystemAddressBook()
+{
+    try
+    {
+        Flush();
+    }
+    catch (const std::exception& problem)
+    {
+        qWarning().noquote() << "Contacts saved were not stored in the address book:"
+                             << problem.what();
+    }
+}
 
 void TSystemAddressBook::Refresh()
 {
     // Taken before reading: a change made while the book is read shows as a
     // new revision next time.
-    const QString revision = F->FreshRevision();
+    QString revision = F->FreshRevision();
     if (!revision.isEmpty() && revision == F->Revision)
         return;
+    if (!F->Pending.isEmpty())
+    {
+        // What is held back goes first, so that the reading holds it; the
+        // revision now known is no longer what was read.
+        F->Revision.clear();
+        Flush();
+        revision = F->FreshRevision();
+    }
     GSList* contacts = nullptr;
     TGErrorHolder error;
     if (!e_book_client_get_contacts_sync(F->Client.get(), "", &contacts, nullptr, &error.Error))
@@ -190,44 +237,102 @@ void TSystemAddressBook::Refresh()
 
 QString TSystemAddressBook::Put(const TStoredCard& aCard)
 {
+    TVCard card = WithoutUid(aCard.Card);
+    QString uid = aCard.Key;
+    if (uid.isEmpty())
+        uid = NewUid();
+    TVCardProperty line;
+    line.Name = "UID";
+    line.SetText(uid);
+    card.Properties.prepend(line);
+    const TStoredCard stored{uid, card};
+    if (aCard.Key.isEmpty())
+    {
+        // Held back, but among the cards as if stored: the walk counts it.
+        F->Pending << stored;
+        Replace(stored);
+        if (F->Pending.size() >= BatchSize)
+            Flush();
+        return uid;
+    }
+    // A change comes after the contacts put before it, as it would one by one.
+    Flush();
     // Only when the book was as last read (or written) does the revision
     // after this change stand for what is known; else the next refresh reads
     // it again. A change another program makes while this one is stored is
     // taken for this one.
     const bool current = !F->Revision.isEmpty();
-    TVCard card = aCard.Card;
-    card.Properties.removeIf([](const TVCardProperty& aLine) { return aLine.Name == "UID"; });
     TGErrorHolder error;
-    QString uid = aCard.Key;
-    if (uid.isEmpty())
-    {
-        // The book gives a new contact its own UID.
-        const TGObjectPtr<EContact> contact(
-            e_contact_new_from_vcard(card.ToByteArray().constData()));
-        gchar* added = nullptr;
-        if (!e_book_client_add_contact_sync(F->Client.get(), contact.get(),
-                                            E_BOOK_OPERATION_FLAG_NONE, &added, nullptr,
-                                            &error.Error))
-            Fail("Cannot add the contact to the address book", error);
-        uid = QString::fromUtf8(added);
-        g_free(added);
-    }
-    else
-    {
-        const TGObjectPtr<EContact> contact(e_contact_new_from_vcard_with_uid(
-            aCard.Card.ToByteArray().constData(), uid.toUtf8().constData()));
-        if (!e_book_client_modify_contact_sync(F->Client.get(), contact.get(),
-                                               E_BOOK_OPERATION_FLAG_NONE, nullptr, &error.Error))
-            Fail("Cannot change the contact " + uid + " in the address book", error);
-    }
+    const TGObjectPtr<EContact> contact(NewContact({uid, aCard.Card}));
+    if (!e_book_client_modify_contact_sync(F->Client.get(), contact.get(),
+                                           E_BOOK_OPERATION_FLAG_NONE, nullptr, &error.Error))
+        Fail("Cannot change the contact " + uid + " in the address book", error);
     // Kept as stored, not read back: a read per contact cost a fifth of an
     // export's time. The book's own additions (its revision stamp) come with
     // the next reading.
-    TVCardProperty line;
-    line.Name = "UID";
-    line.SetText(uid);
-    card.Properties.prepend(line);
-    Replace({uid, card});
+    Replace(stored);
     F->Revision = current ? F->FreshRevision() : QString();
     return uid;
+}
+
+void TSystemAddressBook::Flush()
+{
+    if (F->Pending.isEmpty())
+        return;
+    const bool current = !F->Revision.isEmpty();
+    const QList<TStoredCard> batch = std::exchange(F->Pending, {});
+    GSList* contacts = nullptr;
+    for (const TStoredCard& card : batch)
+        contacts = g_slist_prepend(contacts, NewContact(card));
+    contacts = g_slist_reverse(contacts);
+    TGErrorHolder error;
+    QString failure;
+    QSet<QString> lost;
+    if (!e_book_client_add_contacts_sync(F->Client.get(), contacts, E_BOOK_OPERATION_FLAG_NONE,
+                                         nullptr, nullptr, &error.Error))
+    {
+        // The book takes a batch whole or not at all. One by one, the
+        // contacts before the one it refuses are stored, as they would have
+        // been each at its own saving; those after it are not tried.
+        qsizetype i = 0;
+        for (GSList* item = contacts; item; item = item->next, ++i)
+        {
+            TGErrorHolder one;
+            if (e_book_client_add_contact_sync(F->Client.get(), E_CONTACT(item->data),
+                                               E_BOOK_OPERATION_FLAG_NONE, nullptr, nullptr,
+                                               &one.Error))
+                continue;
+            failure = "Cannot add the contact " + NameOf(batch[i]) +
+                      " to the address book: " + one.Message();
+            QStringList after;
+            for (qsizetype j = i; j < batch.size(); ++j)
+            {
+                lost.insert(batch[j].Key);
+                if (j > i)
+                    after << NameOf(batch[j]);
+            }
+            if (after.size() == 1)
+                failure += "\nThe contact saved after it was not added either: " + after.first();
+            else if (!after.isEmpty())
+                failure += QString("\nThe %1 contacts saved after it were not added either: %2")
+                               .arg(after.size())
+                               .arg(after.join("; "));
+            break;
+        }
+    }
+    g_slist_free_full(contacts, g_object_unref);
+    if (failure.isEmpty())
+    {
+        F->Revision = current ? F->FreshRevision() : QString();
+        return;
+    }
+    // The book is read again next time: what it holds is no longer known.
+    F->Revision.clear();
+    Forget(lost);
+    throw EMailClientError(failure);
+}
+
+QString TSystemAddressBook::NewUid() const
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
 }

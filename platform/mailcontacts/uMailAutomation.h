@@ -63,6 +63,10 @@ public:
     virtual ~TMailFolder() = default;
     // Each call reads the folder's items afresh.
     virtual std::unique_ptr<TMailItems> Items() = 0;
+    // Makes sure every item saved so far is in the store: a store may send
+    // saved items on in batches. Raises the error naming the items that
+    // could not be stored. A walk that saves calls it before it ends.
+    virtual void Flush() {}
     // Where the folder keeps its items, for the user to find them; empty
     // when it has no place of its own on disk.
     virtual QString FolderPath() const { return QString(); }

@@ -380,12 +380,20 @@ void TContacts::WriteOutlookContacts(TOutlookProgress* Sender)
     int total = count;
     if (FOnInitAddingNewContacts)
         FOnInitAddingNewContacts(this, addingNeeded, total);
-    if (!addingNeeded)
-        return;
-    if (Sender)
-        Sender->SetLimits(0, total);
-    if (!FOnAddingOutlookContact)
-        return;
+    if (addingNeeded)
+    {
+        if (Sender)
+            Sender->SetLimits(0, total);
+        if (FOnAddingOutlookContact)
+            AddNewItems(*folder, Sender, total);
+    }
+    // The folder may hold saved items back: the walk is done only when they
+    // are stored, or fails naming those that are not.
+    folder->Flush();
+}
+
+void TContacts::AddNewItems(TMailFolder& aFolder, TOutlookProgress* Sender, int aTotal)
+{
     int current = 0;
     QString name;
     bool finished = false;
@@ -393,8 +401,8 @@ void TContacts::WriteOutlookContacts(TOutlookProgress* Sender)
     while (!finished)
     {
         // A new item that is never saved is dropped by the mail client.
-        const auto item = folder->Items()->Add();
-        FOnAddingOutlookContact(this, total, current, item.get(), name, finished, save);
+        const auto item = aFolder.Items()->Add();
+        FOnAddingOutlookContact(this, aTotal, current, item.get(), name, finished, save);
         if (save && !finished && item)
             item->Save();
         if (Sender)

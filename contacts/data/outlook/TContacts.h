@@ -102,6 +102,8 @@ private:
                    const QString& ErrorMessage) const;
     void ProcessMessages() const;
     std::unique_ptr<TMailApplication> CreateApplication() const;
+    // The adding stage of the writing walk.
+    void AddNewItems(TMailFolder& aFolder, TOutlookProgress* Sender, int aTotal);
     // Opens the contacts folder and notes what it could not read.
     std::unique_ptr<TMailFolder> OpenFolder(TMailApplication& aApplication, int& aCount);
 

@@ -1,4 +1,5 @@
 #include "TCardMailApplication.h"
+#include "TClashingAddressBook.h"
 #include "TInterchangeFixture.h"
 #include "TSystemAddressBook.h"
 #include "TTestAddressBook.h"
@@ -118,4 +119,37 @@ TEST_F(SystemBookInterchangeTest, WhatTheBooksLenientReaderTookIsNamedNotMadeAPe
         << Reports[0].Text.toStdString();
     EXPECT_TRUE(Reports[0].Text.contains(noise + ": holds no name"))
         << Reports[0].Text.toStdString();
+}
+
+TEST_F(SystemBookInterchangeTest, AnExportOfMoreThanABatchArrivesWhole)
+{
+    const int count = TSystemAddressBook::BatchSize + 3;
+    for (int i = 0; i < count; ++i)
+        AddPerson(QString("P%1").arg(i), "Smith");
+    Export();
+    EXPECT_TRUE(Errors.isEmpty());
+    EXPECT_EQ(FBook->Contacts().size(), count);
+    ASSERT_EQ(Reports.size(), 1);
+    EXPECT_EQ(Reports[0].Headline, QString("%1 contacts exported").arg(count));
+}
+
+TEST_F(SystemBookInterchangeTest, AContactTheBookRefusesEndsTheExportWithItsName)
+{
+    const QString taken = FBook->Add({{"given_name", "Old"}});
+    Factory = TCardMailApplication::Factory(
+        [taken] {
+            return std::make_shared<TClashingAddressBook>(QStringList{"", taken});
+        });
+    for (const char* name : {"Ann", "Bea", "Cid"})
+        AddPerson(name, "Smith");
+    Export();
+    ASSERT_EQ(Errors.size(), 1);
+    EXPECT_EQ(Errors[0].Headline, "Error preforming Outlook Operation");
+    EXPECT_TRUE(Errors[0].Text.contains("Cannot add the contact Smith, Bea"))
+        << Errors[0].Text.toStdString();
+    EXPECT_TRUE(Errors[0].Text.contains("not added either: Smith, Cid"))
+        << Errors[0].Text.toStdString();
+    EXPECT_TRUE(Reports.isEmpty());
+    // What was stored before it stays.
+    EXPECT_EQ(FBook->Contacts().keys(), (QStringList{"Ann", "Old"}));
 }

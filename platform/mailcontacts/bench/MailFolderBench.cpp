@@ -47,6 +47,7 @@ void Export(TMailApplication& aApplication, int aCount)
         FillItem(*item, i);
         item->Save();
     }
+    folder->Flush();
 }
 
 // The import's reading walk.

@@ -1,5 +1,6 @@
 #include "TSystemAddressBook.h"
 #include "TCardMailApplication.h"
+#include "TClashingAddressBook.h"
 #include "TTestAddressBook.h"
 
 #include <QDateTime>
@@ -59,9 +60,21 @@ protected:
     {
         return std::make_unique<TCardMailApplication>(std::make_shared<TSystemAddressBook>());
     }
+    static std::unique_ptr<TMailFolder> OpenFolder(TMailApplication& aApplication)
+    {
+        return aApplication.GetNameSpace("MAPI")->GetDefaultFolder(olFolderContacts);
+    }
     static std::unique_ptr<TMailItems> OpenItems(TMailApplication& aApplication)
     {
-        return aApplication.GetNameSpace("MAPI")->GetDefaultFolder(olFolderContacts)->Items();
+        return OpenFolder(aApplication)->Items();
+    }
+    // Adds and saves one item by first name, as the export's adding stage does.
+    static void AddPerson(TMailFolder& aFolder, const QString& aFirstName)
+    {
+        auto item = aFolder.Items()->Add();
+        item->SetProperty("FirstName", aFirstName);
+        item->SetProperty("LastName", "Smith");
+        item->Save();
     }
     static QStringList FirstNames(TMailApplication& aApplication)
     {
@@ -179,4 +192,59 @@ TEST_F(TSystemAddressBookTest, TheOrderIsByNameAndStaysWhileContactsCome)
 TEST_F(TSystemAddressBookTest, AnotherBookThatDoesNotExistIsRefused)
 {
     EXPECT_THROW(TSystemAddressBook("no-such-book"), EMailClientError);
+}
+
+TEST_F(TSystemAddressBookTest, ContactsSavedAreItemsAtOnceAndReachTheBookWhole)
+{
+    const int count = TSystemAddressBook::BatchSize + 10;
+    // The book's revision counts from 0 again when the service opens it anew
+    // within the same second: a contact first lets it count on.
+    FBook->Add({{"given_name", "First"}});
+    auto application = Open();
+    const auto folder = OpenFolder(*application);
+    QStringList saved{"First"};
+    for (int i = 0; i < count; ++i)
+    {
+        saved << QString("P%1").arg(i, 4, 10, QChar('0'));
+        AddPerson(*folder, saved.last());
+        if (i == 3)
+        {
+            // Another program's contact comes after those saved before it.
+            FBook->Add({{"given_name", "Other"}});
+            saved << "Other";
+        }
+    }
+    // Every saved item is counted, in the order saved, sent or not.
+    EXPECT_EQ(FirstNames(*application), saved);
+    folder->Flush();
+    EXPECT_EQ(FBook->Contacts().size(), count + 2);
+    EXPECT_EQ(FirstNames(*Open()).size(), count + 2);
+}
+
+TEST_F(TSystemAddressBookTest, AContactTheBookRefusesIsNamedAndThoseBeforeItStay)
+{
+    const QString taken = FBook->Add({{"given_name", "Old"}});
+    auto application = std::make_unique<TCardMailApplication>(
+        std::make_shared<TClashingAddressBook>(QStringList{"", taken}));
+    const auto folder = OpenFolder(*application);
+    for (const char* name : {"Ann", "Bea", "Cid", "Dan"})
+        AddPerson(*folder, name);
+    try
+    {
+        folder->Flush();
+        FAIL() << "the refused contact was not reported";
+    }
+    catch (const EMailClientError& problem)
+    {
+        const QString message = QString::fromUtf8(problem.what());
+        EXPECT_TRUE(message.contains("Cannot add the contact Smith, Bea")) << message.toStdString();
+        EXPECT_TRUE(message.contains("The 2 contacts saved after it were not added either"))
+            << message.toStdString();
+        EXPECT_TRUE(message.contains("Cid") && message.contains("Dan")) << message.toStdString();
+    }
+    // Neither the book nor the items hold what was refused.
+    EXPECT_EQ(FBook->Contacts().keys(), (QStringList{"Ann", "Old"}));
+    EXPECT_EQ(FirstNames(*application), (QStringList{"Ann", "Old"}));
+    // Nothing is left to send.
+    EXPECT_NO_THROW(folder->Flush());
 }
