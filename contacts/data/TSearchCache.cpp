@@ -357,6 +357,12 @@ struct TSearchCache::TBackground
     {
         TSearchIndex Index;
         TIndexStamp Stamp; // of the table once written
+        // Memory for the searches, as large as the largest answer: made
+        // here, and in use, before the build gives its freed memory back, so
+        // the first search after the build need not fetch its memory from
+        // the system page by page (a page fault for every 4 KB of the answer
+        // took several times as long as the search itself).
+        TSearchIndex::TWorkspace Workspace;
     };
 
     // The build begins once the program's event loop has done what was
@@ -432,6 +438,9 @@ struct TSearchCache::TBackground
                 built.Index.AddRow(rows[i]);
             }
             built.Index.Finish();
+            built.Workspace.NameStarts.resize(rows.Count());
+            built.Workspace.NextAnswer.Rows.resize(rows.Count());
+            built.Workspace.NextAnswer.NameStarts.resize(size_t(built.Index.NameCount()));
             built.Stamp = {aFileName, rows.Count() == 0 ? 0 : lastID + 1,
                            rows.Count() == 0 ? 0 : lastID + qint64(rows.Count())};
             RowsPromise.set_value(std::move(built));
@@ -536,6 +545,7 @@ void TSearchCache::TakeBackgroundRows()
     // the caller; the rows in memory stay as they were.
     TBackground::TRows rows = FBackground->Rows.get();
     FIndex = std::move(rows.Index);
+    FWorkspace = std::move(rows.Workspace);
     ++FGeneration;
     FStamp = rows.Stamp;
     FIndexed = true;
@@ -754,7 +764,7 @@ TSearchIndex::TFound TSearchCache::Find(const QString& aText)
 {
     if (aText.isEmpty())
         return {};
-    return CheckedIndex().Find(aText);
+    return CheckedIndex().Find(aText, FWorkspace);
 }
 
 TSearchIndex::TFound TSearchCache::AllRows()

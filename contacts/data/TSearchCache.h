@@ -109,6 +109,7 @@ private:
 
     TABSDatabase& FDatabase;
     TSearchIndex FIndex;
+    TSearchIndex::TWorkspace FWorkspace;
     bool FIndexed = false;
     quint64 FGeneration = 0;
     TIndexStamp FStamp;

@@ -620,9 +620,12 @@ const std::vector<quint64>* TSearchIndex::UnitMarks(char16_t aUnit) const
     return nullptr;
 }
 
-TSearchIndex::TFound TSearchIndex::Find(const QString& aText) const
+TSearchIndex::TFound TSearchIndex::Find(const QString& aText, TWorkspace& aWorkspace) const
 {
-    TFound found;
+    TFound found = std::move(aWorkspace.NextAnswer);
+    found.Rows.clear();
+    found.NameStarts.clear();
+    found.NameCount = 0;
     if (aText.isEmpty())
         return found;
     const QString pattern = '%' + aText + '%';
@@ -692,22 +695,27 @@ TSearchIndex::TFound TSearchIndex::Find(const QString& aText) const
     };
     if (!unitMarks)
         RunParts(parts, markPart);
-    // The marks read in turn, in parts on the same threads: each part lists
-    // the rows of its own stretch of ranks. A name is new where a run begins
-    // after the row before.
+    // The marks read in turn, in parts on the same threads: each part counts
+    // the rows of its own stretch of ranks, then lists them in its own slice
+    // of the answer. The answer is made once, on this thread, in the
+    // workspace's memory where it can: memory new to a thread comes from the
+    // system page by page, which took longer than the search itself. A name
+    // is new where a run begins after the row before.
     struct TPartRows
     {
-        std::vector<quint32> Rows;
-        std::vector<quint32> NameStarts;
+        size_t First = 0; // of the answer's rows
+        size_t Count = 0;
+        size_t NameStarts = 0;
         size_t FirstRank = 0;
         size_t LastRank = 0;
     };
     std::vector<TPartRows> listed(parts);
+    const auto words = [&](size_t aPart)
+    { return std::pair(wordCount * aPart / parts, wordCount * (aPart + 1) / parts); };
     RunParts(parts,
              [&](size_t aPart)
              {
-                 const size_t firstWord = wordCount * aPart / parts;
-                 const size_t endWord = wordCount * (aPart + 1) / parts;
+                 const auto [firstWord, endWord] = words(aPart);
                  std::vector<quint64>& merged = marks[0];
                  size_t count = 0;
                  for (size_t word = firstWord; word < endWord; ++word)
@@ -716,47 +724,57 @@ TSearchIndex::TFound TSearchIndex::Find(const QString& aText) const
                          merged[word] |= marks[other][word];
                      count += size_t(std::popcount(merged[word]));
                  }
+                 listed[aPart].Count = count;
+             });
+    size_t total = 0;
+    for (TPartRows& part : listed)
+    {
+        part.First = total;
+        total += part.Count;
+    }
+    found.Rows.resize(total);
+    // At most one name starts at each row: a part notes its starts in its
+    // own slice of the workspace, and the slices then close up.
+    std::vector<quint32>& nameStarts = aWorkspace.NameStarts;
+    nameStarts.resize(total);
+    RunParts(parts,
+             [&](size_t aPart)
+             {
+                 const auto [firstWord, endWord] = words(aPart);
                  TPartRows& own = listed[aPart];
-                 own.Rows.reserve(count);
+                 quint32* rows = found.Rows.data() + own.First;
+                 quint32* names = nameStarts.data() + own.First;
+                 size_t count = 0;
                  std::optional<size_t> last;
                  for (size_t word = firstWord; word < endWord; ++word)
-                     for (quint64 bits = merged[word]; bits != 0; bits &= bits - 1)
+                     for (quint64 bits = marks[0][word]; bits != 0; bits &= bits - 1)
                      {
                          const size_t rank = word * 64 + size_t(std::countr_zero(bits));
                          if (!last)
                              own.FirstRank = rank;
                          if (!last || AnyBit(FRunStarts, *last + 1, rank))
-                             own.NameStarts.push_back(quint32(own.Rows.size()));
+                             names[own.NameStarts++] = quint32(own.First + count);
                          last = rank;
-                         own.Rows.push_back(FOrder[rank]);
+                         rows[count++] = FOrder[rank];
                      }
                  own.LastRank = last.value_or(0);
              });
-    if (parts == 1)
+    size_t starts = 0;
+    for (const TPartRows& part : listed)
+        starts += part.NameStarts;
+    found.NameStarts.reserve(starts);
+    std::optional<size_t> last;
+    for (const TPartRows& part : listed)
     {
-        found.Rows = std::move(listed[0].Rows);
-        found.NameStarts = std::move(listed[0].NameStarts);
-    }
-    else
-    {
-        size_t count = 0;
-        for (const TPartRows& part : listed)
-            count += part.Rows.size();
-        found.Rows.reserve(count);
-        std::optional<size_t> last;
-        for (const TPartRows& part : listed)
-        {
-            if (part.Rows.empty())
-                continue;
-            // A part's first row goes on with the name before when no run
-            // begins in between.
-            const bool goesOn = last && !AnyBit(FRunStarts, *last + 1, part.FirstRank);
-            const auto offset = quint32(found.Rows.size());
-            for (size_t i = goesOn ? 1 : 0; i < part.NameStarts.size(); ++i)
-                found.NameStarts.push_back(offset + part.NameStarts[i]);
-            found.Rows.insert(found.Rows.end(), part.Rows.begin(), part.Rows.end());
-            last = part.LastRank;
-        }
+        if (part.Count == 0)
+            continue;
+        // A part's first row goes on with the name before when no run
+        // begins in between.
+        const bool goesOn = last && !AnyBit(FRunStarts, *last + 1, part.FirstRank);
+        const auto first = nameStarts.begin() + std::ptrdiff_t(part.First);
+        found.NameStarts.insert(found.NameStarts.end(), first + (goesOn ? 1 : 0),
+                                first + std::ptrdiff_t(part.NameStarts));
+        last = part.LastRank;
     }
     found.NameCount = int(found.NameStarts.size());
     return found;

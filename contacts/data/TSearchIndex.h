@@ -75,7 +75,21 @@ public:
     void Finish();
     size_t RowCount() const { return FRows.size(); }
 
-    TFound Find(const QString& aText) const;
+    // Memory a search works in, kept from one search to the next, and the
+    // memory of the next answer (moved from: made anew).
+    struct TWorkspace
+    {
+        std::vector<quint32> NameStarts;
+        TFound NextAnswer;
+    };
+    TFound Find(const QString& aText) const
+    {
+        TWorkspace workspace;
+        return Find(aText, workspace);
+    }
+    TFound Find(const QString& aText, TWorkspace& aWorkspace) const;
+    // Distinct names of all rows.
+    int NameCount() const { return FNameCount; }
     // Every row, in the results order.
     TFound AllRows() const { return {FOrder, FNameCount, FAllNameStarts}; }
 
