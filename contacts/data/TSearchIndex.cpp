@@ -657,9 +657,7 @@ TSearchIndex::TFound TSearchIndex::Find(const QString& aText, TWorkspace& aWorks
     const size_t work = unitMarks ? FRows.size() : nameCount + numbersToLook;
     const size_t parts = work < 40000 ? 1 : SearchParts();
     std::vector<std::vector<quint64>> marks;
-    if (unitMarks)
-        marks.push_back(*unitMarks);
-    else
+    if (!unitMarks)
         marks.assign(parts, std::vector<quint64>(wordCount, 0));
     if (numberMarks)
         marks[0] = *numberMarks;
@@ -710,18 +708,20 @@ TSearchIndex::TFound TSearchIndex::Find(const QString& aText, TWorkspace& aWorks
         size_t LastRank = 0;
     };
     std::vector<TPartRows> listed(parts);
+    // The first part's marks with the others' merged in; a unit's marks are
+    // read as they are.
+    const std::vector<quint64>& merged = unitMarks ? *unitMarks : marks[0];
     const auto words = [&](size_t aPart)
     { return std::pair(wordCount * aPart / parts, wordCount * (aPart + 1) / parts); };
     RunParts(parts,
              [&](size_t aPart)
              {
                  const auto [firstWord, endWord] = words(aPart);
-                 std::vector<quint64>& merged = marks[0];
                  size_t count = 0;
                  for (size_t word = firstWord; word < endWord; ++word)
                  {
                      for (size_t other = 1; other < marks.size(); ++other)
-                         merged[word] |= marks[other][word];
+                         marks[0][word] |= marks[other][word];
                      count += size_t(std::popcount(merged[word]));
                  }
                  listed[aPart].Count = count;
@@ -747,7 +747,7 @@ TSearchIndex::TFound TSearchIndex::Find(const QString& aText, TWorkspace& aWorks
                  size_t count = 0;
                  std::optional<size_t> last;
                  for (size_t word = firstWord; word < endWord; ++word)
-                     for (quint64 bits = marks[0][word]; bits != 0; bits &= bits - 1)
+                     for (quint64 bits = merged[word]; bits != 0; bits &= bits - 1)
                      {
                          const size_t rank = word * 64 + size_t(std::countr_zero(bits));
                          if (!last)
