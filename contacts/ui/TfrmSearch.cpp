@@ -509,6 +509,9 @@ void TfrmSearch::ActivateSearch()
     if (!cxImgReindexing->isHidden())
         HideReindexing();
     beSearch->setFocus();
+    // While the user is about to type.
+    if (FSearchResults)
+        QTimer::singleShot(0, FSearchResults, &TfrmSearchResults::PrepareFirstShow);
 }
 
 void TfrmSearch::SearchDataChanged()

@@ -7,6 +7,7 @@
 
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QImage>
 #include <QMoveEvent>
 #include <QScrollBar>
 #include <QTableView>
@@ -139,6 +140,16 @@ void TfrmSearchResults::PlaceAt(const QPoint& aPos)
     FPlacedCaption = FormCaptionHeight();
     if (pos() != aPos)
         move(aPos);
+}
+
+void TfrmSearchResults::PrepareFirstShow()
+{
+    if (FPrepared || isVisible())
+        return;
+    FPrepared = true;
+    ensurePolished();
+    QImage image(size(), QImage::Format_ARGB32_Premultiplied);
+    render(&image);
 }
 
 void TfrmSearchResults::BeginGridUpdate()

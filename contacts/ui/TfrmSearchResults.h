@@ -63,6 +63,11 @@ public:
     // Moves the window without passing the move on to the bar.
     void PlaceAt(const QPoint& aPos);
 
+    // Draws the list once out of sight, before it first shows: its first
+    // showing then finds its fonts, style and layout ready instead of making
+    // them while the user waits for the rows of a key stroke. Once only.
+    void PrepareFirstShow();
+
     // Suspends and resumes the grid's painting; levels nest.
     void BeginGridUpdate();
     void EndGridUpdate();
@@ -102,6 +107,7 @@ private:
     // placed: the window manager frames a new window only after it shows.
     int FPlacedCaption = 0;
     int FUpdateLevel = 0;
+    bool FPrepared = false;
     // The window system tells no end of a drag: the drag has ended once the
     // moves stop for a moment.
     QTimer FMoveEnd;

@@ -228,6 +228,9 @@ TEST_F(SearchBarTest, TypingSearchesAndShowsTheGroupedRows)
                                     QAbstractItemModelTester::FailureReportingMode::Warning);
     QTest::mouseClick(Bar->cxImgLogo1, Qt::LeftButton);
     EXPECT_TRUE(Bar->cxImgLogo1->isHidden());
+    // The list made ready meanwhile stays out of sight.
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(Results->isVisible());
     Type("555");
     ASSERT_TRUE(Results->isVisible());
     EXPECT_EQ(Results->windowTitle(), "Found 2 contacts, 5 items");
