@@ -830,13 +830,19 @@ void TfrmContactView::PostPendingContact()
     }
 }
 
+std::array<TABSTable*, 5> TfrmContactView::ContactTables()
+{
+    // The details first: posting the person moves the detail tables to its rows again.
+    return {&dmABSData->tblNumbersByContact, &dmABSData->tblNetstuffByContact,
+            &dmABSData->tblAddressesByContact, &dmABSData->tblNotesByContact,
+            &dmABSData->tblContacts};
+}
+
 void TfrmContactView::CancelPendingContact()
 {
     if (!dmABSData)
         return;
-    for (TABSTable* table : {&dmABSData->tblNumbersByContact, &dmABSData->tblNetstuffByContact,
-                             &dmABSData->tblAddressesByContact, &dmABSData->tblNotesByContact,
-                             &dmABSData->tblContacts})
+    for (TABSTable* table : ContactTables())
         if (table->Active() && (table->State() == dsEdit || table->State() == dsInsert))
             table->Cancel();
 }
@@ -846,11 +852,8 @@ void TfrmContactView::PostPendingEdits()
     if (!dmABSData)
         return;
     // A note typed into the preview stays in its row until the row is left;
-    // closing the tables would drop it. The details go first: posting the
-    // person moves the detail tables to its rows again.
-    for (TABSTable* table : {&dmABSData->tblNumbersByContact, &dmABSData->tblNetstuffByContact,
-                             &dmABSData->tblAddressesByContact, &dmABSData->tblNotesByContact,
-                             &dmABSData->tblContacts})
+    // closing the tables would drop it.
+    for (TABSTable* table : ContactTables())
     {
         if (table->State() != dsEdit && table->State() != dsInsert)
             continue;

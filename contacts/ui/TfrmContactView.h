@@ -9,6 +9,7 @@
 #include <QPersistentModelIndex>
 #include <QTimer>
 #include <QWidget>
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -26,6 +27,7 @@ class QToolBar;
 class QTreeView;
 class QUrl;
 class QToolButton;
+class TABSTable;
 class TABSQuery;
 class TAddressCardView;
 class TCommandLine;
@@ -286,6 +288,8 @@ private:
     void PostPendingContact();
     // Drops what is being typed into the current contact and its details.
     void CancelPendingContact();
+    // The current person's tables, in the order their edits are posted.
+    static std::array<TABSTable*, 5> ContactTables();
     void ShowEmptyDatabaseNotice();
     void ProcessCommandLine();
     void LoadWindowLayout();
