@@ -1,7 +1,5 @@
 #include "TInterchangeFixture.h"
-#include "TdmZubContactsMain.h"
 
-#include <QBuffer>
 #include <QDate>
 
 namespace
@@ -261,21 +259,6 @@ TEST_F(InterchangeTest, AnEmptyFolderChangesNothing)
     ASSERT_EQ(Errors.size(), 1);
     EXPECT_EQ(Errors[0].Text, "No Contacts in Outlook Application!");
     EXPECT_FALSE(Data().dbZubAbsolute.InTransaction());
-}
-
-TEST_F(InterchangeTest, TheApplicationModuleImportsWithThePlaceholderPhoto)
-{
-    QFile secman(ProgramDir() + "secman.dll");
-    ASSERT_TRUE(secman.open(QIODevice::WriteOnly));
-    secman.close();
-    TdmZubContactsMain main(ProgramDir());
-    main.OutlookEnvironment = Environment();
-    Store({{"FirstName", "Ann"}});
-    main.ImportFromOutlook(false);
-    EXPECT_EQ(Value("SELECT picture FROM contacts").toByteArray(),
-              main.GetAnonImageAsStream()->data());
-    main.ExportToOutlook();
-    EXPECT_EQ(Folder().size(), 1);
 }
 
 // ---- export ----

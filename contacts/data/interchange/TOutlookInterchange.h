@@ -1,17 +1,15 @@
 #pragma once
 
+#include "TInterchangeStore.h"
 #include "TOutlookEnvironment.h"
 
 #include <QByteArray>
 #include <QDate>
-#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <memory>
-#include <optional>
 
-class TABSQuery;
 class TContacts;
 class TIntegerList;
 class TMailItem;
@@ -83,20 +81,6 @@ private:
                             const QString& PostalCode, int ItemTypeID, const QString& Street,
                             const QString& State);
     void AddImportedNetItem(int ContactID, const QString& Text, int NetTypeID, int ItemTypeID);
-    // Id of the first row of aTable belonging to aContactID whose aColumn
-    // begins with aPrefix, ignoring case; -1 when none.
-    int FindChildByPrefix(const char* aTable, const char* aColumn, int aContactID,
-                          const QString& aPrefix);
-    // Inserts one row (null values are left out) and returns its id.
-    int InsertRow(const char* aTable, const QList<std::pair<const char*, QVariant>>& aValues);
-    void Exec(const QString& aSQL, const QVariantMap& aParams);
-    int FieldSize(const char* aTable, const char* aColumn, int aDefault);
-    // The id of the first person of that name and last name in any letter
-    // case; -1 when none.
-    int FindPerson(const QString& aName, const QString& aLastName);
-    // The id of the country of that name in any letter case; -1 when none.
-    int CountryID(const QString& aName);
-    QString CityPostalCode(int aCityID);
     // Tells the user what the walk did; aDone is the headline.
     void Report(const QString& aFormTitle, const QString& aDone) const;
     void EnsureTypeIDs();
@@ -111,12 +95,9 @@ private:
     void SetOutlookNetItem(TMailItem* Item, const QString& NetItem, int ItemTypeID, int NetTypeID);
     void SetOutlookPhoneNumber(TMailItem* Item, const QString& Number, int ItemTypeID,
                                int PhoneTypeID);
-    // Runs aRead on every row of aTable belonging to aContactID, in stored order.
-    void ForEachChildRow(const char* aTable, int aContactID,
-                         const std::function<void(TABSQuery&)>& aRead);
-    int ContactsCount();
 
     TdmABSData& FData;
+    TInterchangeStore FStore;
     TOutlookEnvironment FEnvironment;
     std::unique_ptr<TContacts> FOutlookContacts;
     std::unique_ptr<TIntegerList> FContIdList;
@@ -126,8 +107,4 @@ private:
     int FImported = 0;
     int FExported = 0;
     QStringList FMissingCountries;
-    // Person ids by case-folded name and last name, read once per walk.
-    std::optional<QHash<QString, int>> FPeople;
-    // Country ids by case-folded name, read once per import.
-    std::optional<QHash<QString, int>> FCountries;
 };

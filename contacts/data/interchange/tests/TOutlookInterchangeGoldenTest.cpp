@@ -4,10 +4,10 @@
 #include <QDir>
 #include <QFile>
 
-// Cards in the forms other programs write (interchange/cards), imported and
+// Cards in the forms other programs write (tests/cards), imported and
 // checked field by field, then exported into an empty folder and compared
-// line by line with the expected files (interchange/expected/*.vcf.ref).
-// QOR_WRITE_GOLDEN=1 writes the files as exported into interchange/expected,
+// line by line with the expected files (tests/expected/*.vcf.ref).
+// QOR_WRITE_GOLDEN=1 writes the files as exported into tests/expected,
 // for a change of the written form that was checked by eye.
 
 namespace

@@ -6,222 +6,15 @@
 #include "TIntegerList.h"
 #include "TOutlookProgress.h"
 #include "TdmABSData.h"
+#include "uOutlookFieldMap.h"
 #include "uPhoneText.h"
 #include "uZubUtil.h"
 
-#include <QRegularExpression>
 #include <QSet>
-#include <array>
 
 namespace
 {
 const QString CRLF = QStringLiteral("\r\n");
-
-enum class TItemKind
-{
-    Private,
-    Business
-};
-enum class TPhoneKind
-{
-    Fix,
-    Mobile,
-    Fax,
-    // Stored without a phone type, so that it goes out as the kind it came as.
-    None
-};
-enum class TNetKind
-{
-    Email,
-    Website,
-    FTP
-};
-
-struct TPhoneSource
-{
-    TOutlookField Field;
-    TItemKind Item;
-    TPhoneKind Phone;
-};
-// Where each number of a mail-client contact goes, in this order.
-const std::array<TPhoneSource, 16> PhoneSources = {{
-    {ofPrimaryTelephoneNumber, TItemKind::Private, TPhoneKind::Fix},
-    {ofHomeTelephoneNumber, TItemKind::Private, TPhoneKind::Fix},
-    {ofHome2TelephoneNumber, TItemKind::Private, TPhoneKind::Fix},
-    {ofCompanyMainTelephoneNumber, TItemKind::Business, TPhoneKind::Fix},
-    {ofBusinessTelephoneNumber, TItemKind::Business, TPhoneKind::Fix},
-    {ofBusiness2TelephoneNumber, TItemKind::Business, TPhoneKind::Fix},
-    {ofOtherTelephoneNumber, TItemKind::Private, TPhoneKind::None},
-    {ofAssistantTelephoneNumber, TItemKind::Business, TPhoneKind::Fix},
-    {ofCallbackTelephoneNumber, TItemKind::Business, TPhoneKind::Fix},
-    {ofMobileTelephoneNumber, TItemKind::Private, TPhoneKind::Mobile},
-    {ofCarTelephoneNumber, TItemKind::Private, TPhoneKind::Mobile},
-    {ofPagerNumber, TItemKind::Business, TPhoneKind::Mobile},
-    {ofHomeFaxNumber, TItemKind::Private, TPhoneKind::Fax},
-    {ofBusinessFaxNumber, TItemKind::Business, TPhoneKind::Fax},
-    {ofOtherFaxNumber, TItemKind::Private, TPhoneKind::Fax},
-    {ofISDNNumber, TItemKind::Business, TPhoneKind::None},
-}};
-
-struct TNetSource
-{
-    TOutlookField Field;
-    TNetKind Net;
-    TItemKind Item;
-};
-const std::array<TNetSource, 7> NetSources = {{
-    {ofBusinessHomePage, TNetKind::Website, TItemKind::Business},
-    {ofPersonalHomePage, TNetKind::Website, TItemKind::Private},
-    {ofWebPage, TNetKind::Website, TItemKind::Private},
-    {ofEmail1Address, TNetKind::Email, TItemKind::Private},
-    {ofEmail2Address, TNetKind::Email, TItemKind::Private},
-    {ofEmail3Address, TNetKind::Email, TItemKind::Private},
-    {ofFTPSite, TNetKind::FTP, TItemKind::Private},
-}};
-
-struct TAddressSource
-{
-    TOutlookField City, Country, PostalCode, State, Street;
-    TItemKind Item;
-};
-const std::array<TAddressSource, 3> AddressSources = {{
-    {ofMailingAddressCity, ofMailingAddressCountry, ofMailingAddressPostalCode,
-     ofMailingAddressState, ofMailingAddressStreet, TItemKind::Private},
-    {ofBusinessAddressCity, ofBusinessAddressCountry, ofBusinessAddressPostalCode,
-     ofBusinessAddressState, ofBusinessAddressStreet, TItemKind::Business},
-    {ofHomeAddressCity, ofHomeAddressCountry, ofHomeAddressPostalCode, ofHomeAddressState,
-     ofHomeAddressStreet, TItemKind::Private},
-}};
-
-// The person texts besides name and last name: column, its size in the
-// schema, and source, in writing order.
-struct TPersonText
-{
-    const char* Column;
-    int Size;
-    TOutlookField Field;
-};
-const std::array<TPersonText, 8> PersonTexts = {{
-    {"middlename", 20, ofMiddleName},
-    {"initials", 5, ofInitials},
-    {"spouse", 20, ofSpouse},
-    {"title", 10, ofTitle},
-    {"nickname", 10, ofNickName},
-    {"job_title", 30, ofJobTitle},
-    {"proffesion", 30, ofProfession},
-    {"hobby", 10, ofHobby},
-}};
-
-// Properties a number of the database may take, the first empty one wins.
-// Each kind first takes the property the import reads that kind from, so a
-// number goes out as the kind it came in as: a business number as a
-// business number, a home number as a home number.
-QStringList PhoneTargets(bool aBusiness, int aPhoneType, const TdmABSData& aData)
-{
-    if (aBusiness)
-    {
-        if (aPhoneType == aData.FixID())
-            return {"BusinessTelephoneNumber",    "Business2TelephoneNumber",
-                    "CompanyMainTelephoneNumber", "AssistantTelephoneNumber",
-                    "CallbackTelephoneNumber",    "OtherTelephoneNumber"};
-        if (aPhoneType == aData.MobileId())
-            return {"PagerNumber", "CarTelephoneNumber"};
-        if (aPhoneType == aData.FaxID())
-            return {"BusinessFaxNumber", "OtherFaxNumber"};
-        return {"ISDNNumber", "OtherTelephoneNumber"};
-    }
-    if (aPhoneType == aData.FixID())
-        return {"HomeTelephoneNumber", "Home2TelephoneNumber", "PrimaryTelephoneNumber"};
-    if (aPhoneType == aData.MobileId())
-        return {"MobileTelephoneNumber", "CarTelephoneNumber", "PagerNumber"};
-    if (aPhoneType == aData.FaxID())
-        return {"HomeFaxNumber", "OtherFaxNumber"};
-    return {"OtherTelephoneNumber", "ISDNNumber"};
-}
-
-// Splits an extension off a number as people and programs write it:
-// "555 1234 ext. 12", "555 1234 x12", "+1 555 1234;ext=12".
-void SplitExtension(const QString& aText, QString& aNumber, QString& aExtension)
-{
-    static const QRegularExpression extension(
-        QStringLiteral("\\s*(?:;\\s*ext\\s*=|,?\\s*\\b(?:ext|extension)\\b\\.?|\\s+x\\.?|(?<=\\d)x)"
-                       "\\s*(\\d+)\\s*$"),
-        QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch match = extension.match(aText);
-    aNumber = match.hasMatch() ? aText.left(match.capturedStart()).trimmed() : aText.trimmed();
-    aExtension = match.hasMatch() ? match.captured(1) : QString();
-}
-
-// Splits the house number off a street as the import finds it: the last
-// word when it holds a digit ("Große Straße 12", "Elm 5a"), else a first
-// word that starts with one ("221B Baker Street"). A street without
-// either stays whole.
-void SplitStreetNumber(const QString& aText, QString& aStreet, QString& aNumber)
-{
-    QStringList words = aText.simplified().split(' ', Qt::SkipEmptyParts);
-    static const QRegularExpression digit(QStringLiteral("\\d"));
-    aNumber.clear();
-    if (words.size() > 1 && words.last().contains(digit))
-        aNumber = words.takeLast();
-    else if (words.size() > 1 && words.first().front().isDigit())
-        aNumber = words.takeFirst();
-    aStreet = words.join(' ');
-}
-
-// Texts joined by a blank, the empty ones left out.
-QString JoinNonEmpty(const QStringList& aParts)
-{
-    QStringList parts;
-    for (const QString& part : aParts)
-        if (!part.trimmed().isEmpty())
-            parts << part.trimmed();
-    return parts.join(' ');
-}
-
-bool PropertyEmpty(TMailItem* aItem, const QString& aName)
-{
-    return aItem->GetProperty(aName).toString().isEmpty();
-}
-
-// Writes aValue into the first of aNames that is empty; false when all are filled.
-bool SetFirstEmpty(TMailItem* aItem, const QStringList& aNames, const QString& aValue)
-{
-    for (const QString& name : aNames)
-        if (PropertyEmpty(aItem, name))
-        {
-            aItem->SetProperty(name, aValue);
-            return true;
-        }
-    return false;
-}
-
-// The name a person is stored under: the first name, else the first of the
-// other texts that is not empty (some with a word added), else "Unknown".
-QString PersonName(const std::function<QString(TOutlookField)>& aText)
-{
-    if (const QString first = aText(ofFirstName); !first.isEmpty())
-        return first;
-    const std::pair<TOutlookField, const char*> sources[] = {
-        {ofLastName, ""},     {ofNickName, ""},       {ofMiddleName, ""},
-        {ofInitials, ""},     {ofCompanyName, ""},    {ofSpouse, "s_Spouse"},
-        {ofJobTitle, "_man"}, {ofProfession, "_man"}, {ofHobby, "_man"}};
-    for (const auto& [field, suffix] : sources)
-        if (const QString text = aText(field); !text.isEmpty())
-            return text + QString::fromLatin1(suffix);
-    return QStringLiteral("Unknown");
-}
-
-// True for a birthday the mail client gave: not its "no date", not invalid.
-bool IsBirthday(const QDateTime& aBirthday)
-{
-    return aBirthday.isValid() && aBirthday.date() != MailNoDate().date();
-}
-
-// A person's name and last name as the lookups compare them: in any letter case.
-QString PersonKey(const QString& aName, const QString& aLastName)
-{
-    return aName.toCaseFolded() + QChar(0x1F) + aLastName.toCaseFolded();
-}
 
 // "1 contact", "3 contacts".
 QString Counted(int aCount, const QString& aOne, const QString& aMany = QString())
@@ -245,7 +38,7 @@ QVariant IDOrNull(int aID)
 } // namespace
 
 TOutlookInterchange::TOutlookInterchange(TdmABSData& aData, TOutlookEnvironment aEnvironment)
-    : FData(aData), FEnvironment(std::move(aEnvironment))
+    : FData(aData), FStore(aData), FEnvironment(std::move(aEnvironment))
 {
 }
 
@@ -258,8 +51,8 @@ void TOutlookInterchange::ImportFromOutlook(bool aDeleteTables)
     FDeleteAllBeforeInsert = aDeleteTables;
     FImported = 0;
     FMissingCountries.clear();
-    FCountries.reset();
-    FPeople.reset();
+    FStore.ForgetCountries();
+    FStore.ForgetPeople();
     if (!FData.dbZubAbsolute.Connected())
     {
         ReportError("Importing Contacts", "The contacts database is not open!");
@@ -347,11 +140,11 @@ int TOutlookInterchange::ImportContact(const TOutlookContact& Contact)
     EnsureTypeIDs();
     const QString name =
         TruncateString(PersonName([&](TOutlookField aField) { return Contact.Text(aField); }),
-                       FieldSize("contacts", "name", 20));
+                       FStore.FieldSize("contacts", "name", 20));
     const QString lastName =
-        TruncateString(Contact.LastName(), FieldSize("contacts", "lastname", 30));
+        TruncateString(Contact.LastName(), FStore.FieldSize("contacts", "lastname", 30));
 
-    const int existing = FDeleteAllBeforeInsert ? -1 : FindPerson(name, lastName);
+    const int existing = FDeleteAllBeforeInsert ? -1 : FStore.FindPerson(name, lastName);
 
     QList<std::pair<const char*, QVariant>> values;
     values.append({"name", name});
@@ -359,9 +152,9 @@ int TOutlookInterchange::ImportContact(const TOutlookContact& Contact)
         values.append({"lastname", lastName});
     for (const TPersonText& text : PersonTexts)
         if (!Contact.Text(text.Field).isEmpty())
-            values.append(
-                {text.Column, TruncateString(Contact.Text(text.Field),
-                                             FieldSize("contacts", text.Column, text.Size))});
+            values.append({text.Column,
+                           TruncateString(Contact.Text(text.Field),
+                                          FStore.FieldSize("contacts", text.Column, text.Size))});
     // No date stays no date: none is made up for a card without a birthday
     // or with a day but no year.
     if (IsBirthday(Contact.Birthday()))
@@ -377,9 +170,8 @@ int TOutlookInterchange::ImportContact(const TOutlookContact& Contact)
     {
         if (existing == -1)
         {
-            id = InsertRow("contacts", values);
-            if (FPeople)
-                FPeople->insert(PersonKey(name, lastName), id);
+            id = FStore.InsertRow("contacts", values);
+            FStore.AddPerson(name, lastName, id);
         }
         else
         {
@@ -391,9 +183,9 @@ int TOutlookInterchange::ImportContact(const TOutlookContact& Contact)
                 params.insert(QString::fromLatin1(column), value);
             }
             params.insert(QStringLiteral("row_id"), existing);
-            Exec(QStringLiteral("UPDATE contacts SET %1 WHERE id = :row_id")
-                     .arg(assignments.join(QStringLiteral(", "))),
-                 params);
+            FStore.Exec(QStringLiteral("UPDATE contacts SET %1 WHERE id = :row_id")
+                            .arg(assignments.join(QStringLiteral(", "))),
+                        params);
         }
     }
     catch (const EDatabaseError& E)
@@ -412,14 +204,14 @@ int TOutlookInterchange::ImportCompany(const QString& CompanyName)
 {
     if (CompanyName.isEmpty())
         return -1;
-    const QString name = TruncateString(CompanyName, FieldSize("companies", "name", 50));
+    const QString name = TruncateString(CompanyName, FStore.FieldSize("companies", "name", 50));
     const int id = FData.GetIDByName(QStringLiteral("companies"), name);
-    return id != -1 ? id : InsertRow("companies", {{"name", name}});
+    return id != -1 ? id : FStore.InsertRow("companies", {{"name", name}});
 }
 
 void TOutlookInterchange::ImportCategories(const QString& Categories, int ContactID)
 {
-    const int size = FieldSize("contact_categories", "name", 30);
+    const int size = FStore.FieldSize("contact_categories", "name", 30);
     for (QString word : SplitWords(Categories, QStringLiteral(";")))
     {
         word = word.trimmed();
@@ -429,7 +221,7 @@ void TOutlookInterchange::ImportCategories(const QString& Categories, int Contac
         const int tagID = FData.GetIDByName(QStringLiteral("contact_categories"), word);
         if (tagID == -1)
         {
-            LinkContactToTag(ContactID, InsertRow("contact_categories", {{"name", word}}));
+            LinkContactToTag(ContactID, FStore.InsertRow("contact_categories", {{"name", word}}));
             continue;
         }
         TABSQuery query(&FData.dbZubAbsolute);
@@ -446,7 +238,8 @@ void TOutlookInterchange::ImportCategories(const QString& Categories, int Contac
 
 void TOutlookInterchange::LinkContactToTag(int ContactID, int TagID)
 {
-    InsertRow("contact_categories_combo", {{"contact_id", ContactID}, {"category_id", TagID}});
+    FStore.InsertRow("contact_categories_combo",
+                     {{"contact_id", ContactID}, {"category_id", TagID}});
 }
 
 void TOutlookInterchange::ImportPhoneNumbers(const TOutlookContact* Contact, int ContactID)
@@ -475,34 +268,36 @@ void TOutlookInterchange::AddImportedPhoneNumber(int ContactID, const QString& N
     QString text;
     QString extension;
     SplitExtension(Number, text, extension);
-    extension = TruncateString(extension, FieldSize("phone_numbers", "extension", 5));
-    const QString number =
-        StripCountryAndAreaCode(TruncateString(text, FieldSize("phone_numbers", "number", 30)));
+    extension = TruncateString(extension, FStore.FieldSize("phone_numbers", "extension", 5));
+    const QString number = StripCountryAndAreaCode(
+        TruncateString(text, FStore.FieldSize("phone_numbers", "number", 30)));
     // A text that is only prefixes leaves no number to store; the rest of the
     // import goes on.
     if (number.isEmpty())
         return;
-    const int existing = FDeleteAllBeforeInsert
-                             ? -1
-                             : FindChildByPrefix("phone_numbers", "number", ContactID, number);
+    const int existing =
+        FDeleteAllBeforeInsert
+            ? -1
+            : FStore.FindChildByPrefix("phone_numbers", "number", ContactID, number);
     if (existing == -1)
     {
-        InsertRow("phone_numbers", {{"number", number},
-                                    {"extension", extension.isEmpty() ? QVariant() : extension},
-                                    {"contact_id", ContactID},
-                                    {"item_type_id", IDOrNull(ItemTypeID)},
-                                    {"phone_type_id", IDOrNull(PhoneTypeID)}});
+        FStore.InsertRow("phone_numbers",
+                         {{"number", number},
+                          {"extension", extension.isEmpty() ? QVariant() : extension},
+                          {"contact_id", ContactID},
+                          {"item_type_id", IDOrNull(ItemTypeID)},
+                          {"phone_type_id", IDOrNull(PhoneTypeID)}});
         return;
     }
-    Exec(QStringLiteral("UPDATE phone_numbers SET number = :number, extension = :extension, "
-                        "contact_id = :contact_id, item_type_id = :item_type_id, "
-                        "phone_type_id = :phone_type_id WHERE id = :row_id"),
-         {{"number", number},
-          {"extension", extension.isEmpty() ? QVariant() : extension},
-          {"contact_id", ContactID},
-          {"item_type_id", IDOrNull(ItemTypeID)},
-          {"phone_type_id", IDOrNull(PhoneTypeID)},
-          {"row_id", existing}});
+    FStore.Exec(QStringLiteral("UPDATE phone_numbers SET number = :number, extension = :extension, "
+                               "contact_id = :contact_id, item_type_id = :item_type_id, "
+                               "phone_type_id = :phone_type_id WHERE id = :row_id"),
+                {{"number", number},
+                 {"extension", extension.isEmpty() ? QVariant() : extension},
+                 {"contact_id", ContactID},
+                 {"item_type_id", IDOrNull(ItemTypeID)},
+                 {"phone_type_id", IDOrNull(PhoneTypeID)},
+                 {"row_id", existing}});
 }
 
 void TOutlookInterchange::ImportAddresses(const TOutlookContact* Contact, int ContactID)
@@ -523,15 +318,16 @@ void TOutlookInterchange::AddImportedAddress(int ContactID, const QString& City,
                                              int ItemTypeID, const QString& Street,
                                              const QString& State)
 {
-    const QString city = TruncateString(City, FieldSize("cities", "name", 50));
-    const QString country = TruncateString(Country, FieldSize("countries", "name", 50));
-    const QString postalCode = TruncateString(PostalCode, FieldSize("cities", "zip_code", 10));
-    const QString state = TruncateString(State, FieldSize("states_areas", "name", 50));
+    const QString city = TruncateString(City, FStore.FieldSize("cities", "name", 50));
+    const QString country = TruncateString(Country, FStore.FieldSize("countries", "name", 50));
+    const QString postalCode =
+        TruncateString(PostalCode, FStore.FieldSize("cities", "zip_code", 10));
+    const QString state = TruncateString(State, FStore.FieldSize("states_areas", "name", 50));
     QString street;
     QString streetNo;
     SplitStreetNumber(Street, street, streetNo);
-    street = TruncateString(street, FieldSize("addresses", "street", 200));
-    streetNo = TruncateString(streetNo, FieldSize("addresses", "street_no", 5));
+    street = TruncateString(street, FStore.FieldSize("addresses", "street", 200));
+    streetNo = TruncateString(streetNo, FStore.FieldSize("addresses", "street_no", 5));
 
     int cityID = -1;
     int countryID = -1;
@@ -546,7 +342,7 @@ void TOutlookInterchange::AddImportedAddress(int ContactID, const QString& City,
     {
         // Countries come with the database; an unknown one is not created
         // but named at the end.
-        countryID = CountryID(country);
+        countryID = FStore.CountryID(country);
         if (countryID == -1)
             if (!FMissingCountries.contains(country))
                 FMissingCountries << country;
@@ -567,12 +363,13 @@ void TOutlookInterchange::AddImportedAddress(int ContactID, const QString& City,
     if (street.isEmpty())
         return;
     if (!FDeleteAllBeforeInsert &&
-        FindChildByPrefix("addresses", "street", ContactID, street) != -1)
+        FStore.FindChildByPrefix("addresses", "street", ContactID, street) != -1)
         return;
     FData.AddAddress(street, ContactID, cityID, countryID, stateID, ItemTypeID);
     if (!streetNo.isEmpty())
-        Exec(QStringLiteral("UPDATE addresses SET street_no = :street_no WHERE id = :row_id"),
-             {{"street_no", streetNo}, {"row_id", FData.dbZubAbsolute.LastInsertId()}});
+        FStore.Exec(
+            QStringLiteral("UPDATE addresses SET street_no = :street_no WHERE id = :row_id"),
+            {{"street_no", streetNo}, {"row_id", FData.dbZubAbsolute.LastInsertId()}});
 }
 
 void TOutlookInterchange::ImportNetItems(const TOutlookContact* Contact, int ContactID)
@@ -597,126 +394,11 @@ void TOutlookInterchange::ImportNetItems(const TOutlookContact* Contact, int Con
 void TOutlookInterchange::AddImportedNetItem(int ContactID, const QString& Text, int NetTypeID,
                                              int ItemTypeID)
 {
-    const QString text = TruncateString(Text, FieldSize("netstuff", "netitem", 200));
-    if (!FDeleteAllBeforeInsert && FindChildByPrefix("netstuff", "netitem", ContactID, text) != -1)
+    const QString text = TruncateString(Text, FStore.FieldSize("netstuff", "netitem", 200));
+    if (!FDeleteAllBeforeInsert &&
+        FStore.FindChildByPrefix("netstuff", "netitem", ContactID, text) != -1)
         return;
     FData.AddNetStuff(text, ContactID, NetTypeID, ItemTypeID);
-}
-
-int TOutlookInterchange::FindChildByPrefix(const char* aTable, const char* aColumn, int aContactID,
-                                           const QString& aPrefix)
-{
-    // Compared here rather than with LIKE: "%" and "_" in the text are plain
-    // characters, and letter case is ignored beyond ASCII too.
-    int found = -1;
-    ForEachChildRow(aTable, aContactID,
-                    [&](TABSQuery& aRow)
-                    {
-                        if (found == -1 && aRow.FieldByName(QString::fromLatin1(aColumn))
-                                               .AsString()
-                                               .startsWith(aPrefix, Qt::CaseInsensitive))
-                            found = aRow.FieldByName(QStringLiteral("id")).AsInteger();
-                    });
-    return found;
-}
-
-int TOutlookInterchange::InsertRow(const char* aTable,
-                                   const QList<std::pair<const char*, QVariant>>& aValues)
-{
-    QStringList columns;
-    QStringList params;
-    QVariantMap values;
-    for (const auto& [column, value] : aValues)
-    {
-        if (value.isNull())
-            continue;
-        columns << QString::fromLatin1(column);
-        params << ':' + QString::fromLatin1(column);
-        values.insert(QString::fromLatin1(column), value);
-    }
-    Exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-             .arg(QString::fromLatin1(aTable), columns.join(", "), params.join(", ")),
-         values);
-    return int(FData.dbZubAbsolute.LastInsertId());
-}
-
-void TOutlookInterchange::Exec(const QString& aSQL, const QVariantMap& aParams)
-{
-    TABSQuery query(&FData.dbZubAbsolute);
-    query.SetSQL(aSQL);
-    for (auto it = aParams.begin(); it != aParams.end(); ++it)
-        query.SetParam(it.key(), it.value());
-    query.ExecSQL();
-}
-
-int TOutlookInterchange::FieldSize(const char* aTable, const char* aColumn, int aDefault)
-{
-    // The sizes of the open table's fields, where the module has them.
-    const std::pair<const char*, TABSTable*> tables[] = {
-        {"contacts", &FData.tblContacts},
-        {"companies", &FData.tblCompanies},
-        {"contact_categories", &FData.tblContactCategories},
-        {"cities", &FData.tblCities},
-        {"countries", &FData.tblCountries},
-        {"states_areas", &FData.tblStates},
-        {"addresses", &FData.tblAddresses},
-        {"netstuff", &FData.tblNetstuff},
-        {"phone_numbers", &FData.tblPhoneNumbers}};
-    for (const auto& [name, table] : tables)
-        if (qstrcmp(name, aTable) == 0)
-            if (const TField* field = table->FindField(QString::fromLatin1(aColumn)))
-                if (field->Size() > 0)
-                    return field->Size();
-    return aDefault;
-}
-
-int TOutlookInterchange::FindPerson(const QString& aName, const QString& aLastName)
-{
-    // Read once per walk: a lookup per contact in the table grew with the
-    // table, so the walk grew with its square.
-    if (!FPeople)
-    {
-        FPeople.emplace();
-        TABSQuery query(&FData.dbZubAbsolute);
-        query.SetSQL(QStringLiteral("SELECT id, name, lastname FROM contacts ORDER BY id"));
-        query.Open();
-        for (query.First(); !query.Eof(); query.Next())
-        {
-            const QString key = PersonKey(query.Fields(1).AsString(), query.Fields(2).AsString());
-            if (!FPeople->contains(key))
-                FPeople->insert(key, query.Fields(0).AsInteger());
-        }
-    }
-    return FPeople->value(PersonKey(aName, aLastName), -1);
-}
-
-int TOutlookInterchange::CountryID(const QString& aName)
-{
-    if (!FCountries)
-    {
-        FCountries.emplace();
-        TABSQuery query(&FData.dbZubAbsolute);
-        query.SetSQL(QStringLiteral("SELECT id, name FROM countries ORDER BY id"));
-        query.Open();
-        for (query.First(); !query.Eof(); query.Next())
-        {
-            const QString name = query.Fields(1).AsString().trimmed().toCaseFolded();
-            if (!FCountries->contains(name))
-                FCountries->insert(name, query.Fields(0).AsInteger());
-        }
-    }
-    return FCountries->value(aName.trimmed().toCaseFolded(), -1);
-}
-
-QString TOutlookInterchange::CityPostalCode(int aCityID)
-{
-    if (aCityID == -1)
-        return QString();
-    TABSQuery query(&FData.dbZubAbsolute);
-    query.SetSQL(QStringLiteral("SELECT zip_code FROM cities WHERE id = :id"));
-    query.SetParam(QStringLiteral("id"), aCityID);
-    query.Open();
-    return query.IsEmpty() ? QString() : query.Fields(0).AsString().trimmed();
 }
 
 void TOutlookInterchange::Report(const QString& aFormTitle, const QString& aDone) const
@@ -755,7 +437,7 @@ void TOutlookInterchange::RefreshTables()
 
 void TOutlookInterchange::ExportToOutlook()
 {
-    if (ContactsCount() == 0)
+    if (FStore.ContactsCount() == 0)
     {
         if (FEnvironment.ShowError)
             FEnvironment.ShowError(
@@ -764,7 +446,7 @@ void TOutlookInterchange::ExportToOutlook()
         return;
     }
     FExported = 0;
-    FPeople.reset();
+    FStore.ForgetPeople();
     try
     {
         FOutlookContacts = std::make_unique<TContacts>(QString());
@@ -801,9 +483,9 @@ void TOutlookInterchange::MatchOutlookContact(TContacts*, TMailItem* OneContact,
     // is found under the name the import gave it (its company, say).
     const auto text = [&](TOutlookField aField)
     { return OneContact->GetProperty(TOutlookContact::FieldName(aField)).toString().trimmed(); };
-    const int id =
-        FindPerson(TruncateString(PersonName(text), FieldSize("contacts", "name", 20)),
-                   TruncateString(text(ofLastName), FieldSize("contacts", "lastname", 30)));
+    const int id = FStore.FindPerson(
+        TruncateString(PersonName(text), FStore.FieldSize("contacts", "name", 20)),
+        TruncateString(text(ofLastName), FStore.FieldSize("contacts", "lastname", 30)));
     Found = id != -1;
     if (!Found)
         return;
@@ -813,7 +495,7 @@ void TOutlookInterchange::MatchOutlookContact(TContacts*, TMailItem* OneContact,
 
 void TOutlookInterchange::InitAddingOutlookContacts(TContacts*, bool& AddingNeeded, int& Total)
 {
-    const int count = ContactsCount();
+    const int count = FStore.ContactsCount();
     if (FContIdList)
     {
         // Distinct people: two items recognised as the same person must not
@@ -913,7 +595,7 @@ void TOutlookInterchange::FillOutlookContact(TMailItem* Item, int ContactID)
 void TOutlookInterchange::WriteOutlookAddresses(TMailItem* Item, int ContactID)
 {
     int written = 0;
-    ForEachChildRow(
+    FStore.ForEachChildRow(
         "addresses", ContactID,
         [&](TABSQuery& aRow)
         {
@@ -931,7 +613,7 @@ void TOutlookInterchange::WriteOutlookAddresses(TMailItem* Item, int ContactID)
             SetOutlookAddress(Item, business,
                               cityID == -1 ? QString() : FData.GetCityNameByID(cityID),
                               countryID == -1 ? QString() : FData.GetCountryNameByID(countryID),
-                              CityPostalCode(cityID),
+                              FStore.CityPostalCode(cityID),
                               stateID == -1 ? QString() : FData.GetStateNameByID(stateID), street);
         });
 }
@@ -954,14 +636,14 @@ void TOutlookInterchange::SetOutlookAddress(TMailItem* Item, bool Business, cons
 
 void TOutlookInterchange::WriteOutlookNetItems(TMailItem* Item, int ContactID)
 {
-    ForEachChildRow("netstuff", ContactID,
-                    [&](TABSQuery& aRow)
-                    {
-                        SetOutlookNetItem(
-                            Item, aRow.FieldByName(QStringLiteral("netitem")).AsString(),
-                            IDOf(aRow.FieldByName(QStringLiteral("item_type_id")).Value()),
-                            IDOf(aRow.FieldByName(QStringLiteral("netstuff_type_id")).Value()));
-                    });
+    FStore.ForEachChildRow(
+        "netstuff", ContactID,
+        [&](TABSQuery& aRow)
+        {
+            SetOutlookNetItem(Item, aRow.FieldByName(QStringLiteral("netitem")).AsString(),
+                              IDOf(aRow.FieldByName(QStringLiteral("item_type_id")).Value()),
+                              IDOf(aRow.FieldByName(QStringLiteral("netstuff_type_id")).Value()));
+        });
 }
 
 void TOutlookInterchange::SetOutlookNetItem(TMailItem* Item, const QString& NetItem, int ItemTypeID,
@@ -981,7 +663,7 @@ void TOutlookInterchange::SetOutlookNetItem(TMailItem* Item, const QString& NetI
 
 void TOutlookInterchange::WriteOutlookPhoneNumbers(TMailItem* Item, int ContactID)
 {
-    ForEachChildRow(
+    FStore.ForEachChildRow(
         "phone_numbers", ContactID,
         [&](TABSQuery& aRow)
         {
@@ -1009,29 +691,4 @@ void TOutlookInterchange::SetOutlookPhoneNumber(TMailItem* Item, const QString& 
     const bool business = ItemTypeID != -1 && ItemTypeID == FData.BusinessID();
     SetFirstEmpty(Item, PhoneTargets(business, PhoneTypeID == -1 ? -2 : PhoneTypeID, FData),
                   Number);
-}
-
-void TOutlookInterchange::ForEachChildRow(const char* aTable, int aContactID,
-                                          const std::function<void(TABSQuery&)>& aRead)
-{
-    if (aContactID == -1)
-        return;
-    TABSQuery query(&FData.dbZubAbsolute);
-    query.SetSQL(QStringLiteral("SELECT * FROM %1 WHERE contact_id = :contact_id ORDER BY id")
-                     .arg(QString::fromLatin1(aTable)));
-    query.SetParam(QStringLiteral("contact_id"), aContactID);
-    query.Open();
-    for (query.First(); !query.Eof(); query.Next())
-        aRead(query);
-    // The query closes itself when it goes out of scope, also on an error.
-}
-
-int TOutlookInterchange::ContactsCount()
-{
-    if (!FData.dbZubAbsolute.Connected())
-        return 0;
-    TABSQuery query(&FData.dbZubAbsolute);
-    query.SetSQL(QStringLiteral("SELECT count(*) FROM contacts"));
-    query.Open();
-    return query.IsEmpty() ? 0 : query.Fields(0).AsInteger();
 }
