@@ -1,170 +1,16 @@
 #include "TSearchIndex.h"
 
-#include "uLikeMatch.h"
+#include "TLikePattern.h"
+#include "uSearchThreads.h"
 
-#include <QThreadPool>
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <exception>
 #include <future>
-#include <latch>
 #include <optional>
-#include <thread>
 
 namespace
 {
-// The literal pieces of a LIKE pattern: the runs between "%" and "_".
-std::vector<std::u32string> LikePieces(const std::u32string& aPattern)
-{
-    std::vector<std::u32string> pieces;
-    std::u32string piece;
-    for (char32_t c : aPattern)
-    {
-        if (c == U'%' || c == U'_')
-        {
-            if (!piece.empty())
-                pieces.push_back(piece);
-            piece.clear();
-        }
-        else
-            piece += c;
-    }
-    if (!piece.empty())
-        pieces.push_back(piece);
-    return pieces;
-}
-
-std::u16string Utf16(std::u32string_view aCodePoints)
-{
-    std::u16string units;
-    units.reserve(aCodePoints.size());
-    for (char32_t c : aCodePoints)
-    {
-        if (c > 0xFFFF)
-        {
-            units.push_back(char16_t(0xD800 + ((c - 0x10000) >> 10)));
-            units.push_back(char16_t(0xDC00 + ((c - 0x10000) & 0x3FF)));
-        }
-        else
-            units.push_back(char16_t(c));
-    }
-    return units;
-}
-
-// Threads a search that the index cannot narrow is split over.
-constexpr size_t MaxSearchThreads = 4;
-
-size_t SearchParts()
-{
-    static const size_t parts =
-        std::clamp<size_t>(std::thread::hardware_concurrency(), 1, MaxSearchThreads);
-    return parts;
-}
-
-// Threads that wait for the next search rather than start for each one:
-// starting a thread can take a millisecond, a third of a whole search.
-QThreadPool& SearchThreads()
-{
-    struct TSearchThreads : QThreadPool
-    {
-        TSearchThreads()
-        {
-            setMaxThreadCount(int(MaxSearchThreads - 1));
-            setExpiryTimeout(-1);
-        }
-    };
-    static TSearchThreads threads;
-    return threads;
-}
-
-// Runs aPart(0) to aPart(aParts - 1), the first on this thread, and returns
-// when all are done; then raises the error of a part that failed.
-template <class TPart> void RunParts(size_t aParts, const TPart& aPart)
-{
-    std::latch done(std::ptrdiff_t(aParts - 1));
-    std::vector<std::exception_ptr> errors(aParts);
-    const auto run = [&](size_t aIndex)
-    {
-        try
-        {
-            aPart(aIndex);
-        }
-        catch (...)
-        {
-            errors[aIndex] = std::current_exception();
-        }
-    };
-    for (size_t part = 1; part < aParts; ++part)
-        SearchThreads().start(
-            [&run, &done, part]
-            {
-                run(part);
-                done.count_down();
-            });
-    run(0);
-    done.wait();
-    for (const std::exception_ptr& error : errors)
-        if (error)
-            std::rethrow_exception(error);
-}
-
-// Sorts aValues by aLess in aParts parts at the same time, then merges the
-// parts pairwise, the merges of a round at the same time too.
-template <class TLess>
-void SortInParts(std::vector<quint32>& aValues, size_t aParts, const TLess& aLess)
-{
-    const auto bound = [&](size_t aPart)
-    { return aValues.begin() + std::ptrdiff_t(aValues.size() * std::min(aPart, aParts) / aParts); };
-    RunParts(aParts, [&](size_t aPart) { std::sort(bound(aPart), bound(aPart + 1), aLess); });
-    for (size_t width = 1; width < aParts; width *= 2)
-        RunParts((aParts + 2 * width - 1) / (2 * width),
-                 [&](size_t aMerge)
-                 {
-                     const size_t first = aMerge * 2 * width;
-                     std::inplace_merge(bound(first), bound(first + width),
-                                        bound(first + 2 * width), aLess);
-                 });
-}
-
-// A LIKE pattern of case-folded code points. "%text%" without other
-// wildcards, what the search is nearly always given, is a plain substring
-// test.
-struct TPattern
-{
-    explicit TPattern(std::u32string aPattern)
-        : Pattern(std::move(aPattern)), Pieces(LikePieces(Pattern))
-    {
-        Plain = Pieces.size() == 1 && Pattern.size() == Pieces.front().size() + 2 &&
-                Pattern.front() == U'%' && Pattern.back() == U'%';
-        if (Plain)
-            Piece = Utf16(Pieces.front());
-    }
-    // Whether a text of these units could hold every literal piece.
-    bool MayMatch(const std::bitset<0x10000>& aUnits) const
-    {
-        for (const std::u32string& piece : Pieces)
-            for (char16_t unit : Utf16(piece))
-                if (!aUnits.test(unit))
-                    return false;
-        return true;
-    }
-    bool Matches(std::u16string_view aText) const
-    {
-        if (Plain)
-            return aText.find(Piece) != std::u16string_view::npos;
-        // "_" is one code point: the general match works on code points.
-        return LikeMatch(
-            Pattern, TTrigramIndex::CodePoints(QString::fromRawData(
-                         reinterpret_cast<const QChar*>(aText.data()), qsizetype(aText.size()))));
-    }
-
-    std::u32string Pattern;
-    std::vector<std::u32string> Pieces;
-    bool Plain = false;
-    std::u16string Piece; // the plain pattern's text, in UTF-16
-};
-
 // UTF-16 in code point order (the order of the UTF-8 bytes, the engine's
 // binary order): surrogates stand for code points above every other unit.
 int CompareCodePoints(QStringView aLeft, QStringView aRight)
@@ -285,7 +131,7 @@ void TSearchIndex::Reserve(size_t aRows)
 
 TSearchIndex::TSpan TSearchIndex::StoreKey(const std::u32string& aKey, TKeyPool& aPool)
 {
-    const std::u16string units = Utf16(aKey);
+    const std::u16string units = TLikePattern::Utf16(aKey);
     for (char16_t unit : units)
         aPool.Present.set(unit);
     const TSpan span{quint32(aPool.Units.size()), quint32(units.size())};
@@ -629,8 +475,8 @@ TSearchIndex::TFound TSearchIndex::Find(const QString& aText, TWorkspace& aWorks
     if (aText.isEmpty())
         return found;
     const QString pattern = '%' + aText + '%';
-    const TPattern names(NameKey(pattern));
-    const TPattern numbers(NumberKey(pattern));
+    const TLikePattern names(NameKey(pattern));
+    const TLikePattern numbers(NumberKey(pattern));
     const bool namesMayMatch = names.MayMatch(FNameKeyPool.Present);
     const bool numbersMayMatch = numbers.MayMatch(FNumberKeyPool.Present);
     const std::optional<std::vector<quint32>> nameCandidates =
