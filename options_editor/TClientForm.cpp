@@ -8,9 +8,9 @@
 #include "TLookupDelegate.h"
 #include "TMemData.h"
 #include "TMemDataModel.h"
-#include "TPathEdit.h"
+#include "TOptionPageBuilder.h"
 #include "TQorApplication.h"
-#include "TSkinDLL.h"
+#include "TSkinChooser.h"
 #include "TSkinPictures.h"
 #include "TdmClient.h"
 #include "TfrmShowError.h"
@@ -20,7 +20,6 @@
 
 #include <QAction>
 #include <QActionGroup>
-#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
@@ -94,11 +93,6 @@ void MakeProgramFolderCurrent()
         QDir::setCurrent(programDir);
 }
 
-QFormLayout* FormOf(QGroupBox* aGroup)
-{
-    return static_cast<QFormLayout*>(aGroup->layout());
-}
-
 // Selects the whole text of the line edit it watches whenever that edit takes
 // the focus, after the click that gave it has placed the caret.
 class TSelectAllOnFocus : public QObject
@@ -118,20 +112,8 @@ private:
     QLineEdit* FEdit;
 };
 
-// Page pictures are 48 pixels, the items' 16.
-constexpr int kPagePictureSize = 48;
+// The navigation items' pictures are 16 pixels.
 constexpr int kItemPictureSize = 16;
-
-// A page's picture, from the icon theme.
-QLabel* PagePicture(QWidget* aParent, const char* aPicture)
-{
-    auto* label = new QLabel(aParent);
-    label->setObjectName(aParent->objectName() + QStringLiteral("Picture"));
-    label->setPixmap(
-        QPixmap::fromImage(ThemePicture(QString::fromLatin1(aPicture), kPagePictureSize)));
-    label->setAlignment(Qt::AlignTop | Qt::AlignRight);
-    return label;
-}
 } // namespace
 
 TClientForm::TClientForm(TdmClient& aData, const QString& aCommandLine, QWidget* aParent)
@@ -181,6 +163,11 @@ TClientForm::TClientForm(TdmClient& aData, const QString& aCommandLine, QWidget*
 
 TClientForm::~TClientForm() = default;
 
+const QString& TClientForm::SkinName() const
+{
+    return FSkins->SkinName();
+}
+
 void TClientForm::BuildNavigation(QVBoxLayout* aLayout)
 {
     FActionGroup = new QActionGroup(this);
@@ -229,20 +216,21 @@ void TClientForm::BuildNavigation(QVBoxLayout* aLayout)
     aLayout->addStretch(1);
 }
 
-QWidget* TClientForm::NewPage(const QString& aName, const QString& aCaption,
-                              const QString& aOuterGroup)
+QWidget* TClientForm::NewPage(int aPage)
 {
+    const TPageInfo& info = kPages[aPage];
+    const QString name = QString::fromLatin1(info.Page);
     auto* page = new QWidget;
-    page->setObjectName(aName);
+    page->setObjectName(name);
     auto* layout = new QVBoxLayout(page);
     auto* captionBar = new QHBoxLayout;
-    auto* caption = new QLabel(aCaption, page);
-    caption->setObjectName(aName + QStringLiteral("Caption"));
+    auto* caption = new QLabel(QString::fromLatin1(info.PageCaption), page);
+    caption->setObjectName(name + QStringLiteral("Caption"));
     QFont font = caption->font();
     font.setBold(true);
     caption->setFont(font);
     auto* close = new QToolButton(page);
-    close->setObjectName(aName + QStringLiteral("Close"));
+    close->setObjectName(name + QStringLiteral("Close"));
     close->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
     close->setToolTip(QStringLiteral("Close"));
     close->setAutoRaise(true);
@@ -251,152 +239,14 @@ QWidget* TClientForm::NewPage(const QString& aName, const QString& aCaption,
     captionBar->addWidget(close);
     layout->addLayout(captionBar);
 
-    auto* outer = new QGroupBox(aOuterGroup, page);
-    outer->setObjectName(aName + QStringLiteral("Group"));
+    auto* outer = new QGroupBox(QString::fromLatin1(info.OuterGroup), page);
+    outer->setObjectName(name + QStringLiteral("Group"));
     auto* outerLayout = new QVBoxLayout(outer);
     layout->addWidget(outer, 1);
-    Q_UNUSED(outerLayout);
+    outerLayout->addWidget(FFields.PagePicture(outer, info.Picture));
     FPages << page;
     dxDockSiteMain->addWidget(page);
     return outer;
-}
-
-QGroupBox* TClientForm::NewContainerGroup(QWidget* aPage, const QString& aName,
-                                          const QString& aTitle)
-{
-    auto* group = new QGroupBox(aTitle, aPage);
-    group->setObjectName(aName);
-    new QVBoxLayout(group);
-    static_cast<QBoxLayout*>(aPage->layout())->addWidget(group);
-    return group;
-}
-
-QGroupBox* TClientForm::NewOuterGroup(QWidget* aOuterGroup, const QString& aName,
-                                      const QString& aTitle)
-{
-    QWidget* page = aOuterGroup->parentWidget();
-    auto* group = new QGroupBox(aTitle, page);
-    group->setObjectName(aName);
-    new QFormLayout(group);
-    static_cast<QBoxLayout*>(page->layout())->addWidget(group);
-    return group;
-}
-
-QGroupBox* TClientForm::NewGroup(QWidget* aPage, const QString& aName, const QString& aTitle)
-{
-    auto* group = new QGroupBox(aTitle, aPage);
-    group->setObjectName(aName);
-    new QFormLayout(group);
-    static_cast<QBoxLayout*>(aPage->layout())->addWidget(group);
-    return group;
-}
-
-QLineEdit* TClientForm::TextEditor(QGroupBox* aGroup, const QString& aName, const QString& aCaption,
-                                   std::function<QString()> aGet,
-                                   std::function<void(const QString&)> aSet, bool aPath)
-{
-    QLineEdit* editor = aPath ? new TPathEdit(aGroup) : new QLineEdit(aGroup);
-    editor->setObjectName(aName);
-    FormOf(aGroup)->addRow(aCaption, editor);
-    FBindings << TBinding{[editor, aGet] { editor->setText(aGet()); },
-                          [editor, aSet] { aSet(editor->text()); }};
-    return editor;
-}
-
-QLineEdit* TClientForm::NumberEditor(QGroupBox* aGroup, const QString& aName,
-                                     const QString& aCaption, std::function<qint32()> aGet,
-                                     std::function<void(qint32)> aSet)
-{
-    auto* editor = new QLineEdit(aGroup);
-    editor->setObjectName(aName);
-    editor->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d+")), editor));
-    FormOf(aGroup)->addRow(aCaption, editor);
-    FBindings << TBinding{[editor, aGet] { editor->setText(QString::number(aGet())); },
-                          [editor, aSet]
-                          {
-                              // Empty or not a number (too large, say) stores 0.
-                              bool ok = false;
-                              const qint32 value = editor->text().toInt(&ok);
-                              aSet(ok ? value : 0);
-                          }};
-    return editor;
-}
-
-QCheckBox* TClientForm::CheckEditor(QGroupBox* aGroup, const QString& aName,
-                                    const QString& aCaption, std::function<bool()> aGet,
-                                    std::function<void(bool)> aSet)
-{
-    auto* editor = new QCheckBox(aCaption, aGroup);
-    editor->setObjectName(aName);
-    FormOf(aGroup)->addRow(editor);
-    FBindings << TBinding{[editor, aGet] { editor->setChecked(aGet()); },
-                          [editor, aSet] { aSet(editor->isChecked()); }};
-    return editor;
-}
-
-QTableView* TClientForm::NewGrid(QWidget* aPage, const QString& aName, QAbstractItemModel* aModel,
-                                 bool aEditable)
-{
-    auto* grid = new QTableView(aPage);
-    grid->setObjectName(aName);
-    grid->setModel(aModel);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->setAlternatingRowColors(true);
-    grid->horizontalHeader()->setStretchLastSection(true);
-    grid->verticalHeader()->setVisible(false);
-    if (!aEditable)
-        grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    static_cast<QBoxLayout*>(aPage->layout())->addWidget(grid, 1);
-    if (!aEditable)
-        return grid;
-    // The navigator: insert and delete (without confirmation).
-    auto* bar = new QHBoxLayout;
-    auto* insert = new QPushButton(QStringLiteral("Insert"), aPage);
-    insert->setObjectName(aName + QStringLiteral("Insert"));
-    auto* remove = new QPushButton(QStringLiteral("Delete"), aPage);
-    remove->setObjectName(aName + QStringLiteral("Delete"));
-    bar->addWidget(insert);
-    bar->addWidget(remove);
-    bar->addStretch(1);
-    static_cast<QBoxLayout*>(aPage->layout())->addLayout(bar);
-    connect(insert, &QPushButton::clicked, this,
-            [grid]
-            {
-                QAbstractItemModel* model = grid->model();
-                const int row = model->rowCount();
-                if (!model->insertRows(row, 1))
-                    return;
-                const int column =
-                    grid->currentIndex().isValid() ? grid->currentIndex().column() : 0;
-                const QModelIndex index = model->index(row, column);
-                grid->setCurrentIndex(index);
-                grid->edit(index);
-            });
-    connect(remove, &QPushButton::clicked, this,
-            [grid]
-            {
-                const QModelIndex current = grid->currentIndex();
-                if (current.isValid())
-                    grid->model()->removeRows(current.row(), 1);
-            });
-    return grid;
-}
-
-QLabel* TClientForm::NewErrorLine(QWidget* aPage, QAbstractItemModel* aModel, const QString& aName)
-{
-    // Why the grid refused the last edit; cleared by the next change taken.
-    auto* line = new QLabel(aPage);
-    line->setObjectName(aName);
-    line->setWordWrap(true);
-    QPalette palette = line->palette();
-    palette.setColor(QPalette::WindowText, Qt::red);
-    line->setPalette(palette);
-    static_cast<QBoxLayout*>(aPage->layout())->addWidget(line);
-    connect(aModel, &QAbstractItemModel::dataChanged, line, &QLabel::clear);
-    connect(aModel, &QAbstractItemModel::rowsInserted, line, &QLabel::clear);
-    return line;
 }
 
 void TClientForm::BuildTitlePage()
@@ -413,7 +263,7 @@ void TClientForm::BuildTitlePage()
     label->setAlignment(Qt::AlignCenter);
     layout->addStretch(1);
     layout->addWidget(label);
-    auto* picture = PagePicture(dxDockPanelNatpis, "preferences-system");
+    auto* picture = FFields.PagePicture(dxDockPanelNatpis, "preferences-system");
     picture->setAlignment(Qt::AlignCenter);
     layout->addWidget(picture);
     layout->addStretch(1);
@@ -422,48 +272,48 @@ void TClientForm::BuildTitlePage()
 
 void TClientForm::BuildCommonPage()
 {
-    const TPageInfo& info = kPages[piCommon];
-    QWidget* page = NewPage(info.Page, info.PageCaption, info.OuterGroup);
-    static_cast<QBoxLayout*>(page->layout())->addWidget(PagePicture(page, info.Picture));
+    QWidget* page = NewPage(piCommon);
     TCommon& common = FData.Common();
     TManager& manager = FData.Manager();
 
-    QGroupBox* locations = NewGroup(page, "lcgLocations", "Locations:");
-    TextEditor(
+    QGroupBox* locations = FFields.NewGroup(page, "lcgLocations", "Locations:");
+    FFields.TextEditor(
         locations, "cxEditAppDir", "Application Directory:", [&common] { return common.AppDir(); },
         [&common](const QString& v) { common.SetAppDir(v); }, true);
-    TextEditor(
+    FFields.TextEditor(
         locations, "cxEditDataDir", "Data Directory:", [&common] { return common.DataDir(); },
         [&common](const QString& v) { common.SetDataDir(v); }, true);
 
-    QGroupBox* skins = NewGroup(page, "lcgSkins", "Dress Up in a New Skin");
+    QGroupBox* skins = FFields.NewGroup(page, "lcgSkins", "Dress Up in a New Skin");
     cxICBSkins = new QComboBox(skins);
     cxICBSkins->setObjectName(QStringLiteral("cxICBSkins"));
     cxICBSkins->setIconSize(TSkinPictures::PixelSize(TSkinPictures::spSmall));
-    FormOf(skins)->addRow(QStringLiteral("Choose a Skin"), cxICBSkins);
+    FFields.FormOf(skins)->addRow(QStringLiteral("Choose a Skin"), cxICBSkins);
     cxImageSkinPreview = new QLabel(skins);
     cxImageSkinPreview->setObjectName(QStringLiteral("cxImageSkinPreview"));
     cxImageSkinPreview->setFixedSize(TSkinPictures::PixelSize(TSkinPictures::spPreview));
-    FormOf(skins)->addRow(cxImageSkinPreview);
+    FFields.FormOf(skins)->addRow(cxImageSkinPreview);
+    FSkins = std::make_unique<TSkinChooser>(cxICBSkins, cxImageSkinPreview);
     connect(cxICBSkins, &QComboBox::currentIndexChanged, this,
-            &TClientForm::cxICBSkinsPropertiesChange);
+            [this] { FSkins->cxICBSkinsPropertiesChange(); });
 
-    QGroupBox* database = NewGroup(page, "lcgApplicationDatabase", "Application Database");
-    TextEditor(
-        database, "cxTEdDatabaseName",
-        "Database Name: ", [&common] { return common.DatabaseName(); },
-        [&common](const QString& v) { common.SetDatabaseName(v); })
+    QGroupBox* database = FFields.NewGroup(page, "lcgApplicationDatabase", "Application Database");
+    FFields
+        .TextEditor(
+            database, "cxTEdDatabaseName",
+            "Database Name: ", [&common] { return common.DatabaseName(); },
+            [&common](const QString& v) { common.SetDatabaseName(v); })
         ->setReadOnly(true);
     database->setVisible(false);
 
-    lcgSearchBar = NewGroup(page, "lcgSearchBar", "Search Bar");
-    CheckEditor(
+    lcgSearchBar = FFields.NewGroup(page, "lcgSearchBar", "Search Bar");
+    FFields.CheckEditor(
         lcgSearchBar, "cxCCBShowSearchBar", "Show SearchBar on Start",
         [&manager] { return manager.ShowSearchBarOnStart(); },
         [&manager](bool v) { manager.SetShowSearchBarOnStart(v); });
 
-    QGroupBox* configuration = NewGroup(page, "lcgConfiguration", "Configuration");
-    CheckEditor(
+    QGroupBox* configuration = FFields.NewGroup(page, "lcgConfiguration", "Configuration");
+    FFields.CheckEditor(
         configuration, "cxCCBSaveConfiguration", "Save Configuration",
         [&common] { return common.SaveConfiguration(); },
         [&common](bool v) { common.SetSaveConfiguration(v); });
@@ -472,35 +322,33 @@ void TClientForm::BuildCommonPage()
 
 void TClientForm::BuildCDRPage()
 {
-    const TPageInfo& info = kPages[piCDR];
-    QWidget* page = NewPage(info.Page, info.PageCaption, info.OuterGroup);
-    static_cast<QBoxLayout*>(page->layout())->addWidget(PagePicture(page, info.Picture));
+    QWidget* page = NewPage(piCDR);
     TCDR& cdr = FData.CDR();
 
-    QGroupBox* remote =
-        NewGroup(NewContainerGroup(page, "lcgCDR", "CDR"), "lcgCDRRemote", "Remote");
-    TextEditor(
+    QGroupBox* remote = FFields.NewGroup(FFields.NewContainerGroup(page, "lcgCDR", "CDR"),
+                                         "lcgCDRRemote", "Remote");
+    FFields.TextEditor(
         remote, "cxTECDRHostDir", "Directory", [&cdr] { return cdr.HostDir(); },
         [&cdr](const QString& v) { cdr.SetHostDir(v); });
-    TextEditor(
+    FFields.TextEditor(
         remote, "cdTECDRHostFileName", "File Name", [&cdr] { return cdr.HostFile(); },
         [&cdr](const QString& v) { cdr.SetHostFile(v); });
 
-    QGroupBox* local = NewGroup(page, "lcgCDRLocal", "Local");
-    TextEditor(
+    QGroupBox* local = FFields.NewGroup(page, "lcgCDRLocal", "Local");
+    FFields.TextEditor(
         local, "exTECDRLocalFileName", "File Name", [&cdr] { return cdr.LocalCDRFileName(); },
         [&cdr](const QString& v) { cdr.SetLocalCDRFileName(v); });
-    NumberEditor(
+    FFields.NumberEditor(
         local, "cxMMECDRLastLine", "Last Parsed Line", [&cdr] { return cdr.LastLine(); },
         [&cdr](qint32 v) { cdr.SetLastLine(v); });
     local->setVisible(false);
 
-    QGroupBox* queue =
-        NewGroup(NewContainerGroup(page, "lcgQueue", "QUEUE"), "lcgQueueRemote", "Remote");
-    TextEditor(
+    QGroupBox* queue = FFields.NewGroup(FFields.NewContainerGroup(page, "lcgQueue", "QUEUE"),
+                                        "lcgQueueRemote", "Remote");
+    FFields.TextEditor(
         queue, "cxTECDRQueueHostDir", "Directory", [&cdr] { return cdr.HostQueueDir(); },
         [&cdr](const QString& v) { cdr.SetHostQueueDir(v); });
-    TextEditor(
+    FFields.TextEditor(
         queue, "cdTECDRQueueHostFileName", "File Name", [&cdr] { return cdr.HostQueueFile(); },
         [&cdr](const QString& v) { cdr.SetHostQueueFile(v); });
     static_cast<QBoxLayout*>(page->layout())->addStretch(1);
@@ -508,22 +356,21 @@ void TClientForm::BuildCDRPage()
 
 void TClientForm::BuildAsteriskPage()
 {
-    const TPageInfo& info = kPages[piAsterisk];
-    QWidget* page = NewPage(info.Page, info.PageCaption, info.OuterGroup);
-    static_cast<QBoxLayout*>(page->layout())->addWidget(PagePicture(page, info.Picture));
+    QWidget* page = NewPage(piAsterisk);
     TAsterisk& asterisk = FData.Asterisk();
 
-    QGroupBox* access = NewGroup(page, "lcgHostAccess", "Host Access");
-    TextEditor(
+    QGroupBox* access = FFields.NewGroup(page, "lcgHostAccess", "Host Access");
+    FFields.TextEditor(
         access, "cxTEAsteriskLogin", "Login", [&asterisk] { return asterisk.Login(); },
         [&asterisk](const QString& v) { asterisk.SetLogin(v); });
-    TextEditor(
-        access, "cxTEAsteriskPassword", "Password", [&asterisk] { return asterisk.Password(); },
-        [&asterisk](const QString& v) { asterisk.SetPassword(v); })
+    FFields
+        .TextEditor(
+            access, "cxTEAsteriskPassword", "Password", [&asterisk] { return asterisk.Password(); },
+            [&asterisk](const QString& v) { asterisk.SetPassword(v); })
         ->setEchoMode(QLineEdit::Password);
 
-    QGroupBox* host = NewGroup(page, "lcgHost", "Host:");
-    QLineEdit* address = TextEditor(
+    QGroupBox* host = FFields.NewGroup(page, "lcgHost", "Host:");
+    QLineEdit* address = FFields.TextEditor(
         host, "cxMEditHostIPAddress",
         "Host IP address:", [&asterisk] { return asterisk.HostIPAddress(); },
         [&asterisk](const QString& v) { asterisk.SetHostIPAddress(v); });
@@ -533,18 +380,18 @@ void TClientForm::BuildAsteriskPage()
     // As a masked edit does, the field takes a new address typed over the
     // whole one from the first click; a further click places the caret.
     address->installEventFilter(new TSelectAllOnFocus(address));
-    FormOf(host)->addRow(new QLabel(QStringLiteral("OR"), host));
-    TextEditor(
+    FFields.FormOf(host)->addRow(new QLabel(QStringLiteral("OR"), host));
+    FFields.TextEditor(
         host, "cxMEditHostName", "Host Name:", [&asterisk] { return asterisk.HostName(); },
         [&asterisk](const QString& v) { asterisk.SetHostName(v); });
-    CheckEditor(
+    FFields.CheckEditor(
         host, "cxCCBUseHostName", "Use Host Name", [&asterisk] { return asterisk.UseHostName(); },
         [&asterisk](bool v) { asterisk.SetUseHostName(v); });
 
     static_cast<QBoxLayout*>(page->layout())->addStretch(1);
     // The page's second outer group.
-    QGroupBox* common = NewOuterGroup(page, "lcgAsteriskCommon", "Common Settings");
-    CheckEditor(
+    QGroupBox* common = FFields.NewOuterGroup(page, "lcgAsteriskCommon", "Common Settings");
+    FFields.CheckEditor(
         common, "cxCCBConnectOnStart", "Connect on Start",
         [&asterisk] { return asterisk.ConnectOnStart(); },
         [&asterisk](bool v) { asterisk.SetConnectOnStart(v); });
@@ -552,22 +399,21 @@ void TClientForm::BuildAsteriskPage()
 
 void TClientForm::BuildConnectionPage()
 {
-    const TPageInfo& info = kPages[piConnection];
-    QWidget* page = NewPage(info.Page, info.PageCaption, info.OuterGroup);
-    static_cast<QBoxLayout*>(page->layout())->addWidget(PagePicture(page, info.Picture));
+    QWidget* page = NewPage(piConnection);
     TManager& manager = FData.Manager();
 
-    QGroupBox* login = NewGroup(page, "lcgManagerLogin", "Manager Login");
-    TextEditor(
+    QGroupBox* login = FFields.NewGroup(page, "lcgManagerLogin", "Manager Login");
+    FFields.TextEditor(
         login, "cxTEManagerLogin", "Login", [&manager] { return manager.Login(); },
         [&manager](const QString& v) { manager.SetLogin(v); });
-    TextEditor(
-        login, "cxTEManagerPassword", "Password", [&manager] { return manager.Password(); },
-        [&manager](const QString& v) { manager.SetPassword(v); })
+    FFields
+        .TextEditor(
+            login, "cxTEManagerPassword", "Password", [&manager] { return manager.Password(); },
+            [&manager](const QString& v) { manager.SetPassword(v); })
         ->setEchoMode(QLineEdit::Password);
 
-    QGroupBox* connection = NewGroup(page, "lcgConnectionOptions", "Connection Options");
-    NumberEditor(
+    QGroupBox* connection = FFields.NewGroup(page, "lcgConnectionOptions", "Connection Options");
+    FFields.NumberEditor(
         connection, "cxMEManagerPingInterval", "Ping Interval",
         [&manager] { return manager.PingInterval(); },
         [&manager](qint32 v) { manager.SetPingInterval(v); });
@@ -576,38 +422,36 @@ void TClientForm::BuildConnectionPage()
 
 void TClientForm::BuildDialPlanPage()
 {
-    const TPageInfo& info = kPages[piDialPlan];
-    QWidget* page = NewPage(info.Page, info.PageCaption, info.OuterGroup);
-    static_cast<QBoxLayout*>(page->layout())->addWidget(PagePicture(page, info.Picture));
+    QWidget* page = NewPage(piDialPlan);
     TManager& manager = FData.Manager();
 
-    QGroupBox* outgoing = NewGroup(page, "lcgOutgoing", "Outgoing");
-    TextEditor(
+    QGroupBox* outgoing = FFields.NewGroup(page, "lcgOutgoing", "Outgoing");
+    FFields.TextEditor(
         outgoing, "cxTEManagerContext", "Context", [&manager] { return manager.OutgoingContext(); },
         [&manager](const QString& v) { manager.SetOutgoingContext(v); });
-    TextEditor(
+    FFields.TextEditor(
         outgoing, "cxTEManagerCallerID", "Caller ID",
         [&manager] { return manager.OutgoingCallerID(); },
         [&manager](const QString& v) { manager.SetOutgoingCallerID(v); });
-    TextEditor(
+    FFields.TextEditor(
         outgoing, "cxTEManagerPriority", "Priority",
         [&manager] { return manager.OutgoingPriority(); },
         [&manager](const QString& v) { manager.SetOutgoingPriority(v); });
-    NumberEditor(
+    FFields.NumberEditor(
         outgoing, "cxMEManagerTimeout", "Timeout", [&manager] { return manager.OutgoingTimeout(); },
         [&manager](qint32 v) { manager.SetOutgoingTimeout(v); });
 
-    QGroupBox* prefixes = NewGroup(page, "lcgPrefixes", "Prefixes");
-    TextEditor(
+    QGroupBox* prefixes = FFields.NewGroup(page, "lcgPrefixes", "Prefixes");
+    FFields.TextEditor(
         prefixes, "cxTEManagerPBXPrefix", "PBX", [&manager] { return manager.PBXPrefix(); },
         [&manager](const QString& v) { manager.SetPBXPrefix(v); });
-    TextEditor(
+    FFields.TextEditor(
         prefixes, "cxTEManagerInternatPrefix", "International",
         [&manager] { return manager.InternationalPrefix(); },
         [&manager](const QString& v) { manager.SetInternationalPrefix(v); });
 
-    QGroupBox* other = NewGroup(page, "lcgOther", "Other");
-    TextEditor(
+    QGroupBox* other = FFields.NewGroup(page, "lcgOther", "Other");
+    FFields.TextEditor(
         other, "cxTEManagerHistoryFileName", "History File Name",
         [&manager] { return manager.HistoryFileName(); },
         [&manager](const QString& v) { manager.SetHistoryFileName(v); });
@@ -617,16 +461,15 @@ void TClientForm::BuildDialPlanPage()
 
 void TClientForm::BuildPhonesPage()
 {
-    const TPageInfo& info = kPages[piPhones];
-    QWidget* page = NewPage(info.Page, info.PageCaption, info.OuterGroup);
-    static_cast<QBoxLayout*>(page->layout())->addWidget(PagePicture(page, info.Picture));
+    QWidget* page = NewPage(piPhones);
     TManager& manager = FData.Manager();
 
-    QGroupBox* file = NewGroup(page, "lcgPhonesFile", "File");
-    TextEditor(
-        file, "cxTEManagerPhonesFileName", "File Name",
-        [&manager] { return manager.PhoneChannelsFileName(); },
-        [&manager](const QString& v) { manager.SetPhoneChannelsFileName(v); })
+    QGroupBox* file = FFields.NewGroup(page, "lcgPhonesFile", "File");
+    FFields
+        .TextEditor(
+            file, "cxTEManagerPhonesFileName", "File Name",
+            [&manager] { return manager.PhoneChannelsFileName(); },
+            [&manager](const QString& v) { manager.SetPhoneChannelsFileName(v); })
         ->setReadOnly(true);
 
     FPhonesModel = new TMemDataModel(FData.dxMemDataPhones(),
@@ -636,12 +479,12 @@ void TClientForm::BuildPhonesPage()
                                       {"Extension", "extension"},
                                       {"Active", "Active"}},
                                      this);
-    tvPhones = NewGrid(page, "tvPhones", FPhonesModel, true);
+    tvPhones = FFields.NewGrid(page, "tvPhones", FPhonesModel, true);
     connect(FPhonesModel, &TMemDataModel::ErrorOccurred,
-            NewErrorLine(page, FPhonesModel, "tvPhonesError"), &QLabel::setText);
+            FFields.NewErrorLine(page, FPhonesModel, "tvPhonesError"), &QLabel::setText);
 
-    QGroupBox* channel = NewGroup(page, "lcgPhonesChannel", "Channel");
-    cxTEManagerPhoneChannel = TextEditor(
+    QGroupBox* channel = FFields.NewGroup(page, "lcgPhonesChannel", "Channel");
+    cxTEManagerPhoneChannel = FFields.TextEditor(
         channel, "cxTEManagerPhoneChannel", "Default Channel",
         [&manager] { return manager.DefaultPhoneChannel(); },
         [&manager](const QString& v) { manager.SetDefaultPhoneChannel(v); });
@@ -649,48 +492,45 @@ void TClientForm::BuildPhonesPage()
     cxBtnSetDefaultPhoneChannel =
         new QPushButton(QStringLiteral("Set Selected As Default Phone Channel"), channel);
     cxBtnSetDefaultPhoneChannel->setObjectName(QStringLiteral("cxBtnSetDefaultPhoneChannel"));
-    FormOf(channel)->addRow(cxBtnSetDefaultPhoneChannel);
+    FFields.FormOf(channel)->addRow(cxBtnSetDefaultPhoneChannel);
     connect(cxBtnSetDefaultPhoneChannel, &QPushButton::clicked, this,
             &TClientForm::cxBtnSetDefaultPhoneChannelClick);
 }
 
 void TClientForm::BuildTrunksPage()
 {
-    const TPageInfo& info = kPages[piTrunks];
-    QWidget* page = NewPage(info.Page, info.PageCaption, info.OuterGroup);
-    static_cast<QBoxLayout*>(page->layout())->addWidget(PagePicture(page, info.Picture));
+    QWidget* page = NewPage(piTrunks);
     TManager& manager = FData.Manager();
 
-    QGroupBox* file = NewGroup(page, "lcgTrunksFile", "File");
-    TextEditor(
-        file, "cxTEManagerTrunksFileName", "File Name",
-        [&manager] { return manager.TrunksFileName(); },
-        [&manager](const QString& v) { manager.SetTrunksFileName(v); })
+    QGroupBox* file = FFields.NewGroup(page, "lcgTrunksFile", "File");
+    FFields
+        .TextEditor(
+            file, "cxTEManagerTrunksFileName", "File Name",
+            [&manager] { return manager.TrunksFileName(); },
+            [&manager](const QString& v) { manager.SetTrunksFileName(v); })
         ->setReadOnly(true);
 
     FTrunksModel = new TMemDataModel(
         FData.dxMemDataTrunks(),
         {{"No", "RecId"}, {"Channel", "channel"}, {"Name", "name"}, {"Active", "Active"}}, this);
-    tvTrunks = NewGrid(page, "tvTrunks", FTrunksModel, true);
+    tvTrunks = FFields.NewGrid(page, "tvTrunks", FTrunksModel, true);
     connect(FTrunksModel, &TMemDataModel::ErrorOccurred,
-            NewErrorLine(page, FTrunksModel, "tvTrunksError"), &QLabel::setText);
+            FFields.NewErrorLine(page, FTrunksModel, "tvTrunksError"), &QLabel::setText);
 }
 
 void TClientForm::BuildLocalPage()
 {
-    const TPageInfo& info = kPages[piLocal];
-    QWidget* page = NewPage(info.Page, info.PageCaption, info.OuterGroup);
-    static_cast<QBoxLayout*>(page->layout())->addWidget(PagePicture(page, info.Picture));
+    QWidget* page = NewPage(piLocal);
     TManager& manager = FData.Manager();
 
-    QGroupBox* prefix = NewGroup(page, "lcgLocalPrefix", "Local Prefix");
-    cxTEManagerLocalPrefix = TextEditor(
+    QGroupBox* prefix = FFields.NewGroup(page, "lcgLocalPrefix", "Local Prefix");
+    cxTEManagerLocalPrefix = FFields.TextEditor(
         prefix, "cxTEManagerLocalPrefix", "Prefix", [&manager] { return manager.LocalPrefix(); },
         [&manager](const QString& v) { manager.SetLocalPrefix(v); });
     cxBtnSetLocalPrefix =
         new QPushButton(QStringLiteral("Set Selected Local Prefix As Default"), prefix);
     cxBtnSetLocalPrefix->setObjectName(QStringLiteral("cxBtnSetLocalPrefix"));
-    FormOf(prefix)->addRow(cxBtnSetLocalPrefix);
+    FFields.FormOf(prefix)->addRow(cxBtnSetLocalPrefix);
     connect(cxBtnSetLocalPrefix, &QPushButton::clicked, this,
             &TClientForm::cxBtnSetLocalPrefixClick);
 
@@ -708,9 +548,9 @@ void TClientForm::BuildLocalPage()
                                    {"Country", false, FData.tblCountries(), "flag_small"},
                                    {"State/Area", false, FData.tblStates()}},
                                   false, this);
-    tvCities = NewGrid(page, "tvCities", FCitiesModel, true);
+    tvCities = FFields.NewGrid(page, "tvCities", FCitiesModel, true);
     connect(FCitiesModel, &TGridModel::ErrorOccurred,
-            NewErrorLine(page, FCitiesModel, "tvCitiesError"), &QLabel::setText);
+            FFields.NewErrorLine(page, FCitiesModel, "tvCitiesError"), &QLabel::setText);
     // Typing searches (in the focused column); F2 or a double click edits.
     tvCities->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
     tvCities->setItemDelegateForColumn(
@@ -721,25 +561,23 @@ void TClientForm::BuildLocalPage()
 
 void TClientForm::BuildCountriesPage()
 {
-    const TPageInfo& info = kPages[piCountries];
-    QWidget* page = NewPage(info.Page, info.PageCaption, info.OuterGroup);
-    static_cast<QBoxLayout*>(page->layout())->addWidget(PagePicture(page, info.Picture));
+    QWidget* page = NewPage(piCountries);
     TManager& manager = FData.Manager();
 
-    QGroupBox* code = NewGroup(page, "lcgCountryCode", "Code");
-    cxTEManagerCountryCode = TextEditor(
+    QGroupBox* code = FFields.NewGroup(page, "lcgCountryCode", "Code");
+    cxTEManagerCountryCode = FFields.TextEditor(
         code, "cxTEManagerCountryCode", "Country Code",
         [&manager] { return manager.CountryCode(); },
         [&manager](const QString& v) { manager.SetCountryCode(v); });
     cxTEManagerCountryCode->setReadOnly(true);
-    cxTEManagerCountryShortCode = TextEditor(
+    cxTEManagerCountryShortCode = FFields.TextEditor(
         code, "cxTEManagerCountryShortCode", "Country Short Code",
         [&manager] { return manager.CountryShortCode(); },
         [&manager](const QString& v) { manager.SetCountryShortCode(v); });
     cxTEManagerCountryShortCode->setReadOnly(true);
     cxBtnSelectCountry = new QPushButton(QStringLiteral("Set Selected Country As Yours"), code);
     cxBtnSelectCountry->setObjectName(QStringLiteral("cxBtnSelectCountry"));
-    FormOf(code)->addRow(cxBtnSelectCountry);
+    FFields.FormOf(code)->addRow(cxBtnSelectCountry);
     connect(cxBtnSelectCountry, &QPushButton::clicked, this, &TClientForm::cxBtnSelectCountryClick);
 
     auto* hint = new QLabel(kSearchHint, page);
@@ -751,7 +589,7 @@ void TClientForm::BuildCountriesPage()
         countries,
         {{"Country"}, {"Phone Code"}, {"Short Code"}, {"Flag", true}, {"Small Flag", true}}, true,
         this);
-    tvCountries = NewGrid(page, "tvCountries", FCountriesModel, false);
+    tvCountries = FFields.NewGrid(page, "tvCountries", FCountriesModel, false);
     // A row is as high as the flag in it; a name keeps to one line, its
     // column as wide as the longest.
     tvCountries->setWordWrap(false);
@@ -773,16 +611,9 @@ void TClientForm::showEvent(QShowEvent* aEvent)
 void TClientForm::FormShow()
 {
     HideAllPages();
-    FSkinList.clear();
-    if (TSkinDLL* skins = SkinDLL())
-    {
-        skins->AssignSkinsToStringList(&FSkinList);
-        FSkinPictures = std::make_unique<TSkinPictures>(skins);
-    }
-    else
-        FSkinPictures = std::make_unique<TSkinPictures>(nullptr);
-    FillSkinsCombo();
-    ApplySkin(FData.Common().Skin());
+    FSkins->ReadSkinList();
+    FSkins->FillSkinsCombo();
+    FSkins->ApplySkin(FData.Common().Skin());
     ApplyCommandLine();
     LoadEditors();
 }
@@ -954,112 +785,14 @@ void TClientForm::cxBtnSetDefaultPhoneChannelClick()
 }
 
 // ---------------------------------------------------------------------------
-
-int TClientForm::SkinImageIndex(const QString& aResName)
-{
-    return IndexOfSkinName(aResName);
-}
-
-void TClientForm::FillSkinsCombo()
-{
-    const QSignalBlocker blocker(cxICBSkins);
-    cxICBSkins->clear();
-    for (const QString& line : FSkinList)
-    {
-        const qsizetype equals = line.indexOf('=');
-        const QString name = equals < 0 ? line : line.left(equals);
-        const QString resName = equals < 0 ? QString() : line.mid(equals + 1);
-        if (name == QLatin1String("DefaultUserSkinData") ||
-            resName == QLatin1String("DEFAULTUSERSKINDATA"))
-            continue;
-        const int imageIndex = SkinImageIndex(resName);
-        cxICBSkins->addItem(QIcon(FSkinPictures->Picture(imageIndex, TSkinPictures::spSmall)), name,
-                            resName);
-        cxICBSkins->setItemData(cxICBSkins->count() - 1, imageIndex, Qt::UserRole + 1);
-    }
-}
-
-void TClientForm::ApplySkin(const QString& aSkinName)
-{
-    for (const QString& line : FSkinList)
-    {
-        const qsizetype equals = line.indexOf('=');
-        if (equals < 0 || line.left(equals) != aSkinName)
-            continue;
-        try
-        {
-            SkinDLL()->DoLoadSkin(aSkinName, line.mid(equals + 1));
-        }
-        catch (const std::exception&)
-        {
-            // A skin the library cannot give keeps the look in use.
-        }
-        return;
-    }
-}
-
-int TClientForm::FindSkinItemIndex() const
-{
-    const QString stored = FData.Common().Skin();
-    if (stored.isEmpty() || stored == QLatin1String("none"))
-        return 0;
-    for (int i = 0; i < cxICBSkins->count(); ++i)
-    {
-        if (cxICBSkins->itemText(i) == stored)
-            return i;
-    }
-    return 0;
-}
-
-void TClientForm::cxICBSkinsPropertiesChange()
-{
-    if (cxICBSkins->count() == 0)
-        return;
-    const int index = qMax(0, cxICBSkins->currentIndex());
-    const int imageIndex = cxICBSkins->itemData(index, Qt::UserRole + 1).toInt();
-    if (imageIndex < 0)
-        ClearImagePicture(cxImageSkinPreview);
-    else
-        LoadImageFromImageList(*FSkinPictures, cxImageSkinPreview, imageIndex);
-    FSkinName = cxICBSkins->itemText(index);
-    try
-    {
-        SkinDLL()->DoLoadSkin(FSkinName, cxICBSkins->itemData(index).toString());
-    }
-    catch (const std::exception&)
-    {
-        TQorApplication::HandleException(QStringLiteral("cxICBSkinsPropertiesChange"),
-                                         std::current_exception());
-    }
-}
-
-void TClientForm::ClearImagePicture(QLabel* aPicture)
-{
-    if (aPicture)
-        aPicture->setPixmap(QPixmap());
-}
-
-void TClientForm::LoadImageFromImageList(const TSkinPictures& aList, QLabel* aPicture, int aIndex)
-{
-    if (aPicture)
-        aPicture->setPixmap(aList.Picture(aIndex, TSkinPictures::spPreview));
-}
-
 void TClientForm::LoadEditors()
 {
-    const int skinIndex = FindSkinItemIndex();
-    {
-        const QSignalBlocker blocker(cxICBSkins);
-        cxICBSkins->setCurrentIndex(cxICBSkins->count() > 0 ? skinIndex : -1);
-    }
-    cxICBSkinsPropertiesChange();
-    for (const TBinding& binding : FBindings)
-        binding.Load();
+    FSkins->ShowStoredSkin(FData.Common().Skin());
+    FFields.LoadFields();
 }
 
 void TClientForm::StoreEditors()
 {
-    FData.Common().SetSkin(FSkinName);
-    for (const TBinding& binding : FBindings)
-        binding.Store();
+    FData.Common().SetSkin(FSkins->SkinName());
+    FFields.StoreFields();
 }

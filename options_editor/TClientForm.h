@@ -1,17 +1,15 @@
 #pragma once
 
 #include "TCommandLine.h"
+#include "TOptionPageBuilder.h"
 #include "uInstanceMessages.h"
 
 #include <QMainWindow>
 #include <QStringList>
-#include <functional>
 #include <memory>
 
-class QAbstractItemModel;
 class QAction;
 class QActionGroup;
-class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -23,7 +21,7 @@ class QToolButton;
 class QVBoxLayout;
 class TGridModel;
 class TMemDataModel;
-class TSkinPictures;
+class TSkinChooser;
 class TdmClient;
 
 // The options editor's one window: the option pages its command line asks
@@ -54,43 +52,18 @@ public:
     // The option page shown, or the title page "dxDockPanelNatpis".
     QWidget* VisiblePage() const;
     bool NoPageVisible() const;
-    const QString& SkinName() const { return FSkinName; }
-
-    // The picture routines of the skin preview.
-    static void ClearImagePicture(QLabel* aPicture);
-    static void LoadImageFromImageList(const TSkinPictures& aList, QLabel* aPicture, int aIndex);
+    const QString& SkinName() const;
 
 protected:
     void showEvent(QShowEvent* aEvent) override;
     void closeEvent(QCloseEvent* aEvent) override;
 
 private:
-    struct TBinding
-    {
-        std::function<void()> Load;
-        std::function<void()> Store;
-    };
-
     // Building the window.
     void BuildNavigation(QVBoxLayout* aLayout);
-    QWidget* NewPage(const QString& aName, const QString& aCaption, const QString& aOuterGroup);
-    QGroupBox* NewGroup(QWidget* aPage, const QString& aName, const QString& aTitle);
-    // A group that holds groups (made with NewGroup on it).
-    QGroupBox* NewContainerGroup(QWidget* aPage, const QString& aName, const QString& aTitle);
-    // A further outer group of the page whose outer group is aOuterGroup
-    // (what NewPage gave), below it.
-    QGroupBox* NewOuterGroup(QWidget* aOuterGroup, const QString& aName, const QString& aTitle);
-    // aPath: a read-only folder or file name, elided in the middle when long.
-    QLineEdit* TextEditor(QGroupBox* aGroup, const QString& aName, const QString& aCaption,
-                          std::function<QString()> aGet, std::function<void(const QString&)> aSet,
-                          bool aPath = false);
-    QLineEdit* NumberEditor(QGroupBox* aGroup, const QString& aName, const QString& aCaption,
-                            std::function<qint32()> aGet, std::function<void(qint32)> aSet);
-    QCheckBox* CheckEditor(QGroupBox* aGroup, const QString& aName, const QString& aCaption,
-                           std::function<bool()> aGet, std::function<void(bool)> aSet);
-    QTableView* NewGrid(QWidget* aPage, const QString& aName, QAbstractItemModel* aModel,
-                        bool aEditable);
-    QLabel* NewErrorLine(QWidget* aPage, QAbstractItemModel* aModel, const QString& aName);
+    // The option page of the navigation item aPage with its caption bar,
+    // outer group and picture; returns the outer group.
+    QWidget* NewPage(int aPage);
     void BuildCommonPage();
     void BuildCDRPage();
     void BuildAsteriskPage();
@@ -114,26 +87,19 @@ private:
     void cxBtnSelectCountryClick();
     void cxBtnSetDefaultPhoneChannelClick();
     void cxBtnSetLocalPrefixClick();
-    void cxICBSkinsPropertiesChange();
 
     void ApplyCommandLine();
     void ApplyPageSwitches();
     void LoadEditors();
     void StoreEditors();
     void HideAllPages();
-    void FillSkinsCombo();
-    void ApplySkin(const QString& aSkinName);
-    int FindSkinItemIndex() const;
-    static int SkinImageIndex(const QString& aResName);
     void Terminate();
 
     TdmClient& FData;
     QString FInitialCommandLine;
     std::unique_ptr<TCommandLine> FCommandLine;
-    QStringList FSkinList; // "<skin name>=<resource name>"
-    QString FSkinName = QStringLiteral("none");
-    std::unique_ptr<TSkinPictures> FSkinPictures;
-    QList<TBinding> FBindings;
+    TOptionPageBuilder FFields;
+    std::unique_ptr<TSkinChooser> FSkins;
     bool FShown = false;
     bool FClosed = false;
     bool FTerminated = false;
