@@ -3,6 +3,10 @@
 #include "TABSDatabase.h"
 #include "TABSQuery.h"
 #include "TABSTable.h"
+#include "TContactsLookups.h"
+#include "TContactsMaintenance.h"
+#include "TDatabaseFeedback.h"
+#include "TDatabaseLocations.h"
 #include "TImageCombo.h"
 #include "TSearchDataset.h"
 #include "uZubConsts.h"
@@ -17,26 +21,30 @@
 
 class EDatabaseError;
 class TContactDeletes;
-class TDatabaseSnapshot;
-class TJexFileCopy;
+class TContactsFieldHandlers;
 class TSearchCache;
-class TfrmDBOperationProgress;
 
 // The contacts program's data module: the connection to the contacts
-// database, every dataset the windows bind to, opening with its recovery
-// path, the maintenance of the file (backup, restore, repair, compaction),
-// the small lookups and inserts the rest of the program asks for, and the
-// dataset handlers that compute display fields and report failed changes.
+// database, every dataset the windows bind to and opening with its recovery
+// path. The maintenance of the file (TContactsMaintenance), the lookups and
+// inserts (TContactsLookups), the dataset handlers (TContactsFieldHandlers)
+// and the type pictures (TTypePictures) are parts of their own; the module
+// answers for them, so that its callers see one object.
+//
+// It shows nothing itself: failures and the progress of maintenance go to
+// the feedback it was given (the program's dialogs, or nothing without one).
 //
 // Creating it checks the data files but opens nothing; the main window opens
-// it with OpenDatabase, OpenTables and InitData. The options client
-// (dmZubOptions) must exist for as long as this module is used.
+// it with OpenDatabase, OpenTables and InitData.
 class TdmABSData : public QObject
 {
 public:
     using TNotifyEvent = std::function<void(QObject* Sender)>;
 
-    explicit TdmABSData(QObject* aParent = nullptr);
+    // Null aLocations reads as empty names and folders, null aFeedback as silence.
+    explicit TdmABSData(std::unique_ptr<TDatabaseLocations> aLocations = {},
+                        std::unique_ptr<TDatabaseFeedback> aFeedback = {},
+                        QObject* aParent = nullptr);
     ~TdmABSData() override;
 
     // ---- opening, tables and recovery ----
@@ -75,103 +83,144 @@ public:
         FOnSearchDataChanged = std::move(aHandler);
     }
 
-    // ---- backup, restore, repair, compaction ----
+    // ---- backup, restore, repair, compaction (TContactsMaintenance) ----
     // Each does nothing and returns false while the connection is open.
-    // Other programs may keep the file open: a backup copies one committed
-    // state under the engine's read lock and is checked before it is listed;
-    // a restore writes the checked content into the file through the engine,
-    // so their connections see it; repair and compaction refuse while another
-    // program has the file open. A lock held past the busy timeout is
-    // reported as the database being in use, and nothing changes.
-    bool BackupDatabase();
-    bool RestoreDatabase(bool aToEmpty);
+    bool BackupDatabase() { return FMaintenance->BackupDatabase(); }
+    bool RestoreDatabase(bool aToEmpty) { return FMaintenance->RestoreDatabase(aToEmpty); }
     // Restores the database from aSource (a backup, or the empty template
     // with dboRestoreEmpty); the result as RestoreDatabase's.
-    bool RestoreDatabaseFrom(const QString& aSource, TDBOperation aOperation);
-    bool RepairDatabase();
-    bool CompactDatabase();
-    bool CompactAndBackup();
+    bool RestoreDatabaseFrom(const QString& aSource, TDBOperation aOperation)
+    {
+        return FMaintenance->RestoreDatabaseFrom(aSource, aOperation);
+    }
+    bool RepairDatabase() { return FMaintenance->RepairDatabase(); }
+    bool CompactDatabase() { return FMaintenance->CompactDatabase(); }
+    bool CompactAndBackup() { return FMaintenance->CompactAndBackup(); }
     // Backups of the backup folder, oldest first (full paths).
-    QStringList GetBackupFilesList() const;
+    QStringList GetBackupFilesList() const { return FMaintenance->GetBackupFilesList(); }
     // "<database base name>_yyyyMMdd-HHmmss<extension>", from the clock now.
-    QString DBBackupName() const;
+    QString DBBackupName() const { return FMaintenance->DBBackupName(); }
     QString DBDefaultPath() const;
     // The newest backup; empty when there is none.
-    QString LastBackupDBPath() const;
+    QString LastBackupDBPath() const { return FMaintenance->LastBackupDBPath(); }
 
-    // ---- lookups, id caches and defaults ----
-    QString GetCountryPhoneCodeByID(int aCountryID);
-    QString GetCountryNameByID(int aCountryID);
-    QString GetStatePhoneCodeByID(int aStateID);
-    QString GetStateNameByID(int aStateID);
-    QString GetCityPhoneCodeByID(int aCityID);
-    QString GetCityNameByID(int aCityID);
-    QString GetCityZIPCodeByID(int aCityID);
-    int GetCityStateIDByID(int aCityID);
-    QString GetCompanyNameByID(int aCompanyID);
+    // ---- lookups, id caches and defaults (TContactsLookups) ----
+    QString GetCountryPhoneCodeByID(int aCountryID)
+    {
+        return FLookups->GetCountryPhoneCodeByID(aCountryID);
+    }
+    QString GetCountryNameByID(int aCountryID) { return FLookups->GetCountryNameByID(aCountryID); }
+    QString GetStatePhoneCodeByID(int aStateID)
+    {
+        return FLookups->GetStatePhoneCodeByID(aStateID);
+    }
+    QString GetStateNameByID(int aStateID) { return FLookups->GetStateNameByID(aStateID); }
+    QString GetCityPhoneCodeByID(int aCityID) { return FLookups->GetCityPhoneCodeByID(aCityID); }
+    QString GetCityNameByID(int aCityID) { return FLookups->GetCityNameByID(aCityID); }
+    QString GetCityZIPCodeByID(int aCityID) { return FLookups->GetCityZIPCodeByID(aCityID); }
+    int GetCityStateIDByID(int aCityID) { return FLookups->GetCityStateIDByID(aCityID); }
+    QString GetCompanyNameByID(int aCompanyID) { return FLookups->GetCompanyNameByID(aCompanyID); }
     // aName must be a table of the contacts schema; any other raises.
-    QString GetNameByID(const QString& aName, int aStateID);
+    QString GetNameByID(const QString& aName, int aStateID)
+    {
+        return FLookups->GetNameByID(aName, aStateID);
+    }
     // Table and column names must be those of the contacts schema; any other raises.
-    int GetIDByName(const QString& aTableName, const QString& aName);
+    int GetIDByName(const QString& aTableName, const QString& aName)
+    {
+        return FLookups->GetIDByName(aTableName, aName);
+    }
     int GetIDByFieldName(const QString& aTableName, const QString& aFieldName,
-                         const QVariant& aFieldValue);
+                         const QVariant& aFieldValue)
+    {
+        return FLookups->GetIDByFieldName(aTableName, aFieldName, aFieldValue);
+    }
     // An empty code matches no row.
-    int GetCountryIDByShortCode(const QString& aCode);
-    int GetCountryIDByPhoneCode(const QString& aCode);
-    int GetCityIDByPhoneCode(const QString& aCode);
-    int FindContactIDByName(const QString& aName, const QString& aLastName);
-    bool ContactIDExists(int aContactID);
-    int GetContactIDByNumber(const QString& PhoneNumber);
-    int GetContactIDByNumberPart(const QString& PhoneNumber);
-    QString GetFullPhoneNumber(const QString& aNumber, int aCountryID, int aCityID);
+    int GetCountryIDByShortCode(const QString& aCode)
+    {
+        return FLookups->GetCountryIDByShortCode(aCode);
+    }
+    int GetCountryIDByPhoneCode(const QString& aCode)
+    {
+        return FLookups->GetCountryIDByPhoneCode(aCode);
+    }
+    int GetCityIDByPhoneCode(const QString& aCode) { return FLookups->GetCityIDByPhoneCode(aCode); }
+    int FindContactIDByName(const QString& aName, const QString& aLastName)
+    {
+        return FLookups->FindContactIDByName(aName, aLastName);
+    }
+    bool ContactIDExists(int aContactID) { return FLookups->ContactIDExists(aContactID); }
+    int GetContactIDByNumber(const QString& PhoneNumber)
+    {
+        return FLookups->GetContactIDByNumber(PhoneNumber);
+    }
+    int GetContactIDByNumberPart(const QString& PhoneNumber)
+    {
+        return FLookups->GetContactIDByNumberPart(PhoneNumber);
+    }
+    QString GetFullPhoneNumber(const QString& aNumber, int aCountryID, int aCityID)
+    {
+        return FLookups->GetFullPhoneNumber(aNumber, aCountryID, aCityID);
+    }
     QStringList MakeAddress(const QString& aStreet, const QString& aStreetNo, int aCountryID,
-                            int aStateAreaID, int aCityID);
-    int AddCity(const QString& aCityName);
-    int AddState(const QString& aStateName, int aCountryID);
+                            int aStateAreaID, int aCityID)
+    {
+        return FLookups->MakeAddress(aStreet, aStreetNo, aCountryID, aStateAreaID, aCityID);
+    }
+    int AddCity(const QString& aCityName) { return FLookups->AddCity(aCityName); }
+    int AddState(const QString& aStateName, int aCountryID)
+    {
+        return FLookups->AddState(aStateName, aCountryID);
+    }
     void AddAddress(const QString& aStreet, int aContactID, int aCityID, int aCountryID,
-                    int aStateID, int aType);
-    int AddNetStuff(const QString& aNetstuff, int aContactID, int aNetStuffID, int aItemID);
-    void AddNewTag(const QString& aNewTagName, int aContactID);
-    void UpdateCityCountry(int aCityID, int aCountryID);
-    void UpdateCityState(int aCityID, int aStateID);
-    void UpdateCityZIPCode(int aCityID, const QString& aZIPCode);
+                    int aStateID, int aType)
+    {
+        FLookups->AddAddress(aStreet, aContactID, aCityID, aCountryID, aStateID, aType);
+    }
+    int AddNetStuff(const QString& aNetstuff, int aContactID, int aNetStuffID, int aItemID)
+    {
+        return FLookups->AddNetStuff(aNetstuff, aContactID, aNetStuffID, aItemID);
+    }
+    void AddNewTag(const QString& aNewTagName, int aContactID)
+    {
+        FLookups->AddNewTag(aNewTagName, aContactID);
+    }
+    void UpdateCityCountry(int aCityID, int aCountryID)
+    {
+        FLookups->UpdateCityCountry(aCityID, aCountryID);
+    }
+    void UpdateCityState(int aCityID, int aStateID)
+    {
+        FLookups->UpdateCityState(aCityID, aStateID);
+    }
+    void UpdateCityZIPCode(int aCityID, const QString& aZIPCode)
+    {
+        FLookups->UpdateCityZIPCode(aCityID, aZIPCode);
+    }
     void GetIDs();
     void RefreshOptionsHandler(QObject* Sender, const QString& aCountryShortCode,
                                const QString& aCountryPhoneCode, const QString& aCityPhoneCode);
     void SetDefaultCountryCity(const QString& aCountryShortCode, const QString& aCountryPhoneCode,
-                               const QString& aCityPhoneCode);
+                               const QString& aCityPhoneCode)
+    {
+        FLookups->SetDefaultCountryCity(aCountryShortCode, aCountryPhoneCode, aCityPhoneCode);
+    }
     static const TImageCombo::TItem* FindItemWithValue(const TImageCombo& aICb, int aValue);
 
-    int CountryID() const { return FCountryID; }
-    int CityID() const { return FCityID; }
-    void SetCityID(int aValue) { FCityID = aValue; }
-    int FixID() const { return FFixID; }
-    int MobileId() const { return FMobileId; }
-    int FaxID() const { return FFaxID; }
-    int BusinessID() const { return FBusinessID; }
-    int PrivateID() const { return FPrivateID; }
-    int EmailID() const { return FEmailID; }
-    int WebsiteID() const { return FWebsiteID; }
-    int FTPID() const { return FFTPID; }
-    int DefaultItemType() const { return FPrivateID; }
-    int DefaultNetStuffType() const { return FEmailID; }
-    int DefaultPhoneType() const { return FFixID; }
-
-    // ---- dataset handlers ----
-    void tblContactsCalcFields(TDataset& DataSet);
-    void tblNumbersByContactCalcFields(TDataset& DataSet);
-    void tblCitiesCalcFields(TDataset& DataSet);
-    void tblNotesByContactAfterInsert(TDataset& DataSet);
-    void tblNetstuffByContactNewRecord(TDataset& DataSet);
-    void tblAddressesByContactNewRecord(TDataset& DataSet);
-    void tblNumbersByContactNewRecord(TDataset& DataSet);
-    void tblAddressesByContact_CityIDChange(TField& Sender);
-    void tblAddressesByContact_StateIDChange(TField& Sender);
-    // Every after-post handler of the module: the search cache is stale.
-    void MarkDataChanged(TDataset& DataSet);
-    void GenericPostError(TDataset& DataSet, const EDatabaseError& E, TDataAction& Action);
-    void GenericEditError(TDataset& DataSet, const EDatabaseError& E, TDataAction& Action);
-    void GenericDeleteError(TDataset& DataSet, const EDatabaseError& E, TDataAction& Action);
+    int CountryID() const { return FLookups->CountryID(); }
+    int CityID() const { return FLookups->CityID(); }
+    void SetCityID(int aValue) { FLookups->SetCityID(aValue); }
+    int FixID() const { return FLookups->FixID(); }
+    int MobileId() const { return FLookups->MobileId(); }
+    int FaxID() const { return FLookups->FaxID(); }
+    int BusinessID() const { return FLookups->BusinessID(); }
+    int PrivateID() const { return FLookups->PrivateID(); }
+    int EmailID() const { return FLookups->EmailID(); }
+    int WebsiteID() const { return FLookups->WebsiteID(); }
+    int FTPID() const { return FLookups->FTPID(); }
+    int DefaultItemType() const { return PrivateID(); }
+    int DefaultNetStuffType() const { return EmailID(); }
+    int DefaultPhoneType() const { return FixID(); }
 
     // ---- deletes and cascades ----
     // Each batch runs in one transaction with the notifications of the
@@ -236,97 +285,34 @@ public:
     TImageCombo cxEditImgComboNetstufTypes;
     TImageCombo cxEditImgComboCatPictures;
 
-    // The progress window of the running maintenance operation; null otherwise.
-    TfrmDBOperationProgress* DBOperationForm() const { return FDBOperationForm.get(); }
-
-    // Engine and copier events of the maintenance operations.
-    void dbZubAbsoluteNeedRepair(bool& DoRepair);
-    void dbZubAbsoluteBeforeRepair();
-    void dbZubAbsoluteRepairProgress(int PercentDone, bool& Continue);
-    void dbZubAbsoluteAfterRepair();
-    void dbZubAbsoluteBeforeCompact();
-    void dbZubAbsoluteCompactProgress(int PercentDone, bool& Continue);
-    void dbZubAbsoluteAfterCompact();
-    void FileCopyStart(int Current, int Total);
-    void FileCopyProgress(int Current, int Total);
-    void FileCopyError();
-    void FileCopyEnd();
-
 private:
+    // Declared first: the parts below keep references to them.
+    std::unique_ptr<TDatabaseLocations> FLocations;
+    std::unique_ptr<TDatabaseFeedback> FFeedback;
     std::unique_ptr<TSearchCache> FSearchCache;
     std::unique_ptr<TContactDeletes> FDeletes;
+    std::unique_ptr<TContactsMaintenance> FMaintenance;
+    std::unique_ptr<TContactsLookups> FLookups;
+    std::unique_ptr<TContactsFieldHandlers> FHandlers;
 
     void DataModuleCreate();
     void DataModuleDestroy();
     void SetUpDatasets();
-    void SetUpDerivedFields();
     void HookEvents();
     QString DataDir() const;
     QString DatabaseName() const;
     QString DatabaseFileName() const;
-    // "<folder><name>!" for the failure dialogs.
+    // "<folder><name>!" for the failure messages.
     QString DatabaseText() const;
-    void AssignDatabaseFile();
+    void ShowError(const QString& aHeadline, const QString& aText) const;
     bool TryOpenConnection();
-    // Closes and forgets a progress window still shown.
-    void CloseProgressWindow();
-    void ShowProgressWindow(const QString& aMessage, TDBOperation aOperation, bool aShowCancel);
-    void ProgressStep(int aPercentDone, bool& aContinue);
-    void FinishProgressWindow(const QString& aMessage);
-    // Copies in 1 KB blocks under the progress window; true when the
-    // destination now holds a complete copy. With a snapshot the bytes come
-    // from it, read under its lock.
-    bool RunFileCopy(const QString& aSource, const QString& aDest,
-                     const TDatabaseSnapshot* aSnapshot = nullptr);
-    // Writes the content of aSource into the database file, raising the
-    // copier's events for the progress window. False when nothing changed;
-    // the failure was reported.
-    bool RunRestore(const QString& aSource);
-    void DeleteOldBackups(const QString& aNewBackup);
-    // Removes the work files of backups whose process died midway.
-    static void RemoveStaleBackupWork(const QString& aBackupDir);
-    // The error dialog of an operation that found the file in use.
-    void ReportInUse(const QString& aHeadline) const;
-    void LoadTypeImages(TABSTable& aTable, QList<QImage>& aImages, TImageCombo& aCombo);
-
-    // Lookups through qryMisc: the first value of the first row, null when none.
-    QVariant ReadFirstValue(const QString& aSQL, const QVariantMap& aParams);
-    QString ReadText(const QString& aSQL, const QVariantMap& aParams);
-    int ReadID(const QString& aSQL, const QVariantMap& aParams);
-    QString ReadColumnByID(const char* aTable, const char* aColumn, int aID);
-    int ReadIDByCode(const char* aTable, const char* aColumn, const QString& aCode);
-    // The names checked against the schema, for statements of their own.
-    QString CheckedTableName(const QString& aTableName) const;
-    QString CheckedColumnName(const QString& aTable, const QString& aColumn);
-    void UpdateCityColumn(int aCityID, const char* aColumn, const QVariant& aValue);
-    static void EnsureOpen(TDataset& aDataset);
-    // The error dialog, then the change is undone and the operation ends silently.
-    static void CancelWithError(TDataset& DataSet, TDataAction& Action, const QString& aHeadline,
-                                const QString& aText);
 
     std::vector<TABSTable*> Tables() const;
     std::vector<TABSQuery*> Queries() const;
     std::vector<TDataset*> ContactViewDatasets() const;
 
     bool FDataChanged = false;
-    int FCountryID = -1;
-    int FCityID = -1;
-    int FFixID = -1;
-    int FMobileId = -1;
-    int FFaxID = -1;
-    int FBusinessID = -1;
-    int FPrivateID = -1;
-    int FEmailID = -1;
-    int FWebsiteID = -1;
-    int FFTPID = -1;
-    bool FUpdatingState = false;
-    bool FUpdatingCity = false;
     TNotifyEvent FOnSearchDataChanged;
-    std::unique_ptr<TfrmDBOperationProgress> FDBOperationForm;
-    std::unique_ptr<TJexFileCopy> FFileCopy;
-    // Whether the running copy started and lost no block.
-    bool FCopyStarted = false;
-    bool FCopyFailed = false;
 };
 
 extern TdmABSData* dmABSData;

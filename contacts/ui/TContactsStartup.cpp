@@ -1,7 +1,9 @@
 #include "TContactsStartup.h"
 
+#include "TDatabaseDialogs.h"
 #include "TFrmSplash.h"
 #include "TQorApplication.h"
+#include "TZubDatabaseLocations.h"
 #include "TdmABSData.h"
 #include "TdmZubContactsMain.h"
 #include "TdmZubOptions.h"
@@ -42,7 +44,13 @@ std::vector<TContactsStartup::TStep> TContactsStartup::DefaultSteps(const QStrin
              return dmZubOptions;
          },
          [] { dmZubOptions = nullptr; }, true},
-        {QStringLiteral("dmABSData"), [] { return dmABSData = new TdmABSData; },
+        {QStringLiteral("dmABSData"),
+         []
+         {
+             return dmABSData =
+                        new TdmABSData(std::make_unique<TZubDatabaseLocations>(dmZubOptions),
+                                       std::make_unique<TDatabaseDialogs>());
+         },
          [] { dmABSData = nullptr; }, true},
         {QStringLiteral("dmZubContactsMain"),
          [aProgramDir] { return dmZubContactsMain = new TdmZubContactsMain(aProgramDir); },

@@ -3,10 +3,12 @@
 //   build/bin/maintenance_bench [megabytes [rounds]]
 // Prints the median of each and the ratios against cp, sync and the check.
 #include "TABSDatabase.h"
+#include "TDatabaseDialogs.h"
 #include "TDatabaseSnapshot.h"
 #include "TJexFileCopy.h"
 #include "TModalDialogSpy.h"
 #include "TTempHome.h"
+#include "TZubDatabaseLocations.h"
 #include "TdmABSData.h"
 #include "TdmZubOptions.h"
 #include "uQorOptionsUtil.h"
@@ -87,8 +89,8 @@ int main(int argc, char** argv)
     const qint64 size = QFileInfo(database).size();
 
     TdmZubOptions options(programDir.path() + "/");
-    dmZubOptions = &options;
-    TdmABSData data;
+    TdmABSData data(std::make_unique<TZubDatabaseLocations>(&options),
+                    std::make_unique<TDatabaseDialogs>());
     const QString copy = GetDataDir() + "copy.ABS";
     auto cp = [&]
     {
@@ -152,6 +154,5 @@ int main(int argc, char** argv)
     std::printf("  its copy alone    %8.1f ms\n", Median(restoreCopies));
     for (const TSeenDialog& seen : spy.Seen())
         std::printf("dialog: %s %s\n", qPrintable(seen.Headline), qPrintable(seen.Text));
-    dmZubOptions = nullptr;
     return spy.Count() == 0 ? 0 : 1;
 }

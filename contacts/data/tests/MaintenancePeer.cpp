@@ -15,8 +15,10 @@
 //     window does, printing "start" before and "done <result>" after.
 #include "TABSDatabase.h"
 #include "TABSQuery.h"
+#include "TDatabaseDialogs.h"
 #include "TMaintenanceWorkFile.h"
 #include "TModalDialogSpy.h"
+#include "TZubDatabaseLocations.h"
 #include "TdmABSData.h"
 #include "TdmZubOptions.h"
 
@@ -107,8 +109,8 @@ int Run(const QString& aProgramDir, const QString& aOperation)
     // Error dialogs are answered, so a failure cannot hang the program.
     TModalDialogSpy spy;
     TdmZubOptions options(aProgramDir);
-    dmZubOptions = &options;
-    TdmABSData data;
+    TdmABSData data(std::make_unique<TZubDatabaseLocations>(&options),
+                    std::make_unique<TDatabaseDialogs>());
     Say("start");
     bool result = false;
     if (aOperation == "backup")
@@ -126,7 +128,6 @@ int Run(const QString& aProgramDir, const QString& aOperation)
     Say(std::string("done ") + (result ? "true" : "false"));
     for (const TSeenDialog& seen : spy.Seen())
         Say(("dialog " + seen.Headline + ": " + seen.Text).toStdString());
-    dmZubOptions = nullptr;
     return 0;
 }
 } // namespace

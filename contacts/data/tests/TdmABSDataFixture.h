@@ -1,8 +1,10 @@
 #pragma once
 
 #include "TABSQuery.h"
+#include "TDatabaseDialogs.h"
 #include "TModalDialogSpy.h"
 #include "TTempHome.h"
+#include "TZubDatabaseLocations.h"
 #include "TdmABSData.h"
 #include "TdmZubOptions.h"
 #include "TfrmDBOperationProgress.h"
@@ -64,6 +66,7 @@ protected:
         ASSERT_TRUE(QFile::copy(Template(), DatabaseFile()));
         ASSERT_TRUE(QFile::copy(Template(), GetEmptyDatabaseDir() + "qor_empty.ABS"));
         FOptions = std::make_unique<TdmZubOptions>(ProgramDir());
+        // For the windows of the tests that use this fixture.
         dmZubOptions = FOptions.get();
     }
     void TearDown() override
@@ -81,8 +84,19 @@ protected:
     TdmABSData& Data()
     {
         if (!FData)
-            FData = std::make_unique<TdmABSData>();
+        {
+            auto dialogs = std::make_unique<TDatabaseDialogs>();
+            FDialogs = dialogs.get();
+            FData = std::make_unique<TdmABSData>(
+                std::make_unique<TZubDatabaseLocations>(FOptions.get()), std::move(dialogs));
+        }
         return *FData;
+    }
+    // The progress window of the running maintenance operation; null otherwise.
+    TfrmDBOperationProgress* ProgressWindow()
+    {
+        Data();
+        return FDialogs->ProgressWindow();
     }
     void OpenAll()
     {
@@ -112,4 +126,6 @@ protected:
     TModalDialogSpy FSpy;
     std::unique_ptr<TdmZubOptions> FOptions;
     std::unique_ptr<TdmABSData> FData;
+    // Owned by FData.
+    TDatabaseDialogs* FDialogs = nullptr;
 };

@@ -212,7 +212,7 @@ TEST_F(SharingTest, RestoreAndEmptyWaitForAWriterThenReportTheDatabaseInUseAndCh
         EXPECT_GE(waited.elapsed(), 250);
         ExpectInUse("Restore Error");
         EXPECT_EQ(FileBytes(DatabaseFile()), before);
-        EXPECT_EQ(Data().DBOperationForm(), nullptr);
+        EXPECT_EQ(ProgressWindow(), nullptr);
     }
     EXPECT_EQ(FSpy.Count(), 2);
     other.Commit();
@@ -273,7 +273,7 @@ TEST_F(SharingTest, ABackupThatFailsItsCheckIsDeletedReportedAndPrunesNothing)
         "The backup copy failed its check and was deleted: " + BackupDir() + "qor_"));
     EXPECT_EQ(Listed().size(), 6);
     EXPECT_EQ(QDir(BackupDir()).entryList(QDir::Files).size(), 6);
-    EXPECT_EQ(Data().DBOperationForm(), nullptr);
+    EXPECT_EQ(ProgressWindow(), nullptr);
 }
 
 TEST_F(SharingTest, ARestoreFromADamagedFileChangesNothingAndSaysSo)
