@@ -1,7 +1,8 @@
 # The note editor, on copies of the empty template with the real options library.
 # The window is sized for the screens people use (TwoScreensMain).
 qor_add_test(contacts_note_ui_tests OWN_MAIN
-    SOURCES TfrmEditNoteTest.cpp NoteDocumentTest.cpp RichEditActionsTest.cpp TwoScreensMain.cpp
+    SOURCES TNoteEditorFixture.h TfrmEditNoteTest.cpp TfrmEditNoteLargeTest.cpp NoteDocumentTest.cpp
+            RichEditActionsTest.cpp TwoScreensMain.cpp
     LIBS qor_contacts_note_ui qor_testing Qt6::Test)
 target_include_directories(contacts_note_ui_tests PRIVATE ${PROJECT_SOURCE_DIR}/contacts/data/tests)
 add_dependencies(contacts_note_ui_tests qor_templates QorOptions JexSkins)

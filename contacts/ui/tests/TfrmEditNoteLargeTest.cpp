@@ -1,0 +1,166 @@
+#include "TNoteEditorFixture.h"
+#include "uDocumentLimits.h"
+
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QMimeData>
+#include <QTimer>
+#include <functional>
+
+namespace
+{
+// A note of many short lines, as stored by the editor; about 13 stored bytes
+// per character of text.
+QByteArray ManyLines(int aTextBytes)
+{
+    QString text;
+    for (int i = 0; text.size() < aTextBytes; ++i)
+        text += QStringLiteral("line %1 of the note\n").arg(i);
+    QTextDocument document;
+    document.setPlainText(text);
+    return SaveNoteDocument(document);
+}
+
+// The longest time the event loop went without serving a timer, from now
+// until aDone returns true.
+qint64 LongestStallUntil(const std::function<void()>& aStart, const std::function<bool()>& aDone)
+{
+    qint64 longest = 0;
+    QElapsedTimer gap;
+    QTimer tick;
+    tick.setInterval(5);
+    QObject::connect(&tick, &QTimer::timeout,
+                     [&]
+                     {
+                         longest = std::max(longest, gap.elapsed());
+                         gap.restart();
+                     });
+    tick.start();
+    gap.start();
+    aStart();
+    QElapsedTimer total;
+    total.start();
+    while (!aDone() && total.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return std::max(longest, gap.elapsed());
+}
+
+class LargeNoteTest : public NoteEditorTest
+{
+protected:
+    void Store(qint64 aId, const QByteArray& aNote)
+    {
+        Exec("UPDATE contact_notes SET note = :n WHERE id = :id", {{"n", aNote}, {"id", aId}});
+        Notes().Refresh();
+    }
+    void WaitUntilShown()
+    {
+        QElapsedTimer total;
+        total.start();
+        while (Editor()->Loading() && total.elapsed() < 60000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        ASSERT_FALSE(Editor()->Loading());
+    }
+    QString Pasted(int aLines)
+    {
+        QString text;
+        for (int i = 0; i < aLines; ++i)
+            text += QStringLiteral("pasted line %1\n").arg(i);
+        return text;
+    }
+};
+
+TEST_F(LargeNoteTest, ALargeNoteOpensWithoutHoldingUpTheWindow)
+{
+    // Shown on the window's own thread, a note like this took a second here
+    // and many seconds on a slower machine.
+    const QByteArray stored = ManyLines(500 * 1024);
+    ASSERT_LT(stored.size(), TDBRichViewEdit::MaxNoteBytes);
+    Store(FSecond, stored);
+    FForm->resize(600, 400);
+    const qint64 stall = LongestStallUntil([&] { ASSERT_TRUE(Notes().Locate("id", FSecond)); },
+                                           [&] { return !Editor()->Loading(); });
+    EXPECT_LT(stall, 500);
+    EXPECT_FALSE(Editor()->Loading());
+    QTextDocument expected;
+    ASSERT_TRUE(LoadNoteDocument(expected, stored));
+    EXPECT_EQ(Document()->toPlainText(), expected.toPlainText());
+    EXPECT_FALSE(Editor()->isReadOnly());
+
+    // Edits of the large note reach the row as any other.
+    Editor()->moveCursor(QTextCursor::Start);
+    Type("Top ");
+    EXPECT_EQ(Notes().State(), dsEdit);
+    Notes().Post();
+    EXPECT_TRUE(StoredText(FSecond).startsWith("Top line 0 of the note"));
+}
+
+TEST_F(LargeNoteTest, MovingOnWhileANoteIsReadShowsTheRowReachedLast)
+{
+    Store(FSecond, ManyLines(400 * 1024));
+    ASSERT_TRUE(Notes().Locate("id", FSecond));
+    EXPECT_TRUE(Editor()->Loading());
+    EXPECT_TRUE(Editor()->isReadOnly());
+    Type("lost");
+    ASSERT_TRUE(Notes().Locate("id", FFirst));
+    Type("First");
+    WaitUntilShown();
+    EXPECT_EQ(Document()->toPlainText(), "First");
+    EXPECT_EQ(Notes().State(), dsEdit);
+}
+
+TEST_F(LargeNoteTest, APasteThatMakesTheNoteTooLargeIsRefusedWithAMessage)
+{
+    Type("Kept");
+    Notes().Post();
+    auto* mime = new QMimeData;
+    mime->setText(Pasted(60000));
+    QGuiApplication::clipboard()->setMimeData(mime);
+    Run("rvActionPaste");
+    QCoreApplication::processEvents();
+    ASSERT_EQ(FSpy.Count(), 1);
+    EXPECT_EQ(FSpy.Last().Headline, "Note Too Large");
+    EXPECT_TRUE(FSpy.Last().Text.startsWith("A note can hold at most 8.0 MB; this change would "
+                                            "make it "))
+        << FSpy.Last().Text.toStdString();
+    EXPECT_EQ(Document()->toPlainText(), "Kept");
+    EXPECT_EQ(Notes().State(), dsBrowse);
+    EXPECT_EQ(StoredText(FFirst), "Kept");
+
+    // A smaller paste goes in.
+    mime = new QMimeData;
+    mime->setText(Pasted(100));
+    QGuiApplication::clipboard()->setMimeData(mime);
+    Run("rvActionPaste");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(FSpy.Count(), 1);
+    EXPECT_EQ(Notes().State(), dsEdit);
+}
+
+TEST_F(LargeNoteTest, ANoteStoredLargerThanTheLimitMayShrinkButNotGrow)
+{
+    const QByteArray stored = ManyLines(700 * 1024);
+    ASSERT_GT(stored.size(), TDBRichViewEdit::MaxNoteBytes);
+    Store(FSecond, stored);
+    ASSERT_TRUE(Notes().Locate("id", FSecond));
+    WaitUntilShown();
+    EXPECT_FALSE(Editor()->isReadOnly());
+    Editor()->moveCursor(QTextCursor::End);
+    auto* mime = new QMimeData;
+    mime->setText(Pasted(2000));
+    QGuiApplication::clipboard()->setMimeData(mime);
+    Run("rvActionPaste");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(FSpy.Count(), 1);
+    EXPECT_EQ(Notes().State(), dsBrowse);
+
+    QTextCursor cursor(Document());
+    cursor.movePosition(QTextCursor::Down, QTextCursor::KeepAnchor, 10);
+    Editor()->setTextCursor(cursor);
+    QTest::keyClick(Editor(), Qt::Key_Delete);
+    EXPECT_EQ(Notes().State(), dsEdit);
+    Notes().Post();
+    EXPECT_TRUE(StoredText(FSecond).startsWith("line 10 of the note"));
+    EXPECT_EQ(FSpy.Count(), 1);
+}
+} // namespace
