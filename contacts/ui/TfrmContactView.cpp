@@ -10,6 +10,10 @@
 #include "TContactCardDelegate.h"
 #include "TContactCardsFilter.h"
 #include "TContactPanel.h"
+#include "TContactTags.h"
+#include "TContactViewDetails.h"
+#include "TContactViewMap.h"
+#include "TContactViewTags.h"
 #include "TDBRichViewEdit.h"
 #include "TDatasetModel.h"
 #include "TDetailNavigator.h"
@@ -21,7 +25,6 @@
 #include "TGridEditModel.h"
 #include "TGroupedRowsModel.h"
 #include "TImageComboDelegate.h"
-#include "TImageList.h"
 #include "TInstanceServer.h"
 #include "TKeyboardStatePanel.h"
 #include "TListLookupDelegate.h"
@@ -33,10 +36,8 @@
 #include "TRibbon.h"
 #include "TRichEditActions.h"
 #include "TSkinDLL.h"
-#include "TTagButton.h"
 #include "TTagCloud.h"
 #include "TTagCommandEvent.h"
-#include "TTagPanel.h"
 #include "TTimestampPartDelegate.h"
 #include "TWebBrowser.h"
 #include "TdmABSData.h"
@@ -48,11 +49,9 @@
 #include "TfrmEditNote.h"
 #include "TfrmEditNumber.h"
 #include "TfrmEmptyDBWizard.h"
-#include "TfrmNewTag.h"
 #include "TfrmSearch.h"
 #include "TfrmShowError.h"
 #include "TfrmStates.h"
-#include "TfrmTags.h"
 #include "uAddressText.h"
 #include "uCommandPictures.h"
 #include "uGoogleMap.h"
@@ -101,13 +100,6 @@ namespace
 constexpr int DisabledAlpha = 105;
 constexpr int ContactPanelMinHeight = 297;
 constexpr int ContactPanelMinWidth = 650;
-constexpr int NumbersMinWidth = 430;
-// What the detail lists show however low the window: rows of the numbers and
-// net items, lines of the addresses and notes.
-constexpr int DetailMinRows = 3;
-constexpr int AddressesMinLines = 5;
-// Lines of text a shown map keeps room for.
-constexpr int MapMinLines = 14;
 
 const char AdminToolName[] = "QorDBAdmin.exe";
 
@@ -163,6 +155,7 @@ TfrmContactView::TfrmContactView(QWidget* aParent) : QWidget(aParent)
 
     setObjectName(QStringLiteral("frmContactView"));
     setWindowTitle(QStringLiteral("Contacts"));
+    OnOpenUrl = [](const QUrl& aUrl) { return QDesktopServices::openUrl(aUrl); };
     CreateActions();
     CreateComponents();
     FParamLineHandled = false;
@@ -181,7 +174,8 @@ TfrmContactView::TfrmContactView(QWidget* aParent) : QWidget(aParent)
     {
         BindContactCards();
         dxDockPanelContact->Bind(*dmABSData);
-        BindDetailPanels();
+        FDetails->BindDetailPanels();
+        FMap->BindMapPanel();
     }
 
     FPrepareFilter.setInterval(0);
@@ -208,7 +202,6 @@ TfrmContactView::TfrmContactView(QWidget* aParent) : QWidget(aParent)
 TfrmContactView::~TfrmContactView()
 {
     FormDestroy();
-    SetMapShellOpen({});
 }
 
 QString TfrmContactView::RegKey() const
@@ -284,26 +277,11 @@ QWidget* TfrmContactView::CreateContactsPanel()
     cards->addWidget(tvContactCards, 1);
     dxVertContainerDockSiteLeft->addWidget(dxDockPanelContactCards);
 
-    dxDockPanelTags = DockPanel("dxDockPanelTags", QStringLiteral("All Tags"));
-    auto* tags = new QVBoxLayout(dxDockPanelTags);
-    tags->setContentsMargins(2, 2, 2, 2);
-    dbChTags = new TTagCloud;
-    dbChTags->setObjectName(QStringLiteral("dbChTags"));
-    dbChTags->OnWordClick = [this](int aIndex)
-    {
-        if (!Active() || aIndex < 0 || aIndex >= dbChTags->WordCount())
-            return;
-        const TTagCloud::TWord& word = dbChTags->Words()[size_t(aIndex)];
-        SetTagFilter(word.ID, word.Name);
-    };
-    dbChTags->OnWordHover = [this](int aIndex) { FSelectedTag = aIndex; };
-    tags->addWidget(dbChTags, 1);
-    cxBtnClearTags = new QPushButton(QStringLiteral("Clear"));
-    cxBtnClearTags->setObjectName(QStringLiteral("cxBtnClearTags"));
-    cxBtnClearTags->setEnabled(false);
-    connect(cxBtnClearTags, &QPushButton::clicked, this, [this] { SetTagFilter(-1, {}); });
-    tags->addWidget(cxBtnClearTags);
-    dxVertContainerDockSiteLeft->addWidget(dxDockPanelTags);
+    // The contact panel holds the tag panel the tag part fills.
+    dxDockPanelContact = new TContactPanel;
+    dxDockPanelContact->setMinimumSize(ContactPanelMinWidth, ContactPanelMinHeight);
+    FTags = new TContactViewTags(*this, *dxDockPanelContact, CommandIcon(cpTags));
+    dxVertContainerDockSiteLeft->addWidget(FTags->dxDockPanelTags);
     // Added height shows more cards; the tag cloud keeps its height.
     dxVertContainerDockSiteLeft->setStretchFactor(0, 1);
     dxVertContainerDockSiteLeft->setStretchFactor(1, 0);
@@ -314,17 +292,6 @@ QWidget* TfrmContactView::CreateContactsPanel()
     dxCentre = new QSplitter(Qt::Vertical);
     dxCentre->setObjectName(QStringLiteral("dxCentre"));
     dxCentre->setChildrenCollapsible(false);
-    dxDockPanelContact = new TContactPanel;
-    dxDockPanelContact->setMinimumSize(ContactPanelMinWidth, ContactPanelMinHeight);
-    pnlTags = dxDockPanelContact->pnlTags;
-    cxBtnAddTags = new QPushButton(QStringLiteral("Add Tags"), pnlTags);
-    cxBtnAddTags->setObjectName(QStringLiteral("cxBtnAddTags"));
-    cxBtnAddTags->setIcon(CommandIcon(cpTags));
-    connect(cxBtnAddTags, &QPushButton::clicked, this, &TfrmContactView::cxBtnAddTagsClick);
-    popTags = new QMenu(this);
-    popTags->setObjectName(QStringLiteral("popTags"));
-    cxILPopupTags = new TImageList;
-    pnlTags->installEventFilter(this);
     // On a low screen the contact scrolls rather than take the room the
     // numbers and addresses need.
     dxContactSite = new QScrollArea;
@@ -337,37 +304,9 @@ QWidget* TfrmContactView::CreateContactsPanel()
                                    dxContactSite->verticalScrollBar()->sizeHint().width());
     dxCentre->addWidget(dxContactSite);
 
-    dxLayoutDockContDetails = new QSplitter(Qt::Vertical);
-    dxLayoutDockContDetails->setObjectName(QStringLiteral("dxLayoutDockContDetails"));
-    dxLayoutDockContDetails->setChildrenCollapsible(false);
-    dxDockPanelNumbersNetstuff = new QWidget;
-    dxDockPanelNumbersNetstuff->setObjectName(QStringLiteral("dxDockPanelNumbersNetstuff"));
-    auto* details = new QHBoxLayout(dxDockPanelNumbersNetstuff);
-    details->setContentsMargins(0, 0, 0, 0);
-    gbNumbers = DockPanel("gbNumbers", QStringLiteral("Numbers"));
-    gbNumbers->setMinimumWidth(NumbersMinWidth);
-    gbNetstuff = DockPanel("gbNetstuff", QStringLiteral("Netstuff"));
-    details->addWidget(gbNumbers);
-    details->addWidget(gbNetstuff);
-    dxDockPanelNumbersNetstuff->installEventFilter(this);
-    dxLayoutDockContDetails->addWidget(dxDockPanelNumbersNetstuff);
-
-    dxTabContAdrNotes = new QTabWidget;
-    dxTabContAdrNotes->setObjectName(QStringLiteral("dxTabContAdrNotes"));
-    dxDockPanelAddresses = new QWidget;
-    dxDockPanelAddresses->setObjectName(QStringLiteral("dxDockPanelAddresses"));
-    dxDockPanelNotes = new QWidget;
-    dxDockPanelNotes->setObjectName(QStringLiteral("dxDockPanelNotes"));
-    dxTabContAdrNotes->addTab(dxDockPanelAddresses, QStringLiteral("Addresses"));
-    dxTabContAdrNotes->addTab(dxDockPanelNotes, QStringLiteral("Notes"));
-    dxLayoutDockContDetails->addWidget(dxTabContAdrNotes);
-    CreateDetailPanels();
-    // The numbers keep their height, so that a group row and its first numbers
-    // show; the addresses and notes take what the window adds or lacks.
-    dxLayoutDockContDetails->setStretchFactor(0, 0);
-    dxLayoutDockContDetails->setStretchFactor(1, 1);
-    dxLayoutDockContDetails->setSizes({DesignNumbersNetstuffHeight, DesignAddressesNotesHeight});
-    dxCentre->addWidget(dxLayoutDockContDetails);
+    FDetails = new TContactViewDetails(*this);
+    FMap = new TContactViewMap(*this, *FDetails);
+    dxCentre->addWidget(FDetails->dxLayoutDockContDetails);
     // The contact keeps its height; the details take what the window adds.
     dxCentre->setStretchFactor(0, 0);
     dxCentre->setStretchFactor(1, 1);
@@ -645,13 +584,6 @@ bool TfrmContactView::ConnectData()
 {
     if (!dmABSData)
         return false;
-    if (!qryFilterTags)
-    {
-        qryFilterTags = std::make_unique<TABSQuery>(&dmABSData->dbZubAbsolute);
-        qryFilterTags->setObjectName(QStringLiteral("qryFilterTags"));
-        qryAddDeleteContactTags = std::make_unique<TABSQuery>(&dmABSData->dbZubAbsolute);
-        qryAddDeleteContactTags->setObjectName(QStringLiteral("qryAddDeleteContactTags"));
-    }
     QString failure;
     try
     {
@@ -680,10 +612,6 @@ bool TfrmContactView::ConnectData()
 
 void TfrmContactView::CloseAllData()
 {
-    if (qryFilterTags && qryFilterTags->Active())
-        qryFilterTags->Close();
-    if (qryAddDeleteContactTags && qryAddDeleteContactTags->Active())
-        qryAddDeleteContactTags->Close();
     if (!dmABSData)
         return;
     dmABSData->CloseContactViewTables();
@@ -981,8 +909,8 @@ void TfrmContactView::LoadWindowLayout()
     const int addresses = stored("AddressesNotesHeight");
     if (numbers > 0 || addresses > 0)
     {
-        const QList<int> sizes = dxLayoutDockContDetails->sizes();
-        dxLayoutDockContDetails->setSizes(
+        const QList<int> sizes = FDetails->dxLayoutDockContDetails->sizes();
+        FDetails->dxLayoutDockContDetails->setSizes(
             {numbers > 0 ? numbers : sizes[0], addresses > 0 ? addresses : sizes[1]});
     }
     applyFirst(dxVertContainerDockSiteLeft, stored("ContactCardsHeight"));
@@ -999,8 +927,8 @@ void TfrmContactView::SaveWindowLayout()
         {"Top", position.y()},
         {"LeftDockWidth", dxDockMain->sizes().value(0)},
         {"ContactPanelHeight", dxCentre->sizes().value(0)},
-        {"NumbersNetstuffHeight", dxLayoutDockContDetails->sizes().value(0)},
-        {"AddressesNotesHeight", dxLayoutDockContDetails->sizes().value(1)},
+        {"NumbersNetstuffHeight", FDetails->dxLayoutDockContDetails->sizes().value(0)},
+        {"AddressesNotesHeight", FDetails->dxLayoutDockContDetails->sizes().value(1)},
         {"ContactCardsHeight", dxVertContainerDockSiteLeft->sizes().value(0)},
     };
     try
@@ -1028,9 +956,9 @@ void TfrmContactView::UpdateSkin()
 void TfrmContactView::ApplySkinColors()
 {
     const TSkinDLL& skin = *SkinDLL();
-    QPalette chart = dbChTags->palette();
+    QPalette chart = FTags->dbChTags->palette();
     chart.setColor(QPalette::Window, GetSkinColor(skin, QStringLiteral("ContentColor")));
-    dbChTags->setPalette(chart);
+    FTags->dbChTags->setPalette(chart);
     const QColor base = GetSkinColor(skin, QStringLiteral("ContentOddColor"));
     const QColor text = GetSkinColor(skin, QStringLiteral("ContentTextColor"));
     beContacts->setStyleSheet(QStringLiteral("QLineEdit#beContacts { background: %1; color: %2; }")
@@ -1051,11 +979,11 @@ void TfrmContactView::BeginUpdate()
 QList<QWidget*> TfrmContactView::UpdatedViews() const
 {
     return {tvContactCards,
-            cxGridNumbersDBTableView1,
-            cxGridNetstuffDBTableView1,
-            cxGridAddressesDBCardView1,
-            tvNotes,
-            dbChTags};
+            FDetails->cxGridNumbersDBTableView1,
+            FDetails->cxGridNetstuffDBTableView1,
+            FDetails->cxGridAddressesDBCardView1,
+            FDetails->tvNotes,
+            FTags->dbChTags};
 }
 
 void TfrmContactView::EndUpdate()
@@ -1096,619 +1024,6 @@ void TfrmContactView::EnableForm()
     }
 }
 
-bool TfrmContactView::eventFilter(QObject* aWatched, QEvent* aEvent)
-{
-    // The grids' keys and cursor; the other watched widgets exist before the grids.
-    if (aEvent->type() == QEvent::KeyPress && qobject_cast<QAbstractItemView*>(aWatched) &&
-        static_cast<QKeyEvent*>(aEvent)->modifiers() == Qt::NoModifier &&
-        GridKeyPress(aWatched, static_cast<QKeyEvent*>(aEvent)->key()))
-        return true;
-    if (auto* grid = qobject_cast<QTreeView*>(aWatched->parent());
-        grid && aWatched == grid->viewport())
-    {
-        if (aEvent->type() == QEvent::MouseMove)
-            UpdateGridCursor(grid, static_cast<QMouseEvent*>(aEvent)->position().toPoint());
-        // Leaving the grid for the window leaves the hand behind.
-        if (aEvent->type() == QEvent::Leave)
-            grid->viewport()->unsetCursor();
-    }
-    if (aWatched == dxDockPanelNumbersNetstuff && aEvent->type() == QEvent::Resize)
-        ResizeNumbersNetstuff();
-    if (aWatched == pnlTags && aEvent->type() == QEvent::Resize)
-        LayoutTagPanel();
-    return QWidget::eventFilter(aWatched, aEvent);
-}
-
-bool TfrmContactView::GridKeyPress(QObject* aGrid, int aKey)
-{
-    // The keys do what the grids' navigator buttons do.
-    if (aKey == Qt::Key_Insert && aGrid == cxGridNumbersDBTableView1)
-        navNumbers->OnInsert();
-    else if (aKey == Qt::Key_Insert && aGrid == cxGridNetstuffDBTableView1)
-        navNetstuff->OnInsert();
-    else if (aKey == Qt::Key_Delete && aGrid == tvNotes)
-        DeleteNote();
-    else
-        return false;
-    return true;
-}
-
-void TfrmContactView::UpdateGridCursor(QTreeView* aGrid, const QPoint& aPosition)
-{
-    if (!Active())
-        return;
-    // The hand over a data cell whose editor is a button editor.
-    const QModelIndex cell = aGrid->indexAt(aPosition);
-    const bool button = cell.isValid() && cell.parent().isValid() &&
-                        qobject_cast<TButtonCellDelegate*>(aGrid->itemDelegateForIndex(cell));
-    if (button)
-        aGrid->viewport()->setCursor(Qt::PointingHandCursor);
-    else
-        aGrid->viewport()->unsetCursor();
-}
-
-void TfrmContactView::ResizeNumbersNetstuff()
-{
-    // The numbers take 60 per cent, rounded half to even; the net items the rest.
-    const int width = dxDockPanelNumbersNetstuff->width();
-    const int numbers = int(std::nearbyint(width * 0.6));
-    gbNumbers->setFixedWidth(std::max(numbers, 0));
-}
-
-// ---- detail panels -------------------------------------------------------------
-
-namespace
-{
-// Shows "<exten>" for an empty extension.
-class TExtensionDelegate : public QStyledItemDelegate
-{
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QString displayText(const QVariant& aValue, const QLocale& aLocale) const override
-    {
-        const QString text = QStyledItemDelegate::displayText(aValue, aLocale);
-        return text.isEmpty() ? QStringLiteral("<exten>") : text;
-    }
-};
-
-QTreeView* GroupedView(const char* aName)
-{
-    auto* view = new QTreeView;
-    view->setObjectName(QString::fromLatin1(aName));
-    view->setHeaderHidden(true);
-    view->setRootIsDecorated(false);
-    view->setItemsExpandable(false);
-    view->setAllColumnsShowFocus(true);
-    view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                          QAbstractItemView::SelectedClicked);
-    return view;
-}
-
-QTableView* TableView(const char* aName)
-{
-    auto* view = new QTableView;
-    view->setObjectName(QString::fromLatin1(aName));
-    view->horizontalHeader()->setVisible(false);
-    view->verticalHeader()->setVisible(false);
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->setSelectionMode(QAbstractItemView::SingleSelection);
-    view->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    return view;
-}
-
-// Height of a list row: a table's, or a small picture beside a line of text
-// as the style draws it.
-int ListRowHeight(const QAbstractItemView* aView)
-{
-    if (const auto* table = qobject_cast<const QTableView*>(aView))
-        return table->verticalHeader()->defaultSectionSize();
-    QStyleOptionViewItem option;
-    option.initFrom(aView);
-    option.features = QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::HasDecoration;
-    option.text = QStringLiteral("Xg");
-    option.decorationSize = QSize(16, 16);
-    const QSize row =
-        aView->style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), aView);
-    return std::max(row.height(), aView->fontMetrics().height());
-}
-
-// However low the window, a list keeps the room of aRows rows.
-void KeepRows(QAbstractItemView* aView, int aRows)
-{
-    aView->setMinimumHeight(aRows * ListRowHeight(aView) + 2 * aView->frameWidth());
-}
-
-QVBoxLayout* PanelLayout(QWidget* aPanel)
-{
-    auto* layout = new QVBoxLayout(aPanel);
-    layout->setContentsMargins(2, 2, 2, 2);
-    layout->setSpacing(1);
-    return layout;
-}
-
-// The columns of the address cards' model, in the order bound.
-enum TAddressColumn
-{
-    AddressType,
-    AddressStreet,
-    AddressNo,
-    AddressCountry,
-    AddressArea,
-    AddressCity,
-    AddressLat,
-    AddressLong
-};
-
-// The item-type picture of a group, with seven blanks before its name.
-TGroupedRowsModel::TGroupLook ItemTypeLook(const QVariant& aValue)
-{
-    TGroupedRowsModel::TGroupLook look;
-    if (!dmABSData)
-        return look;
-    const TImageCombo& types = dmABSData->cxEditImgComboItemTypes;
-    const int index =
-        aValue.isNull() ? -1 : TdmABSData::GetImageIndexByValue(aValue.toInt(), types);
-    look.Picture = dmABSData->cxILItemTypes.value(index);
-    for (const TImageCombo::TItem& item : types.Items)
-        if (!aValue.isNull() && item.Value.toString() == aValue.toString())
-            look.Caption = QStringLiteral("       ") + item.Description;
-    return look;
-}
-} // namespace
-
-void TfrmContactView::CreateDetailPanels()
-{
-    QVBoxLayout* numbers = PanelLayout(gbNumbers);
-    cxGridNumbersDBTableView1 = GroupedView("cxGridNumbersDBTableView1");
-    navNumbers = new TDetailNavigator;
-    navNumbers->setObjectName(QStringLiteral("navNumbers"));
-    KeepRows(cxGridNumbersDBTableView1, DetailMinRows);
-    numbers->addWidget(cxGridNumbersDBTableView1, 1);
-    numbers->addWidget(navNumbers);
-
-    QVBoxLayout* netstuff = PanelLayout(gbNetstuff);
-    cxGridNetstuffDBTableView1 = GroupedView("cxGridNetstuffDBTableView1");
-    navNetstuff = new TDetailNavigator;
-    navNetstuff->setObjectName(QStringLiteral("navNetstuff"));
-    btnNetstuffGo = new QToolButton(navNetstuff);
-    btnNetstuffGo->setObjectName(QStringLiteral("btnNetstuffGo"));
-    btnNetstuffGo->setText(QStringLiteral("..."));
-    btnNetstuffGo->setToolTip(QStringLiteral("GO!"));
-    btnNetstuffGo->setAutoRaise(true);
-    navNetstuff->layout()->addWidget(btnNetstuffGo);
-    connect(btnNetstuffGo, &QToolButton::clicked, this, &TfrmContactView::OpenNetItem);
-    KeepRows(cxGridNetstuffDBTableView1, DetailMinRows);
-    netstuff->addWidget(cxGridNetstuffDBTableView1, 1);
-    netstuff->addWidget(navNetstuff);
-
-    auto* addressRow = new QHBoxLayout(dxDockPanelAddresses);
-    addressRow->setContentsMargins(2, 2, 2, 2);
-    gbAddresses = DockPanel("gbAddresses", QStringLiteral("Addresses"));
-    QVBoxLayout* addresses = PanelLayout(gbAddresses);
-    cxGridAddressesDBCardView1 = new TAddressCardView;
-    cxGridAddressesDBCardView1->setObjectName(QStringLiteral("cxGridAddressesDBCardView1"));
-    cxGridAddressesDBCardView1->setMinimumHeight(
-        cxGridAddressesDBCardView1->HeightForLines(AddressesMinLines));
-    navAddresses = new TDetailNavigator;
-    navAddresses->setObjectName(QStringLiteral("navAddresses"));
-    addresses->addWidget(cxGridAddressesDBCardView1, 1);
-    addresses->addWidget(navAddresses);
-    addressRow->addWidget(gbAddresses, 1);
-    gbMap = DockPanel("gbMap", QStringLiteral("Map"));
-    QVBoxLayout* map = PanelLayout(gbMap);
-    map->addStretch(1);
-    pnlMapButtons = new QWidget;
-    pnlMapButtons->setObjectName(QStringLiteral("pnlMapButtons"));
-    pnlMapButtons->setFixedHeight(24);
-    auto* buttons = new QHBoxLayout(pnlMapButtons);
-    buttons->setContentsMargins(0, 0, 0, 0);
-    buttons->setSpacing(0);
-    lblMapNotice = new QLabel;
-    lblMapNotice->setObjectName(QStringLiteral("lblMapNotice"));
-    lblMapNotice->setAlignment(Qt::AlignCenter);
-    cxBtnShowMap = new QPushButton(QStringLiteral("Show Map"));
-    cxBtnShowMap->setObjectName(QStringLiteral("cxBtnShowMap"));
-    cxBtnShowBrowser = new QPushButton(QStringLiteral("Show in Browser"));
-    cxBtnShowBrowser->setObjectName(QStringLiteral("cxBtnShowBrowser"));
-    // The two buttons share the bar's width equally.
-    buttons->addWidget(lblMapNotice, 1);
-    buttons->addWidget(cxBtnShowMap, 1);
-    buttons->addWidget(cxBtnShowBrowser, 1);
-    map->addWidget(pnlMapButtons);
-    addressRow->addWidget(gbMap, 1);
-    gbMap->hide();
-    connect(cxBtnShowMap, &QPushButton::clicked, this, [this] { ShowMap(false); });
-    connect(cxBtnShowBrowser, &QPushButton::clicked, this, [this] { ShowMap(true); });
-
-    OnInternetConnected = [](QString& aText) { return IsInternetConnected(aText); };
-    OnShowAddressMap = [this](const QString& aAddress, QString& aLatitude, QString& aLongitude)
-    {
-        if (TMapBrowser* browser = MapBrowser())
-            ShowAddressInBrowser(aAddress, *mapGoogle, *browser, aLatitude, aLongitude);
-    };
-    OnShowLatLongMap =
-        [this](const QString& aLatitude, const QString& aLongitude, const QString& aAddress)
-    {
-        if (TMapBrowser* browser = MapBrowser())
-            ShowLatLongInBrowser(*mapGoogle, *browser, aLatitude, aLongitude, aAddress);
-    };
-    OnShowAddressExternal = [this](const QString& aTitle, const QString& aAddress,
-                                   QString& aLatitude, QString& aLongitude)
-    {
-        ShowAddressExternal(QStringLiteral("QorContactsMap"), aTitle, aAddress, *mapGoogle,
-                            aLatitude, aLongitude);
-    };
-    OnShowLatLongExternal = [this](const QString& aTitle, const QString& aLatitude,
-                                   const QString& aLongitude, const QString& aAddress)
-    {
-        ShowLatLongExternal(QStringLiteral("QorContactsMap"), aTitle, *mapGoogle, aLatitude,
-                            aLongitude, aAddress);
-    };
-    mapGoogle = CreateMapGoogle(this);
-
-    auto* notesRow = new QHBoxLayout(dxDockPanelNotes);
-    notesRow->setContentsMargins(2, 2, 2, 2);
-    gbNotes = DockPanel("gbNotes", QString());
-    QVBoxLayout* notes = PanelLayout(gbNotes);
-    tvNotes = TableView("tvNotes");
-    navNotes = new TDetailNavigator;
-    navNotes->setObjectName(QStringLiteral("navNotes"));
-    KeepRows(tvNotes, AddressesMinLines);
-    notes->addWidget(tvNotes, 1);
-    notes->addWidget(navNotes);
-    notesRow->addWidget(gbNotes, 1);
-    gbNotePreview = DockPanel("gbNotePreview", QStringLiteral("Preview"));
-    QVBoxLayout* preview = PanelLayout(gbNotePreview);
-    DBRichViewEditNotesByContact = new TDBRichViewEdit;
-    DBRichViewEditNotesByContact->setObjectName(QStringLiteral("DBRichViewEditNotesByContact"));
-    CreateNotesToolbar();
-    preview->addWidget(dxBarNotes);
-    preview->addWidget(DBRichViewEditNotesByContact, 1);
-    cxBtnEditNote = new QPushButton(QStringLiteral("Edit Note"));
-    cxBtnEditNote->setObjectName(QStringLiteral("cxBtnEditNote"));
-    connect(cxBtnEditNote, &QPushButton::clicked, this,
-            [this]
-            {
-                if (dmABSData)
-                    ShowEditNote(&dmABSData->tblNotesByContact, QStringLiteral("note"));
-            });
-    preview->addWidget(cxBtnEditNote);
-    notesRow->addWidget(gbNotePreview, 1);
-    gbNotePreview->hide();
-
-    OnOpenUrl = [](const QUrl& aUrl) { return QDesktopServices::openUrl(aUrl); };
-    // The map pages for the default browser go the same way, counted.
-    SetMapShellOpen(
-        [this](const QUrl& aUrl)
-        {
-            ++FPagesHandedOver;
-            const bool opened = OnOpenUrl && OnOpenUrl(aUrl);
-            FPagesOpened += opened ? 1 : 0;
-            return opened;
-        });
-}
-
-void TfrmContactView::CreateNotesToolbar()
-{
-    using R = TRichEditActions;
-    alNotes = new TRichEditActions(DBRichViewEditNotesByContact,
-                                   {R::raCut, R::raCopy, R::raPaste, R::raBold, R::raItalic,
-                                    R::raUnderline, R::raBullets, R::raNumbering, R::raIndentInc,
-                                    R::raIndentDec, R::raAlignLeft, R::raAlignCenter,
-                                    R::raAlignRight, R::raJustify, R::raInsertPicture, R::raUndo,
-                                    R::raRedo, R::raSelectAll, R::raCharCase},
-                                   gbNotePreview, Qt::WidgetWithChildrenShortcut);
-    alNotes->setObjectName(QStringLiteral("alNotes"));
-    dxBarNotes = new QToolBar;
-    dxBarNotes->setObjectName(QStringLiteral("dxBarNotes"));
-    dxBarNotes->setIconSize(QSize(16, 16));
-    dxBarNotes->setFloatable(false);
-    dxBarNotes->setMovable(false);
-    // Narrow buttons, so the whole bar fits the preview beside the notes list.
-    dxBarNotes->setStyleSheet(
-        QStringLiteral("QToolBar { spacing: 0px; } QToolButton { padding: 1px; }"));
-    const QList<QList<R::TCommand>> groups = {
-        {R::raCut, R::raCopy, R::raPaste},
-        {R::raBold, R::raItalic, R::raUnderline},
-        {R::raBullets, R::raNumbering},
-        {R::raIndentInc, R::raIndentDec},
-        {R::raAlignLeft, R::raAlignCenter, R::raAlignRight, R::raJustify},
-        {R::raInsertPicture}};
-    for (const QList<R::TCommand>& group : groups)
-    {
-        if (!dxBarNotes->actions().isEmpty())
-            dxBarNotes->addSeparator();
-        for (R::TCommand command : group)
-            dxBarNotes->addAction(alNotes->Action(command));
-    }
-}
-
-TGroupedRowsModel* TfrmContactView::BindGroupedList(QTreeView* aView, TDataset& aDataset,
-                                                    const QStringList& aColumns)
-{
-    auto* source = new TDatasetModel(&aDataset, this);
-    source->SetColumns(aColumns);
-    auto* grouped =
-        new TGroupedRowsModel(source, FieldIndex(aDataset, "item_type_id"), &ItemTypeLook, this);
-    aView->setModel(grouped);
-    // Groups stay open, their captions across the whole row.
-    auto openGroups = [aView, grouped]
-    {
-        for (int row = 0; row < grouped->rowCount(); ++row)
-            aView->setFirstColumnSpanned(row, QModelIndex(), true);
-        aView->expandAll();
-    };
-    openGroups();
-    connect(grouped, &QAbstractItemModel::modelReset, aView, openGroups);
-    connect(aView->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [grouped](const QModelIndex& aCurrent)
-            {
-                const int row = grouped->SourceRow(aCurrent);
-                if (row >= 0)
-                    grouped->Source()->SetCurrentRow(row);
-            });
-    aView->header()->setStretchLastSection(false);
-    for (int column = 0; column < aColumns.size(); ++column)
-        aView->header()->setSectionResizeMode(column, QHeaderView::Stretch);
-    return grouped;
-}
-
-void TfrmContactView::BindDetailPanels()
-{
-    TdmABSData& data = *dmABSData;
-    BindGroupedList(cxGridNumbersDBTableView1, data.tblNumbersByContact,
-                    {QStringLiteral("phone_type_id"), QStringLiteral("number_calc"),
-                     QStringLiteral("extension"), QStringLiteral("item_type_id")});
-    cxGridNumbersDBTableView1->setItemDelegateForColumn(
-        0, new TImageComboDelegate(data.cxEditImgComboPhoneTypes, true, this));
-    auto* numberButton = new TButtonCellDelegate(QString(), QString(), this);
-    cxGridNumbersDBTableView1->setItemDelegateForColumn(1, numberButton);
-    connect(numberButton, &TButtonCellDelegate::ButtonClicked, this,
-            &TfrmContactView::ShowNumberEditor);
-    cxGridNumbersDBTableView1->setItemDelegateForColumn(2, new TExtensionDelegate(this));
-    cxGridNumbersDBTableView1->setItemDelegateForColumn(
-        3, new TImageComboDelegate(data.cxEditImgComboItemTypes, false, this));
-    connect(cxGridNumbersDBTableView1, &QTreeView::doubleClicked, this,
-            &TfrmContactView::ShowNumberEditor);
-
-    BindGroupedList(cxGridNetstuffDBTableView1, data.tblNetstuffByContact,
-                    {QStringLiteral("netstuff_type_id"), QStringLiteral("netitem"),
-                     QStringLiteral("item_type_id")});
-    cxGridNetstuffDBTableView1->setItemDelegateForColumn(
-        0, new TImageComboDelegate(data.cxEditImgComboNetstufTypes, true, this));
-    cxGridNetstuffDBTableView1->setItemDelegateForColumn(
-        2, new TImageComboDelegate(data.cxEditImgComboItemTypes, false, this));
-    auto* goButton = new TButtonCellDelegate(QStringLiteral("..."), QStringLiteral("GO!"), this);
-    cxGridNetstuffDBTableView1->setItemDelegateForColumn(1, goButton);
-    connect(goButton, &TButtonCellDelegate::ButtonClicked, this,
-            [this](const QModelIndex& aIndex)
-            {
-                cxGridNetstuffDBTableView1->setCurrentIndex(aIndex);
-                OpenNetItem();
-            });
-    // The keys and the cursor of the grids (eventFilter).
-    for (QAbstractItemView* grid : std::initializer_list<QAbstractItemView*>{
-             cxGridNumbersDBTableView1, cxGridNetstuffDBTableView1, tvNotes})
-        grid->installEventFilter(this);
-    for (QAbstractItemView* grid : {static_cast<QAbstractItemView*>(cxGridNumbersDBTableView1),
-                                    static_cast<QAbstractItemView*>(cxGridNetstuffDBTableView1)})
-    {
-        grid->viewport()->setMouseTracking(true);
-        grid->viewport()->installEventFilter(this);
-    }
-    // A double click on an address opens it; F2 or a click on the chosen cell edits it.
-    cxGridNetstuffDBTableView1->setEditTriggers(QAbstractItemView::EditKeyPressed |
-                                                QAbstractItemView::SelectedClicked);
-    connect(cxGridNetstuffDBTableView1, &QTreeView::doubleClicked, this,
-            [this](const QModelIndex& aIndex)
-            {
-                if (aIndex.column() == 1 && aIndex.parent().isValid())
-                    OpenNetItem();
-            });
-
-    auto* addresses = new TGridEditModel(&data.tblAddressesByContact, this);
-    addresses->SetColumns({QStringLiteral("item_type_id"), QStringLiteral("street"),
-                           QStringLiteral("street_no"), QStringLiteral("country_id"),
-                           QStringLiteral("state_area_id"), QStringLiteral("city_id"),
-                           QStringLiteral("gps_latitude"), QStringLiteral("gps_longitude")},
-                          {QStringLiteral("Type"), QStringLiteral("Street"), QStringLiteral("No"),
-                           QStringLiteral("Country"), QStringLiteral("Area"),
-                           QStringLiteral("City"), QStringLiteral("Lat"), QStringLiteral("Long")});
-    cxGridAddressesDBCardView1->setItemDelegateForColumn(
-        AddressType, new TImageComboDelegate(data.cxEditImgComboItemTypes, true, this));
-    cxGridAddressesDBCardView1->setItemDelegateForColumn(
-        AddressCountry, new TListLookupDelegate(&data.tblCountries, QStringLiteral("id"),
-                                                QStringLiteral("name"), this));
-    cxGridAddressesDBCardView1->setItemDelegateForColumn(
-        AddressArea, new TListLookupDelegate(&data.tblStates, QStringLiteral("id"),
-                                             QStringLiteral("name"), this));
-    cxGridAddressesDBCardView1->setItemDelegateForColumn(
-        AddressCity, new TListLookupDelegate(&data.tblCities, QStringLiteral("id"),
-                                             QStringLiteral("name"), this));
-    cxGridAddressesDBCardView1->setModel(addresses);
-    cxGridAddressesDBCardView1->SetCategories(
-        {{QStringLiteral("Address"), {AddressType, AddressStreet, AddressNo}},
-         {QStringLiteral("Regional"), {AddressCountry, AddressArea, AddressCity}},
-         {QStringLiteral("GPS"), {AddressLat, AddressLong, TAddressCardView::CoordinatesLine}}});
-    cxGridAddressesDBCardView1->SetCoordinateColumns(AddressLat, AddressLong);
-    addresses->BindSelectionModel(cxGridAddressesDBCardView1->selectionModel());
-    // Moving between the lines of one card keeps the shown map.
-    connect(cxGridAddressesDBCardView1->selectionModel(), &QItemSelectionModel::currentRowChanged,
-            this, &TfrmContactView::UpdateMapPanel);
-    connect(addresses, &QAbstractItemModel::dataChanged, this, &TfrmContactView::UpdateMapPanel);
-    connect(addresses, &QAbstractItemModel::modelReset, this, &TfrmContactView::UpdateMapPanel);
-    connect(dxTabContAdrNotes, &QTabWidget::currentChanged, this, &TfrmContactView::UpdateMapPanel);
-
-    // Date and Time both show and edit the one time stamp, each its own part.
-    const QStringList noteFields = {"name", "timestamp",  "timestamp", "note",
-                                    "tag",  "contact_id", "id"};
-    const QStringList noteColumns = {"Name", "Date", "Time", "Note", "Tag", "ContactId", "Id"};
-    auto* notes = new TGridEditModel(&data.tblNotesByContact, this);
-    notes->SetColumns(noteFields, {"Name", "Date", "Time"});
-    tvNotes->setModel(notes);
-    notes->BindSelectionModel(tvNotes->selectionModel());
-    for (int column = 0; column < noteFields.size(); ++column)
-    {
-        new TGridColumn("tvNotes" + noteColumns[column], noteFields[column], column, tvNotes);
-        tvNotes->setColumnHidden(column, column > 2);
-    }
-    tvNotes->setItemDelegateForColumn(0, new TNoteNameDelegate(tvNotes));
-    tvNotes->setItemDelegateForColumn(
-        1, new TTimestampPartDelegate(TTimestampPartDelegate::tpDate, tvNotes));
-    tvNotes->setItemDelegateForColumn(
-        2, new TTimestampPartDelegate(TTimestampPartDelegate::tpTime, tvNotes));
-    tvNotes->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
-    tvNotes->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
-    tvNotes->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
-    DBRichViewEditNotesByContact->SetDataBinding(&data.tblNotesByContact, QStringLiteral("note"));
-    connect(tvNotes->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& aCurrent) { ShowNotePreview(aCurrent.isValid()); });
-    for (TDataset* details :
-         std::initializer_list<TDataset*>{&data.tblAddressesByContact, &data.tblNotesByContact})
-    {
-        connect(details, &TDataset::ResetDone, this, &TfrmContactView::UpdateDetailCaptions);
-        connect(details, &TDataset::RowsInserted, this, &TfrmContactView::UpdateDetailCaptions);
-        connect(details, &TDataset::RowsRemoved, this, &TfrmContactView::UpdateDetailCaptions);
-    }
-    connect(&data.tblNotesByContact, &TDataset::ResetDone, this,
-            [this] { ShowNotePreview(dmABSData->tblNotesByContact.RecordCount() > 0); });
-
-    navNumbers->OnInsert = [this]
-    {
-        if (Active())
-            ShowAddItemDialog(atNumber, cxGridNumbersDBTableView1);
-    };
-    navNetstuff->OnInsert = [this]
-    {
-        if (Active())
-            ShowAddItemDialog(atNetItem, cxGridNetstuffDBTableView1);
-    };
-    navAddresses->OnInsert = [this]
-    {
-        if (Active())
-            dmABSData->tblAddressesByContact.Append();
-    };
-    navNotes->OnInsert = [this]
-    {
-        if (Active())
-            dmABSData->tblNotesByContact.Append();
-    };
-    navNumbers->OnDelete = [this] { DeleteDetailRow(dmABSData->tblNumbersByContact); };
-    navNetstuff->OnDelete = [this] { DeleteDetailRow(dmABSData->tblNetstuffByContact); };
-    navAddresses->OnDelete = [this] { DeleteDetailRow(dmABSData->tblAddressesByContact); };
-    navNotes->OnDelete = [this] { DeleteNote(); };
-    for (auto [navigator, dataset] : {std::pair{navNumbers, &data.tblNumbersByContact},
-                                      std::pair{navNetstuff, &data.tblNetstuffByContact},
-                                      std::pair{navAddresses, &data.tblAddressesByContact},
-                                      std::pair{navNotes, &data.tblNotesByContact}})
-        navigator->OnCancel = [dataset] { dataset->Cancel(); };
-}
-
-void TfrmContactView::DeleteDetailRow(TDataset& aDataset)
-{
-    if (!Active() || !aDataset.Active() || aDataset.CurrentRow() < 0)
-        return;
-    try
-    {
-        aDataset.Delete();
-    }
-    catch (const EAbort&)
-    {
-        // The module's delete-error handler has told why.
-    }
-}
-
-void TfrmContactView::DeleteNote()
-{
-    if (!Active())
-        return;
-    TABSTable& notes = dmABSData->tblNotesByContact;
-    if (!notes.Active() || notes.CurrentRow() < 0)
-        return;
-    notes.DisableControls();
-    try
-    {
-        notes.Delete();
-    }
-    catch (...)
-    {
-        notes.Cancel();
-    }
-    notes.EnableControls();
-}
-
-void TfrmContactView::ShowNotePreview(bool aHasNote)
-{
-    gbNotePreview->setVisible(aHasNote);
-    // Beside the preview the list keeps to the left; alone it takes the panel.
-    gbNotes->setMaximumWidth(aHasNote ? 464 : QWIDGETSIZE_MAX);
-}
-
-void TfrmContactView::OpenNetItem()
-{
-    if (!dmABSData)
-        return;
-    const TABSTable& items = dmABSData->tblNetstuffByContact;
-    if (!items.Active() || items.CurrentRow() < 0)
-        return;
-    const QString text = items.FieldByName(QStringLiteral("netitem")).AsString();
-    if (text.trimmed().isEmpty())
-        return;
-    const int type = items.FieldByName(QStringLiteral("netstuff_type_id")).AsInteger();
-    const QString prefix = type == dmABSData->EmailID() ? QStringLiteral("mailto:")
-                           : type == dmABSData->FTPID() ? QStringLiteral("ftp://")
-                                                        : QStringLiteral("http://");
-    QString error;
-    const QUrl url = NetItemUrl(text, prefix, error);
-    if (!url.isValid())
-    {
-        ShowErrorDialog(QStringLiteral("Error"), QStringLiteral("Open Net Item"), error);
-        return;
-    }
-    if (OnOpenUrl && !OnOpenUrl(url))
-        ShowErrorDialog(QStringLiteral("Error"), QStringLiteral("Open Net Item"),
-                        NoProgramToOpen(url));
-}
-
-void TfrmContactView::ShowNumberEditor(const QModelIndex& aIndex)
-{
-    // The number column opens the number editor's panel under the cell.
-    if (!Active() || !frmEditNumber || aIndex.column() != 1 ||
-        static_cast<TGroupedRowsModel*>(cxGridNumbersDBTableView1->model())->IsGroup(aIndex))
-        return;
-    // The panel edits the current number row.
-    cxGridNumbersDBTableView1->setCurrentIndex(aIndex);
-    auto* popup = new QFrame(this, Qt::Popup);
-    popup->setAttribute(Qt::WA_DeleteOnClose);
-    auto* layout = new QVBoxLayout(popup);
-    layout->setContentsMargins(1, 1, 1, 1);
-    QWidget* panel = frmEditNumber->DropDownPanel();
-    layout->addWidget(panel);
-    panel->show();
-    connect(popup, &QObject::destroyed, frmEditNumber,
-            []
-            {
-                if (frmEditNumber)
-                    frmEditNumber->ReturnPanel();
-            });
-    popup->adjustSize();
-    // Under the cell, or above it where the screen ends.
-    const QRect cell = cxGridNumbersDBTableView1->visualRect(aIndex);
-    const QWidget* viewport = cxGridNumbersDBTableView1->viewport();
-    QPoint place = viewport->mapToGlobal(cell.bottomLeft() + QPoint(0, 1));
-    if (const QScreen* screen = viewport->screen())
-    {
-        const QRect room = screen->availableGeometry();
-        if (place.y() + popup->height() > room.bottom())
-            place.setY(viewport->mapToGlobal(cell.topLeft()).y() - popup->height());
-        place.setX(std::clamp(place.x(), room.left(),
-                              std::max(room.left(), room.right() - popup->width())));
-        place.setY(std::max(place.y(), room.top()));
-    }
-    popup->move(place);
-    popup->show();
-}
-
 // ---- tags ------------------------------------------------------------------------
 
 bool TfrmContactView::event(QEvent* aEvent)
@@ -1716,7 +1031,7 @@ bool TfrmContactView::event(QEvent* aEvent)
     if (aEvent->type() == TTagCommandEvent::EventType)
     {
         const auto* message = static_cast<TTagCommandEvent*>(aEvent);
-        WMTagMenuCommand(message->WParam(), message->LParam());
+        FTags->WMTagMenuCommand(message->WParam(), message->LParam());
         return true;
     }
     if (FFitWhenPlaced && (aEvent->type() == QEvent::WindowActivate ||
@@ -1740,432 +1055,7 @@ bool TfrmContactView::event(QEvent* aEvent)
     return QWidget::event(aEvent);
 }
 
-void TfrmContactView::RefreshTagChart()
-{
-    if (!Active() || !dmABSData || !dmABSData->dbZubAbsolute.Connected())
-        return;
-    std::vector<TTagCloud::TWord> words;
-    try
-    {
-        dmABSData->RefreshTags();
-        TABSQuery& tags = dmABSData->qryTags;
-        const int id = FieldIndex(tags, "category_id");
-        const int name = FieldIndex(tags, "name");
-        const int count = FieldIndex(tags, "cnt");
-        for (int row = 0; row < tags.RecordCount(); ++row)
-            words.push_back({tags.RowValue(row, id).toInt(), tags.RowValue(row, name).toString(),
-                             tags.RowValue(row, count).toInt()});
-    }
-    catch (const std::exception& error)
-    {
-        ShowErrorDialog(QStringLiteral("Database Error"), QStringLiteral("Tags"),
-                        QString::fromUtf8(error.what()));
-    }
-    dbChTags->SetWords(std::move(words));
-    FSelectedTag = -1;
-}
-
-void TfrmContactView::FindTagInChart(const QString& aName, int& aColor, int& aCount) const
-{
-    aColor = clNone;
-    aCount = 0;
-    for (int i = 0; i < dbChTags->WordCount(); ++i)
-    {
-        if (dbChTags->Words()[size_t(i)].Name == aName)
-        {
-            const QColor colour = dbChTags->WordColor(i);
-            aColor = TColor(colour.red() | (colour.green() << 8) | (colour.blue() << 16));
-            aCount = dbChTags->Words()[size_t(i)].Count;
-            return;
-        }
-    }
-}
-
-void TfrmContactView::LoadContactTags(int aContactID)
-{
-    if (!Active() || !dmABSData || !dmABSData->dbZubAbsolute.Connected())
-        return;
-    TTagArray tags;
-    arrRemainingTags.clear();
-    try
-    {
-        TABSQuery& carried = dmABSData->qryTagsByContact;
-        carried.Close();
-        carried.SetParam(QStringLiteral("ContactID"), aContactID);
-        carried.Open();
-        const int id = FieldIndex(carried, "id");
-        const int name = FieldIndex(carried, "name");
-        for (int row = 0; row < carried.RecordCount(); ++row)
-        {
-            int colour = clNone;
-            int count = 0;
-            const QString tagName = carried.RowValue(row, name).toString();
-            FindTagInChart(tagName, colour, count);
-            tags << MakeTagRec(tagName, TColor(colour), count, carried.RowValue(row, id).toInt());
-        }
-        carried.Close();
-        TABSQuery& remaining = dmABSData->qryRemainingTags;
-        remaining.Close();
-        remaining.SetParam(QStringLiteral("ContactID"), aContactID);
-        remaining.Open();
-        const int remainingId = FieldIndex(remaining, "category_id");
-        const int remainingName = FieldIndex(remaining, "name");
-        const int remainingCount = FieldIndex(remaining, "cnt");
-        for (int row = 0; row < remaining.RecordCount(); ++row)
-        {
-            int colour = clNone;
-            int count = 0;
-            const QString tagName = remaining.RowValue(row, remainingName).toString();
-            FindTagInChart(tagName, colour, count);
-            arrRemainingTags << MakeTagRec(tagName, TColor(colour),
-                                           remaining.RowValue(row, remainingCount).toInt(),
-                                           remaining.RowValue(row, remainingId).toInt());
-        }
-        remaining.Close();
-    }
-    catch (const std::exception& error)
-    {
-        ShowErrorDialog(QStringLiteral("Database Error"), QStringLiteral("Tags"),
-                        QString::fromUtf8(error.what()));
-    }
-    FPanelHasTags = !tags.isEmpty();
-    const QFontMetrics canvas(font());
-    if (!FPanelHasTags)
-    {
-        FreeTagButtons(pnlTags);
-        pnlTags->SetCaption(QStringLiteral("NoTags"));
-        ShowAddTagsButton();
-        return;
-    }
-    HideAddTagsButton();
-    SyncTagButtons(tags, pnlTags, &canvas,
-                   [this](QObject* aSender) { ShowTagButtonMenu(aSender); });
-}
-
-void TfrmContactView::ShowAddTagsButton()
-{
-    cxBtnAddTags->setVisible(true);
-    cxBtnAddTags->setEnabled(FFocusedContactRecord.isValid());
-    cxBtnAddTags->setGeometry(2, 2, pnlTags->width() - 4, pnlTags->height() - 4);
-}
-
-void TfrmContactView::HideAddTagsButton()
-{
-    cxBtnAddTags->setVisible(false);
-    cxBtnAddTags->setEnabled(false);
-    cxBtnAddTags->setGeometry(0, 0, 1, 1);
-}
-
-void TfrmContactView::LayoutTagPanel()
-{
-    if (FPanelHasTags)
-    {
-        const QFontMetrics canvas(font());
-        ResizeTagPanel(pnlTags, &canvas);
-    }
-    else
-        ShowAddTagsButton();
-}
-
-void TfrmContactView::cxBtnAddTagsClick()
-{
-    if (!Active())
-        return;
-    BuildAddTagsMenu(
-        popTags, pnlTags, cxILPopupTags,
-        [this](QObject* aSender) { PostMenuItemCommand(this, qobject_cast<QAction*>(aSender)); },
-        arrRemainingTags);
-    popTags->popup(pnlTags->mapToGlobal(cxBtnAddTags->geometry().bottomLeft()));
-}
-
-void TfrmContactView::ShowTagButtonMenu(QObject* aSender)
-{
-    auto* button = qobject_cast<TTagButton*>(aSender);
-    if (!Active() || !button)
-        return;
-    BuildTagButtonMenu(
-        popTags, button, pnlTags,
-        [this](QObject* aItem) { PostMenuItemCommand(this, qobject_cast<QAction*>(aItem)); },
-        arrRemainingTags, cxILPopupTags);
-    popTags->popup(pnlTags->mapToGlobal(button->geometry().bottomLeft()));
-}
-
-void TfrmContactView::WMTagMenuCommand(int aCommand, int aTagID)
-{
-    if (!Active())
-        return;
-    switch (aCommand)
-    {
-    case TagCommandClearAll:
-        ChangeTagLinks(QStringLiteral("DELETE FROM contact_categories_combo "
-                                      "WHERE contact_id = :contact_id"),
-                       -1);
-        break;
-    case TagCommandViewAll:
-        EditContactTags();
-        break;
-    case TagCommandAddNew:
-        AddNewTagToContact();
-        break;
-    case TagCommandToggle:
-        ToggleContactTag(aTagID);
-        break;
-    default:
-        break;
-    }
-}
-
-void TfrmContactView::ToggleContactTag(int aTagID)
-{
-    if (IndexOfTagID(arrRemainingTags, aTagID) < 0)
-        ChangeTagLinks(
-            QStringLiteral("DELETE FROM contact_categories_combo "
-                           "WHERE contact_id = :contact_id AND category_id = :category_id"),
-            aTagID);
-    else
-        // A pair the contact already has is not added twice.
-        ChangeTagLinks(
-            QStringLiteral("INSERT INTO contact_categories_combo (contact_id, category_id) "
-                           "SELECT :contact_id, :category_id WHERE NOT EXISTS "
-                           "(SELECT 1 FROM contact_categories_combo WHERE contact_id = "
-                           ":contact_id AND category_id = :category_id)"),
-            aTagID);
-}
-
-void TfrmContactView::ChangeTagLinks(const QString& aSql, int aTagID)
-{
-    const int id = CurrentContactID();
-    if (id == -1 || !dmABSData)
-        return;
-    TABSTable& links = dmABSData->tblContacCatCombo;
-    links.DisableControls();
-    try
-    {
-        qryAddDeleteContactTags->Close();
-        qryAddDeleteContactTags->SetSQL(aSql);
-        qryAddDeleteContactTags->SetParam(QStringLiteral("contact_id"), id);
-        if (aTagID != -1)
-            qryAddDeleteContactTags->SetParam(QStringLiteral("category_id"), aTagID);
-        qryAddDeleteContactTags->ExecSQL();
-        qryAddDeleteContactTags->Close();
-    }
-    catch (const std::exception& error)
-    {
-        qryAddDeleteContactTags->Close();
-        ShowErrorDialog(QStringLiteral("Database Error"), QStringLiteral("Tags"),
-                        QString::fromUtf8(error.what()));
-    }
-    links.EnableControls();
-    RefreshTagChart();
-    LoadContactTags(id);
-}
-
-void TfrmContactView::AddNewTagToContact()
-{
-    const int id = CurrentContactID();
-    const QString name = ShowNewTagDialog();
-    if (name.isEmpty() || !dmABSData)
-        return;
-    try
-    {
-        dmABSData->AddNewTag(name, id);
-    }
-    catch (const std::exception& error)
-    {
-        ShowErrorDialog(QStringLiteral("Database Error"), QStringLiteral("Tags"),
-                        QString::fromUtf8(error.what()));
-    }
-    RefreshTagChart();
-    LoadContactTags(id);
-}
-
-void TfrmContactView::EditContactTags()
-{
-    const int id = CurrentContactID();
-    bool refreshNeeded = false;
-    ShowTagsDialog(id, refreshNeeded);
-    if (!refreshNeeded)
-        return;
-    RefreshTagChart();
-    LoadContactTags(id);
-}
-
 // ---- map group -------------------------------------------------------------------
-
-TMapBrowser* TfrmContactView::MapBrowser()
-{
-    if (!webBrowser)
-    {
-        auto* browser = new TWebBrowser;
-        browser->setObjectName(QStringLiteral("webBrowser"));
-        // A map, or the page that tells why there is none, needs more than
-        // the few lines of address the tab keeps on a low screen.
-        browser->setMinimumHeight(MapMinLines * browser->fontMetrics().height());
-        static_cast<QVBoxLayout*>(gbMap->layout())->insertWidget(0, browser, 1);
-        webBrowser = browser;
-    }
-    return dynamic_cast<TMapBrowser*>(webBrowser);
-}
-
-TfrmContactView::TAddressFields TfrmContactView::ReadAddressFields() const
-{
-    TAddressFields fields;
-    if (!dmABSData)
-        return fields;
-    const TABSTable& rows = dmABSData->tblAddressesByContact;
-    if (!rows.Active() || rows.CurrentRow() < 0)
-        return fields;
-    auto text = [&rows](const char* aField)
-    {
-        const TField* field = rows.FindField(QString::fromLatin1(aField));
-        return field ? field->AsString() : QString();
-    };
-    fields.Country = text("look_country");
-    fields.City = text("look_city");
-    fields.State = text("look_state");
-    fields.Street = text("street");
-    fields.Number = text("street_no");
-    fields.Latitude = text("gps_latitude");
-    fields.Longitude = text("gps_longitude");
-    // What the focused card holds stands in for a value the row lacks: the
-    // names as the card shows them, the other values as they are.
-    const QModelIndex focused = cxGridAddressesDBCardView1->currentIndex();
-    if (!focused.isValid())
-        return fields;
-    const int row = focused.row();
-    const auto shown = [this, row](QString& aValue, int aColumn)
-    {
-        if (aValue.isEmpty())
-            aValue = cxGridAddressesDBCardView1->LineText(row, aColumn);
-    };
-    const auto held = [this, row](QString& aValue, int aColumn)
-    {
-        if (aValue.isEmpty())
-            aValue = cxGridAddressesDBCardView1->model()
-                         ->index(row, aColumn)
-                         .data(Qt::EditRole)
-                         .toString();
-    };
-    shown(fields.Country, AddressCountry);
-    shown(fields.City, AddressCity);
-    shown(fields.State, AddressArea);
-    held(fields.Street, AddressStreet);
-    held(fields.Number, AddressNo);
-    held(fields.Latitude, AddressLat);
-    held(fields.Longitude, AddressLong);
-    return fields;
-}
-
-bool TfrmContactView::MapAvailable() const
-{
-    const TAddressFields fields = ReadAddressFields();
-    if (!fields.Latitude.isEmpty() && !fields.Longitude.isEmpty())
-        return true;
-    bool complete = false;
-    BuildAddressText(fields.Country, fields.City, fields.State, fields.Street, fields.Number,
-                     complete);
-    return complete;
-}
-
-void TfrmContactView::ShowMapGroup(bool aShow)
-{
-    gbMap->setVisible(aShow);
-    // Beside the map the addresses keep a fixed width; alone they fill the tab.
-    gbAddresses->setMinimumWidth(aShow ? 568 : 0);
-    gbAddresses->setMaximumWidth(aShow ? 568 : QWIDGETSIZE_MAX);
-}
-
-void TfrmContactView::UpdateMapPanel()
-{
-    if (!Active())
-        return;
-    if (FMapWasDisplayed)
-    {
-        if (TMapBrowser* browser = dynamic_cast<TMapBrowser*>(webBrowser))
-            ClearMapBrowser(*browser);
-        FMapWasDisplayed = false;
-    }
-    const bool hasAddress = cxGridAddressesDBCardView1->currentIndex().isValid() && dmABSData &&
-                            dmABSData->tblAddressesByContact.CurrentRow() >= 0;
-    if (!hasAddress)
-    {
-        ShowMapGroup(false);
-        return;
-    }
-    ShowMapGroup(true);
-    const bool available = MapAvailable();
-    lblMapNotice->setText(available ? QString() : QStringLiteral("Incomplete Address!"));
-    lblMapNotice->setVisible(!available);
-    cxBtnShowMap->setVisible(available);
-    cxBtnShowBrowser->setVisible(available);
-    cxBtnShowMap->setEnabled(available);
-    cxBtnShowBrowser->setEnabled(available);
-}
-
-void TfrmContactView::ShowMap(bool aExternal)
-{
-    if (!Active())
-        return;
-    QString connection;
-    if (OnInternetConnected && !OnInternetConnected(connection))
-    {
-        ShowErrorDialog(QStringLiteral("Showing Google Map"), QStringLiteral("Error"), connection);
-        return;
-    }
-    const TAddressFields fields = ReadAddressFields();
-    bool complete = false;
-    const QString address = BuildAddressText(fields.Country, fields.City, fields.State,
-                                             fields.Street, fields.Number, complete);
-    const bool hasCoordinates = !fields.Latitude.isEmpty() && !fields.Longitude.isEmpty();
-    QString latitude;
-    QString longitude;
-    FPagesHandedOver = 0;
-    FPagesOpened = 0;
-    if (aExternal)
-    {
-        const QString title =
-            QStringLiteral("QorContacts MAP for ") +
-            dmABSData->tblContacts.FieldByName(QStringLiteral("calc_name_wide")).AsString() +
-            QLatin1Char(' ') + address;
-        if (hasCoordinates)
-            OnShowLatLongExternal(title, fields.Latitude, fields.Longitude, address);
-        else
-            OnShowAddressExternal(title, address, latitude, longitude);
-    }
-    else if (hasCoordinates)
-        OnShowLatLongMap(fields.Latitude, fields.Longitude, address);
-    else
-        OnShowAddressMap(address, latitude, longitude);
-    FMapWasDisplayed = true;
-    if (FPagesHandedOver > 0 && FPagesOpened == 0)
-        ShowErrorDialog(QStringLiteral("Error"), QStringLiteral("Show in Browser"),
-                        NoProgramToOpen(QUrl(QStringLiteral("http://"))));
-    if (!hasCoordinates && !latitude.isEmpty() && !longitude.isEmpty())
-        StoreCoordinates(latitude, longitude);
-}
-
-void TfrmContactView::StoreCoordinates(const QString& aLatitude, const QString& aLongitude)
-{
-    TABSTable& rows = dmABSData->tblAddressesByContact;
-    try
-    {
-        rows.Edit();
-        rows.FieldByName(QStringLiteral("gps_latitude")).SetAsString(aLatitude);
-        rows.FieldByName(QStringLiteral("gps_longitude")).SetAsString(aLongitude);
-        // Posted at once: closing the window must not lose them.
-        rows.Post();
-    }
-    catch (const EAbort&)
-    {
-        // The module's post-error handler has told why and undone the change.
-    }
-    catch (const std::exception& error)
-    {
-        rows.Cancel();
-        ShowErrorDialog(QStringLiteral("Database Error"), QStringLiteral("Map"),
-                        QString::fromUtf8(error.what()));
-    }
-}
 
 // ---- view ------------------------------------------------------------------------
 
@@ -2173,12 +1063,10 @@ void TfrmContactView::ResetView()
 {
     ClearAllFilters();
     FCurrentContactID = -1;
-    pnlTags->setProperty("Tag", -1);
-    FPanelHasTags = false;
-    FMapWasDisplayed = false;
-    arrRemainingTags.clear();
-    ShowMapGroup(false);
-    ShowNotePreview(false);
+    FTags->Reset();
+    FMap->Reset();
+    FMap->ShowMapGroup(false);
+    FDetails->ShowNotePreview(false);
     UpdateCountCaptions();
 }
 
@@ -2186,7 +1074,7 @@ void TfrmContactView::RefreshView()
 {
     if (dmABSData && dmABSData->dbZubAbsolute.Connected())
         dmABSData->RefreshContactViewTables();
-    RefreshTagChart();
+    FTags->RefreshTagChart();
     FocusFirstContact();
     UpdateCountCaptions();
 }
@@ -2300,10 +1188,10 @@ void TfrmContactView::SetCurrentContact(const QModelIndex& aRecord)
             id = value.toInt();
     }
     FCurrentContactID = id;
-    pnlTags->setProperty("Tag", id);
+    FTags->SetContact(id);
     UpdateContactNoCaptions();
-    UpdateDetailCaptions();
-    LoadContactTags(id);
+    FDetails->UpdateDetailCaptions();
+    FTags->LoadContactTags(id);
     alContactsUpdate();
 }
 
@@ -2318,20 +1206,6 @@ void TfrmContactView::UpdateContactNoCaptions()
 {
     dxBSCurrentContactNo->setText(QStringLiteral("No: %1").arg(DataContactNo()));
     dxBSViewNo->setText(QStringLiteral("ViewNo: %1").arg(ViewContactNo()));
-}
-
-void TfrmContactView::UpdateDetailCaptions()
-{
-    auto caption = [](const char* aText, const TDataset* aDetails)
-    {
-        const int count = aDetails && aDetails->Active() ? aDetails->RecordCount() : 0;
-        const QString text = QString::fromLatin1(aText);
-        return count > 0 ? text + QStringLiteral("(%1)").arg(count) : text;
-    };
-    dxTabContAdrNotes->setTabText(
-        0, caption("Addresses", dmABSData ? &dmABSData->tblAddressesByContact : nullptr));
-    dxTabContAdrNotes->setTabText(
-        1, caption("Notes", dmABSData ? &dmABSData->tblNotesByContact : nullptr));
 }
 
 // ---- filters -------------------------------------------------------------------
@@ -2349,7 +1223,7 @@ void TfrmContactView::SetTagFilter(int aCategoryID, const QString& aCategoryName
     FCategoryID = aCategoryID;
     FCategoryName = aCategoryID == -1 ? QString() : aCategoryName;
     if (aCategoryID == -1)
-        ResetTagFilterCaptions();
+        FTags->ResetTagFilterCaptions();
     ApplyFilters();
 }
 
@@ -2377,18 +1251,10 @@ void TfrmContactView::AddTagFilter()
     QSet<int> ids;
     try
     {
-        qryFilterTags->Close();
-        qryFilterTags->SetSQL(QStringLiteral(
-            "SELECT contact_id FROM contact_categories_combo WHERE category_id = :category_id"));
-        qryFilterTags->SetParam(QStringLiteral("category_id"), FCategoryID);
-        qryFilterTags->Open();
-        for (int row = 0; row < qryFilterTags->RecordCount(); ++row)
-            ids.insert(qryFilterTags->RowValue(row, 0).toInt());
-        qryFilterTags->Close();
+        ids = TContactTags(dmABSData->dbZubAbsolute).ContactsWithTag(FCategoryID);
     }
     catch (const std::exception& error)
     {
-        qryFilterTags->Close();
         ShowErrorDialog(QStringLiteral("Database Error"), QStringLiteral("Tag Filter"),
                         QString::fromUtf8(error.what()));
         ids.clear();
@@ -2396,12 +1262,12 @@ void TfrmContactView::AddTagFilter()
     if (ids.isEmpty())
     {
         // A tag nobody carries filters out nobody.
-        ResetTagFilterCaptions();
+        FTags->ResetTagFilterCaptions();
         FCardsFilter->SetContactIds(std::nullopt);
         return;
     }
     FCardsFilter->SetContactIds(std::move(ids));
-    ShowTagFilterCaptions();
+    FTags->ShowTagFilterCaptions(FCategoryName);
 }
 
 void TfrmContactView::ClearAllFilters()
@@ -2414,8 +1280,8 @@ void TfrmContactView::ClearAllFilters()
     FNameCompany.clear();
     FCategoryID = -1;
     FCategoryName.clear();
-    ResetTagFilterCaptions();
-    FSelectedTag = -1;
+    FTags->ResetTagFilterCaptions();
+    FTags->ClearSelectedTag();
     const bool wasFiltering = FCardsFilter && FCardsFilter->Filtering();
     if (FCardsFilter)
         FCardsFilter->ClearFilters();
@@ -2425,20 +1291,6 @@ void TfrmContactView::ClearAllFilters()
     if (wasFiltering || !tvContactCards->currentIndex().isValid())
         FocusFirstContact();
     UpdateCountCaptions();
-}
-
-void TfrmContactView::ResetTagFilterCaptions()
-{
-    cxBtnClearTags->setText(QStringLiteral("No Tag Selected"));
-    cxBtnClearTags->setEnabled(false);
-    dxDockPanelTags->setTitle(QStringLiteral("All Tags"));
-}
-
-void TfrmContactView::ShowTagFilterCaptions()
-{
-    cxBtnClearTags->setText(QStringLiteral("Clear Tag: ") + FCategoryName);
-    cxBtnClearTags->setEnabled(true);
-    dxDockPanelTags->setTitle(FCategoryName);
 }
 
 void TfrmContactView::ShowTagFilterState(bool aOn)
@@ -2622,7 +1474,7 @@ void TfrmContactView::actContactDeleteExecute()
     }
     if (ViewContactsCount() == 0)
         ClearAllFilters();
-    RefreshTagChart();
+    FTags->RefreshTagChart();
     UpdateCountCaptions();
 }
 
@@ -2757,7 +1609,7 @@ void TfrmContactView::actTagsExecute()
 {
     if (!Active())
         return;
-    EditContactTags();
+    FTags->EditContactTags();
 }
 
 void TfrmContactView::actShowSearchBarExecute()

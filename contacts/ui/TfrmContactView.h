@@ -1,7 +1,6 @@
 #pragma once
 
 #include "TSelectedSearchRecord.h"
-#include "uPaneltags.h"
 #include "uZubConsts.h"
 #include "uZubUtil.h"
 
@@ -28,15 +27,13 @@ class QTreeView;
 class QUrl;
 class QToolButton;
 class TABSTable;
-class TABSQuery;
 class TAddressCardView;
 class TCommandLine;
 class TContactCardDelegate;
 class TContactPanel;
-class TImageList;
-class TTagCloud;
-class TTagPanel;
-class QMenu;
+class TContactViewDetails;
+class TContactViewMap;
+class TContactViewTags;
 class TDataset;
 class TDBRichViewEdit;
 class TDetailNavigator;
@@ -112,18 +109,13 @@ public:
     // The tag filter of the tag chart: aCategoryID -1 switches it off.
     void SetTagFilter(int aCategoryID, const QString& aCategoryName);
 
-    // ---- tags ----
-    void RefreshTagChart();
-    // The tag buttons of aContactID (-1: none) and the tags it does not carry.
-    void LoadContactTags(int aContactID);
-    // Colour and count of the chart's word aName; clNone and 0 when absent.
-    void FindTagInChart(const QString& aName, int& aColor, int& aCount) const;
-    void EditContactTags();
-    // Message 1166: a command of the tag menus (aCommand) with its tag id.
-    void WMTagMenuCommand(int aCommand, int aTagID);
-    const TTagArray& RemainingTags() const { return arrRemainingTags; }
-    // The chart's word under the mouse, -1 for none.
-    int SelectedTag() const { return FSelectedTag; }
+    // True while a contact card is focused.
+    bool ContactFocused() const { return FFocusedContactRecord.isValid(); }
+
+    // ---- parts ----
+    TContactViewTags& Tags() const { return *FTags; }
+    TContactViewDetails& Details() const { return *FDetails; }
+    TContactViewMap& Map() const { return *FMap; }
 
     // ---- commands ----
     void alContactsUpdate();
@@ -145,68 +137,10 @@ public:
     QGroupBox* dxDockPanelContactCards;
     QLineEdit* beContacts;
     QListView* tvContactCards;
-    QGroupBox* dxDockPanelTags;
-    TTagCloud* dbChTags;
-    QPushButton* cxBtnClearTags;
     QSplitter* dxCentre;
     // Holds the contact panel, which scrolls where the window is too low for it.
     QScrollArea* dxContactSite;
     TContactPanel* dxDockPanelContact;
-    TTagPanel* pnlTags;
-    QPushButton* cxBtnAddTags;
-    QMenu* popTags;
-    TImageList* cxILPopupTags;
-    QSplitter* dxLayoutDockContDetails;
-    QWidget* dxDockPanelNumbersNetstuff;
-    QGroupBox* gbNumbers;
-    QGroupBox* gbNetstuff;
-    QTreeView* cxGridNumbersDBTableView1;
-    TDetailNavigator* navNumbers;
-    QTreeView* cxGridNetstuffDBTableView1;
-    TDetailNavigator* navNetstuff;
-    QToolButton* btnNetstuffGo;
-    QTabWidget* dxTabContAdrNotes;
-    QWidget* dxDockPanelAddresses;
-    QGroupBox* gbAddresses;
-    QGroupBox* gbMap;
-    QWidget* pnlMapButtons;
-    QLabel* lblMapNotice;
-    QPushButton* cxBtnShowMap;
-    QPushButton* cxBtnShowBrowser;
-    // The embedded browser, made when the first map is shown.
-    QWidget* webBrowser = nullptr;
-    TGMap* mapGoogle = nullptr;
-    TAddressCardView* cxGridAddressesDBCardView1;
-    TDetailNavigator* navAddresses;
-    QWidget* dxDockPanelNotes;
-    QGroupBox* gbNotes;
-    QTableView* tvNotes;
-    TDetailNavigator* navNotes;
-    QGroupBox* gbNotePreview;
-    // The editing toolbar of the preview, showing commands of alNotes.
-    QToolBar* dxBarNotes;
-    TDBRichViewEdit* DBRichViewEditNotesByContact;
-    QPushButton* cxBtnEditNote;
-    // The editing commands of the preview; their keys act only in it.
-    TRichEditActions* alNotes;
-
-    // The map views of an address; tests replace them. Each gives back the
-    // coordinates found, both empty when none were.
-    std::function<void(const QString& aAddress, QString& aLatitude, QString& aLongitude)>
-        OnShowAddressMap;
-    std::function<void(const QString& aLatitude, const QString& aLongitude,
-                       const QString& aAddress)>
-        OnShowLatLongMap;
-    std::function<void(const QString& aTitle, const QString& aAddress, QString& aLatitude,
-                       QString& aLongitude)>
-        OnShowAddressExternal;
-    std::function<void(const QString& aTitle, const QString& aLatitude, const QString& aLongitude,
-                       const QString& aAddress)>
-        OnShowLatLongExternal;
-    // Whether the Internet can be reached, with the state's text; tests replace it.
-    std::function<bool(QString& aConnectionText)> OnInternetConnected;
-    void UpdateMapPanel();
-
     // Opens a net item's address or a map page with the desktop's handler,
     // false when the desktop has none; tests replace it.
     std::function<bool(const QUrl& aUrl)> OnOpenUrl;
@@ -266,7 +200,6 @@ protected:
     bool event(QEvent* aEvent) override;
     void showEvent(QShowEvent* aEvent) override;
     void closeEvent(QCloseEvent* aEvent) override;
-    bool eventFilter(QObject* aWatched, QEvent* aEvent) override;
 
 private:
     void CreateComponents();
@@ -302,11 +235,8 @@ private:
     // The focused card follows the contacts table's current row.
     void SyncFocusedCard();
     void UpdateContactNoCaptions();
-    void UpdateDetailCaptions();
     void ShowTagFilterState(bool aOn);
     void ShowTypingFilterState(bool aOn);
-    void ResetTagFilterCaptions();
-    void ShowTagFilterCaptions();
     void AddTagFilter();
     void beContactsChange(const QString& aText);
     // The id of the contacts table's row aSourceRow, read from its key.
@@ -314,47 +244,8 @@ private:
     // Row of the shown card with that id, -1 when none.
     int FindShownContact(int aContactID) const;
     void ShowContactOrReport(int aContactID, const QString& aShownName);
-    void ResizeNumbersNetstuff();
-    // A key the grid aGrid answers as its navigator; false for other keys.
-    bool GridKeyPress(QObject* aGrid, int aKey);
-    void UpdateGridCursor(QTreeView* aGrid, const QPoint& aPosition);
     // The grids and the chart that BeginUpdate freezes.
     QList<QWidget*> UpdatedViews() const;
-    void LayoutTagPanel();
-    void ShowAddTagsButton();
-    void HideAddTagsButton();
-    void ShowTagButtonMenu(QObject* aSender);
-    void cxBtnAddTagsClick();
-    void ToggleContactTag(int aTagID);
-    void AddNewTagToContact();
-    // Link changes of the current contact; each reports its errors and
-    // refreshes the chart and the buttons.
-    void ChangeTagLinks(const QString& aSql, int aTagID);
-    void CreateDetailPanels();
-    void CreateNotesToolbar();
-    void BindDetailPanels();
-    // A grouped detail list of the current contact: the view follows the
-    // dataset's current row and moves it.
-    TGroupedRowsModel* BindGroupedList(QTreeView* aView, TDataset& aDataset,
-                                       const QStringList& aColumns);
-    void OpenNetItem();
-    void ShowNumberEditor(const QModelIndex& aIndex);
-    void DeleteDetailRow(TDataset& aDataset);
-    void DeleteNote();
-    void ShowNotePreview(bool aHasNote);
-    // The address fields of the current address row.
-    struct TAddressFields
-    {
-        QString Country, City, State, Street, Number, Latitude, Longitude;
-    };
-    TAddressFields ReadAddressFields() const;
-    bool MapAvailable() const;
-    void ShowMapGroup(bool aShow);
-    void ShowMap(bool aExternal);
-    // Writes found coordinates into the current address and posts them at once.
-    void StoreCoordinates(const QString& aLatitude, const QString& aLongitude);
-    TMapBrowser* MapBrowser();
-
     void actContactMoveExecute(QAction* aAction);
     void actImportOutlookExExecute();
     void actExportOutlookExExecute();
@@ -379,10 +270,7 @@ private:
                     const std::function<void()>& aAfterWork = {});
     bool Confirm(const QString& aTitle, const QString& aText);
 
-    int FSelectedTag = -1;
-    bool FPanelHasTags = false;
     bool FUpdating = false;
-    bool FMapWasDisplayed = false;
     int FCategoryID = -1;
     QString FCategoryName;
     QString FNameCompany;
@@ -396,16 +284,13 @@ private:
     bool FFitWhenPlaced = false;
     bool FShownOnce = false;
 
-    std::unique_ptr<TABSQuery> qryFilterTags;
-    std::unique_ptr<TABSQuery> qryAddDeleteContactTags;
-    QList<TOneTagRec> arrRemainingTags;
     TDatasetModel* FContactsModel = nullptr;
     TContactCardsFilter* FCardsFilter = nullptr;
     TContactCardDelegate* FCardDelegate = nullptr;
     std::unique_ptr<TInstanceServer> FInstanceServer;
-    // Map pages handed to the desktop by Show in Browser, and how many it took.
-    int FPagesHandedOver = 0;
-    int FPagesOpened = 0;
+    TContactViewTags* FTags = nullptr;
+    TContactViewDetails* FDetails = nullptr;
+    TContactViewMap* FMap = nullptr;
     QTimer FActionUpdate;
     QTimer FPrepareFilter;
 };

@@ -1,5 +1,7 @@
 #include "TABSDatabase.h"
 #include "TAddressCardView.h"
+#include "TContactViewDetails.h"
+#include "TContactViewMap.h"
 #include "TContactsStartup.h"
 #include "TDetailNavigator.h"
 #include "TImageCombo.h"
@@ -214,11 +216,11 @@ protected:
         StartProgram();
         if (HasFatalFailure())
             return;
-        Window().dxTabContAdrNotes->setCurrentIndex(0);
+        Window().Details().dxTabContAdrNotes->setCurrentIndex(0);
         QCoreApplication::processEvents();
     }
-    TAddressCardView& Cards() { return *Window().cxGridAddressesDBCardView1; }
-    QString AddressesTab() { return Window().dxTabContAdrNotes->tabText(0); }
+    TAddressCardView& Cards() { return *Window().Details().cxGridAddressesDBCardView1; }
+    QString AddressesTab() { return Window().Details().dxTabContAdrNotes->tabText(0); }
     // Double-clicks the value of a card's line, which opens its editor.
     template <class TEditor> TEditor* OpenEditor(int aRow, int aColumn)
     {
@@ -265,7 +267,7 @@ TEST_F(AddressCardsTest, InsertAddsAFocusedCardWithTheDefaultsAndDeleteRemovesIt
 
     dmABSData->SetDefaultCountryCity("FR", "", "");
     ASSERT_NE(dmABSData->CountryID(), -1);
-    Window().navAddresses->btnInsert->click();
+    Window().Details().navAddresses->btnInsert->click();
     ASSERT_EQ(Cards().model()->rowCount(), 2);
     EXPECT_EQ(Cards().currentIndex().row(), 1);
     EXPECT_EQ(Cards().LineText(1, 3), dmABSData->GetCountryNameByID(dmABSData->CountryID()));
@@ -277,7 +279,7 @@ TEST_F(AddressCardsTest, InsertAddsAFocusedCardWithTheDefaultsAndDeleteRemovesIt
     EXPECT_EQ(Cards().LineText(1, 0), defaultType);
     EXPECT_EQ(Cards().CardLines(1).last().Text, "<no GPS data>");
     EXPECT_EQ(AddressesTab(), "Addresses(2)");
-    EXPECT_TRUE(Window().gbMap->isVisible()) << "the new card is focused";
+    EXPECT_TRUE(Window().Map().gbMap->isVisible()) << "the new card is focused";
 
     auto* street = OpenEditor<QLineEdit>(1, Street);
     ASSERT_NE(street, nullptr);
@@ -290,15 +292,15 @@ TEST_F(AddressCardsTest, InsertAddsAFocusedCardWithTheDefaultsAndDeleteRemovesIt
                   .toInt(),
               1);
 
-    Window().navAddresses->btnDelete->click();
+    Window().Details().navAddresses->btnDelete->click();
     EXPECT_EQ(Cards().model()->rowCount(), 1);
     EXPECT_EQ(AddressesTab(), "Addresses(1)");
-    Window().navAddresses->btnDelete->click();
+    Window().Details().navAddresses->btnDelete->click();
     EXPECT_EQ(Cards().model()->rowCount(), 0);
     EXPECT_EQ(AddressesTab(), "Addresses");
     // No address left: the map group goes and the cards take the whole tab.
-    EXPECT_FALSE(Window().gbMap->isVisible());
-    EXPECT_EQ(Window().gbAddresses->maximumWidth(), QWIDGETSIZE_MAX);
+    EXPECT_FALSE(Window().Map().gbMap->isVisible());
+    EXPECT_EQ(Window().Details().gbAddresses->maximumWidth(), QWIDGETSIZE_MAX);
     EXPECT_EQ(Sql("SELECT COUNT(*) FROM addresses").toInt(), 0);
 }
 
@@ -307,8 +309,8 @@ TEST_F(AddressCardsTest, TheMapGroupFollowsTheFocusedCardAndFoundCoordinatesShow
     AddAda({{"Hauptstrasse", "DE"}, {"Nowhere Lane", ""}});
     Start();
     ASSERT_EQ(Cards().model()->rowCount(), 2);
-    Window().OnInternetConnected = [](QString&) { return true; };
-    Window().OnShowAddressMap = [](const QString&, QString& aLat, QString& aLong)
+    Window().Map().OnInternetConnected = [](QString&) { return true; };
+    Window().Map().OnShowAddressMap = [](const QString&, QString& aLat, QString& aLong)
     {
         aLat = "52.52";
         aLong = "13.405";
@@ -326,18 +328,18 @@ TEST_F(AddressCardsTest, TheMapGroupFollowsTheFocusedCardAndFoundCoordinatesShow
     const int incomplete = 1 - complete;
 
     clickCard(incomplete);
-    EXPECT_TRUE(Window().gbMap->isVisible());
-    EXPECT_EQ(Window().lblMapNotice->text(), "Incomplete Address!");
-    EXPECT_FALSE(Window().cxBtnShowMap->isVisible());
+    EXPECT_TRUE(Window().Map().gbMap->isVisible());
+    EXPECT_EQ(Window().Map().lblMapNotice->text(), "Incomplete Address!");
+    EXPECT_FALSE(Window().Map().cxBtnShowMap->isVisible());
 
     clickCard(complete);
-    EXPECT_TRUE(Window().cxBtnShowMap->isVisible());
-    EXPECT_TRUE(Window().cxBtnShowBrowser->isVisible());
+    EXPECT_TRUE(Window().Map().cxBtnShowMap->isVisible());
+    EXPECT_TRUE(Window().Map().cxBtnShowBrowser->isVisible());
     // Beside the map the 552 wide card still fits the addresses group.
-    EXPECT_EQ(Window().gbAddresses->width(), 568);
+    EXPECT_EQ(Window().Details().gbAddresses->width(), 568);
     EXPECT_LE(Cards().CardRect(complete).right(), Cards().viewport()->width());
 
-    Window().cxBtnShowMap->click();
+    Window().Map().cxBtnShowMap->click();
     EXPECT_EQ(Cards().CoordinatesText(complete), "52.52,13.405");
     EXPECT_EQ(Cards().CoordinatesText(incomplete), "<no GPS data>");
 }

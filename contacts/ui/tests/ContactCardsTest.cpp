@@ -1,152 +1,8 @@
-#include "TABSDatabase.h"
-#include "TAddressCardView.h"
-#include "TContactPanel.h"
-#include "TContactsStartup.h"
-#include "TDBDateTimeEdit.h"
-#include "TDBTextEdit.h"
-#include "TModalDialogSpy.h"
-#include "TProgramTest.h"
-#include "TRegistry.h"
-#include "TTagCloud.h"
-#include "TTagPanel.h"
-#include "TTempHome.h"
-#include "TTestStatements.h"
-#include "TdmABSData.h"
-#include "TfrmContactView.h"
-#include "uAddressText.h"
-#include "uNetItemLink.h"
-#include "uPaneltags.h"
-#include "uQorOptionsUtil.h"
-#include "uReadableColor.h"
-
-#include <QAbstractItemModel>
-#include <QApplication>
-#include <QCalendarWidget>
-#include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QFrame>
-#include <QGroupBox>
-#include <QImage>
-#include <QLabel>
-#include <QLineEdit>
-#include <QListView>
-#include <QPushButton>
-#include <QStyledItemDelegate>
-#include <QTabWidget>
-#include <QTableView>
-#include <QTemporaryDir>
-#include <QTest>
-#include <QToolButton>
-#include <QTreeView>
-#include <gtest/gtest.h>
-#include <memory>
+#include "TContactCardsFixture.h"
+#include "TContactViewTags.h"
 
 namespace
 {
-struct TPerson
-{
-    QString Name;
-    QString LastName;
-    QString Company; // empty: none
-    QString Tag;     // empty: none
-};
-
-// The program's start-up on a database holding the people given.
-class ContactCardsTest : public TProgramTest
-{
-protected:
-    void SetUp() override
-    {
-        TProgramTest::SetUp();
-        if (HasFatalFailure())
-            return;
-    }
-
-    static void AddPeople(const QList<TPerson>& aPeople)
-    {
-        TABSDatabase database;
-        database.SetFileName(DatabaseFile());
-        database.Open();
-        TTestStatements sql(database);
-        for (const TPerson& person : aPeople)
-        {
-            QVariant company;
-            if (!person.Company.isEmpty())
-                company =
-                    sql.Exec("INSERT INTO companies (name) VALUES (:n)", {{"n", person.Company}});
-            const qint64 id =
-                sql.Exec("INSERT INTO contacts (name, lastname, company_id) VALUES (:n, :l, :c)",
-                         {{"n", person.Name}, {"l", person.LastName}, {"c", company}});
-            if (person.Tag.isEmpty())
-                continue;
-            QVariant tag =
-                sql.Value("SELECT id FROM contact_categories WHERE name = :n", {{"n", person.Tag}});
-            if (tag.isNull())
-                tag = sql.Exec("INSERT INTO contact_categories (name) VALUES (:n)",
-                               {{"n", person.Tag}});
-            sql.Exec("INSERT INTO contact_categories_combo (contact_id, category_id) "
-                     "VALUES (:c, :t)",
-                     {{"c", id}, {"t", tag}});
-        }
-        database.Close();
-    }
-    static int TagId(const QString& aName)
-    {
-        return FileValue("SELECT id FROM contact_categories WHERE name = '" + aName + "'").toInt();
-    }
-
-    // Ada with a business number "555 0100" and the web site
-    // "www.example.org"; gives her id.
-    static QVariant AddAdaWithNumberAndWebSite()
-    {
-        AddPeople({{"Ada", "Lovelace", "", ""}});
-        const QVariant ada = FileValue("SELECT id FROM contacts WHERE name = 'Ada'");
-        FileExec("INSERT INTO phone_numbers (contact_id, number, item_type_id, phone_type_id) "
-                 "VALUES (:c, '555 0100', (SELECT min(id) FROM item_types), "
-                 "(SELECT min(id) FROM phone_types))",
-                 {{"c", ada}});
-        FileExec("INSERT INTO netstuff (contact_id, netitem, item_type_id, netstuff_type_id) "
-                 "VALUES (:c, 'www.example.org', (SELECT min(id) FROM item_types), "
-                 "(SELECT id FROM netstuff_types WHERE name = 'Website'))",
-                 {{"c", ada}});
-        return ada;
-    }
-
-    static int LinksOf(int aContactID)
-    {
-        return FileValue("SELECT COUNT(*) FROM contact_categories_combo WHERE contact_id = :c",
-                         {{"c", aContactID}})
-            .toInt();
-    }
-
-    // The id of the card the view shows focused.
-    static int ShownContactID()
-    {
-        const int shown = Window().ViewContactNo();
-        const TIntArray ids = Window().ViewContactIds();
-        return shown >= 0 && shown < ids.size() ? ids[shown] : -1;
-    }
-
-    QStringList ShownNames()
-    {
-        QStringList names;
-        for (int id : Window().ViewContactIds())
-            names << FileValue("SELECT name FROM contacts WHERE id = " + QString::number(id))
-                         .toString();
-        return names;
-    }
-};
-
-// Cards come in the order of the name index (code points: "Zed" before "Émile").
-const QList<TPerson> People = {
-    {"Ada", "Lovelace", "Analytical Engines", "Friends"},
-    {"Bob", "Marley", "", "Music"},
-    {"Émile", "Zola", "100% Paper_Mill", ""},
-    {"Ölaf", "Öberg", "", "Friends"},
-    {"Zed", "Quist", "Quiet Ltd", ""},
-};
-
 struct TFilterCase
 {
     const char* Name;
@@ -182,7 +38,7 @@ TEST_P(FilterTest, TypingAndTagFiltersLeaveTheirCardsAndCaptions)
     EXPECT_EQ(ShownNames(), c.Shown);
     EXPECT_EQ(Window().dxBSViewCount->text(), QString("ViewCount: %1").arg(c.Shown.size()));
     EXPECT_EQ(Window().dxBSCount->text(), "Count: 5");
-    EXPECT_EQ(Window().cxBtnClearTags->text(), c.ClearCaption);
+    EXPECT_EQ(Window().Tags().cxBtnClearTags->text(), c.ClearCaption);
     EXPECT_EQ(Window().dxBSTypingText->text(), c.Typed);
     EXPECT_EQ(Window().dxBSTagText->text(), c.Tag);
     // Clearing every filter shows every card again.
@@ -379,25 +235,25 @@ TEST_F(ContactCardsTest, TheChartListsEveryTagAndAClickFiltersTheCards)
     AddPeople({{"Nobody", "", "", "Lonely"}});
     StartProgram();
     QStringList words;
-    for (const TTagCloud::TWord& word : Window().dbChTags->Words())
+    for (const TTagCloud::TWord& word : Window().Tags().dbChTags->Words())
         words << QString("%1:%2").arg(word.Name).arg(word.Count);
     words.sort();
     EXPECT_EQ(words, (QStringList{"Friends:2", "Lonely:1", "Music:1"}));
     int friends = -1;
-    for (int i = 0; i < Window().dbChTags->WordCount(); ++i)
-        if (Window().dbChTags->Words()[size_t(i)].Name == "Friends")
+    for (int i = 0; i < Window().Tags().dbChTags->WordCount(); ++i)
+        if (Window().Tags().dbChTags->Words()[size_t(i)].Name == "Friends")
             friends = i;
     ASSERT_GE(friends, 0);
-    const QRect word = Window().dbChTags->WordRect(friends);
-    QTest::mouseMove(Window().dbChTags, word.center());
-    EXPECT_EQ(Window().dbChTags->SelectedWord(), friends);
-    EXPECT_EQ(Window().SelectedTag(), friends);
-    QTest::mouseClick(Window().dbChTags, Qt::LeftButton, {}, word.center());
+    const QRect word = Window().Tags().dbChTags->WordRect(friends);
+    QTest::mouseMove(Window().Tags().dbChTags, word.center());
+    EXPECT_EQ(Window().Tags().dbChTags->SelectedWord(), friends);
+    EXPECT_EQ(Window().Tags().SelectedTag(), friends);
+    QTest::mouseClick(Window().Tags().dbChTags, Qt::LeftButton, {}, word.center());
     EXPECT_EQ(ShownNames(), (QStringList{"Ada", "Ölaf"}));
-    EXPECT_EQ(Window().cxBtnClearTags->text(), "Clear Tag: Friends");
-    Window().cxBtnClearTags->click();
+    EXPECT_EQ(Window().Tags().cxBtnClearTags->text(), "Clear Tag: Friends");
+    Window().Tags().cxBtnClearTags->click();
     EXPECT_EQ(Window().ViewContactsCount(), 6);
-    EXPECT_EQ(Window().cxBtnClearTags->text(), "No Tag Selected");
+    EXPECT_EQ(Window().Tags().cxBtnClearTags->text(), "No Tag Selected");
 }
 
 TEST_F(ContactCardsTest, TagButtonsFollowTheCurrentContact)
@@ -405,13 +261,13 @@ TEST_F(ContactCardsTest, TagButtonsFollowTheCurrentContact)
     AddPeople(People);
     StartProgram();
     // Ada carries one tag; Bob one; Zed none.
-    EXPECT_EQ(CountTagButtons(Window().pnlTags), 1);
-    EXPECT_FALSE(Window().cxBtnAddTags->isVisible());
+    EXPECT_EQ(CountTagButtons(Window().Tags().pnlTags), 1);
+    EXPECT_FALSE(Window().Tags().cxBtnAddTags->isVisible());
     Window().ShowContact(FileValue("SELECT id FROM contacts WHERE name = 'Zed'").toInt());
-    EXPECT_EQ(CountTagButtons(Window().pnlTags), 0);
-    EXPECT_TRUE(Window().cxBtnAddTags->isVisible());
-    EXPECT_TRUE(Window().cxBtnAddTags->isEnabled());
-    EXPECT_EQ(Window().RemainingTags().size(), 2);
+    EXPECT_EQ(CountTagButtons(Window().Tags().pnlTags), 0);
+    EXPECT_TRUE(Window().Tags().cxBtnAddTags->isVisible());
+    EXPECT_TRUE(Window().Tags().cxBtnAddTags->isEnabled());
+    EXPECT_EQ(Window().Tags().RemainingTags().size(), 2);
 }
 
 TEST_F(ContactCardsTest, ATagWhoseIdIsACommandCodeIsToggledAlone)
@@ -446,7 +302,7 @@ TEST_F(ContactCardsTest, ATagWhoseIdIsACommandCodeIsToggledAlone)
                         QString::number(ada) + " AND category_id = 666")
                   .toInt(),
               1);
-    EXPECT_EQ(CountTagButtons(Window().pnlTags), 2);
+    EXPECT_EQ(CountTagButtons(Window().Tags().pnlTags), 2);
     // Clear All takes every tag away.
     PostTagCommand(&Window(), TagCommandClearAll);
     QCoreApplication::processEvents();
@@ -454,164 +310,8 @@ TEST_F(ContactCardsTest, ATagWhoseIdIsACommandCodeIsToggledAlone)
                         QString::number(ada))
                   .toInt(),
               0);
-    EXPECT_TRUE(Window().cxBtnAddTags->isVisible());
+    EXPECT_TRUE(Window().Tags().cxBtnAddTags->isVisible());
 }
-
-// ---- the map group ----
-
-struct TAddressCase
-{
-    const char* Name;
-    QString Country, City, State, Street, Number;
-    QString Text;
-    bool Complete;
-};
-
-class AddressTextTest : public ::testing::TestWithParam<TAddressCase>
-{
-};
-
-TEST_P(AddressTextTest, JoinsThePartsAndTellsWhetherTheAddressIsComplete)
-{
-    const TAddressCase& c = GetParam();
-    bool complete = !c.Complete;
-    EXPECT_EQ(BuildAddressText(c.Country, c.City, c.State, c.Street, c.Number, complete), c.Text);
-    EXPECT_EQ(complete, c.Complete);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, AddressTextTest,
-    ::testing::Values(TAddressCase{"UnitedStates", "United States", "Austin", "Texas", "Main St",
-                                   "5", "Main St 5, Austin, Texas, United States", true},
-                      TAddressCase{"StateWithoutCity", "France", "", "Provence", "Rue Haute", "",
-                                   "Rue Haute, Provence, France", true},
-                      TAddressCase{"CityWinsOverState", "France", "Arles", "Provence", "Rue Haute",
-                                   "2", "Rue Haute 2, Arles, France", true},
-                      TAddressCase{"NoCountry", "", "Berlin", "", "Hauptstrasse", "",
-                                   "Hauptstrasse, Berlin", false},
-                      TAddressCase{"NoStreet", "Germany", "Berlin", "", "", "7",
-                                   "7, Berlin, Germany", false}),
-    [](const auto& aInfo) { return std::string(aInfo.param.Name); });
-
-TEST_F(ContactCardsTest, TheMapGroupFollowsTheAddressAndStoresFoundCoordinatesAtOnce)
-{
-    AddPeople(People);
-    const int ada = FileValue("SELECT id FROM contacts WHERE name = 'Ada'").toInt();
-    const int germany = FileValue("SELECT id FROM countries WHERE short_code = 'DE'").toInt();
-    {
-        TABSDatabase database;
-        database.SetFileName(DatabaseFile());
-        database.Open();
-        TTestStatements sql(database);
-        const qint64 berlin = sql.Exec("INSERT INTO cities (name) VALUES ('Berlin')");
-        sql.Exec("INSERT INTO addresses (street, street_no, city_id, contact_id, item_type_id) "
-                 "VALUES ('Hauptstrasse', '5', :city, :c, 1)",
-                 {{"c", ada}, {"city", berlin}});
-    }
-    StartProgram();
-    ASSERT_EQ(Window().CurrentContactID(), ada);
-    Window().OnInternetConnected = [](QString&) { return true; };
-    Window().cxGridAddressesDBCardView1->setCurrentIndex(
-        Window().cxGridAddressesDBCardView1->model()->index(0, 1));
-    Window().UpdateMapPanel();
-    // No country: not enough for a map.
-    EXPECT_TRUE(Window().gbMap->isVisible());
-    EXPECT_EQ(Window().lblMapNotice->text(), "Incomplete Address!");
-    EXPECT_FALSE(Window().cxBtnShowMap->isVisible());
-
-    ASSERT_GT(germany, 0);
-    dmABSData->tblAddressesByContact.Edit();
-    dmABSData->tblAddressesByContact.FieldByName("country_id").SetAsInteger(germany);
-    dmABSData->tblAddressesByContact.Post();
-    Window().UpdateMapPanel();
-    EXPECT_TRUE(Window().cxBtnShowMap->isVisible());
-    QString asked;
-    Window().OnShowAddressMap = [&asked](const QString& aAddress, QString& aLat, QString& aLong)
-    {
-        asked = aAddress;
-        aLat = "52.52";
-        aLong = "13.405";
-    };
-    Window().cxBtnShowMap->click();
-    EXPECT_EQ(asked, "Hauptstrasse 5, Berlin, Germany");
-    EXPECT_EQ(FileValue("SELECT gps_latitude || ',' || gps_longitude FROM addresses"),
-              "52.52,13.405");
-
-    // No address at all: the group goes.
-    Window().ShowContact(FileValue("SELECT id FROM contacts WHERE name = 'Zed'").toInt());
-    Window().UpdateMapPanel();
-    EXPECT_FALSE(Window().gbMap->isVisible());
-}
-
-namespace
-{
-// Types the text into the cell's own editor, as F2, the text and Enter do.
-void EditCell(QAbstractItemView& aView, const QModelIndex& aCell, const QString& aText)
-{
-    aView.setCurrentIndex(aCell);
-    aView.edit(aCell);
-    auto* editor = aView.viewport()->findChild<QLineEdit*>();
-    ASSERT_NE(editor, nullptr);
-    editor->setText(aText);
-    QTest::keyClick(editor, Qt::Key_Return);
-    // The delegate commits and closes its editor in a queued call.
-    QCoreApplication::processEvents();
-}
-
-TEST_F(ContactCardsTest, NumbersAndNetItemsShowUnderTheirTypesAndEditsSurviveARestart)
-{
-    AddPeople({{"Ada", "Lovelace", "", ""}});
-    const QVariant ada = FileValue("SELECT id FROM contacts WHERE name = 'Ada'");
-    const QVariant type = FileValue("SELECT min(id) FROM item_types");
-    const QString typeName =
-        FileValue("SELECT name FROM item_types WHERE id = " + type.toString()).toString();
-    {
-        TABSDatabase database;
-        database.SetFileName(DatabaseFile());
-        database.Open();
-        TTestStatements sql(database);
-        sql.Exec("INSERT INTO phone_numbers (contact_id, number, item_type_id, phone_type_id) "
-                 "VALUES (:c, '555 0100', :t, (SELECT min(id) FROM phone_types))",
-                 {{"c", ada}, {"t", type}});
-        sql.Exec("INSERT INTO netstuff (contact_id, netitem, item_type_id, netstuff_type_id) "
-                 "VALUES (:c, 'ada@old.example', :t, (SELECT min(id) FROM netstuff_types))",
-                 {{"c", ada}, {"t", type}});
-    }
-    StartProgram();
-
-    QTreeView& numbers = *Window().cxGridNumbersDBTableView1;
-    QAbstractItemModel& numberRows = *numbers.model();
-    ASSERT_EQ(numberRows.rowCount(), 1);
-    const QModelIndex group = numberRows.index(0, 0);
-    EXPECT_TRUE(group.data().toString().startsWith("       "))
-        << group.data().toString().toStdString();
-    EXPECT_TRUE(group.data().toString().contains(typeName));
-    ASSERT_EQ(numberRows.rowCount(group), 1);
-    const QModelIndex extension = numberRows.index(0, 2, group);
-    auto* extensionLook =
-        qobject_cast<QStyledItemDelegate*>(numbers.itemDelegateForIndex(extension));
-    ASSERT_NE(extensionLook, nullptr);
-    EXPECT_EQ(extensionLook->displayText(extension.data(), QLocale()), "<exten>");
-    EditCell(numbers, extension, "42");
-    EXPECT_EQ(extensionLook->displayText(numberRows.index(0, 2, numberRows.index(0, 0)).data(),
-                                         QLocale()),
-              "42");
-
-    QTreeView& netItems = *Window().cxGridNetstuffDBTableView1;
-    QAbstractItemModel& netRows = *netItems.model();
-    ASSERT_EQ(netRows.rowCount(), 1);
-    const QModelIndex netGroup = netRows.index(0, 0);
-    ASSERT_EQ(netRows.rowCount(netGroup), 1);
-    EXPECT_EQ(netRows.index(0, 1, netGroup).data().toString(), "ada@old.example");
-    EditCell(netItems, netRows.index(0, 1, netGroup), "ada@new.example");
-
-    FStartup.reset();
-    EXPECT_EQ(FileValue("SELECT extension FROM phone_numbers WHERE contact_id = " + ada.toString()),
-              "42");
-    EXPECT_EQ(FileValue("SELECT netitem FROM netstuff WHERE contact_id = " + ada.toString()),
-              "ada@new.example");
-}
-} // namespace
 
 namespace
 {
@@ -634,7 +334,7 @@ TEST_F(ContactCardsTest, AnEditThatMovesTheCardFirstLeavesTheTagCommandsOnTheSho
     StartProgram();
     Window().ShowContact(eva);
     ASSERT_EQ(Window().CurrentContactID(), eva);
-    ASSERT_TRUE(Window().cxBtnAddTags->isVisible());
+    ASSERT_TRUE(Window().Tags().cxBtnAddTags->isVisible());
     TypeInto(*Window().dxDockPanelContact->cxDBTxtName, "Aardvark");
 
     // Posting the name sorts Eva first: First shows her, and the tag
@@ -648,7 +348,7 @@ TEST_F(ContactCardsTest, AnEditThatMovesTheCardFirstLeavesTheTagCommandsOnTheSho
     QCoreApplication::processEvents();
     EXPECT_EQ(LinksOf(eva), 1);
     EXPECT_EQ(LinksOf(aaron), 1);
-    EXPECT_EQ(CountTagButtons(Window().pnlTags), 1);
+    EXPECT_EQ(CountTagButtons(Window().Tags().pnlTags), 1);
 
     // Renamed again so that she sorts last, then Next: wherever the move
     // ends, the tag commands act on the card shown.
@@ -685,7 +385,7 @@ TEST_F(ContactCardsTest, DeletingANewContactBeingTypedLeavesTheViewAsBeforeNew)
     const int current = Window().CurrentContactID();
     ASSERT_NE(current, -1);
     EXPECT_EQ(ShownContactID(), current);
-    EXPECT_EQ(CountTagButtons(Window().pnlTags), LinksOf(current));
+    EXPECT_EQ(CountTagButtons(Window().Tags().pnlTags), LinksOf(current));
 
     // No ghost is left to type into: the next move posts nothing that fails.
     TypeInto(*Window().dxDockPanelContact->cxDBTxtNickName, "Nick");
@@ -694,57 +394,6 @@ TEST_F(ContactCardsTest, DeletingANewContactBeingTypedLeavesTheViewAsBeforeNew)
     EXPECT_EQ(FSpy.Count(), 1); // the confirmation only
     EXPECT_EQ(FileValue("SELECT COUNT(*) FROM contacts WHERE nickname = 'Nick'").toInt(), 1);
     EXPECT_EQ(FileValue("SELECT COUNT(*) FROM contacts").toInt(), 5);
-}
-
-namespace
-{
-// The drop-down open over the window, if any.
-QWidget* OpenPopup()
-{
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (widget->isVisible() && widget->windowType() == Qt::Popup)
-            return widget;
-    return nullptr;
-}
-} // namespace
-
-TEST_F(ContactCardsTest, TheNumberCellOpensTheWholeNumberEditorByDoubleClickOrItsButton)
-{
-    AddAdaWithNumberAndWebSite();
-    StartProgram();
-    QTreeView& numbers = *Window().cxGridNumbersDBTableView1;
-    numbers.window()->resize(1200, 800);
-    QCoreApplication::processEvents();
-    const QModelIndex group = numbers.model()->index(0, 0);
-    const QModelIndex number = numbers.model()->index(0, 1, group);
-    ASSERT_TRUE(number.isValid());
-    const QRect cell = numbers.visualRect(number);
-    ASSERT_FALSE(cell.isEmpty());
-
-    for (const char* way : {"double click", "button"})
-    {
-        SCOPED_TRACE(way);
-        if (QString(way) == "button")
-            QTest::mouseClick(numbers.viewport(), Qt::LeftButton, {},
-                              cell.topRight() + QPoint(-4, cell.height() / 2));
-        else
-        {
-            QTest::mousePress(numbers.viewport(), Qt::LeftButton, {}, cell.center());
-            QTest::mouseDClick(numbers.viewport(), Qt::LeftButton, {}, cell.center());
-        }
-        QWidget* popup = OpenPopup();
-        ASSERT_NE(popup, nullptr);
-        QWidget* panel = popup->findChild<QWidget*>("pnlEditNumber");
-        ASSERT_NE(panel, nullptr);
-        EXPECT_TRUE(panel->isVisible());
-        EXPECT_EQ(panel->size(), QSize(507, 89));
-        EXPECT_GE(popup->width(), 507);
-        EXPECT_GE(popup->height(), 89);
-        EXPECT_TRUE(panel->findChild<QWidget*>("cdTENumber")->isVisible());
-        popup->close();
-        QCoreApplication::processEvents();
-        EXPECT_EQ(OpenPopup(), nullptr);
-    }
 }
 
 // ---- the birthday ----
@@ -831,188 +480,6 @@ TEST_F(ContactCardsTest, TheBirthdayCalendarOpensAtTheStoredDateOrTodayAndPicksA
     Window().actContactFirst.trigger();
     EXPECT_EQ(FileValue("SELECT birthday FROM contacts WHERE name = 'Bob'").toDateTime().date(),
               QDate(1945, 2, 6));
-}
-
-TEST_F(ContactCardsTest, WithoutAProgramForWebPagesNetItemsAndTheBrowserMapSaySo)
-{
-    const QVariant ada = AddAdaWithNumberAndWebSite();
-    FileExec("INSERT INTO addresses (street, contact_id, item_type_id, gps_latitude, "
-             "gps_longitude) VALUES ('Hauptstrasse', :c, 1, '52.52', '13.405')",
-             {{"c", ada}});
-    StartProgram();
-    QList<QUrl> asked;
-    Window().OnOpenUrl = [&asked](const QUrl& aUrl)
-    {
-        asked << aUrl;
-        return false;
-    };
-    Window().btnNetstuffGo->click();
-    ASSERT_EQ(asked.size(), 1);
-    ASSERT_EQ(FSpy.Count(), 1);
-    EXPECT_EQ(FSpy.Last().Headline, "Open Net Item");
-    EXPECT_EQ(FSpy.Last().Text, "No program to open web pages was found.");
-
-    Window().OnInternetConnected = [](QString&) { return true; };
-    Window().cxGridAddressesDBCardView1->setCurrentIndex(
-        Window().cxGridAddressesDBCardView1->model()->index(0, 1));
-    Window().UpdateMapPanel();
-    ASSERT_TRUE(Window().cxBtnShowBrowser->isVisible());
-    Window().cxBtnShowBrowser->click();
-    EXPECT_GT(asked.size(), 1);
-    ASSERT_EQ(FSpy.Count(), 2);
-    EXPECT_EQ(FSpy.Last().Headline, "Show in Browser");
-    EXPECT_EQ(FSpy.Last().Text, "No program to open web pages was found.");
-
-    // A desktop that takes the page says nothing.
-    Window().OnOpenUrl = [](const QUrl&) { return true; };
-    Window().cxBtnShowBrowser->click();
-    EXPECT_EQ(FSpy.Count(), 2);
-}
-
-// ---- keys, cursor and updates of the grids ----
-
-namespace
-{
-struct TGridKeyCase
-{
-    const char* Name;
-    QAbstractItemView* (*Grid)(TfrmContactView&);
-    Qt::Key Key;
-    Qt::KeyboardModifiers Modifiers;
-    QString Dialog; // class of the modal window the key opens; empty: none
-    int Notes;      // notes left in the file
-};
-
-QAbstractItemView* NumbersGrid(TfrmContactView& aWindow)
-{
-    return aWindow.cxGridNumbersDBTableView1;
-}
-QAbstractItemView* NetItemsGrid(TfrmContactView& aWindow)
-{
-    return aWindow.cxGridNetstuffDBTableView1;
-}
-QAbstractItemView* NotesGrid(TfrmContactView& aWindow)
-{
-    return aWindow.tvNotes;
-}
-
-class GridKeyTest : public ContactCardsTest, public ::testing::WithParamInterface<TGridKeyCase>
-{
-protected:
-    // Ada with one number, one net item and two notes.
-    void AddAdaWithDetails()
-    {
-        const QVariant ada = AddAdaWithNumberAndWebSite();
-        for (const char* name : {"First", "Second"})
-            FileExec("INSERT INTO contact_notes (contact_id, name) VALUES (:c, :n)",
-                     {{"c", ada}, {"n", name}});
-    }
-};
-} // namespace
-
-TEST_P(GridKeyTest, KeysDoWhatTheNavigatorButtonsDo)
-{
-    const TGridKeyCase& c = GetParam();
-    AddAdaWithDetails();
-    StartProgram();
-    QAbstractItemView& grid = *c.Grid(Window());
-    const QModelIndex first = grid.model()->index(0, 0);
-    grid.setCurrentIndex(grid.model()->hasChildren(first) ? grid.model()->index(0, 1, first)
-                                                          : first);
-    grid.setFocus();
-    QTest::keyClick(&grid, c.Key, c.Modifiers);
-    if (c.Dialog.isEmpty())
-        EXPECT_EQ(FSpy.Count(), 0);
-    else
-    {
-        ASSERT_EQ(FSpy.Count(), 1);
-        EXPECT_EQ(FSpy.Last().ClassName, c.Dialog);
-    }
-    EXPECT_EQ(FileValue("SELECT COUNT(*) FROM contact_notes").toInt(), c.Notes);
-    EXPECT_EQ(FileValue("SELECT COUNT(*) FROM phone_numbers").toInt(), 1);
-    EXPECT_EQ(FileValue("SELECT COUNT(*) FROM netstuff").toInt(), 1);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, GridKeyTest,
-    ::testing::Values(
-        TGridKeyCase{"InsertInNumbers", &NumbersGrid, Qt::Key_Insert, {}, "TfrmAddItem", 2},
-        TGridKeyCase{"InsertInNetItems", &NetItemsGrid, Qt::Key_Insert, {}, "TfrmAddItem", 2},
-        TGridKeyCase{"DeleteInNotes", &NotesGrid, Qt::Key_Delete, {}, "", 1},
-        TGridKeyCase{"ShiftInsertInNumbersAddsNothing", &NumbersGrid, Qt::Key_Insert,
-                     Qt::ShiftModifier, "", 2},
-        TGridKeyCase{"DeleteInNumbersDeletesNothing", &NumbersGrid, Qt::Key_Delete, {}, "", 2},
-        TGridKeyCase{"InsertInNotesOpensNothing", &NotesGrid, Qt::Key_Insert, {}, "", 2},
-        TGridKeyCase{"ControlDeleteInNotesDeletesNothing", &NotesGrid, Qt::Key_Delete,
-                     Qt::ControlModifier, "", 2}),
-    [](const auto& aInfo) { return std::string(aInfo.param.Name); });
-
-TEST_F(GridKeyTest, TheHandShowsOverButtonCellsOnlyAndTheWindowTakesItBack)
-{
-    AddAdaWithDetails();
-    StartProgram();
-    auto handOver = [](QTreeView& aGrid, int aColumn)
-    {
-        const QModelIndex group = aGrid.model()->index(0, 0);
-        const QRect cell = aGrid.visualRect(aGrid.model()->index(0, aColumn, group));
-        QTest::mouseMove(aGrid.viewport(), cell.center());
-        return aGrid.viewport()->testAttribute(Qt::WA_SetCursor) &&
-               aGrid.viewport()->cursor().shape() == Qt::PointingHandCursor;
-    };
-    QTreeView& numbers = *Window().cxGridNumbersDBTableView1;
-    QTreeView& netItems = *Window().cxGridNetstuffDBTableView1;
-    EXPECT_TRUE(handOver(numbers, 1));
-    EXPECT_FALSE(handOver(numbers, 0));
-    EXPECT_FALSE(handOver(numbers, 2));
-    EXPECT_TRUE(handOver(netItems, 1));
-    EXPECT_FALSE(handOver(netItems, 0));
-    // A group row is no data cell.
-    QTest::mouseMove(numbers.viewport(), numbers.visualRect(numbers.model()->index(0, 0)).center());
-    EXPECT_FALSE(numbers.viewport()->testAttribute(Qt::WA_SetCursor));
-
-    ASSERT_TRUE(handOver(numbers, 1));
-    // The contacts panel's margin belongs to the window itself.
-    QTest::mouseMove(Window().pnlContacts, QPoint(1, 1));
-    EXPECT_FALSE(numbers.viewport()->testAttribute(Qt::WA_SetCursor));
-}
-
-TEST_F(GridKeyTest, AnEmptiedFilterFocusesTheFirstCardAndTheResetHidesThePreview)
-{
-    AddAdaWithDetails();
-    AddPeople({{"Bob", "Marley", "", ""}, {"Cyd", "Charisse", "", ""}});
-    StartProgram();
-    const int ada = FileValue("SELECT id FROM contacts WHERE name = 'Ada'").toInt();
-    Window().beContacts->setText("cyd");
-    ASSERT_NE(Window().CurrentContactID(), ada);
-    Window().beContacts->clear();
-    EXPECT_EQ(Window().ViewContactsCount(), 3);
-    EXPECT_EQ(Window().ViewContactNo(), 0);
-    EXPECT_EQ(Window().CurrentContactID(), ada);
-
-    // Ada's notes show the preview; the view reset hides it.
-    Window().dxTabContAdrNotes->setCurrentWidget(Window().dxDockPanelNotes);
-    Window().tvNotes->setCurrentIndex(Window().tvNotes->model()->index(0, 0));
-    ASSERT_TRUE(Window().gbNotePreview->isVisible());
-    Window().ResetView();
-    EXPECT_FALSE(Window().gbNotePreview->isVisible());
-}
-
-TEST_F(GridKeyTest, AnUpdateFreezesEveryGridAndTheTagChart)
-{
-    AddAdaWithDetails();
-    StartProgram();
-    const QList<QWidget*> views = {Window().tvContactCards,
-                                   Window().cxGridNumbersDBTableView1,
-                                   Window().cxGridNetstuffDBTableView1,
-                                   Window().cxGridAddressesDBCardView1,
-                                   Window().tvNotes,
-                                   Window().dbChTags};
-    Window().BeginUpdate();
-    for (QWidget* view : views)
-        EXPECT_FALSE(view->updatesEnabled()) << view->objectName().toStdString();
-    Window().EndUpdate();
-    for (QWidget* view : views)
-        EXPECT_TRUE(view->updatesEnabled()) << view->objectName().toStdString();
 }
 
 TEST(TagCloudLook, TheWordsLieOnBandsOfLightGreyAndWhite)

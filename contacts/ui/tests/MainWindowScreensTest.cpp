@@ -1,6 +1,7 @@
 // The main window on the screens people use: a 1920 x 1080 screen and a
 // 1280 x 720 one beside it (TwoScreensMain), with the default fonts.
 #include "TAddressCardView.h"
+#include "TContactViewDetails.h"
 #include "TProgramTest.h"
 #include "TRegistry.h"
 #include "TRibbon.h"
@@ -160,21 +161,21 @@ TEST_P(LayoutOnScreenTest, TheDetailsShowTheirRowsOnAMaximisedWindow)
     EXPECT_TRUE(GetParam().Screen.contains(window.frameGeometry())) << Text(window.frameGeometry());
     ASSERT_EQ(window.CurrentContactID(), 1);
 
-    EXPECT_GE(WholeRowsShown(*window.cxGridNumbersDBTableView1), 3);
-    EXPECT_GE(WholeRowsShown(*window.cxGridNetstuffDBTableView1), 3);
+    EXPECT_GE(WholeRowsShown(*window.Details().cxGridNumbersDBTableView1), 3);
+    EXPECT_GE(WholeRowsShown(*window.Details().cxGridNetstuffDBTableView1), 3);
 
-    window.dxTabContAdrNotes->setCurrentIndex(0);
+    window.Details().dxTabContAdrNotes->setCurrentIndex(0);
     QCoreApplication::processEvents();
-    TAddressCardView& cards = *window.cxGridAddressesDBCardView1;
+    TAddressCardView& cards = *window.Details().cxGridAddressesDBCardView1;
     ASSERT_EQ(cards.model()->rowCount(), 2);
     // Five lines of the first card: its category, type, street and number,
     // and the next category's caption below them.
     const QRect number = cards.visualRect(cards.model()->index(0, 2));
     EXPECT_LE(number.bottom() + cards.LineHeight(), cards.viewport()->height());
 
-    window.dxTabContAdrNotes->setCurrentIndex(1);
+    window.Details().dxTabContAdrNotes->setCurrentIndex(1);
     QCoreApplication::processEvents();
-    EXPECT_GE(WholeTableRowsShown(*window.tvNotes), 5);
+    EXPECT_GE(WholeTableRowsShown(*window.Details().tvNotes), 5);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, LayoutOnScreenTest,
@@ -219,7 +220,7 @@ TEST_F(ScreensTest, RibbonCaptionsPicturesAndTypeListsShowWhole)
     EXPECT_TRUE(
         Window().actContactNew.icon().availableSizes(QIcon::Active).contains(QSize(32, 32)));
 
-    QTreeView& numbers = *Window().cxGridNumbersDBTableView1;
+    QTreeView& numbers = *Window().Details().cxGridNumbersDBTableView1;
     const QModelIndex type = numbers.model()->index(0, 0, numbers.model()->index(0, 0));
     ASSERT_TRUE(type.isValid());
     numbers.setColumnWidth(0, 30);

@@ -1,4 +1,5 @@
 #include "TABSDatabase.h"
+#include "TContactViewDetails.h"
 #include "TContactsStartup.h"
 #include "TDBRichViewEdit.h"
 #include "TDetailNavigator.h"
@@ -71,7 +72,7 @@ protected:
         StartProgram();
         if (HasFatalFailure())
             return;
-        Window().dxTabContAdrNotes->setCurrentWidget(Window().dxDockPanelNotes);
+        Window().Details().dxTabContAdrNotes->setCurrentWidget(Window().Details().dxDockPanelNotes);
         Window().activateWindow();
         QApplication::setActiveWindow(&Window());
         ASSERT_EQ(Model()->rowCount(), 2);
@@ -92,12 +93,12 @@ protected:
             QStringLiteral("SELECT timestamp FROM contact_notes WHERE id = %1").arg(aId));
     }
 
-    QTableView* Grid() { return Window().tvNotes; }
+    QTableView* Grid() { return Window().Details().tvNotes; }
     QAbstractItemModel* Model() { return Grid()->model(); }
-    TDBRichViewEdit* Preview() { return Window().DBRichViewEditNotesByContact; }
+    TDBRichViewEdit* Preview() { return Window().Details().DBRichViewEditNotesByContact; }
     QAction* Action(TRichEditActions::TCommand aCommand)
     {
-        return Window().alNotes->Action(aCommand);
+        return Window().Details().alNotes->Action(aCommand);
     }
     int RowOf(qint64 aId)
     {
@@ -124,8 +125,8 @@ protected:
     // A click on the toolbar's button of the command.
     void Click(TRichEditActions::TCommand aCommand)
     {
-        auto* button =
-            qobject_cast<QToolButton*>(Window().dxBarNotes->widgetForAction(Action(aCommand)));
+        auto* button = qobject_cast<QToolButton*>(
+            Window().Details().dxBarNotes->widgetForAction(Action(aCommand)));
         ASSERT_NE(button, nullptr) << TRichEditActions::CommandName(aCommand).toStdString();
         QTest::mouseClick(button, Qt::LeftButton);
     }
@@ -143,21 +144,21 @@ protected:
 TEST_F(NotesPanelTest, ToolbarHoldsTheCommandsInTheirGroupsAtTheTopOfThePreview)
 {
     QStringList shown;
-    for (QAction* action : Window().dxBarNotes->actions())
+    for (QAction* action : Window().Details().dxBarNotes->actions())
         shown << (action->isSeparator() ? "|" : action->objectName());
     EXPECT_EQ(shown.join(' '),
               "rvActionCut rvActionCopy rvActionPaste | rvActionFontBold rvActionFontItalic "
               "rvActionFontUnderline | rvActionParaBullets rvActionParaNumbering | "
               "rvActionIndentInc rvActionIndentDec | rvActionAlignLeft rvActionAlignCenter "
               "rvActionAlignRight rvActionJustify | rvActionInsertPicture");
-    EXPECT_EQ(Window().dxBarNotes->parentWidget(), Window().gbNotePreview);
-    EXPECT_LT(Window().dxBarNotes->geometry().bottom(), Preview()->geometry().top());
-    for (QAction* action : Window().dxBarNotes->actions())
+    EXPECT_EQ(Window().Details().dxBarNotes->parentWidget(), Window().Details().gbNotePreview);
+    EXPECT_LT(Window().Details().dxBarNotes->geometry().bottom(), Preview()->geometry().top());
+    for (QAction* action : Window().Details().dxBarNotes->actions())
         if (!action->isSeparator())
         {
             EXPECT_FALSE(action->icon().isNull()) << action->objectName().toStdString();
             // Every button shows whole: nothing is pushed into an overflow menu.
-            QWidget* button = Window().dxBarNotes->widgetForAction(action);
+            QWidget* button = Window().Details().dxBarNotes->widgetForAction(action);
             ASSERT_NE(button, nullptr);
             EXPECT_TRUE(button->isVisible()) << action->objectName().toStdString();
         }
@@ -180,7 +181,7 @@ TEST_P(NotesShortcutTest, BelongsToThePreviewOnly)
     ASSERT_NE(action, nullptr);
     EXPECT_EQ(action->shortcut(), QKeySequence(GetParam().Keys));
     EXPECT_EQ(action->shortcutContext(), Qt::WidgetWithChildrenShortcut);
-    EXPECT_TRUE(Window().gbNotePreview->actions().contains(action));
+    EXPECT_TRUE(Window().Details().gbNotePreview->actions().contains(action));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -297,8 +298,8 @@ TEST_F(NotesPanelTest, CommandsFollowTheCaretAndTheEditorState)
 
     // A contact without notes: the preview has no note to change.
     dmABSData->tblNotesByContact.Post();
-    Window().navNotes->OnDelete();
-    Window().navNotes->OnDelete();
+    Window().Details().navNotes->OnDelete();
+    Window().Details().navNotes->OnDelete();
     ASSERT_EQ(Model()->rowCount(), 0);
     EXPECT_TRUE(Preview()->isReadOnly());
     for (auto command : {TRichEditActions::raBold, TRichEditActions::raPaste,
