@@ -3,6 +3,7 @@
 #include "EAbort.h"
 #include "TAddressCardView.h"
 #include "TButtonCellDelegate.h"
+#include "TContactViewLayout.h"
 #include "TDBRichViewEdit.h"
 #include "TDatasetModel.h"
 #include "TDetailNavigator.h"
@@ -175,8 +176,8 @@ TContactViewDetails::TContactViewDetails(TfrmContactView& aView) : QObject(&aVie
     // show; the addresses and notes take what the window adds or lacks.
     dxLayoutDockContDetails->setStretchFactor(0, 0);
     dxLayoutDockContDetails->setStretchFactor(1, 1);
-    dxLayoutDockContDetails->setSizes({TfrmContactView::DesignNumbersNetstuffHeight,
-                                       TfrmContactView::DesignAddressesNotesHeight});
+    dxLayoutDockContDetails->setSizes({TContactViewLayout::DesignNumbersNetstuffHeight,
+                                       TContactViewLayout::DesignAddressesNotesHeight});
 }
 
 bool TContactViewDetails::eventFilter(QObject* aWatched, QEvent* aEvent)

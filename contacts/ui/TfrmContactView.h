@@ -1,10 +1,8 @@
 #pragma once
 
 #include "TSelectedSearchRecord.h"
-#include "uZubConsts.h"
 #include "uZubUtil.h"
 
-#include <QAction>
 #include <QPersistentModelIndex>
 #include <QTimer>
 #include <QWidget>
@@ -13,48 +11,32 @@
 #include <memory>
 
 class QGroupBox;
-class QLabel;
 class QLineEdit;
 class QListView;
-class QPushButton;
 class QScrollArea;
 class QSplitter;
-class QStatusBar;
-class QTabWidget;
-class QTableView;
-class QToolBar;
-class QTreeView;
 class QUrl;
-class QToolButton;
 class TABSTable;
-class TAddressCardView;
-class TCommandLine;
 class TContactCardDelegate;
+class TContactCardsFilter;
 class TContactPanel;
+class TContactViewBars;
+class TContactViewCommands;
 class TContactViewDetails;
+class TContactViewLayout;
 class TContactViewMap;
 class TContactViewTags;
-class TDataset;
-class TDBRichViewEdit;
-class TDetailNavigator;
-class TGroupedRowsModel;
-class TGMap;
-class TMapBrowser;
-class TContactCardsFilter;
 class TDatasetModel;
 class TInstanceServer;
-class TKeyboardStatePanel;
-class TRibbon;
-class TRichEditActions;
-struct TInstanceMessage;
 
-// The main window of the contacts program: the ribbon with the commands, the
-// contact cards with their filters, the contact panel, the detail panels and
-// the tag chart, and the status bar. Its creation runs the single-instance
-// test and opens the contacts database; closing it only hides it (or
-// minimises it where the desktop has no notification area to bring it back
-// from), and only Exit ends the program. While it updates or does not show,
-// its handlers and view operations do nothing.
+// The main window of the contacts program: it assembles its parts (the
+// ribbon, status bar and commands; the tag cloud and tag panel; the detail
+// panels; the map group; the command handlers; the layout store) around the
+// contact cards with their filters and the contact panel. Its creation runs
+// the single-instance test and opens the contacts database; closing it only
+// hides it (or minimises it where the desktop has no notification area to
+// bring it back from), and only Exit ends the program. While it updates or
+// does not show, its handlers and view operations do nothing.
 class TfrmContactView : public QWidget
 {
     Q_OBJECT
@@ -86,6 +68,8 @@ public:
     bool HandedOver() const { return FHandedOver; }
     // True while the window is showing and not updating.
     bool Active() const;
+    // True while a contact card is focused.
+    bool ContactFocused() const { return FFocusedContactRecord.isValid(); }
 
     // ---- operations ----
     void BeginUpdate();
@@ -96,6 +80,8 @@ public:
     void ApplySkinColors();
     void ShowContact(const TSelectedSearchRecord& aContRec);
     void ShowContact(int aContactID);
+    void actContactNewExecute();
+    void alContactsUpdate();
 
     // ---- view operations ----
     void ResetView();
@@ -105,32 +91,31 @@ public:
     bool AnyFilterActive() const { return FilterTagActive() || FilterNameCompanyActive(); }
     void FocusFirstContact();
     void FocusContactRow(int aRow);
+    // The shown row of the contacts table's row aDataRow, -1 when not shown.
+    int ViewRowOfDataRow(int aDataRow) const;
     void UpdateCountCaptions();
     // The tag filter of the tag chart: aCategoryID -1 switches it off.
     void SetTagFilter(int aCategoryID, const QString& aCategoryName);
 
-    // True while a contact card is focused.
-    bool ContactFocused() const { return FFocusedContactRecord.isValid(); }
+    // ---- data ----
+    // The database and its data opened without ending the program: false
+    // leaves the data closed.
+    bool ConnectData();
+    void CloseAllData();
+    void PostPendingContact();
+    // Drops what is being typed into the current contact and its details.
+    void CancelPendingContact();
+    void ShowEmptyDatabaseNotice();
 
     // ---- parts ----
+    TContactViewBars& Bars() const { return *FBars; }
+    TContactViewCommands& Commands() const { return *FCommands; }
     TContactViewTags& Tags() const { return *FTags; }
     TContactViewDetails& Details() const { return *FDetails; }
     TContactViewMap& Map() const { return *FMap; }
-
-    // ---- commands ----
-    void alContactsUpdate();
-    void RunDatabaseOperation(TDBOperation aOperation);
-    void RunOutlookOperation(bool aImport);
-    void actContactNewExecute();
-    void actContactDeleteExecute();
-    // The single-instance messages of a second start.
-    qint32 HandleInstanceMessage(const TInstanceMessage& aMessage);
-
-    // Asks before a step that replaces every contact; tests answer it.
-    std::function<bool(const QString& aTitle, const QString& aText)> OnConfirm;
+    TContactViewLayout& Layout() const { return *FLayout; }
 
     // ---- components ----
-    TRibbon* dxRibbonContacts;
     QWidget* pnlContacts;
     QSplitter* dxDockMain;
     QSplitter* dxVertContainerDockSiteLeft;
@@ -141,60 +126,10 @@ public:
     // Holds the contact panel, which scrolls where the window is too low for it.
     QScrollArea* dxContactSite;
     TContactPanel* dxDockPanelContact;
+
     // Opens a net item's address or a map page with the desktop's handler,
     // false when the desktop has none; tests replace it.
     std::function<bool(const QUrl& aUrl)> OnOpenUrl;
-    QStatusBar* dxRSBMain;
-    QLabel* dxBSCount;
-    QLabel* dxBSCurrentContactNo;
-    QLabel* dxBSViewCount;
-    QLabel* dxBSViewNo;
-    QToolButton* dxBSFilterTag;
-    QLabel* dxBSTagText;
-    QToolButton* dxBSTyping;
-    QLabel* dxBSTypingText;
-    TKeyboardStatePanel* dxKeyboardState;
-
-    // alContacts
-    QAction actContactNew;
-    QAction actContactDelete;
-    QAction actContactFirst;
-    QAction actContactPrev;
-    QAction actContactNext;
-    QAction actContactLast;
-    QAction actImportOutlookEx;
-    QAction actExportOutlookEx;
-    QAction actCities;
-    QAction actStates;
-    QAction actCompanies;
-    QAction actTags;
-    QAction actShowSearchBar;
-    QAction actHideSearchBar;
-    QAction actOptions;
-    QAction actAdmin;
-    QAction actAboutContacts;
-    QAction actExit;
-    QAction actDBBackup;
-    QAction actDBRestore;
-    QAction actDBRepair;
-    QAction actDBCompact;
-    QAction actDBRestoreEmpty;
-    QAction actPrintCurrent;
-    QAction actPrintAll;
-    QList<QAction*> alContacts() const;
-
-    // Design sizes of the layout values.
-    static constexpr int DesignClientWidth = 1151;
-    static constexpr int DesignClientHeight = 687;
-    // The client height of a first start on a screen of that available
-    // height: the design height, or more up to RoomyClientHeight.
-    static constexpr int RoomyClientHeight = 900;
-    static int FirstClientHeight(int aAvailableHeight);
-    static constexpr int DesignLeftDockWidth = 281;
-    static constexpr int DesignContactCardsHeight = 347;
-    static constexpr int DesignContactPanelHeight = 305;
-    static constexpr int DesignNumbersNetstuffHeight = 115;
-    static constexpr int DesignAddressesNotesHeight = 128;
 
 protected:
     bool event(QEvent* aEvent) override;
@@ -204,30 +139,15 @@ protected:
 private:
     void CreateComponents();
     QWidget* CreateContactsPanel();
-    void CreateStatusBar();
-    void CreateActions();
-    void CreateRibbon();
-    QIcon CommandIcon(int aPicture) const;
 
     // Opens the database and its data, or reports why not and ends the program.
     bool OpenDatabaseAndData();
-    // The same without ending the program: false leaves the data closed.
-    bool ConnectData();
-    void CloseAllData();
     void FormShow();
     void FormDestroy();
     void ShutDownView();
     void PostPendingEdits();
-    void PostPendingContact();
-    // Drops what is being typed into the current contact and its details.
-    void CancelPendingContact();
     // The current person's tables, in the order their edits are posted.
     static std::array<TABSTable*, 5> ContactTables();
-    void ShowEmptyDatabaseNotice();
-    void ProcessCommandLine();
-    void LoadWindowLayout();
-    void SaveWindowLayout();
-    static bool AdminToolExists();
 
     void BindContactCards();
     void tvContactCardsFocusedRecordChanged(const QModelIndex& aCurrent);
@@ -235,8 +155,6 @@ private:
     // The focused card follows the contacts table's current row.
     void SyncFocusedCard();
     void UpdateContactNoCaptions();
-    void ShowTagFilterState(bool aOn);
-    void ShowTypingFilterState(bool aOn);
     void AddTagFilter();
     void beContactsChange(const QString& aText);
     // The id of the contacts table's row aSourceRow, read from its key.
@@ -246,48 +164,24 @@ private:
     void ShowContactOrReport(int aContactID, const QString& aShownName);
     // The grids and the chart that BeginUpdate freezes.
     QList<QWidget*> UpdatedViews() const;
-    void actContactMoveExecute(QAction* aAction);
-    void actImportOutlookExExecute();
-    void actExportOutlookExExecute();
-    void actCitiesExecute();
-    void actStatesExecute();
-    void actCompaniesExecute();
-    void actTagsExecute();
-    void actShowSearchBarExecute();
-    void actHideSearchBarExecute();
-    void actOptionsExecute();
-    void actAdminExecute();
-    void actAboutContactsExecute();
-    void actExitExecute();
-    void actDBRestoreExecute();
-    void actDBRestoreEmptyExecute();
-    void actPrintCurrentExecute();
-    void actPrintAllExecute();
-    // Runs aWork with the window dimmed, disabled and updating, then
-    // aAfterWork, also when aWork raised; afterwards the view is reset and
-    // refreshed.
-    void RunWrapped(const std::function<void()>& aWork,
-                    const std::function<void()>& aAfterWork = {});
-    bool Confirm(const QString& aTitle, const QString& aText);
 
     bool FUpdating = false;
     int FCategoryID = -1;
     QString FCategoryName;
     QString FNameCompany;
-    std::unique_ptr<TCommandLine> FCommandLine;
     QPersistentModelIndex FFocusedContactRecord;
-    bool FParamLineHandled = false;
     bool FAllowMulti = false;
     int FCurrentContactID = -1;
     bool FHandedOver = false;
-    // The window is to be fitted to the screen once it has been placed.
-    bool FFitWhenPlaced = false;
     bool FShownOnce = false;
 
     TDatasetModel* FContactsModel = nullptr;
     TContactCardsFilter* FCardsFilter = nullptr;
     TContactCardDelegate* FCardDelegate = nullptr;
     std::unique_ptr<TInstanceServer> FInstanceServer;
+    std::unique_ptr<TContactViewLayout> FLayout;
+    TContactViewBars* FBars = nullptr;
+    TContactViewCommands* FCommands = nullptr;
     TContactViewTags* FTags = nullptr;
     TContactViewDetails* FDetails = nullptr;
     TContactViewMap* FMap = nullptr;

@@ -5,6 +5,7 @@
 // database is open, a key stroke of the typing filter, and moving to the
 // next card with its detail panels. Prints a table of medians against the
 // targets. Not run by CTest: build/bin/main_window_bench
+#include "TContactViewBars.h"
 #include "TContactsStartup.h"
 #include "TSampleContacts.h"
 #include "TSearchCache.h"
@@ -132,7 +133,7 @@ int main(int argc, char** argv)
     {
         window.alContactsUpdate();
         clock.restart();
-        window.actContactNext.trigger();
+        window.Bars().actContactNext.trigger();
         Settle();
         moves.push_back(clock.nsecsElapsed() / 1e6);
     }

@@ -1,4 +1,5 @@
 #include "TContactCardsFixture.h"
+#include "TContactViewBars.h"
 #include "TContactViewTags.h"
 
 namespace
@@ -36,11 +37,11 @@ TEST_P(FilterTest, TypingAndTagFiltersLeaveTheirCardsAndCaptions)
         Window().SetTagFilter(TagId(c.Tag), c.Tag);
     Window().beContacts->setText(c.Typed);
     EXPECT_EQ(ShownNames(), c.Shown);
-    EXPECT_EQ(Window().dxBSViewCount->text(), QString("ViewCount: %1").arg(c.Shown.size()));
-    EXPECT_EQ(Window().dxBSCount->text(), "Count: 5");
+    EXPECT_EQ(Window().Bars().dxBSViewCount->text(), QString("ViewCount: %1").arg(c.Shown.size()));
+    EXPECT_EQ(Window().Bars().dxBSCount->text(), "Count: 5");
     EXPECT_EQ(Window().Tags().cxBtnClearTags->text(), c.ClearCaption);
-    EXPECT_EQ(Window().dxBSTypingText->text(), c.Typed);
-    EXPECT_EQ(Window().dxBSTagText->text(), c.Tag);
+    EXPECT_EQ(Window().Bars().dxBSTypingText->text(), c.Typed);
+    EXPECT_EQ(Window().Bars().dxBSTagText->text(), c.Tag);
     // Clearing every filter shows every card again.
     Window().ClearAllFilters();
     EXPECT_EQ(Window().ViewContactsCount(), 5);
@@ -104,7 +105,7 @@ TEST_F(ContactCardsTest, NewContactClearsTheFiltersAndBecomesCurrent)
     StartProgram();
     Window().beContacts->setText("xyzzy");
     ASSERT_EQ(Window().ViewContactsCount(), 0);
-    Window().actContactNew.trigger();
+    Window().Bars().actContactNew.trigger();
     EXPECT_FALSE(Window().AnyFilterActive());
     EXPECT_EQ(Window().DataContactsCount(), 6);
     const int id = Window().CurrentContactID();
@@ -120,7 +121,7 @@ TEST_F(ContactCardsTest, DeleteAnsweredWithCancelKeepsEverything)
     AddPeople(People);
     StartProgram();
     FSpy.AnswerWithButton("Cancel");
-    Window().actContactDelete.trigger();
+    Window().Bars().actContactDelete.trigger();
     EXPECT_EQ(Window().DataContactsCount(), 5);
     EXPECT_EQ(FileValue("SELECT COUNT(*) FROM contacts").toInt(), 5);
 }
@@ -133,7 +134,7 @@ TEST_F(ContactCardsTest, DeletingTheLastShownCardRemovesItsDetailsAndClearsTheFi
     Window().beContacts->setText("lovelace");
     ASSERT_EQ(Window().CurrentContactID(), ada);
     FSpy.AnswerWithButton("OK");
-    Window().actContactDelete.trigger();
+    Window().Bars().actContactDelete.trigger();
     EXPECT_EQ(FileValue("SELECT COUNT(*) FROM contacts WHERE id = " + QString::number(ada)), 0);
     EXPECT_EQ(FileValue("SELECT COUNT(*) FROM contact_categories_combo WHERE contact_id = " +
                         QString::number(ada)),
@@ -339,7 +340,7 @@ TEST_F(ContactCardsTest, AnEditThatMovesTheCardFirstLeavesTheTagCommandsOnTheSho
 
     // Posting the name sorts Eva first: First shows her, and the tag
     // panel with its commands follows the card shown.
-    Window().actContactFirst.trigger();
+    Window().Bars().actContactFirst.trigger();
     EXPECT_EQ(Window().ViewContactNo(), 0);
     EXPECT_EQ(ShownContactID(), eva);
     EXPECT_EQ(Window().CurrentContactID(), eva);
@@ -353,7 +354,7 @@ TEST_F(ContactCardsTest, AnEditThatMovesTheCardFirstLeavesTheTagCommandsOnTheSho
     // Renamed again so that she sorts last, then Next: wherever the move
     // ends, the tag commands act on the card shown.
     TypeInto(*Window().dxDockPanelContact->cxDBTxtName, "Zz");
-    Window().actContactNext.trigger();
+    Window().Bars().actContactNext.trigger();
     EXPECT_EQ(ShownContactID(), Window().CurrentContactID());
     EXPECT_EQ(dmABSData->tblContacts.FieldByName("id").AsInteger(), Window().CurrentContactID());
     const int shown = Window().CurrentContactID();
@@ -369,19 +370,19 @@ TEST_F(ContactCardsTest, DeletingANewContactBeingTypedLeavesTheViewAsBeforeNew)
     AddPeople(People);
     StartProgram();
     const TIntArray shownBefore = Window().ViewContactIds();
-    const QString countBefore = Window().dxBSCount->text();
-    const QString viewCountBefore = Window().dxBSViewCount->text();
-    Window().actContactNew.trigger();
+    const QString countBefore = Window().Bars().dxBSCount->text();
+    const QString viewCountBefore = Window().Bars().dxBSViewCount->text();
+    Window().Bars().actContactNew.trigger();
     ASSERT_EQ(Window().DataContactsCount(), 6);
     TypeInto(*Window().dxDockPanelContact->cxDBTxtName, "Temp");
     TypeInto(*Window().dxDockPanelContact->cxDBTxtLastName, "Person");
     FSpy.AnswerWithButton("OK");
-    Window().actContactDelete.trigger();
+    Window().Bars().actContactDelete.trigger();
 
     EXPECT_EQ(FileValue("SELECT COUNT(*) FROM contacts").toInt(), 5);
     EXPECT_EQ(Window().ViewContactIds(), shownBefore);
-    EXPECT_EQ(Window().dxBSCount->text(), countBefore);
-    EXPECT_EQ(Window().dxBSViewCount->text(), viewCountBefore);
+    EXPECT_EQ(Window().Bars().dxBSCount->text(), countBefore);
+    EXPECT_EQ(Window().Bars().dxBSViewCount->text(), viewCountBefore);
     const int current = Window().CurrentContactID();
     ASSERT_NE(current, -1);
     EXPECT_EQ(ShownContactID(), current);
@@ -389,8 +390,8 @@ TEST_F(ContactCardsTest, DeletingANewContactBeingTypedLeavesTheViewAsBeforeNew)
 
     // No ghost is left to type into: the next move posts nothing that fails.
     TypeInto(*Window().dxDockPanelContact->cxDBTxtNickName, "Nick");
-    Window().actContactLast.trigger();
-    Window().actContactFirst.trigger();
+    Window().Bars().actContactLast.trigger();
+    Window().Bars().actContactFirst.trigger();
     EXPECT_EQ(FSpy.Count(), 1); // the confirmation only
     EXPECT_EQ(FileValue("SELECT COUNT(*) FROM contacts WHERE nickname = 'Nick'").toInt(), 1);
     EXPECT_EQ(FileValue("SELECT COUNT(*) FROM contacts").toInt(), 5);
@@ -441,7 +442,7 @@ TEST_P(BirthdayTest, TypedDatesAreTakenInTheShortOrIsoFormAndOthersRefused)
     QTest::keyClick(&edit, Qt::Key_Return);
     EXPECT_EQ(edit.text(), ShownDate(c.Kept));
     // Leaving the card posts it.
-    Window().actContactNew.trigger();
+    Window().Bars().actContactNew.trigger();
     const QVariant stored = FileValue("SELECT birthday FROM contacts WHERE name = 'Ada'");
     EXPECT_EQ(stored.isNull() ? QDate() : stored.toDateTime().date(), c.Kept);
 }
@@ -471,13 +472,13 @@ TEST_F(ContactCardsTest, TheBirthdayCalendarOpensAtTheStoredDateOrTodayAndPicksA
     EXPECT_EQ(edit.Calendar()->yearShown(), 1815);
     edit.CalendarPopup()->hide();
 
-    Window().actContactNext.trigger();
+    Window().Bars().actContactNext.trigger();
     edit.ShowCalendar();
     EXPECT_EQ(edit.Calendar()->selectedDate(), QDate::currentDate());
     emit edit.Calendar()->clicked(QDate(1945, 2, 6));
     EXPECT_FALSE(edit.CalendarPopup()->isVisible());
     EXPECT_EQ(edit.text(), ShownDate(QDate(1945, 2, 6)));
-    Window().actContactFirst.trigger();
+    Window().Bars().actContactFirst.trigger();
     EXPECT_EQ(FileValue("SELECT birthday FROM contacts WHERE name = 'Bob'").toDateTime().date(),
               QDate(1945, 2, 6));
 }

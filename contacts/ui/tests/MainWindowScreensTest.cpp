@@ -1,7 +1,9 @@
 // The main window on the screens people use: a 1920 x 1080 screen and a
 // 1280 x 720 one beside it (TwoScreensMain), with the default fonts.
 #include "TAddressCardView.h"
+#include "TContactViewBars.h"
 #include "TContactViewDetails.h"
+#include "TContactViewLayout.h"
 #include "TProgramTest.h"
 #include "TRegistry.h"
 #include "TRibbon.h"
@@ -202,7 +204,7 @@ TEST_F(ScreensTest, RibbonCaptionsPicturesAndTypeListsShowWhole)
     AddPeople();
     StartProgram();
     MaximiseOn(SmallScreen);
-    TRibbon* ribbon = Window().dxRibbonContacts;
+    TRibbon* ribbon = Window().Bars().dxRibbonContacts;
     for (int tab = 0; tab < ribbon->count(); ++tab)
     {
         ribbon->setCurrentIndex(tab);
@@ -218,7 +220,7 @@ TEST_F(ScreensTest, RibbonCaptionsPicturesAndTypeListsShowWhole)
         }
     }
     EXPECT_TRUE(
-        Window().actContactNew.icon().availableSizes(QIcon::Active).contains(QSize(32, 32)));
+        Window().Bars().actContactNew.icon().availableSizes(QIcon::Active).contains(QSize(32, 32)));
 
     QTreeView& numbers = *Window().Details().cxGridNumbersDBTableView1;
     const QModelIndex type = numbers.model()->index(0, 0, numbers.model()->index(0, 0));
@@ -251,7 +253,7 @@ TEST_P(StoredLayoutTest, StoredValuesAreAppliedByTheirRules)
     StartProgram();
     QSize expected = GetParam().Size;
     if (expected.height() == 0)
-        expected.setHeight(TfrmContactView::FirstClientHeight(
+        expected.setHeight(TContactViewLayout::FirstClientHeight(
             QGuiApplication::primaryScreen()->availableGeometry().height()));
     EXPECT_EQ(Window().size(), expected);
     EXPECT_EQ(Window().geometry().topLeft() == QPoint(120, 90), GetParam().PositionMoved);
@@ -265,11 +267,11 @@ INSTANTIATE_TEST_SUITE_P(
                                   true},
                       TLayoutCase{"ZeroAndNegativeKeepTheDesign",
                                   {{"Width", 0}, {"Height", -5}, {"Left", 0}, {"Top", -8}},
-                                  QSize(TfrmContactView::DesignClientWidth, 0),
+                                  QSize(TContactViewLayout::DesignClientWidth, 0),
                                   false},
                       TLayoutCase{"WrongTypesAreSkipped",
                                   {{"Width", QString("wide")}, {"Height", 800}, {"TagsHeight", 40}},
-                                  QSize(TfrmContactView::DesignClientWidth, 800),
+                                  QSize(TContactViewLayout::DesignClientWidth, 800),
                                   false},
                       TLayoutCase{
                           "APositionOnNoScreenIsNotApplied",
@@ -313,7 +315,7 @@ TEST_F(ScreensTest, WithoutSaveConfigurationNoLayoutIsReadOrWritten)
     FileExec("INSERT INTO contacts (name) VALUES ('Ada')");
     StoreLayout({{"Width", 900}});
     StartProgram();
-    EXPECT_EQ(Window().width(), TfrmContactView::DesignClientWidth);
+    EXPECT_EQ(Window().width(), TContactViewLayout::DesignClientWidth);
     Window().resize(800, 500);
     FStartup.reset();
     TRegistry registry;

@@ -1,5 +1,8 @@
 #include "TfrmContactView.h"
 #include "TABSDatabase.h"
+#include "TContactViewBars.h"
+#include "TContactViewCommands.h"
+#include "TContactViewLayout.h"
 #include "TContactsStartup.h"
 #include "TModalDialogSpy.h"
 #include "TQorApplication.h"
@@ -112,7 +115,7 @@ protected:
     // Ends the program as Exit does: objects freed, options saved.
     void Exit()
     {
-        frmContactView->actExit.trigger();
+        frmContactView->Bars().actExit.trigger();
         EXPECT_TRUE(TQorApplication::Terminated());
         FStartup.reset();
     }
@@ -172,7 +175,7 @@ TEST_F(MainWindowTest, AboutFromTheRibbonLeavesTheProgramRunningWhenClosed)
     AddContacts({"Ada"});
     ASSERT_TRUE(Start());
     Window().hide();
-    Window().actAboutContacts.trigger();
+    Window().Bars().actAboutContacts.trigger();
     ASSERT_NE(frmAboutContacts, nullptr);
     EXPECT_TRUE(frmAboutContacts->isVisible());
     frmAboutContacts->close();
@@ -183,13 +186,13 @@ TEST_F(MainWindowTest, AboutFromTheRibbonLeavesTheProgramRunningWhenClosed)
 
 TEST(FirstClientHeightTest, TheDesignHeightGrowsWhereTheScreenHasRoom)
 {
-    const std::pair<int, int> cases[] = {{600, TfrmContactView::DesignClientHeight},
-                                         {720, TfrmContactView::DesignClientHeight},
+    const std::pair<int, int> cases[] = {{600, TContactViewLayout::DesignClientHeight},
+                                         {720, TContactViewLayout::DesignClientHeight},
                                          {900, 820},
-                                         {1080, TfrmContactView::RoomyClientHeight},
-                                         {2160, TfrmContactView::RoomyClientHeight}};
+                                         {1080, TContactViewLayout::RoomyClientHeight},
+                                         {2160, TContactViewLayout::RoomyClientHeight}};
     for (const auto& [available, height] : cases)
-        EXPECT_EQ(TfrmContactView::FirstClientHeight(available), height) << available;
+        EXPECT_EQ(TContactViewLayout::FirstClientHeight(available), height) << available;
 }
 
 // ---- enabling of the commands ----
@@ -205,10 +208,11 @@ TEnabling Enabling(const TfrmContactView& aWindow)
 {
     auto& w = const_cast<TfrmContactView&>(aWindow);
     w.alContactsUpdate();
-    return {
-        w.actContactNew.isEnabled(),  w.actContactDelete.isEnabled(), w.actContactFirst.isEnabled(),
-        w.actContactPrev.isEnabled(), w.actContactNext.isEnabled(),   w.actContactLast.isEnabled(),
-        w.actDBBackup.isEnabled(),    w.actDBRestore.isEnabled(),     w.actPrintAll.isEnabled()};
+    return {w.Bars().actContactNew.isEnabled(),   w.Bars().actContactDelete.isEnabled(),
+            w.Bars().actContactFirst.isEnabled(), w.Bars().actContactPrev.isEnabled(),
+            w.Bars().actContactNext.isEnabled(),  w.Bars().actContactLast.isEnabled(),
+            w.Bars().actDBBackup.isEnabled(),     w.Bars().actDBRestore.isEnabled(),
+            w.Bars().actPrintAll.isEnabled()};
 }
 
 void ExpectEnabling(const TEnabling& aSeen, const TEnabling& aWanted)
@@ -262,11 +266,11 @@ INSTANTIATE_TEST_SUITE_P(
                       {true, true, false, false, true, true, true, true, true}},
         TEnablingCase{"LastCard",
                       {"Ada", "Bob", "Cyd"},
-                      [](TfrmContactView& w) { w.actContactLast.trigger(); },
+                      [](TfrmContactView& w) { w.Bars().actContactLast.trigger(); },
                       {true, true, true, true, false, false, true, true, true}},
         TEnablingCase{"MiddleCard",
                       {"Ada", "Bob", "Cyd"},
-                      [](TfrmContactView& w) { w.actContactNext.trigger(); },
+                      [](TfrmContactView& w) { w.Bars().actContactNext.trigger(); },
                       {true, true, true, true, true, true, true, true, true}},
         TEnablingCase{
             "OneCard", {"Ada"}, {}, {true, true, false, false, false, false, true, true, true}},
@@ -286,11 +290,11 @@ TEST_F(MainWindowTest, MovesFollowTheShownCardsInOrder)
     ASSERT_TRUE(Start());
     EXPECT_EQ(Window().ViewContactsCount(), 3);
     EXPECT_EQ(Window().ViewContactNo(), 0);
-    Window().actContactLast.trigger();
+    Window().Bars().actContactLast.trigger();
     EXPECT_EQ(Window().ViewContactNo(), 2);
-    Window().actContactPrev.trigger();
+    Window().Bars().actContactPrev.trigger();
     EXPECT_EQ(Window().ViewContactNo(), 1);
-    Window().actContactFirst.trigger();
+    Window().Bars().actContactFirst.trigger();
     EXPECT_EQ(Window().ViewContactNo(), 0);
     EXPECT_EQ(Window().ViewContactIds().size(), 3);
     EXPECT_EQ(Window().CurrentContactID(), Window().ViewContactIds().first());
@@ -303,18 +307,18 @@ TEST_F(MainWindowTest, EmptyDatabaseAsksFirstAndKeepsABackupOfTheReplacedFile)
     AddContacts({"Ada", "Bob"});
     ASSERT_TRUE(Start());
     QString asked;
-    Window().OnConfirm = [&asked](const QString& aTitle, const QString&)
+    Window().Commands().OnConfirm = [&asked](const QString& aTitle, const QString&)
     {
         asked = aTitle;
         return false;
     };
-    Window().actDBRestoreEmpty.trigger();
+    Window().Bars().actDBRestoreEmpty.trigger();
     EXPECT_EQ(asked, "Empty Database");
     EXPECT_EQ(Window().DataContactsCount(), 2);
     EXPECT_FALSE(QDir(BackupDir()).exists() && !QDir(BackupDir()).isEmpty());
 
-    Window().OnConfirm = [](const QString&, const QString&) { return true; };
-    Window().actDBRestoreEmpty.trigger();
+    Window().Commands().OnConfirm = [](const QString&, const QString&) { return true; };
+    Window().Bars().actDBRestoreEmpty.trigger();
     EXPECT_TRUE(dmABSData->dbZubAbsolute.Connected());
     EXPECT_EQ(Window().DataContactsCount(), 0);
     const QStringList backups = dmABSData->GetBackupFilesList();
@@ -331,8 +335,9 @@ TEST_F(MainWindowTest, RestoreWithoutABackupReportsAndAsksNothing)
     AddContacts({"Ada"});
     ASSERT_TRUE(Start());
     bool asked = false;
-    Window().OnConfirm = [&asked](const QString&, const QString&) { return asked = true; };
-    Window().actDBRestore.trigger();
+    Window().Commands().OnConfirm = [&asked](const QString&, const QString&)
+    { return asked = true; };
+    Window().Bars().actDBRestore.trigger();
     EXPECT_FALSE(asked);
     EXPECT_EQ(FSpy.Last().Headline, "Backingup");
     EXPECT_TRUE(FSpy.Last().Text.startsWith("Backup file does not exist: "));
@@ -346,12 +351,12 @@ TEST_F(MainWindowTest, RestoreCancelledChangesNothing)
     ASSERT_TRUE(QFile::copy(Template(), BackupDir() + "qor_20200101-101010.ABS"));
     ASSERT_TRUE(Start());
     QString asked;
-    Window().OnConfirm = [&asked](const QString& aTitle, const QString&)
+    Window().Commands().OnConfirm = [&asked](const QString& aTitle, const QString&)
     {
         asked = aTitle;
         return false;
     };
-    Window().actDBRestore.trigger();
+    Window().Bars().actDBRestore.trigger();
     EXPECT_EQ(asked, "Restore Database");
     EXPECT_EQ(Window().DataContactsCount(), 1);
     EXPECT_EQ(dmABSData->GetBackupFilesList().size(), 1);
@@ -394,8 +399,8 @@ TEST_F(MainWindowTest, RestoreConfirmedKeepsTheReplacedDatabaseAsTheNewestBackup
     ASSERT_TRUE(QDir().mkpath(BackupDir()));
     ASSERT_TRUE(QFile::copy(Template(), BackupDir() + "qor_20200101-101010.ABS"));
     ASSERT_TRUE(Start());
-    Window().OnConfirm = [](const QString&, const QString&) { return true; };
-    Window().actDBRestore.trigger();
+    Window().Commands().OnConfirm = [](const QString&, const QString&) { return true; };
+    Window().Bars().actDBRestore.trigger();
     EXPECT_TRUE(dmABSData->dbZubAbsolute.Connected());
     EXPECT_EQ(Window().DataContactsCount(), 0);
     const QStringList backups = dmABSData->GetBackupFilesList();
@@ -422,7 +427,7 @@ TEST_F(MainWindowTest, AReopenThatFailsReportsItAndLeavesOnlyRestore)
         garbage.write(QByteArray(4096, 'x'));
     }
     const int seen = FSpy.Count();
-    Window().actDBCompact.trigger();
+    Window().Bars().actDBCompact.trigger();
     ASSERT_GT(FSpy.Count(), seen);
     EXPECT_EQ(FSpy.Last().Title, "Error");
     EXPECT_EQ(FSpy.Last().Headline, "Cannot connect to the database");
@@ -436,8 +441,8 @@ TEST_F(MainWindowTest, AReopenThatFailsReportsItAndLeavesOnlyRestore)
     ASSERT_TRUE(QFile::remove(store));
     ASSERT_TRUE(QDir().mkpath(BackupDir()));
     ASSERT_TRUE(QFile::copy(Template(), BackupDir() + "qor_20200101-101010.ABS"));
-    Window().OnConfirm = [](const QString&, const QString&) { return true; };
-    Window().actDBRestore.trigger();
+    Window().Commands().OnConfirm = [](const QString&, const QString&) { return true; };
+    Window().Bars().actDBRestore.trigger();
     EXPECT_TRUE(dmABSData->dbZubAbsolute.Connected());
 }
 
@@ -467,7 +472,7 @@ TEST_F(MainWindowTest, TheWindowKeepsPaintingButTakesNoInputWhileTheOptionsEdito
                            paintedMeanwhile = true;
                            Touch(ran);
                        });
-    Window().actOptions.trigger();
+    Window().Bars().actOptions.trigger();
     EXPECT_TRUE(paintedMeanwhile);
     EXPECT_FALSE(enabledMeanwhile);
     EXPECT_TRUE(Window().isEnabled());
@@ -479,7 +484,7 @@ TEST_F(MainWindowTest, ExitEndsTheMessageLoopThoughTheWindowRefusesToClose)
     AddContacts({"Ada"});
     ASSERT_TRUE(Start());
     bool timedOut = false;
-    QTimer::singleShot(0, &Window(), [this] { Window().actExit.trigger(); });
+    QTimer::singleShot(0, &Window(), [this] { Window().Bars().actExit.trigger(); });
     QTimer::singleShot(10000,
                        [&timedOut]
                        {
