@@ -1,4 +1,5 @@
 #include "TContactViewBars.h"
+#include "TContactViewCards.h"
 
 #include "TContactPanel.h"
 #include "TKeyboardStatePanel.h"
@@ -291,8 +292,8 @@ void TContactViewBars::alContactsUpdate()
     for (QAction* action : {&actContactDelete, &actPrintCurrent, &actPrintAll})
         action->setEnabled(connected && id != -1);
     actDBRestore.setEnabled(true);
-    const int shown = FView.ViewContactNo();
-    const int last = FView.ViewContactsCount() - 1;
+    const int shown = FView.Cards().ViewContactNo();
+    const int last = FView.Cards().ViewContactsCount() - 1;
     actContactFirst.setEnabled(connected && shown > 0);
     actContactPrev.setEnabled(connected && shown > 0);
     actContactNext.setEnabled(connected && shown >= 0 && shown < last);
@@ -300,7 +301,7 @@ void TContactViewBars::alContactsUpdate()
     const bool barShowing = frmSearch && frmSearch->isVisible();
     actHideSearchBar.setVisible(barShowing);
     actShowSearchBar.setVisible(!barShowing);
-    FView.beContacts->setEnabled(active);
+    FView.Cards().beContacts->setEnabled(active);
     FView.dxDockPanelContact->cxBtnChangePicture->setEnabled(active && id != -1);
     FView.dxDockPanelContact->cxBtnClearCompany->setEnabled(active && id != -1);
 }

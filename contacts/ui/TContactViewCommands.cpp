@@ -5,6 +5,7 @@
 #include "SpecialFolders.h"
 #include "TCommandLine.h"
 #include "TContactViewBars.h"
+#include "TContactViewCards.h"
 #include "TContactViewTags.h"
 #include "TFrmCities.h"
 #include "TFrmCompanies.h"
@@ -120,8 +121,8 @@ void TContactViewCommands::actContactMoveExecute(QAction* aAction)
     // A pending edit may move its card: the move starts from the order the
     // user will see.
     FView.PostPendingContact();
-    const int count = FView.ViewContactsCount();
-    const int shown = FView.ViewContactNo();
+    const int count = FView.Cards().ViewContactsCount();
+    const int shown = FView.Cards().ViewContactNo();
     int row = shown;
     if (aAction == &FBars.actContactFirst)
         row = 0;
@@ -132,7 +133,7 @@ void TContactViewCommands::actContactMoveExecute(QAction* aAction)
     else if (aAction == &FBars.actContactLast)
         row = count - 1;
     if (row >= 0 && row < count)
-        FView.FocusContactRow(row);
+        FView.Cards().FocusContactRow(row);
 }
 
 void TContactViewCommands::actContactNewExecute()
@@ -140,8 +141,8 @@ void TContactViewCommands::actContactNewExecute()
     if (!FView.Active() || !dmABSData)
         return;
     const QString name = QStringLiteral("New Contact");
-    if (FView.AnyFilterActive())
-        FView.ClearAllFilters();
+    if (FView.Cards().AnyFilterActive())
+        FView.Cards().ClearAllFilters();
     TABSTable& contacts = dmABSData->tblContacts;
     try
     {
@@ -164,7 +165,7 @@ void TContactViewCommands::actContactNewExecute()
             QString::fromUtf8(error.what()) + QStringLiteral("\nNew Contact is not Added!"));
         return;
     }
-    FView.FocusContactRow(FView.ViewRowOfDataRow(contacts.CurrentRow()));
+    FView.Cards().FocusContactRow(FView.Cards().ViewRowOfDataRow(contacts.CurrentRow()));
     FView.UpdateCountCaptions();
 }
 
@@ -175,7 +176,7 @@ void TContactViewCommands::actContactDeleteExecute()
     if (ShowDeleteConfirm(otContact) == mrOk)
     {
         const int id = FView.CurrentContactID();
-        const int shown = FView.ViewContactNo();
+        const int shown = FView.Cards().ViewContactNo();
         // What is being typed into the contact goes with it: a pending edit
         // would keep its row on the screen after the file lost it, and a
         // contact never posted has nothing in the file to delete.
@@ -191,10 +192,10 @@ void TContactViewCommands::actContactDeleteExecute()
                             QString::fromUtf8(error.what()) +
                                 QStringLiteral("\nThe contact is not deleted."));
         }
-        FView.FocusContactRow(std::min(shown, FView.ViewContactsCount() - 1));
+        FView.Cards().FocusContactRow(std::min(shown, FView.Cards().ViewContactsCount() - 1));
     }
-    if (FView.ViewContactsCount() == 0)
-        FView.ClearAllFilters();
+    if (FView.Cards().ViewContactsCount() == 0)
+        FView.Cards().ClearAllFilters();
     FView.Tags().RefreshTagChart();
     FView.UpdateCountCaptions();
 }
@@ -458,5 +459,5 @@ void TContactViewCommands::actPrintCurrentExecute()
 
 void TContactViewCommands::actPrintAllExecute()
 {
-    ShowPrintContacts(FView.CurrentContactID(), FView.ViewContactIds());
+    ShowPrintContacts(FView.CurrentContactID(), FView.Cards().ViewContactIds());
 }

@@ -2,6 +2,7 @@
 
 #include "TContactPanel.h"
 #include "TContactTags.h"
+#include "TContactViewCards.h"
 #include "TImageList.h"
 #include "TTagButton.h"
 #include "TTagCloud.h"
@@ -48,14 +49,15 @@ TContactViewTags::TContactViewTags(TfrmContactView& aView, TContactPanel& aConta
         if (!FView.Active() || aIndex < 0 || aIndex >= dbChTags->WordCount())
             return;
         const TTagCloud::TWord& word = dbChTags->Words()[size_t(aIndex)];
-        FView.SetTagFilter(word.ID, word.Name);
+        FView.Cards().SetTagFilter(word.ID, word.Name);
     };
     dbChTags->OnWordHover = [this](int aIndex) { FSelectedTag = aIndex; };
     tags->addWidget(dbChTags, 1);
     cxBtnClearTags = new QPushButton(QStringLiteral("Clear"));
     cxBtnClearTags->setObjectName(QStringLiteral("cxBtnClearTags"));
     cxBtnClearTags->setEnabled(false);
-    connect(cxBtnClearTags, &QPushButton::clicked, this, [this] { FView.SetTagFilter(-1, {}); });
+    connect(cxBtnClearTags, &QPushButton::clicked, this,
+            [this] { FView.Cards().SetTagFilter(-1, {}); });
     tags->addWidget(cxBtnClearTags);
 
     pnlTags = aContactPanel.pnlTags;
@@ -207,7 +209,7 @@ void TContactViewTags::LoadContactTags(int aContactID)
 void TContactViewTags::ShowAddTagsButton()
 {
     cxBtnAddTags->setVisible(true);
-    cxBtnAddTags->setEnabled(FView.ContactFocused());
+    cxBtnAddTags->setEnabled(FView.Cards().ContactFocused());
     cxBtnAddTags->setGeometry(2, 2, pnlTags->width() - 4, pnlTags->height() - 4);
 }
 

@@ -7,6 +7,7 @@
 #include "TContactPanel.h"
 #include "TContactTags.h"
 #include "TContactViewBars.h"
+#include "TContactViewCards.h"
 #include "TContactViewCommands.h"
 #include "TContactViewDetails.h"
 #include "TContactViewLayout.h"
@@ -107,26 +108,12 @@ TfrmContactView::TfrmContactView(QWidget* aParent)
     FInstanceServer->Listen();
     if (OpenDatabaseAndData())
     {
-        BindContactCards();
+        FCards->BindContactCards();
         dxDockPanelContact->Bind(*dmABSData);
         FDetails->BindDetailPanels();
         FMap->BindMapPanel();
     }
 
-    FPrepareFilter.setInterval(0);
-    connect(&FPrepareFilter, &QTimer::timeout, this,
-            [this]
-            {
-                // Steps of a few milliseconds: a key stroke in any window
-                // waits at most for one of them.
-                QElapsedTimer step;
-                step.start();
-                bool more = FCardsFilter && isVisible();
-                while (more && step.nsecsElapsed() < PrepareStepNs)
-                    more = FCardsFilter->PrepareMoreRows(25);
-                if (!more)
-                    FPrepareFilter.stop();
-            });
     // Actions follow the window's state while the program is idle.
     FActionUpdate.setInterval(200);
     connect(&FActionUpdate, &QTimer::timeout, this, &TfrmContactView::alContactsUpdate);
@@ -183,24 +170,8 @@ QWidget* TfrmContactView::CreateContactsPanel()
     dxVertContainerDockSiteLeft = new QSplitter(Qt::Vertical);
     dxVertContainerDockSiteLeft->setObjectName(QStringLiteral("dxVertContainerDockSiteLeft"));
     dxVertContainerDockSiteLeft->setChildrenCollapsible(false);
-    dxDockPanelContactCards = DockPanel("dxDockPanelContactCards", QStringLiteral("Contacts"));
-    auto* cards = new QVBoxLayout(dxDockPanelContactCards);
-    cards->setContentsMargins(2, 2, 2, 2);
-    beContacts = new QLineEdit;
-    beContacts->setObjectName(QStringLiteral("beContacts"));
-    beContacts->setClearButtonEnabled(true);
-    beContacts->addAction(QIcon(QPixmap::fromImage(CommandPicture(cpTypingFilter, 16, psNormal))),
-                          QLineEdit::LeadingPosition);
-    connect(beContacts, &QLineEdit::textChanged, this, &TfrmContactView::beContactsChange);
-    cards->addWidget(beContacts);
-    tvContactCards = new QListView;
-    tvContactCards->setObjectName(QStringLiteral("tvContactCards"));
-    tvContactCards->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    tvContactCards->setSelectionMode(QAbstractItemView::SingleSelection);
-    tvContactCards->setUniformItemSizes(true);
-    tvContactCards->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    cards->addWidget(tvContactCards, 1);
-    dxVertContainerDockSiteLeft->addWidget(dxDockPanelContactCards);
+    FCards = new TContactViewCards(*this);
+    dxVertContainerDockSiteLeft->addWidget(FCards->dxDockPanelContactCards);
 
     // The contact panel holds the tag panel the tag part fills.
     dxDockPanelContact = new TContactPanel;
@@ -296,53 +267,6 @@ void TfrmContactView::CloseAllData()
     dmABSData->CloseDatabase();
 }
 
-void TfrmContactView::BindContactCards()
-{
-    if (FContactsModel)
-        return;
-    TDataset& contacts = dmABSData->tblContacts;
-    FContactsModel = new TDatasetModel(&contacts, this);
-    // The id is the row's own key: finding a card by id reads no row.
-    // The texts are only looked at: the rows of cards nobody looks at are
-    // not kept in memory for them.
-    const std::vector<int> texts = {FieldIndex(contacts, "calc_name_wide"),
-                                    FieldIndex(contacts, "calc_Company")};
-    FCardsFilter = new TContactCardsFilter(
-        [this](int aRow) { return ContactIdOfRow(aRow); },
-        [&contacts, texts](int aRow)
-        {
-            const QVector<QVariant> values = contacts.PeekValues(aRow, texts);
-            return std::pair{values.value(0).toString(), values.value(1).toString()};
-        },
-        this);
-    FCardsFilter->setSourceModel(FContactsModel);
-    FCardDelegate = new TContactCardDelegate(
-        {FieldIndex(contacts, "id"), FieldIndex(contacts, "picture"),
-         FieldIndex(contacts, "calc_name_wide"), FieldIndex(contacts, "look_Comany_wide"),
-         FieldIndex(contacts, "calc_job_wide")},
-        this);
-    tvContactCards->setItemDelegate(FCardDelegate);
-    tvContactCards->setModel(FCardsFilter);
-    connect(tvContactCards->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& aCurrent) { tvContactCardsFocusedRecordChanged(aCurrent); });
-    // A posted card that moves in the order stays focused where it lands.
-    connect(FContactsModel, &TDatasetModel::CurrentRowChanged, this,
-            &TfrmContactView::SyncFocusedCard);
-    // An emptied view (rows reloaded, filter changed) starts again at the first card.
-    connect(FCardsFilter, &QAbstractItemModel::modelReset, this, [this] { FocusFirstContact(); });
-    connect(FCardsFilter, &QAbstractItemModel::layoutChanged, this,
-            [this]
-            {
-                if (!tvContactCards->currentIndex().isValid())
-                    FocusFirstContact();
-                UpdateCountCaptions();
-            });
-    connect(FCardsFilter, &QAbstractItemModel::rowsInserted, this,
-            &TfrmContactView::UpdateCountCaptions);
-    connect(FCardsFilter, &QAbstractItemModel::rowsRemoved, this,
-            &TfrmContactView::UpdateCountCaptions);
-}
-
 void TfrmContactView::showEvent(QShowEvent* aEvent)
 {
     QWidget::showEvent(aEvent);
@@ -366,9 +290,7 @@ void TfrmContactView::FormShow()
         FLayout->LoadWindowLayout();
     FCommands->SetCommandLine(TCommandLine::GetProcessCommandLine());
     FCommands->ProcessCommandLine();
-    // The typing filter reads every card's texts once, a few at a time while
-    // the program is idle.
-    FPrepareFilter.start();
+    FCards->PrepareTypingFilter();
     // Fitted again once the window manager has framed and placed it.
     FLayout->FitWhenPlaced();
     // The notice is modal: it opens once the window is on the screen.
@@ -488,8 +410,9 @@ void TfrmContactView::ApplySkinColors()
     FTags->dbChTags->setPalette(chart);
     const QColor base = GetSkinColor(skin, QStringLiteral("ContentOddColor"));
     const QColor text = GetSkinColor(skin, QStringLiteral("ContentTextColor"));
-    beContacts->setStyleSheet(QStringLiteral("QLineEdit#beContacts { background: %1; color: %2; }")
-                                  .arg(base.name(), text.name()));
+    FCards->beContacts->setStyleSheet(
+        QStringLiteral("QLineEdit#beContacts { background: %1; color: %2; }")
+            .arg(base.name(), text.name()));
 }
 
 void TfrmContactView::BeginUpdate()
@@ -505,7 +428,7 @@ void TfrmContactView::BeginUpdate()
 
 QList<QWidget*> TfrmContactView::UpdatedViews() const
 {
-    return {tvContactCards,
+    return {FCards->tvContactCards,
             FDetails->cxGridNumbersDBTableView1,
             FDetails->cxGridNetstuffDBTableView1,
             FDetails->cxGridAddressesDBCardView1,
@@ -580,7 +503,7 @@ bool TfrmContactView::event(QEvent* aEvent)
 
 void TfrmContactView::ResetView()
 {
-    ClearAllFilters();
+    FCards->ClearAllFilters();
     FCurrentContactID = -1;
     FTags->Reset();
     FMap->Reset();
@@ -594,113 +517,8 @@ void TfrmContactView::RefreshView()
     if (dmABSData && dmABSData->dbZubAbsolute.Connected())
         dmABSData->RefreshContactViewTables();
     FTags->RefreshTagChart();
-    FocusFirstContact();
+    FCards->FocusFirstContact();
     UpdateCountCaptions();
-}
-
-int TfrmContactView::ContactIdOfRow(int aSourceRow) const
-{
-    const TABSTable& contacts = dmABSData->tblContacts;
-    return aSourceRow >= 0 && aSourceRow < contacts.RecordCount() ? int(contacts.RowId(aSourceRow))
-                                                                  : -1;
-}
-
-int TfrmContactView::ViewContactsCount() const
-{
-    return FCardsFilter ? FCardsFilter->rowCount() : 0;
-}
-
-int TfrmContactView::ViewContactNo() const
-{
-    const QModelIndex current = tvContactCards->currentIndex();
-    return current.isValid() ? current.row() : -1;
-}
-
-int TfrmContactView::DataContactsCount() const
-{
-    return FContactsModel ? FContactsModel->rowCount() : 0;
-}
-
-int TfrmContactView::DataContactNo() const
-{
-    const QModelIndex current = tvContactCards->currentIndex();
-    return current.isValid() && FCardsFilter ? FCardsFilter->mapToSource(current).row() : -1;
-}
-
-TIntArray TfrmContactView::ViewContactIds() const
-{
-    TIntArray ids;
-    if (!FCardsFilter || !dmABSData)
-        return ids;
-    const int count = FCardsFilter->rowCount();
-    ids.reserve(count);
-    for (int row = 0; row < count; ++row)
-        ids << ContactIdOfRow(FCardsFilter->mapToSource(FCardsFilter->index(row, 0)).row());
-    return ids;
-}
-
-int TfrmContactView::ViewRowOfDataRow(int aDataRow) const
-{
-    return FCardsFilter && FContactsModel
-               ? FCardsFilter->mapFromSource(FContactsModel->index(aDataRow, 0)).row()
-               : -1;
-}
-
-void TfrmContactView::FocusFirstContact()
-{
-    FocusContactRow(0);
-}
-
-void TfrmContactView::FocusContactRow(int aRow)
-{
-    if (!FCardsFilter || aRow < 0 || aRow >= FCardsFilter->rowCount())
-    {
-        SetCurrentContact({});
-        return;
-    }
-    const QModelIndex index = FCardsFilter->index(aRow, 0);
-    if (tvContactCards->currentIndex() == index)
-        SetCurrentContact(index);
-    else
-        tvContactCards->setCurrentIndex(index);
-    tvContactCards->scrollTo(index);
-}
-
-void TfrmContactView::tvContactCardsFocusedRecordChanged(const QModelIndex& aCurrent)
-{
-    // While a posted card moves to its place the view picks a card of its
-    // own; the contacts table's current row settles where the card is, and
-    // the focus follows it then (SyncFocusedCard).
-    if (FContactsModel && FContactsModel->RowsChanging())
-        return;
-    // The detail tables follow the contacts table's current row. Moving it
-    // posts a pending edit, which may sort the cards anew: the focused card
-    // is read again afterwards, and a row that could not be left stays
-    // focused.
-    if (aCurrent.isValid() && FContactsModel &&
-        !FContactsModel->SetCurrentRow(FCardsFilter->mapToSource(aCurrent).row()))
-    {
-        const QModelIndex held =
-            FCardsFilter->mapFromSource(FContactsModel->index(FContactsModel->CurrentRow(), 0));
-        if (held.isValid() && held != tvContactCards->currentIndex())
-        {
-            tvContactCards->setCurrentIndex(held);
-            return;
-        }
-    }
-    const QModelIndex focused = tvContactCards->currentIndex();
-    FFocusedContactRecord = focused;
-    SetCurrentContact(focused);
-}
-
-void TfrmContactView::SyncFocusedCard()
-{
-    if (!FContactsModel || FContactsModel->RowsChanging())
-        return;
-    const QModelIndex card =
-        FCardsFilter->mapFromSource(FContactsModel->index(FContactsModel->CurrentRow(), 0));
-    if (card.isValid() && card != tvContactCards->currentIndex())
-        tvContactCards->setCurrentIndex(card);
 }
 
 void TfrmContactView::SetCurrentContact(const QModelIndex& aRecord)
@@ -723,13 +541,13 @@ void TfrmContactView::SetCurrentContact(const QModelIndex& aRecord)
 
 void TfrmContactView::UpdateCountCaptions()
 {
-    FBars->ShowCounts(DataContactsCount(), ViewContactsCount());
+    FBars->ShowCounts(FCards->DataContactsCount(), FCards->ViewContactsCount());
     UpdateContactNoCaptions();
 }
 
 void TfrmContactView::UpdateContactNoCaptions()
 {
-    FBars->ShowContactNo(DataContactNo(), ViewContactNo());
+    FBars->ShowContactNo(FCards->DataContactNo(), FCards->ViewContactNo());
 }
 
 void TfrmContactView::alContactsUpdate()
@@ -737,131 +555,14 @@ void TfrmContactView::alContactsUpdate()
     FBars->alContactsUpdate();
 }
 
-// ---- filters -------------------------------------------------------------------
-
-void TfrmContactView::beContactsChange(const QString& aText)
-{
-    if (!Active())
-        return;
-    FNameCompany = aText;
-    ApplyFilters();
-}
-
-void TfrmContactView::SetTagFilter(int aCategoryID, const QString& aCategoryName)
-{
-    FCategoryID = aCategoryID;
-    FCategoryName = aCategoryID == -1 ? QString() : aCategoryName;
-    if (aCategoryID == -1)
-        FTags->ResetTagFilterCaptions();
-    ApplyFilters();
-}
-
-void TfrmContactView::ApplyFilters()
-{
-    if (!Active() || !FCardsFilter)
-        return;
-    const bool wasFiltering = FCardsFilter->Filtering();
-    FBars->ShowTypingFilterState(FilterNameCompanyActive(), beContacts->text());
-    FBars->ShowTagFilterState(FilterTagActive(), FCategoryName);
-    FCardsFilter->SetNameCompanyPattern(
-        FilterNameCompanyActive() ? QLatin1Char('%') + FNameCompany + QLatin1Char('%') : QString());
-    if (FilterTagActive())
-        AddTagFilter();
-    else
-        FCardsFilter->SetContactIds(std::nullopt);
-    // An emptied filter starts again at the first card.
-    if (!tvContactCards->currentIndex().isValid() || (wasFiltering && !FCardsFilter->Filtering()))
-        FocusFirstContact();
-    UpdateCountCaptions();
-}
-
-void TfrmContactView::AddTagFilter()
-{
-    QSet<int> ids;
-    try
-    {
-        ids = TContactTags(dmABSData->dbZubAbsolute).ContactsWithTag(FCategoryID);
-    }
-    catch (const std::exception& error)
-    {
-        ShowErrorDialog(QStringLiteral("Database Error"), QStringLiteral("Tag Filter"),
-                        QString::fromUtf8(error.what()));
-        ids.clear();
-    }
-    if (ids.isEmpty())
-    {
-        // A tag nobody carries filters out nobody.
-        FTags->ResetTagFilterCaptions();
-        FCardsFilter->SetContactIds(std::nullopt);
-        return;
-    }
-    FCardsFilter->SetContactIds(std::move(ids));
-    FTags->ShowTagFilterCaptions(FCategoryName);
-}
-
-void TfrmContactView::ClearAllFilters()
-{
-    if (!Active())
-        return;
-    FUpdating = true;
-    beContacts->clear();
-    FUpdating = false;
-    FNameCompany.clear();
-    FCategoryID = -1;
-    FCategoryName.clear();
-    FTags->ResetTagFilterCaptions();
-    FTags->ClearSelectedTag();
-    const bool wasFiltering = FCardsFilter && FCardsFilter->Filtering();
-    if (FCardsFilter)
-        FCardsFilter->ClearFilters();
-    FBars->ShowTagFilterState(false, FCategoryName);
-    FBars->ShowTypingFilterState(false, beContacts->text());
-    // Every card shows again, from the first one.
-    if (wasFiltering || !tvContactCards->currentIndex().isValid())
-        FocusFirstContact();
-    UpdateCountCaptions();
-}
-
-// ---- finding a contact --------------------------------------------------------------
-
-int TfrmContactView::FindShownContact(int aContactID) const
-{
-    if (!FCardsFilter || !dmABSData)
-        return -1;
-    for (int row = 0; row < FCardsFilter->rowCount(); ++row)
-        if (ContactIdOfRow(FCardsFilter->mapToSource(FCardsFilter->index(row, 0)).row()) ==
-            aContactID)
-            return row;
-    return -1;
-}
-
-void TfrmContactView::ShowContactOrReport(int aContactID, const QString& aShownName)
-{
-    if (aContactID < 0)
-        return;
-    int row = FindShownContact(aContactID);
-    if (row < 0 && AnyFilterActive())
-    {
-        ClearAllFilters();
-        row = FindShownContact(aContactID);
-    }
-    if (row >= 0)
-    {
-        FocusContactRow(row);
-        return;
-    }
-    ShowErrorDialog(QStringLiteral("Error"), QStringLiteral("Looking for Contact"),
-                    QStringLiteral("Cannot locate Contact: ") + aShownName);
-}
-
 void TfrmContactView::ShowContact(const TSelectedSearchRecord& aContRec)
 {
-    ShowContactOrReport(aContRec.ContactID, aContRec.Name);
+    FCards->ShowContactOrReport(aContRec.ContactID, aContRec.Name);
 }
 
 void TfrmContactView::ShowContact(int aContactID)
 {
-    ShowContactOrReport(aContactID, QString::number(aContactID));
+    FCards->ShowContactOrReport(aContactID, QString::number(aContactID));
 }
 
 // ---- commands ------------------------------------------------------------------------

@@ -22,6 +22,7 @@
 #include "SpecialFolders.h"
 #include "TABSDatabase.h"
 #include "TABSQuery.h"
+#include "TContactViewCards.h"
 #include "TContactsStartup.h"
 #include "TQorApplication.h"
 #include "TSampleContacts.h"
@@ -175,7 +176,7 @@ protected:
     bool eventFilter(QObject* aObject, QEvent* aEvent) override
     {
         if (At == 0 && aEvent->type() == QEvent::Paint && frmContactView &&
-            aObject == frmContactView->tvContactCards->viewport())
+            aObject == frmContactView->Cards().tvContactCards->viewport())
             At = SinceSpawn();
         return false;
     }

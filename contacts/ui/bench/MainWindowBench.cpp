@@ -6,6 +6,7 @@
 // next card with its detail panels. Prints a table of medians against the
 // targets. Not run by CTest: build/bin/main_window_bench
 #include "TContactViewBars.h"
+#include "TContactViewCards.h"
 #include "TContactsStartup.h"
 #include "TSampleContacts.h"
 #include "TSearchCache.h"
@@ -99,9 +100,9 @@ int main(int argc, char** argv)
     Settle();
     // The card view's own share: the folded texts of the typing filter.
     const long beforeFilter = ResidentKiB();
-    window.beContacts->setText(QStringLiteral("q"));
+    window.Cards().beContacts->setText(QStringLiteral("q"));
     Settle();
-    window.ClearAllFilters();
+    window.Cards().ClearAllFilters();
     Settle();
     const long filterKiB = ResidentKiB() - beforeFilter;
 
@@ -120,15 +121,15 @@ int main(int argc, char** argv)
                              "z", "ze", "zel", "zelt", "x", "xy"})
     {
         clock.restart();
-        window.beContacts->setText(QString::fromUtf8(text));
+        window.Cards().beContacts->setText(QString::fromUtf8(text));
         Settle();
         keys.push_back(clock.nsecsElapsed() / 1e6);
     }
-    window.ClearAllFilters();
+    window.Cards().ClearAllFilters();
     Settle();
 
     std::vector<double> moves;
-    const int firstCard = window.ViewContactNo();
+    const int firstCard = window.Cards().ViewContactNo();
     for (int i = 0; i < 60; ++i)
     {
         window.alContactsUpdate();
@@ -137,8 +138,9 @@ int main(int argc, char** argv)
         Settle();
         moves.push_back(clock.nsecsElapsed() / 1e6);
     }
-    if (window.ViewContactNo() != firstCard + 60)
-        std::fprintf(stderr, "The moves did not happen (card %d)\n", window.ViewContactNo());
+    if (window.Cards().ViewContactNo() != firstCard + 60)
+        std::fprintf(stderr, "The moves did not happen (card %d)\n",
+                     window.Cards().ViewContactNo());
 
     std::printf("\nMain window, %d people, %d numbers (offscreen)\n\n", counts.Contacts,
                 counts.Numbers);

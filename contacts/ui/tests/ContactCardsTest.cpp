@@ -1,5 +1,6 @@
 #include "TContactCardsFixture.h"
 #include "TContactViewBars.h"
+#include "TContactViewCards.h"
 #include "TContactViewTags.h"
 
 namespace
@@ -34,8 +35,8 @@ TEST_P(FilterTest, TypingAndTagFiltersLeaveTheirCardsAndCaptions)
     StartProgram();
     const TFilterCase& c = GetParam();
     if (!c.Tag.isEmpty())
-        Window().SetTagFilter(TagId(c.Tag), c.Tag);
-    Window().beContacts->setText(c.Typed);
+        Window().Cards().SetTagFilter(TagId(c.Tag), c.Tag);
+    Window().Cards().beContacts->setText(c.Typed);
     EXPECT_EQ(ShownNames(), c.Shown);
     EXPECT_EQ(Window().Bars().dxBSViewCount->text(), QString("ViewCount: %1").arg(c.Shown.size()));
     EXPECT_EQ(Window().Bars().dxBSCount->text(), "Count: 5");
@@ -43,9 +44,9 @@ TEST_P(FilterTest, TypingAndTagFiltersLeaveTheirCardsAndCaptions)
     EXPECT_EQ(Window().Bars().dxBSTypingText->text(), c.Typed);
     EXPECT_EQ(Window().Bars().dxBSTagText->text(), c.Tag);
     // Clearing every filter shows every card again.
-    Window().ClearAllFilters();
-    EXPECT_EQ(Window().ViewContactsCount(), 5);
-    EXPECT_TRUE(Window().beContacts->text().isEmpty());
+    Window().Cards().ClearAllFilters();
+    EXPECT_EQ(Window().Cards().ViewContactsCount(), 5);
+    EXPECT_TRUE(Window().Cards().beContacts->text().isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -76,10 +77,10 @@ TEST_F(ContactCardsTest, ShowContactFindsFilteredOutPeopleAndReportsMissingOnes)
     AddPeople(People);
     StartProgram();
     const int zed = FileValue("SELECT id FROM contacts WHERE name = 'Zed'").toInt();
-    Window().beContacts->setText("ada");
-    ASSERT_EQ(Window().ViewContactsCount(), 1);
+    Window().Cards().beContacts->setText("ada");
+    ASSERT_EQ(Window().Cards().ViewContactsCount(), 1);
     Window().ShowContact(zed);
-    EXPECT_FALSE(Window().AnyFilterActive());
+    EXPECT_FALSE(Window().Cards().AnyFilterActive());
     EXPECT_EQ(Window().CurrentContactID(), zed);
     EXPECT_EQ(FSpy.Count(), 0);
 
@@ -103,11 +104,11 @@ TEST_F(ContactCardsTest, NewContactClearsTheFiltersAndBecomesCurrent)
 {
     AddPeople(People);
     StartProgram();
-    Window().beContacts->setText("xyzzy");
-    ASSERT_EQ(Window().ViewContactsCount(), 0);
+    Window().Cards().beContacts->setText("xyzzy");
+    ASSERT_EQ(Window().Cards().ViewContactsCount(), 0);
     Window().Bars().actContactNew.trigger();
-    EXPECT_FALSE(Window().AnyFilterActive());
-    EXPECT_EQ(Window().DataContactsCount(), 6);
+    EXPECT_FALSE(Window().Cards().AnyFilterActive());
+    EXPECT_EQ(Window().Cards().DataContactsCount(), 6);
     const int id = Window().CurrentContactID();
     ASSERT_NE(id, -1);
     EXPECT_EQ(FileValue("SELECT name FROM contacts WHERE id = " + QString::number(id)),
@@ -122,7 +123,7 @@ TEST_F(ContactCardsTest, DeleteAnsweredWithCancelKeepsEverything)
     StartProgram();
     FSpy.AnswerWithButton("Cancel");
     Window().Bars().actContactDelete.trigger();
-    EXPECT_EQ(Window().DataContactsCount(), 5);
+    EXPECT_EQ(Window().Cards().DataContactsCount(), 5);
     EXPECT_EQ(FileValue("SELECT COUNT(*) FROM contacts").toInt(), 5);
 }
 
@@ -131,7 +132,7 @@ TEST_F(ContactCardsTest, DeletingTheLastShownCardRemovesItsDetailsAndClearsTheFi
     AddPeople(People);
     const int ada = FileValue("SELECT id FROM contacts WHERE name = 'Ada'").toInt();
     StartProgram();
-    Window().beContacts->setText("lovelace");
+    Window().Cards().beContacts->setText("lovelace");
     ASSERT_EQ(Window().CurrentContactID(), ada);
     FSpy.AnswerWithButton("OK");
     Window().Bars().actContactDelete.trigger();
@@ -139,8 +140,8 @@ TEST_F(ContactCardsTest, DeletingTheLastShownCardRemovesItsDetailsAndClearsTheFi
     EXPECT_EQ(FileValue("SELECT COUNT(*) FROM contact_categories_combo WHERE contact_id = " +
                         QString::number(ada)),
               0);
-    EXPECT_FALSE(Window().AnyFilterActive());
-    EXPECT_EQ(Window().ViewContactsCount(), 4);
+    EXPECT_FALSE(Window().Cards().AnyFilterActive());
+    EXPECT_EQ(Window().Cards().ViewContactsCount(), 4);
 }
 
 TEST_F(ContactCardsTest, AnEditedNameSurvivesARestart)
@@ -253,7 +254,7 @@ TEST_F(ContactCardsTest, TheChartListsEveryTagAndAClickFiltersTheCards)
     EXPECT_EQ(ShownNames(), (QStringList{"Ada", "Ölaf"}));
     EXPECT_EQ(Window().Tags().cxBtnClearTags->text(), "Clear Tag: Friends");
     Window().Tags().cxBtnClearTags->click();
-    EXPECT_EQ(Window().ViewContactsCount(), 6);
+    EXPECT_EQ(Window().Cards().ViewContactsCount(), 6);
     EXPECT_EQ(Window().Tags().cxBtnClearTags->text(), "No Tag Selected");
 }
 
@@ -341,7 +342,7 @@ TEST_F(ContactCardsTest, AnEditThatMovesTheCardFirstLeavesTheTagCommandsOnTheSho
     // Posting the name sorts Eva first: First shows her, and the tag
     // panel with its commands follows the card shown.
     Window().Bars().actContactFirst.trigger();
-    EXPECT_EQ(Window().ViewContactNo(), 0);
+    EXPECT_EQ(Window().Cards().ViewContactNo(), 0);
     EXPECT_EQ(ShownContactID(), eva);
     EXPECT_EQ(Window().CurrentContactID(), eva);
     EXPECT_EQ(dmABSData->tblContacts.FieldByName("id").AsInteger(), eva);
@@ -369,18 +370,18 @@ TEST_F(ContactCardsTest, DeletingANewContactBeingTypedLeavesTheViewAsBeforeNew)
 {
     AddPeople(People);
     StartProgram();
-    const TIntArray shownBefore = Window().ViewContactIds();
+    const TIntArray shownBefore = Window().Cards().ViewContactIds();
     const QString countBefore = Window().Bars().dxBSCount->text();
     const QString viewCountBefore = Window().Bars().dxBSViewCount->text();
     Window().Bars().actContactNew.trigger();
-    ASSERT_EQ(Window().DataContactsCount(), 6);
+    ASSERT_EQ(Window().Cards().DataContactsCount(), 6);
     TypeInto(*Window().dxDockPanelContact->cxDBTxtName, "Temp");
     TypeInto(*Window().dxDockPanelContact->cxDBTxtLastName, "Person");
     FSpy.AnswerWithButton("OK");
     Window().Bars().actContactDelete.trigger();
 
     EXPECT_EQ(FileValue("SELECT COUNT(*) FROM contacts").toInt(), 5);
-    EXPECT_EQ(Window().ViewContactIds(), shownBefore);
+    EXPECT_EQ(Window().Cards().ViewContactIds(), shownBefore);
     EXPECT_EQ(Window().Bars().dxBSCount->text(), countBefore);
     EXPECT_EQ(Window().Bars().dxBSViewCount->text(), viewCountBefore);
     const int current = Window().CurrentContactID();

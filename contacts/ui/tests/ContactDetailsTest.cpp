@@ -1,4 +1,5 @@
 #include "TContactCardsFixture.h"
+#include "TContactViewCards.h"
 #include "TContactViewDetails.h"
 #include "TContactViewMap.h"
 #include "TContactViewTags.h"
@@ -360,11 +361,11 @@ TEST_F(GridKeyTest, AnEmptiedFilterFocusesTheFirstCardAndTheResetHidesThePreview
     AddPeople({{"Bob", "Marley", "", ""}, {"Cyd", "Charisse", "", ""}});
     StartProgram();
     const int ada = FileValue("SELECT id FROM contacts WHERE name = 'Ada'").toInt();
-    Window().beContacts->setText("cyd");
+    Window().Cards().beContacts->setText("cyd");
     ASSERT_NE(Window().CurrentContactID(), ada);
-    Window().beContacts->clear();
-    EXPECT_EQ(Window().ViewContactsCount(), 3);
-    EXPECT_EQ(Window().ViewContactNo(), 0);
+    Window().Cards().beContacts->clear();
+    EXPECT_EQ(Window().Cards().ViewContactsCount(), 3);
+    EXPECT_EQ(Window().Cards().ViewContactNo(), 0);
     EXPECT_EQ(Window().CurrentContactID(), ada);
 
     // Ada's notes show the preview; the view reset hides it.
@@ -379,7 +380,7 @@ TEST_F(GridKeyTest, AnUpdateFreezesEveryGridAndTheTagChart)
 {
     AddAdaWithDetails();
     StartProgram();
-    const QList<QWidget*> views = {Window().tvContactCards,
+    const QList<QWidget*> views = {Window().Cards().tvContactCards,
                                    Window().Details().cxGridNumbersDBTableView1,
                                    Window().Details().cxGridNetstuffDBTableView1,
                                    Window().Details().cxGridAddressesDBCardView1,

@@ -2,6 +2,7 @@
 // 1280 x 720 one beside it (TwoScreensMain), with the default fonts.
 #include "TAddressCardView.h"
 #include "TContactViewBars.h"
+#include "TContactViewCards.h"
 #include "TContactViewDetails.h"
 #include "TContactViewLayout.h"
 #include "TProgramTest.h"
@@ -192,7 +193,7 @@ TEST_F(ScreensTest, OnALargeScreenTheAddedHeightShowsMoreCards)
     AddPeople();
     StartProgram();
     MaximiseOn(LargeScreen);
-    EXPECT_GE(WholeCardsShown(*Window().tvContactCards), 8);
+    EXPECT_GE(WholeCardsShown(*Window().Cards().tvContactCards), 8);
     EXPECT_EQ(Window().dxVertContainerDockSiteLeft->sizes().value(1), 201);
 }
 

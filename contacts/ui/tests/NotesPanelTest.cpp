@@ -1,4 +1,5 @@
 #include "TABSDatabase.h"
+#include "TContactViewCards.h"
 #include "TContactViewDetails.h"
 #include "TContactsStartup.h"
 #include "TDBRichViewEdit.h"
@@ -202,14 +203,14 @@ TEST_F(NotesPanelTest, ShortcutsActInThePreviewAndNowhereElse)
 {
     TypeSelected("abc");
     const QString before = Preview()->document()->toHtml();
-    for (QWidget* elsewhere : std::initializer_list<QWidget*>{Grid(), Window().beContacts})
+    for (QWidget* elsewhere : std::initializer_list<QWidget*>{Grid(), Window().Cards().beContacts})
     {
         elsewhere->setFocus();
         QTest::keyClick(elsewhere, Qt::Key_B, Qt::ControlModifier);
         QTest::keyClick(elsewhere, Qt::Key_F3, Qt::ShiftModifier);
         EXPECT_EQ(Preview()->document()->toHtml(), before) << elsewhere->objectName().toStdString();
     }
-    EXPECT_EQ(Window().beContacts->text(), "");
+    EXPECT_EQ(Window().Cards().beContacts->text(), "");
 
     Preview()->setFocus();
     Preview()->selectAll();

@@ -3,6 +3,7 @@
 #include "TABSDatabase.h"
 #include "TAddressCardView.h"
 #include "TContactPanel.h"
+#include "TContactViewCards.h"
 #include "TContactsStartup.h"
 #include "TDBDateTimeEdit.h"
 #include "TDBTextEdit.h"
@@ -122,15 +123,15 @@ protected:
     // The id of the card the view shows focused.
     static int ShownContactID()
     {
-        const int shown = Window().ViewContactNo();
-        const TIntArray ids = Window().ViewContactIds();
+        const int shown = Window().Cards().ViewContactNo();
+        const TIntArray ids = Window().Cards().ViewContactIds();
         return shown >= 0 && shown < ids.size() ? ids[shown] : -1;
     }
 
     QStringList ShownNames()
     {
         QStringList names;
-        for (int id : Window().ViewContactIds())
+        for (int id : Window().Cards().ViewContactIds())
             names << FileValue("SELECT name FROM contacts WHERE id = " + QString::number(id))
                          .toString();
         return names;

@@ -1,6 +1,7 @@
 #include "TfrmContactView.h"
 #include "TABSDatabase.h"
 #include "TContactViewBars.h"
+#include "TContactViewCards.h"
 #include "TContactViewCommands.h"
 #include "TContactViewLayout.h"
 #include "TContactsStartup.h"
@@ -139,7 +140,7 @@ TEST_F(MainWindowTest, StartsShowingWithTheDatabaseOpenAndTheEmptyDatabaseNotice
     EXPECT_EQ(dmZubContactsMain->MainWindow, frmContactView);
     ASSERT_TRUE(WaitFor([this] { return FSpy.Count() > 0; }));
     EXPECT_EQ(FSpy.Last().ClassName, "TfrmEmptyDBWizard");
-    EXPECT_EQ(Window().ViewContactsCount(), 0);
+    EXPECT_EQ(Window().Cards().ViewContactsCount(), 0);
     EXPECT_EQ(Window().CurrentContactID(), -1);
 }
 
@@ -288,16 +289,16 @@ TEST_F(MainWindowTest, MovesFollowTheShownCardsInOrder)
 {
     AddContacts({"Cyd", "Ada", "Bob"});
     ASSERT_TRUE(Start());
-    EXPECT_EQ(Window().ViewContactsCount(), 3);
-    EXPECT_EQ(Window().ViewContactNo(), 0);
+    EXPECT_EQ(Window().Cards().ViewContactsCount(), 3);
+    EXPECT_EQ(Window().Cards().ViewContactNo(), 0);
     Window().Bars().actContactLast.trigger();
-    EXPECT_EQ(Window().ViewContactNo(), 2);
+    EXPECT_EQ(Window().Cards().ViewContactNo(), 2);
     Window().Bars().actContactPrev.trigger();
-    EXPECT_EQ(Window().ViewContactNo(), 1);
+    EXPECT_EQ(Window().Cards().ViewContactNo(), 1);
     Window().Bars().actContactFirst.trigger();
-    EXPECT_EQ(Window().ViewContactNo(), 0);
-    EXPECT_EQ(Window().ViewContactIds().size(), 3);
-    EXPECT_EQ(Window().CurrentContactID(), Window().ViewContactIds().first());
+    EXPECT_EQ(Window().Cards().ViewContactNo(), 0);
+    EXPECT_EQ(Window().Cards().ViewContactIds().size(), 3);
+    EXPECT_EQ(Window().CurrentContactID(), Window().Cards().ViewContactIds().first());
 }
 
 // ---- empty and restore ----
@@ -314,13 +315,13 @@ TEST_F(MainWindowTest, EmptyDatabaseAsksFirstAndKeepsABackupOfTheReplacedFile)
     };
     Window().Bars().actDBRestoreEmpty.trigger();
     EXPECT_EQ(asked, "Empty Database");
-    EXPECT_EQ(Window().DataContactsCount(), 2);
+    EXPECT_EQ(Window().Cards().DataContactsCount(), 2);
     EXPECT_FALSE(QDir(BackupDir()).exists() && !QDir(BackupDir()).isEmpty());
 
     Window().Commands().OnConfirm = [](const QString&, const QString&) { return true; };
     Window().Bars().actDBRestoreEmpty.trigger();
     EXPECT_TRUE(dmABSData->dbZubAbsolute.Connected());
-    EXPECT_EQ(Window().DataContactsCount(), 0);
+    EXPECT_EQ(Window().Cards().DataContactsCount(), 0);
     const QStringList backups = dmABSData->GetBackupFilesList();
     ASSERT_EQ(backups.size(), 1);
     // The backup holds the two people that were replaced.
@@ -341,7 +342,7 @@ TEST_F(MainWindowTest, RestoreWithoutABackupReportsAndAsksNothing)
     EXPECT_FALSE(asked);
     EXPECT_EQ(FSpy.Last().Headline, "Backingup");
     EXPECT_TRUE(FSpy.Last().Text.startsWith("Backup file does not exist: "));
-    EXPECT_EQ(Window().DataContactsCount(), 1);
+    EXPECT_EQ(Window().Cards().DataContactsCount(), 1);
 }
 
 TEST_F(MainWindowTest, RestoreCancelledChangesNothing)
@@ -358,7 +359,7 @@ TEST_F(MainWindowTest, RestoreCancelledChangesNothing)
     };
     Window().Bars().actDBRestore.trigger();
     EXPECT_EQ(asked, "Restore Database");
-    EXPECT_EQ(Window().DataContactsCount(), 1);
+    EXPECT_EQ(Window().Cards().DataContactsCount(), 1);
     EXPECT_EQ(dmABSData->GetBackupFilesList().size(), 1);
 }
 
@@ -402,7 +403,7 @@ TEST_F(MainWindowTest, RestoreConfirmedKeepsTheReplacedDatabaseAsTheNewestBackup
     Window().Commands().OnConfirm = [](const QString&, const QString&) { return true; };
     Window().Bars().actDBRestore.trigger();
     EXPECT_TRUE(dmABSData->dbZubAbsolute.Connected());
-    EXPECT_EQ(Window().DataContactsCount(), 0);
+    EXPECT_EQ(Window().Cards().DataContactsCount(), 0);
     const QStringList backups = dmABSData->GetBackupFilesList();
     ASSERT_EQ(backups.size(), 2);
     // Oldest first: the newest is the database that was replaced.
