@@ -4,9 +4,7 @@
 #include <QScreen>
 
 #include <QAbstractItemView>
-#include <QBuffer>
 #include <QEvent>
-#include <QImageReader>
 #include <QItemSelectionModel>
 #include <QPersistentModelIndex>
 
@@ -69,20 +67,6 @@ void GetSelectedIDs(const QAbstractItemView* View, int IDColumnIndex, TIntArray&
         const QVariant value = row.sibling(row.row(), IDColumnIndex).data(Qt::EditRole);
         IDs << (value.isNull() ? 0 : VarToID(value));
     }
-}
-
-QImage BlobToBitmap(const QByteArray& Blob)
-{
-    QBuffer buffer;
-    buffer.setData(Blob);
-    if (!buffer.open(QIODevice::ReadOnly))
-        return QImage();
-    QImageReader reader(&buffer, "png");
-    reader.setDecideFormatFromContent(false);
-    QImage image;
-    if (!reader.read(&image))
-        return QImage();
-    return image;
 }
 
 void PlacePanel(QWidget* Panel, int ATop, int ABottom, int AWidth, int AHeight)

@@ -27,9 +27,6 @@ template <class T> T* FindFormByClass()
 // A value that is no integer throws EConvertError.
 void GetSelectedIDs(const QAbstractItemView* View, int IDColumnIndex, TIntArray& IDs);
 
-// The bytes of a PNG picture as an image; a null image when they are none.
-QImage BlobToBitmap(const QByteArray& Blob);
-
 // Places Panel at (0, ATop) with the width AWidth and the height AHeight -
 // ATop - ABottom inside its parent, and keeps those distances to all four
 // sides of the parent when the parent is resized.

@@ -5,4 +5,4 @@ add_library(qor_contacts_report STATIC
     uReportFile.cpp uReportFile.h)
 target_include_directories(qor_contacts_report PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(qor_contacts_report
-    PUBLIC qor_contacts_data_gui qor_contacts_graphics qor_contacts_docexport Qt6::Gui)
+    PUBLIC qor_contacts_db qor_contacts_graphics qor_contacts_docexport Qt6::Gui)

@@ -3,7 +3,6 @@
 #include "TABSQuery.h"
 #include "TdmABSData.h"
 #include "uUtilGraphic.h"
-#include "uZubUtilGui.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,5 +1,7 @@
 #include "uUtilGraphic.h"
 
+#include <QBuffer>
+#include <QImageReader>
 #include <QPainter>
 #include <algorithm>
 #include <cstdint>
@@ -110,4 +112,18 @@ void SmoothResize(const QImage& aSource, QImage& aDest)
             }
         }
     }
+}
+
+QImage BlobToBitmap(const QByteArray& Blob)
+{
+    QBuffer buffer;
+    buffer.setData(Blob);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return QImage();
+    QImageReader reader(&buffer, "png");
+    reader.setDecideFormatFromContent(false);
+    QImage image;
+    if (!reader.read(&image))
+        return QImage();
+    return image;
 }

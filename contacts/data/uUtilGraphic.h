@@ -29,3 +29,6 @@ void SmoothResize(const QImage& aSource, QImage& aDest);
 // aNumber * aNumerator / aDenominator in 64 bits, rounded half away from
 // zero; -1 when aDenominator is 0 or the result does not fit.
 int MulDiv(int aNumber, int aNumerator, int aDenominator);
+
+// The bytes of a PNG picture as an image; a null image when they are none.
+QImage BlobToBitmap(const QByteArray& Blob);

@@ -2,7 +2,7 @@
 
 #include "TField.h"
 #include "TFieldDataLink.h"
-#include "uZubUtilGui.h"
+#include "uUtilGraphic.h"
 
 #include <QPixmap>
 

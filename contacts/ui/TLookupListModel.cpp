@@ -2,7 +2,7 @@
 
 #include "TDataset.h"
 #include "TDatasetModel.h"
-#include "uZubUtilGui.h"
+#include "uUtilGraphic.h"
 
 #include <QPixmap>
 

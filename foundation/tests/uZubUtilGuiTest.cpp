@@ -1,7 +1,6 @@
 #include "uZubUtilGui.h"
 #include "EConvertError.h"
 
-#include <QBuffer>
 #include <QDialog>
 #include <QMainWindow>
 #include <QStandardItemModel>
@@ -31,16 +30,6 @@ void SelectRows(QTableView& aView, const QList<int>& aRows)
         aView.selectRow(row);
 }
 
-QByteArray PngBytes(const char* aFormat = "PNG")
-{
-    QImage image(3, 2, QImage::Format_RGB32);
-    image.fill(Qt::red);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, aFormat);
-    return bytes;
-}
 } // namespace
 
 TEST(ZubUtilGui, SelectedIdsInSelectionOrder)
@@ -76,18 +65,6 @@ TEST(ZubUtilGui, SelectedIdsNoneOrNotANumber)
     EXPECT_TRUE(ids.isEmpty());
     SelectRows(view, {0});
     EXPECT_THROW(GetSelectedIDs(&view, 1, ids), EConvertError);
-}
-
-TEST(ZubUtilGui, BlobToBitmapReadsPngOnly)
-{
-    const QImage image = BlobToBitmap(PngBytes());
-    ASSERT_FALSE(image.isNull());
-    EXPECT_EQ(image.size(), QSize(3, 2));
-    EXPECT_EQ(image.pixelColor(0, 0), QColor(Qt::red));
-    EXPECT_TRUE(BlobToBitmap(PngBytes("BMP")).isNull());
-    EXPECT_TRUE(BlobToBitmap(QByteArray()).isNull());
-    EXPECT_TRUE(BlobToBitmap(PngBytes().left(40)).isNull());
-    EXPECT_TRUE(BlobToBitmap("not a picture at all").isNull());
 }
 
 TEST(ZubUtilGui, PlacePanelKeepsDistancesToAllSides)

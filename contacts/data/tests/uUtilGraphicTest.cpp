@@ -1,6 +1,7 @@
 #include "uUtilGraphic.h"
 #include "TImageList.h"
 
+#include <QBuffer>
 #include <QImage>
 #include <gtest/gtest.h>
 
@@ -16,6 +17,16 @@ QImage Filled(int aWidth, int aHeight, const QColor& aColor)
     QImage image(aWidth, aHeight, QImage::Format_RGB888);
     image.fill(aColor);
     return image;
+}
+QByteArray PngBytes(const char* aFormat = "PNG")
+{
+    QImage image(3, 2, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, aFormat);
+    return bytes;
 }
 } // namespace
 
@@ -202,4 +213,16 @@ TEST(TImageListTest, AddsAndClears)
     EXPECT_TRUE(images.Image(2).isNull());
     images.Clear();
     EXPECT_EQ(images.Count(), 0);
+}
+
+TEST(UtilGraphic, BlobToBitmapReadsPngOnly)
+{
+    const QImage image = BlobToBitmap(PngBytes());
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.size(), QSize(3, 2));
+    EXPECT_EQ(image.pixelColor(0, 0), QColor(Qt::red));
+    EXPECT_TRUE(BlobToBitmap(PngBytes("BMP")).isNull());
+    EXPECT_TRUE(BlobToBitmap(QByteArray()).isNull());
+    EXPECT_TRUE(BlobToBitmap(PngBytes().left(40)).isNull());
+    EXPECT_TRUE(BlobToBitmap("not a picture at all").isNull());
 }
