@@ -8,6 +8,7 @@
 #include "TdmReportContacts.h"
 #include "TdmZubOptions.h"
 #include "TfrmShowError.h"
+#include "uActionSetup.h"
 #include "uCommandPictures.h"
 #include "uThemePictures.h"
 #include "uZubUtilGui.h"
@@ -240,43 +241,37 @@ void TdmZubContactsMain::CreateScreenTips()
 
 void TdmZubContactsMain::CreateActions()
 {
-    struct TActionSetup
-    {
-        QAction* Action;
-        const char* Name;
-        const char* Category;
-        const char* Caption;
-        int Picture;
-        void (TdmZubContactsMain::*Execute)();
+    // The ninth picture (index 6) belongs to no action of the list.
+    SetUpActions(
+        {
+            {&actShowContacts, "actShowContacts", "Contacts", "Show Contacts", 0},
+            {&actHideContacts, "actHideContacts", "Contacts", "Hide Contacts", 1},
+            {&actAddContact, "actAddContact", "Contacts", "New Contact", 2},
+            {&actOptions, "actOptions", "General", "Options", 3},
+            {&actAbout, "actAbout", "General", "About", 4},
+            {&actExit, "actExit", "General", "Exit", 5},
+            {&actShowSearchBar, "actShowSearchBar", "SearchBar", "Show SearchBar", 7},
+            {&actHideSearchBar, "actHideSearchBar", "SearchBar", "Hide SearchBar", 8},
+        },
+        [this](int aPicture)
+        {
+            // Menus take the 16 pixel drawing, larger places the list's.
+            QIcon icon(QPixmap::fromImage(ActionPicture(aPicture, 16)));
+            icon.addPixmap(QPixmap::fromImage(cxILActions.Image(aPicture)));
+            return icon;
+        });
+    const std::pair<QAction*, void (TdmZubContactsMain::*)()> handlers[] = {
+        {&actShowContacts, &TdmZubContactsMain::actShowContactsExecute},
+        {&actHideContacts, &TdmZubContactsMain::actHideContactsExecute},
+        {&actAddContact, &TdmZubContactsMain::actAddContactExecute},
+        {&actOptions, &TdmZubContactsMain::actOptionsExecute},
+        {&actAbout, &TdmZubContactsMain::actAboutExecute},
+        {&actExit, &TdmZubContactsMain::actExitExecute},
+        {&actShowSearchBar, &TdmZubContactsMain::actShowSearchBarExecute},
+        {&actHideSearchBar, &TdmZubContactsMain::actHideSearchBarExecute},
     };
-    const TActionSetup actions[] = {
-        {&actShowContacts, "actShowContacts", "Contacts", "Show Contacts", 0,
-         &TdmZubContactsMain::actShowContactsExecute},
-        {&actHideContacts, "actHideContacts", "Contacts", "Hide Contacts", 1,
-         &TdmZubContactsMain::actHideContactsExecute},
-        {&actAddContact, "actAddContact", "Contacts", "New Contact", 2,
-         &TdmZubContactsMain::actAddContactExecute},
-        {&actOptions, "actOptions", "General", "Options", 3,
-         &TdmZubContactsMain::actOptionsExecute},
-        {&actAbout, "actAbout", "General", "About", 4, &TdmZubContactsMain::actAboutExecute},
-        {&actExit, "actExit", "General", "Exit", 5, &TdmZubContactsMain::actExitExecute},
-        {&actShowSearchBar, "actShowSearchBar", "SearchBar", "Show SearchBar", 7,
-         &TdmZubContactsMain::actShowSearchBarExecute},
-        {&actHideSearchBar, "actHideSearchBar", "SearchBar", "Hide SearchBar", 8,
-         &TdmZubContactsMain::actHideSearchBarExecute},
-    };
-    for (const TActionSetup& setup : actions)
-    {
-        setup.Action->setObjectName(QString::fromLatin1(setup.Name));
-        setup.Action->setText(QString::fromLatin1(setup.Caption));
-        setup.Action->setProperty("Category", QString::fromLatin1(setup.Category));
-        // The ninth picture (index 6) belongs to no action of the list.
-        // Menus take the 16 pixel drawing, larger places the list's.
-        QIcon icon(QPixmap::fromImage(ActionPicture(setup.Picture, 16)));
-        icon.addPixmap(QPixmap::fromImage(cxILActions.Image(setup.Picture)));
-        setup.Action->setIcon(icon);
-        connect(setup.Action, &QAction::triggered, this, setup.Execute);
-    }
+    for (const auto& [action, execute] : handlers)
+        connect(action, &QAction::triggered, this, execute);
     popTray.setObjectName(QStringLiteral("popTray"));
     popTray.addAction(&actShowContacts);
     popTray.addAction(&actHideContacts);

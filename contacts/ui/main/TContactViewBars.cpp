@@ -9,6 +9,7 @@
 #include "TdmZubContactsMain.h"
 #include "TfrmContactView.h"
 #include "TfrmSearch.h"
+#include "uActionSetup.h"
 #include "uCommandPictures.h"
 
 #include <QHBoxLayout>
@@ -52,51 +53,38 @@ TContactViewBars::TContactViewBars(TfrmContactView& aView) : QObject(&aView), FV
 
 void TContactViewBars::CreateActions()
 {
-    struct TActionSetup
-    {
-        QAction* Action;
-        const char* Name;
-        const char* Category;
-        const char* Caption;
-        int Picture;
-    };
-    const TActionSetup actions[] = {
-        {&actContactNew, "actContactNew", "Contacts", "New", cpContactNew},
-        {&actContactDelete, "actContactDelete", "Contacts", "Delete", cpContactDelete},
-        {&actContactFirst, "actContactFirst", "Contacts", "First", cpContactFirst},
-        {&actContactPrev, "actContactPrev", "Contacts", "Previous", cpContactPrevious},
-        {&actContactNext, "actContactNext", "Contacts", "Next", cpContactNext},
-        {&actContactLast, "actContactLast", "Contacts", "Last", cpContactLast},
-        {&actImportOutlookEx, "actImportOutlookEx", "Outlook", "Import From Outlook",
-         cpImportOutlook},
-        {&actExportOutlookEx, "actExportOutlookEx", "Outlook", "Export To Outlook",
-         cpExportOutlook},
-        {&actCities, "actCities", "Data", "Cities", cpCities},
-        {&actStates, "actStates", "Data", "States/Areas", cpStates},
-        {&actCompanies, "actCompanies", "Data", "Companies", cpCompanies},
-        {&actTags, "actTags", "Data", "Tags", cpTags},
-        {&actShowSearchBar, "actShowSearchBar", "SearchBar", "Show SearchBar", cpShowSearchBar},
-        {&actHideSearchBar, "actHideSearchBar", "SearchBar", "Hide SearchBar", cpHideSearchBar},
-        {&actOptions, "actOptions", "General", "Options", cpOptions},
-        {&actAdmin, "actAdmin", "General", "Administration", cpAdministration},
-        {&actAboutContacts, "actAboutContacts", "General", "About", cpAbout},
-        {&actExit, "actExit", "General", "Exit", cpExit},
-        {&actDBBackup, "actDBBackup", "Database", "Backup Database", cpBackupDatabase},
-        {&actDBRestore, "actDBRestore", "Database", "Restore Database", cpRestoreDatabase},
-        {&actDBRepair, "actDBRepair", "Database", "Repair Database", cpRepairDatabase},
-        {&actDBCompact, "actDBCompact", "Database", "Compact Database", cpCompactDatabase},
-        {&actDBRestoreEmpty, "actDBRestoreEmpty", "Database", "Empty Database", cpEmptyDatabase},
-        {&actPrintCurrent, "actPrintCurrent", "Print", "Print Current", cpPrintCurrent},
-        {&actPrintAll, "actPrintAll", "Print", "Print All", cpPrintAll},
-    };
-    for (const TActionSetup& setup : actions)
-    {
-        setup.Action->setParent(&FView);
-        setup.Action->setObjectName(QString::fromLatin1(setup.Name));
-        setup.Action->setText(QString::fromLatin1(setup.Caption));
-        setup.Action->setProperty("Category", QString::fromLatin1(setup.Category));
-        setup.Action->setIcon(CommandIcon(setup.Picture));
-    }
+    SetUpActions(
+        {
+            {&actContactNew, "actContactNew", "Contacts", "New", cpContactNew},
+            {&actContactDelete, "actContactDelete", "Contacts", "Delete", cpContactDelete},
+            {&actContactFirst, "actContactFirst", "Contacts", "First", cpContactFirst},
+            {&actContactPrev, "actContactPrev", "Contacts", "Previous", cpContactPrevious},
+            {&actContactNext, "actContactNext", "Contacts", "Next", cpContactNext},
+            {&actContactLast, "actContactLast", "Contacts", "Last", cpContactLast},
+            {&actImportOutlookEx, "actImportOutlookEx", "Outlook", "Import From Outlook",
+             cpImportOutlook},
+            {&actExportOutlookEx, "actExportOutlookEx", "Outlook", "Export To Outlook",
+             cpExportOutlook},
+            {&actCities, "actCities", "Data", "Cities", cpCities},
+            {&actStates, "actStates", "Data", "States/Areas", cpStates},
+            {&actCompanies, "actCompanies", "Data", "Companies", cpCompanies},
+            {&actTags, "actTags", "Data", "Tags", cpTags},
+            {&actShowSearchBar, "actShowSearchBar", "SearchBar", "Show SearchBar", cpShowSearchBar},
+            {&actHideSearchBar, "actHideSearchBar", "SearchBar", "Hide SearchBar", cpHideSearchBar},
+            {&actOptions, "actOptions", "General", "Options", cpOptions},
+            {&actAdmin, "actAdmin", "General", "Administration", cpAdministration},
+            {&actAboutContacts, "actAboutContacts", "General", "About", cpAbout},
+            {&actExit, "actExit", "General", "Exit", cpExit},
+            {&actDBBackup, "actDBBackup", "Database", "Backup Database", cpBackupDatabase},
+            {&actDBRestore, "actDBRestore", "Database", "Restore Database", cpRestoreDatabase},
+            {&actDBRepair, "actDBRepair", "Database", "Repair Database", cpRepairDatabase},
+            {&actDBCompact, "actDBCompact", "Database", "Compact Database", cpCompactDatabase},
+            {&actDBRestoreEmpty, "actDBRestoreEmpty", "Database", "Empty Database",
+             cpEmptyDatabase},
+            {&actPrintCurrent, "actPrintCurrent", "Print", "Print Current", cpPrintCurrent},
+            {&actPrintAll, "actPrintAll", "Print", "Print All", cpPrintAll},
+        },
+        [this](int aPicture) { return CommandIcon(aPicture); }, &FView);
     actContactNew.setStatusTip(QStringLiteral("New Contact"));
     // The window's commands answer their shortcuts wherever the focus is in it.
     for (QAction* action : alContacts())

@@ -6,6 +6,7 @@
 #include "TdmZubContactsMain.h"
 #include "TfrmSetGetDB.h"
 #include "TfrmShowError.h"
+#include "uActionSetup.h"
 #include "uCommandPictures.h"
 #include "uFileDialogFolder.h"
 #include "uModalResult.h"
@@ -70,6 +71,30 @@ QToolButton* CommandButton(QAction* aAction, bool aLarge)
     button->setIconSize(aLarge ? QSize(32, 32) : QSize(16, 16));
     return button;
 }
+QIcon ActionIcon(int aPicture)
+{
+    QIcon icon;
+    for (const int size : {16, 32})
+    {
+        icon.addPixmap(QPixmap::fromImage(CommandPicture(aPicture, size, psNormal)));
+        icon.addPixmap(QPixmap::fromImage(CommandPicture(aPicture, size, psHot)), QIcon::Active);
+        icon.addPixmap(QPixmap::fromImage(CommandPicture(aPicture, size, psDisabled)),
+                       QIcon::Disabled);
+    }
+    return icon;
+}
+
+// The screen tips belong to the application module; without it the caption serves.
+QString ActionToolTip(const char* aTip)
+{
+    const TScreenTipRepository::TScreenTip* tip =
+        dmZubContactsMain
+            ? dmZubContactsMain->dxBarScreenTipRepositoryNote.Find(QString::fromLatin1(aTip))
+            : nullptr;
+    return tip ? QStringLiteral("<b>%1</b><br/>%2")
+                     .arg(tip->Header.toHtmlEscaped(), tip->Description.toHtmlEscaped())
+               : QString();
+}
 } // namespace
 
 TFrmPrintToRV::TFrmPrintToRV(QWidget* aParent)
@@ -82,26 +107,34 @@ TFrmPrintToRV::TFrmPrintToRV(QWidget* aParent)
     RVPrintRep->setPageMargins(QMarginsF(20, 20, 20, 20), QPageLayout::Millimeter);
     RVPrintRep->setDocName(QString());
 
-    SetUpAction(actDetails, "actDetails", "Contact Details", "stPrintContactDetails", rpDetails);
-    SetUpAction(actNumbers, "actNumbers", "Phone Numbers", "stPrintContactNumbers", rpNumbers);
-    SetUpAction(actNetstuff, "actNetstuff", "Net Links", "stPrintContactNetstuff", rpNetstuff);
-    SetUpAction(actAddresses, "actAddresses", "Addresses", "stPrintContactAddr", rpAddresses);
-    SetUpAction(actReport, "actReport", "Report View", "stPrintContactReport", rpReport);
-    SetUpAction(actPreview, "actPreview", "Preview", "stPrintContactPreview", rpPreview);
+    SetUpActions(
+        {
+            {&actDetails, "actDetails", nullptr, "Contact Details", rpDetails,
+             "stPrintContactDetails"},
+            {&actNumbers, "actNumbers", nullptr, "Phone Numbers", rpNumbers,
+             "stPrintContactNumbers"},
+            {&actNetstuff, "actNetstuff", nullptr, "Net Links", rpNetstuff,
+             "stPrintContactNetstuff"},
+            {&actAddresses, "actAddresses", nullptr, "Addresses", rpAddresses,
+             "stPrintContactAddr"},
+            {&actReport, "actReport", nullptr, "Report View", rpReport, "stPrintContactReport"},
+            {&actPreview, "actPreview", nullptr, "Preview", rpPreview, "stPrintContactPreview"},
+            {&actPrint, "actPrint", nullptr, "Print", rpPrint, "stPrintContactPrint"},
+            {&actQuickPrint, "actQuickPrint", nullptr, "Quick Print", rpQuickPrint,
+             "stPrintContactsQuickPrint"},
+            {&actExportPDF, "actExportPDF", nullptr, "To PDF", rpPDF, "stPrintContactPDF"},
+            {&actExportHTML, "actExportHTML", nullptr, "To HTML", rpHTML, "stPrintContactHTML"},
+            {&actExportRTF, "actExportRTF", nullptr, "To RTF", rpRTF, "stPrintContactRTF"},
+            {&actSave, "actSave", nullptr, "Save Report", rpSave, "stPrintContactSave"},
+            {&actFileLoad, "actFileLoad", nullptr, "Load Report", rpLoad, "stPrintContactsLoad"},
+            {&actClose, "actClose", nullptr, "Close", rpClose, "stPrintContactClose"},
+            {&actPageFirst, "actPageFirst", nullptr, "First Page", rpFirst, "stPrintPageFirst"},
+            {&actPagePrev, "actPagePrev", nullptr, "Previous Page", rpPrev, "stPrintPagePrev"},
+            {&actPageNext, "actPageNext", nullptr, "Next Page", rpNext, "stPrintPageNext"},
+            {&actPageLast, "actPageLast", nullptr, "Last page", rpLast, "stPrintPageLast"},
+        },
+        &ActionIcon, this, &ActionToolTip);
     actPreview.setIconText(QStringLiteral("Preview Report"));
-    SetUpAction(actPrint, "actPrint", "Print", "stPrintContactPrint", rpPrint);
-    SetUpAction(actQuickPrint, "actQuickPrint", "Quick Print", "stPrintContactsQuickPrint",
-                rpQuickPrint);
-    SetUpAction(actExportPDF, "actExportPDF", "To PDF", "stPrintContactPDF", rpPDF);
-    SetUpAction(actExportHTML, "actExportHTML", "To HTML", "stPrintContactHTML", rpHTML);
-    SetUpAction(actExportRTF, "actExportRTF", "To RTF", "stPrintContactRTF", rpRTF);
-    SetUpAction(actSave, "actSave", "Save Report", "stPrintContactSave", rpSave);
-    SetUpAction(actFileLoad, "actFileLoad", "Load Report", "stPrintContactsLoad", rpLoad);
-    SetUpAction(actClose, "actClose", "Close", "stPrintContactClose", rpClose);
-    SetUpAction(actPageFirst, "actPageFirst", "First Page", "stPrintPageFirst", rpFirst);
-    SetUpAction(actPagePrev, "actPagePrev", "Previous Page", "stPrintPagePrev", rpPrev);
-    SetUpAction(actPageNext, "actPageNext", "Next Page", "stPrintPageNext", rpNext);
-    SetUpAction(actPageLast, "actPageLast", "Last page", "stPrintPageLast", rpLast);
 
     for (QAction* section : {&actDetails, &actNumbers, &actNetstuff, &actAddresses})
     {
@@ -204,31 +237,6 @@ TFrmPrintToRV::TFrmPrintToRV(QWidget* aParent)
 }
 
 TFrmPrintToRV::~TFrmPrintToRV() = default;
-
-void TFrmPrintToRV::SetUpAction(QAction& aAction, const char* aName, const QString& aCaption,
-                                const char* aTip, int aPicture)
-{
-    aAction.setParent(this);
-    aAction.setObjectName(QString::fromLatin1(aName));
-    aAction.setText(aCaption);
-    QIcon icon;
-    for (const int size : {16, 32})
-    {
-        icon.addPixmap(QPixmap::fromImage(CommandPicture(aPicture, size, psNormal)));
-        icon.addPixmap(QPixmap::fromImage(CommandPicture(aPicture, size, psHot)), QIcon::Active);
-        icon.addPixmap(QPixmap::fromImage(CommandPicture(aPicture, size, psDisabled)),
-                       QIcon::Disabled);
-    }
-    aAction.setIcon(icon);
-    // The screen tips belong to the application module; without it the caption serves.
-    const TScreenTipRepository::TScreenTip* tip =
-        dmZubContactsMain
-            ? dmZubContactsMain->dxBarScreenTipRepositoryNote.Find(QString::fromLatin1(aTip))
-            : nullptr;
-    if (tip)
-        aAction.setToolTip(QStringLiteral("<b>%1</b><br/>%2")
-                               .arg(tip->Header.toHtmlEscaped(), tip->Description.toHtmlEscaped()));
-}
 
 void TFrmPrintToRV::CreateRibbon(QWidget* aRibbonTab)
 {

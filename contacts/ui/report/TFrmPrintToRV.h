@@ -105,8 +105,6 @@ protected:
 private:
     void CreateRibbon(QWidget* aRibbonTab);
     void CreatePreviewBar();
-    void SetUpAction(QAction& aAction, const char* aName, const QString& aCaption, const char* aTip,
-                     int aPicture);
     void FormShow();
     void pcMainViewChange();
     void RebuildReport();
