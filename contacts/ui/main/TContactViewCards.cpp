@@ -10,6 +10,7 @@
 #include "TfrmContactView.h"
 #include "TfrmShowError.h"
 #include "uCommandPictures.h"
+#include "uFieldIndex.h"
 
 #include <QElapsedTimer>
 #include <QGroupBox>
@@ -22,11 +23,6 @@ namespace
 // How long the cards' texts are read at a time while the program is idle.
 constexpr qint64 PrepareStepNs = 3'000'000;
 
-int FieldIndex(const TDataset& aDataset, const char* aName)
-{
-    const TField* field = aDataset.FindField(QString::fromLatin1(aName));
-    return field ? field->Index() : -1;
-}
 } // namespace
 
 TContactViewCards::TContactViewCards(TfrmContactView& aView) : QObject(&aView), FView(aView)

@@ -21,6 +21,7 @@
 #include "TfrmEditNote.h"
 #include "TfrmEditNumber.h"
 #include "TfrmShowError.h"
+#include "uFieldIndex.h"
 #include "uNetItemLink.h"
 
 #include <QGroupBox>
@@ -53,12 +54,6 @@ QGroupBox* DockPanel(const char* aName, const QString& aCaption)
     auto* panel = new QGroupBox(aCaption);
     panel->setObjectName(QString::fromLatin1(aName));
     return panel;
-}
-
-int FieldIndex(const TDataset& aDataset, const char* aName)
-{
-    const TField* field = aDataset.FindField(QString::fromLatin1(aName));
-    return field ? field->Index() : -1;
 }
 
 // Shows "<exten>" for an empty extension.

@@ -12,6 +12,7 @@
 #include "TfrmNewTag.h"
 #include "TfrmShowError.h"
 #include "TfrmTags.h"
+#include "uFieldIndex.h"
 
 #include <QEvent>
 #include <QGroupBox>
@@ -21,12 +22,6 @@
 
 namespace
 {
-int FieldIndex(const TDataset& aDataset, const char* aName)
-{
-    const TField* field = aDataset.FindField(QString::fromLatin1(aName));
-    return field ? field->Index() : -1;
-}
-
 void ReportTagsError(const std::exception& aError)
 {
     ShowErrorDialog(QStringLiteral("Database Error"), QStringLiteral("Tags"),

@@ -2,10 +2,7 @@
 
 #include "TAddressCardView.h"
 #include "TCommandLine.h"
-#include "TContactCardDelegate.h"
-#include "TContactCardsFilter.h"
 #include "TContactPanel.h"
-#include "TContactTags.h"
 #include "TContactViewBars.h"
 #include "TContactViewCards.h"
 #include "TContactViewCommands.h"
@@ -27,13 +24,12 @@
 #include "TfrmSearch.h"
 #include "TfrmShowError.h"
 #include "uCommandPictures.h"
+#include "uFieldIndex.h"
 #include "uQorOptionsUtil.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
-#include <QElapsedTimer>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QListView>
@@ -46,37 +42,18 @@
 #include <QTableView>
 #include <QTreeView>
 #include <QVBoxLayout>
-#include <algorithm>
-#include <cmath>
 
 TfrmContactView* frmContactView = nullptr;
 
 namespace
 {
-
 constexpr int DisabledAlpha = 105;
 constexpr int ContactPanelMinHeight = 297;
 constexpr int ContactPanelMinWidth = 650;
 
-QGroupBox* DockPanel(const char* aName, const QString& aCaption)
-{
-    auto* panel = new QGroupBox(aCaption);
-    panel->setObjectName(QString::fromLatin1(aName));
-    return panel;
-}
-
-// How long the cards' texts are read at a time while the program is idle.
-constexpr qint64 PrepareStepNs = 3'000'000;
-
 void ProcessPendingMessages()
 {
     QCoreApplication::processEvents();
-}
-
-int FieldIndex(const TDataset& aDataset, const char* aName)
-{
-    const TField* field = aDataset.FindField(QString::fromLatin1(aName));
-    return field ? field->Index() : -1;
 }
 } // namespace
 
