@@ -28,11 +28,11 @@ class TInstanceServer;
 // ribbon, status bar and commands; the contact cards with their filters; the
 // tag cloud and tag panel; the detail panels; the map group; the command
 // handlers; the layout store) around the contact panel and keeps the current
-// contact. Its creation runs
-// the single-instance test and opens the contacts database; closing it only
-// hides it (or minimises it where the desktop has no notification area to
-// bring it back from), and only Exit ends the program. While it updates or
-// does not show, its handlers and view operations do nothing.
+// contact. Its creation runs the single-instance test and opens the contacts
+// database; closing it only hides it (or minimises it where the desktop has no
+// notification area to bring it back from), and only Exit ends the program.
+// While it updates or does not show, its handlers and view operations do
+// nothing.
 class TfrmContactView : public QWidget
 {
     Q_OBJECT
