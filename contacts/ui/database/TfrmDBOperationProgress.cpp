@@ -1,15 +1,13 @@
 #include "TfrmDBOperationProgress.h"
 
-#include "TBusyIndicator.h"
+#include "TProgressPanel.h"
 
 #include "uZubUtilGui.h"
 
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
-#include <QProgressBar>
 #include <QPushButton>
-#include <QTimer>
 
 namespace
 {
@@ -146,33 +144,21 @@ TfrmDBOperationProgress::TfrmDBOperationProgress(const QString& aMessageText,
     cxImgCopyTable = AddImage("cxImgCopyTable", dboCopyTable);
     cxImgRestoreEmpty = AddImage("cxImgRestoreEmpty", dboRestoreEmpty);
 
-    aclTitle = new QLabel(this);
-    aclTitle->setObjectName(QStringLiteral("aclTitle"));
-    QFont titleFont = aclTitle->font();
-    titleFont.setPixelSize(24);
-    aclTitle->setFont(titleFont);
-    aclTitle->setGeometry(125, 1, 150, 36);
-
-    AdvWiiProgressBar2 = new TBusyIndicator(this);
-    AdvWiiProgressBar2->setObjectName(QStringLiteral("AdvWiiProgressBar2"));
-    AdvWiiProgressBar2->setGeometry(279, 2, 40, 40);
-
-    cxLabMessage = new QLabel(QStringLiteral("Starting..."), this);
-    cxLabMessage->setObjectName(QStringLiteral("cxLabMessage"));
-    cxLabMessage->setWordWrap(true);
-    cxLabMessage->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    cxLabMessage->setGeometry(146, 64, 173, 66);
-
-    cxProgress = new QProgressBar(this);
-    cxProgress->setObjectName(QStringLiteral("cxProgress"));
-    cxProgress->setGeometry(8, 136, 311, 17);
-    cxProgress->setTextVisible(false);
-
-    cxBtnCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cxBtnCancel->setObjectName(QStringLiteral("cxBtnCancel"));
-    cxBtnCancel->setGeometry(244, 158, 75, 25);
-    connect(cxBtnCancel, &QPushButton::clicked, this, &TfrmDBOperationProgress::cxBtnCancelClick);
+    // Above the pictures, which reach under the title.
+    TProgressPanel::TPlaces places;
+    places.Busy = QRect(279, 2, 40, 40);
+    places.Title = QRect(125, 1, 150, 36);
+    places.TitlePixelSize = 24;
+    places.Message = QRect(146, 64, 173, 66);
+    places.Bar = QRect(8, 136, 311, 17);
+    places.Cancel = QRect(244, 158, 75, 25);
+    FPanel =
+        std::make_unique<TProgressPanel>(this, places, "AdvWiiProgressBar2", "aclTitle", QString());
+    connect(FPanel->Cancel, &QPushButton::clicked, this,
+            &TfrmDBOperationProgress::cxBtnCancelClick);
 }
+
+TfrmDBOperationProgress::~TfrmDBOperationProgress() = default;
 
 QLabel* TfrmDBOperationProgress::AddImage(const char* aName, TDBOperation aOperation)
 {
@@ -225,12 +211,9 @@ void TfrmDBOperationProgress::FormShow()
     }
     if (image)
         image->show();
-    aclTitle->setText(OperationTitle(FDBOperation));
-    cxProgress->setRange(0, 100);
-    cxLabMessage->setText(FMessageText);
-    cxBtnCancel->setVisible(FShowCancel);
+    FPanel->Title->setText(OperationTitle(FDBOperation));
+    FPanel->Start(FMessageText, FShowCancel);
     resize(width(), FShowCancel ? 212 : 187);
-    AdvWiiProgressBar2->SetActive(true);
     CenterOnScreen(this);
 }
 
@@ -241,22 +224,22 @@ void TfrmDBOperationProgress::cxBtnCancelClick()
 
 void TfrmDBOperationProgress::SetLimits(int Min, int Max)
 {
-    cxProgress->setRange(Min, Max);
+    FPanel->SetLimits(Min, Max);
 }
 
 void TfrmDBOperationProgress::StepTo(int Current)
 {
-    cxProgress->setValue(Current);
+    FPanel->StepTo(Current);
 }
 
 void TfrmDBOperationProgress::UpdateMessage(const QString& aMessage)
 {
-    cxLabMessage->setText(aMessage);
+    FPanel->UpdateMessage(aMessage);
 }
 
 void TfrmDBOperationProgress::DoCancel()
 {
-    QTimer::singleShot(0, this, &QWidget::close);
+    TProgressPanel::PostClose(this);
 }
 
 std::unique_ptr<TfrmDBOperationProgress>

@@ -7,9 +7,7 @@
 #include <memory>
 
 class QLabel;
-class QProgressBar;
-class QPushButton;
-class TBusyIndicator;
+class TProgressPanel;
 
 // The non-modal window shown beside the disabled main window while the
 // database is backed up, restored, repaired or compacted.
@@ -20,6 +18,7 @@ class TfrmDBOperationProgress : public QWidget
 public:
     TfrmDBOperationProgress(const QString& aMessageText, TDBOperation aDBOperation,
                             bool aShowCancel);
+    ~TfrmDBOperationProgress() override;
 
     QString MessageText() const { return FMessageText; }
     QString TitleText() const { return FTitleText; }
@@ -44,11 +43,8 @@ private:
     void cxBtnCancelClick();
     QLabel* AddImage(const char* aName, TDBOperation aOperation);
 
-    QLabel* aclTitle;
-    TBusyIndicator* AdvWiiProgressBar2;
-    QPushButton* cxBtnCancel;
-    QProgressBar* cxProgress;
-    QLabel* cxLabMessage;
+    // aclTitle, AdvWiiProgressBar2, cxLabMessage, cxProgress, cxBtnCancel.
+    std::unique_ptr<TProgressPanel> FPanel;
     QLabel* cxImgRepair;
     QLabel* cxImgCompact;
     QLabel* cxImgBackup;
@@ -66,6 +62,5 @@ private:
 
 // Shows the window without waiting. The caller keeps it while the operation
 // runs and frees it afterwards.
-std::unique_ptr<TfrmDBOperationProgress> ShowDBOperationProgress(const QString& aMessageText,
-                                                                 TDBOperation aDBOperation,
-                                                                 bool aShowCancel);
+std::unique_ptr<TfrmDBOperationProgress>
+ShowDBOperationProgress(const QString& aMessageText, TDBOperation aDBOperation, bool aShowCancel);

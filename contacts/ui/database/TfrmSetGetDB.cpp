@@ -1,6 +1,7 @@
 #include "TfrmSetGetDB.h"
 
 #include "TBusyIndicator.h"
+#include "TProgressPanel.h"
 #include "TQorApplication.h"
 #include "TfrmWaitForMe.h"
 
@@ -38,37 +39,21 @@ TfrmSetGetDB::TfrmSetGetDB(const QString& aMessageText, const QString& aTitleTex
     setWindowTitle(QStringLiteral("Set/Get Data from database"));
     setFixedSize(282, 139);
 
-    circProgress = new TBusyIndicator(this);
-    circProgress->setObjectName(QStringLiteral("circProgress"));
-    circProgress->setGeometry(8, 8, 60, 60);
-
-    cxLabTitle = new QLabel(QStringLiteral("Connecting to Database... "), this);
-    cxLabTitle->setObjectName(QStringLiteral("cxLabTitle"));
-    QFont titleFont = cxLabTitle->font();
-    titleFont.setPixelSize(13);
-    cxLabTitle->setFont(titleFont);
-    cxLabTitle->setGeometry(88, 8, 190, 22);
-
-    cxLabMessage = new QLabel(QStringLiteral("Starting..."), this);
-    cxLabMessage->setObjectName(QStringLiteral("cxLabMessage"));
-    cxLabMessage->setWordWrap(true);
-    cxLabMessage->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    cxLabMessage->setGeometry(88, 35, 186, 33);
-
-    cxProgress = new QProgressBar(this);
-    cxProgress->setObjectName(QStringLiteral("cxProgress"));
-    cxProgress->setGeometry(8, 80, 266, 17);
-    cxProgress->setTextVisible(false);
-
-    cxBtnCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cxBtnCancel->setObjectName(QStringLiteral("cxBtnCancel"));
-    cxBtnCancel->setGeometry(199, 105, 75, 25);
-    connect(cxBtnCancel, &QPushButton::clicked, this, &TfrmSetGetDB::cxBtnCancelClick);
+    TProgressPanel::TPlaces places;
+    places.Busy = QRect(8, 8, 60, 60);
+    places.Title = QRect(88, 8, 190, 22);
+    places.TitlePixelSize = 13;
+    places.Message = QRect(88, 35, 186, 33);
+    places.Bar = QRect(8, 80, 266, 17);
+    places.Cancel = QRect(199, 105, 75, 25);
+    FPanel = std::make_unique<TProgressPanel>(this, places, "circProgress", "cxLabTitle",
+                                              QStringLiteral("Connecting to Database... "));
+    connect(FPanel->Cancel, &QPushButton::clicked, this, &TfrmSetGetDB::cxBtnCancelClick);
 }
 
 TfrmSetGetDB::~TfrmSetGetDB()
 {
-    circProgress->SetActive(false);
+    FPanel->Busy->SetActive(false);
     FCallbackProc = nullptr;
 }
 
@@ -80,12 +65,9 @@ void TfrmSetGetDB::showEvent(QShowEvent* aEvent)
 
 void TfrmSetGetDB::FormShow()
 {
-    cxLabTitle->setText(FTitleText);
-    cxLabMessage->setText(FMessageText);
+    FPanel->Title->setText(FTitleText);
     setWindowTitle(FFormCaption);
-    cxBtnCancel->setVisible(FShowCancel);
-    cxProgress->setRange(0, 100);
-    circProgress->SetActive(true);
+    FPanel->Start(FMessageText, FShowCancel);
     CenterOnScreen(this);
     QCoreApplication::postEvent(this, new QEvent(kStartWork));
 }
@@ -153,44 +135,44 @@ void TfrmSetGetDB::closeEvent(QCloseEvent* aEvent)
 
 void TfrmSetGetDB::SetLimits(int Min, int Max)
 {
-    cxProgress->setRange(Min, Max);
+    FPanel->SetLimits(Min, Max);
 }
 
 void TfrmSetGetDB::StepTo(int Current)
 {
     EndWaitImage();
-    cxProgress->setValue(Current);
+    FPanel->StepTo(Current);
 }
 
 void TfrmSetGetDB::UpdateMessage(const QString& aMessage)
 {
     EndWaitImage();
-    cxLabMessage->setText(aMessage);
+    FPanel->UpdateMessage(aMessage);
 }
 
 void TfrmSetGetDB::Step(int Current, int Total)
 {
-    cxProgress->setMaximum(Total);
-    cxProgress->setValue(Current);
+    FPanel->Bar->setMaximum(Total);
+    FPanel->StepTo(Current);
 }
 
 void TfrmSetGetDB::StepIt()
 {
     EndWaitImage();
-    cxProgress->setValue(cxProgress->value() + 1);
+    FPanel->StepTo(FPanel->Bar->value() + 1);
 }
 
 void TfrmSetGetDB::DoCancel()
 {
-    QTimer::singleShot(0, this, &QWidget::close);
+    TProgressPanel::PostClose(this);
 }
 
 void TfrmSetGetDB::BeginWaitImage()
 {
     WaitWindow()->ShowWaitForMe(x() + 80, y() + 25, QString());
-    cxProgress->hide();
-    cxBtnCancel->hide();
-    cxLabTitle->hide();
+    FPanel->Bar->hide();
+    FPanel->Cancel->hide();
+    FPanel->Title->hide();
     QCoreApplication::processEvents();
 }
 
@@ -199,9 +181,9 @@ void TfrmSetGetDB::EndWaitImage()
     if (!frmWaitForMe || !frmWaitForMe->isVisible())
         return;
     frmWaitForMe->HideWaitForMe();
-    cxBtnCancel->setVisible(FShowCancel);
-    cxProgress->show();
-    cxLabTitle->show();
+    FPanel->Cancel->setVisible(FShowCancel);
+    FPanel->Bar->show();
+    FPanel->Title->show();
     QCoreApplication::processEvents();
 }
 

@@ -3,11 +3,9 @@
 #include "uZubConsts.h"
 
 #include <QDialog>
+#include <memory>
 
-class QLabel;
-class QProgressBar;
-class QPushButton;
-class TBusyIndicator;
+class TProgressPanel;
 
 // The modal progress window: once shown it runs its work routine, which
 // reports through SetLimits, StepTo and UpdateMessage and lets the event loop
@@ -54,11 +52,8 @@ private:
     void EndWaitImage();
     void PostClose();
 
-    TBusyIndicator* circProgress;
-    QLabel* cxLabTitle;
-    QLabel* cxLabMessage;
-    QPushButton* cxBtnCancel;
-    QProgressBar* cxProgress;
+    // circProgress, cxLabTitle, cxLabMessage, cxProgress, cxBtnCancel.
+    std::unique_ptr<TProgressPanel> FPanel;
 
     QString FMessageText;
     QString FTitleText;
