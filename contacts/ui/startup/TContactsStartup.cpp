@@ -27,8 +27,6 @@ TContactsStartup::TContactsStartup(const QString& aProgramDir)
 TContactsStartup::~TContactsStartup()
 {
     FreeObjects();
-    delete FrmSplash;
-    FrmSplash = nullptr;
 }
 
 std::vector<TContactsStartup::TStep> TContactsStartup::DefaultSteps(const QString& aProgramDir)
@@ -181,15 +179,14 @@ bool TContactsStartup::Start()
     // The program lives on without windows (in the notification area or
     // behind its search bar); only Exit ends it.
     QGuiApplication::setQuitOnLastWindowClosed(false);
-    FrmSplash = new TFrmSplash;
-    FrmSplash->show();
+    FSplash = std::make_unique<TFrmSplash>();
+    FSplash->show();
     // The loop is not running yet: paint the splash before the checks take their time.
-    FrmSplash->repaint();
+    FSplash->repaint();
     QCoreApplication::processEvents();
 
     bool started = RunChecks() && CreateObjects();
-    delete FrmSplash;
-    FrmSplash = nullptr;
+    FSplash.reset();
     // The main window is the one the user sees first.
     if (started && frmContactView && !TQorApplication::Terminated())
         frmContactView->show();

@@ -7,6 +7,7 @@
 #include <vector>
 
 class QObject;
+class TFrmSplash;
 
 // The start of the contacts program: splash, start-up checks, the program's
 // modules and windows in their fixed order, the message loop. The objects it
@@ -28,6 +29,8 @@ public:
     // aProgramDir: where the required files are looked for (the program folder).
     explicit TContactsStartup(const QString& aProgramDir);
     ~TContactsStartup();
+    TContactsStartup(const TContactsStartup&) = delete;
+    TContactsStartup& operator=(const TContactsStartup&) = delete;
 
     // Title, splash, checks and objects; false when a check failed or a
     // constructor raised, so that no message loop should run.
@@ -37,6 +40,8 @@ public:
 
     // The names of the objects made so far, in order.
     QStringList Created() const;
+    // The splash while the start runs, none before and after.
+    TFrmSplash* Splash() const { return FSplash.get(); }
 
     // The program's table; tests may replace it.
     static std::vector<TStep> DefaultSteps(const QString& aProgramDir);
@@ -55,4 +60,5 @@ private:
         QObject* Object;
     };
     std::vector<TMade> FMade;
+    std::unique_ptr<TFrmSplash> FSplash;
 };

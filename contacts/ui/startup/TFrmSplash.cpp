@@ -9,8 +9,6 @@
 #include <QPainter>
 #include <QPainterPath>
 
-TFrmSplash* FrmSplash = nullptr;
-
 namespace
 {
 const QColor kBackground(240, 238, 225);

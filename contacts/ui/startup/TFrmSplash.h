@@ -22,5 +22,3 @@ private:
     QLabel* imgSplash;
     QLabel* aslVersion;
 };
-
-extern TFrmSplash* FrmSplash;

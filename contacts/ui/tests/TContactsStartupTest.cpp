@@ -73,12 +73,13 @@ protected:
 };
 
 // A step that records the moment it is made.
-TContactsStartup::TStep Recorder(const QString& aName, QStringList& aLog)
+TContactsStartup::TStep Recorder(const QString& aName, QStringList& aLog,
+                                 const TContactsStartup& aStartup)
 {
     return {aName,
-            [aName, &aLog]
+            [aName, &aLog, &aStartup]
             {
-                aLog << aName + (FrmSplash ? " with splash" : " without splash");
+                aLog << aName + (aStartup.Splash() ? " with splash" : " without splash");
                 return new QObject;
             },
             {}};
@@ -90,13 +91,13 @@ TEST_F(StartupTest, WithoutTheSkinsLibraryOnlyTheRequiredFilesDialogShows)
     InstallProgram(false);
     TContactsStartup startup(ProgramDir());
     QStringList log;
-    startup.SetSteps({Recorder("dmZubOptions", log)});
+    startup.SetSteps({Recorder("dmZubOptions", log, startup)});
     EXPECT_FALSE(startup.Start());
     ASSERT_EQ(FSpy.Count(), 1);
     EXPECT_EQ(FSpy.Last().Headline, "Required files are missing");
     EXPECT_EQ(FSpy.Last().Text, "1: JexSkins.dll");
     EXPECT_TRUE(log.isEmpty());
-    EXPECT_EQ(FrmSplash, nullptr);
+    EXPECT_EQ(startup.Splash(), nullptr);
 }
 
 TEST_F(StartupTest, AMissingTemplateIsListedAndEndsTheStart)
@@ -105,7 +106,7 @@ TEST_F(StartupTest, AMissingTemplateIsListedAndEndsTheStart)
     InstallData(false);
     TContactsStartup startup(ProgramDir());
     QStringList log;
-    startup.SetSteps({Recorder("dmZubOptions", log)});
+    startup.SetSteps({Recorder("dmZubOptions", log, startup)});
     EXPECT_FALSE(startup.Start());
     ASSERT_EQ(FSpy.Count(), 1); // the security check did not run
     EXPECT_EQ(FSpy.Last().Headline, "Database file/directory missing");
@@ -131,14 +132,14 @@ TEST_F(StartupTest, ObjectsAreMadeInOrderBeforeTheSplashGoes)
     InstallData();
     QStringList log;
     TContactsStartup startup(ProgramDir());
-    startup.SetSteps({Recorder("dmZubOptions", log), Recorder("frmContactView", log),
-                      Recorder("frmWaitForMe", log)});
+    startup.SetSteps({Recorder("dmZubOptions", log, startup), Recorder("frmContactView", log, startup),
+                      Recorder("frmWaitForMe", log, startup)});
     EXPECT_TRUE(startup.Start());
     EXPECT_EQ(FSpy.Count(), 0);
     EXPECT_EQ(log, (QStringList{"dmZubOptions with splash", "frmContactView with splash",
                                 "frmWaitForMe with splash"}));
     EXPECT_EQ(startup.Created(), (QStringList{"dmZubOptions", "frmContactView", "frmWaitForMe"}));
-    EXPECT_EQ(FrmSplash, nullptr);
+    EXPECT_EQ(startup.Splash(), nullptr);
 }
 
 TEST_F(StartupTest, AConstructorThatRaisesEndsTheStartAfterTheReport)
@@ -148,9 +149,9 @@ TEST_F(StartupTest, AConstructorThatRaisesEndsTheStartAfterTheReport)
     QStringList log;
     TContactsStartup startup(ProgramDir());
     startup.SetSteps(
-        {Recorder("dmZubOptions", log),
+        {Recorder("dmZubOptions", log, startup),
          {"dmABSData", []() -> QObject* { throw std::runtime_error("no engine"); }, {}},
-         Recorder("frmContactView", log)});
+         Recorder("frmContactView", log, startup)});
     EXPECT_FALSE(startup.Start());
     ASSERT_EQ(FSpy.Count(), 1);
     EXPECT_TRUE(FSpy.Last().Text.startsWith("no engine"));
