@@ -23,8 +23,6 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-TfrmAboutContacts* frmAboutContacts = nullptr;
-
 namespace
 {
 // The program's own addresses, set on every showing.

@@ -67,5 +67,3 @@ private:
 
     bool FCentred = false;
 };
-
-extern TfrmAboutContacts* frmAboutContacts;

@@ -388,11 +388,12 @@ void TContactViewCommands::actAdminExecute()
 
 void TContactViewCommands::actAboutContactsExecute()
 {
-    if (!frmAboutContacts)
+    TfrmAboutContacts* about = FView.AboutBox();
+    if (!about)
         return;
-    frmAboutContacts->show();
-    frmAboutContacts->raise();
-    frmAboutContacts->activateWindow();
+    about->show();
+    about->raise();
+    about->activateWindow();
 }
 
 void TContactViewCommands::actExitExecute()

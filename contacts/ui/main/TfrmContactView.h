@@ -14,6 +14,7 @@ class QScrollArea;
 class QSplitter;
 class QUrl;
 class TABSTable;
+class TfrmAboutContacts;
 class TContactPanel;
 class TContactViewBars;
 class TContactViewCards;
@@ -55,6 +56,12 @@ public:
     bool HandedOver() const { return FHandedOver; }
     // True while the window is showing and not updating.
     bool Active() const;
+
+    // ---- windows made after it ----
+    // The start-up makes these later than the main window and hands them in
+    // right after their creation; none is there before.
+    TfrmAboutContacts* AboutBox() const { return FAboutBox; }
+    void SetAboutBox(TfrmAboutContacts* aAboutBox) { FAboutBox = aAboutBox; }
 
     // ---- operations ----
     void BeginUpdate();
@@ -143,6 +150,7 @@ private:
     TContactViewTags* FTags = nullptr;
     TContactViewDetails* FDetails = nullptr;
     TContactViewMap* FMap = nullptr;
+    TfrmAboutContacts* FAboutBox = nullptr;
     QTimer FActionUpdate;
 };
 

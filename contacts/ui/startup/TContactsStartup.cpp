@@ -20,7 +20,7 @@
 #include <QGuiApplication>
 
 TContactsStartup::TContactsStartup(const QString& aProgramDir)
-    : FProgramDir(aProgramDir), FSteps(DefaultSteps(aProgramDir))
+    : FProgramDir(aProgramDir), FSteps(DefaultSteps(aProgramDir, FObjects))
 {
 }
 
@@ -29,7 +29,8 @@ TContactsStartup::~TContactsStartup()
     FreeObjects();
 }
 
-std::vector<TContactsStartup::TStep> TContactsStartup::DefaultSteps(const QString& aProgramDir)
+std::vector<TContactsStartup::TStep> TContactsStartup::DefaultSteps(const QString& aProgramDir,
+                                                                  TObjects& aObjects)
 {
     return {
         {QStringLiteral("dmZubOptions"),
@@ -98,21 +99,28 @@ std::vector<TContactsStartup::TStep> TContactsStartup::DefaultSteps(const QStrin
          },
          [] { frmSearch = nullptr; }},
         {QStringLiteral("frmAboutContacts"),
-         []
+         [&aObjects]
          {
-             frmAboutContacts = new TfrmAboutContacts;
+             auto* about = aObjects.AboutBox = new TfrmAboutContacts;
+             if (frmContactView)
+                 frmContactView->SetAboutBox(about);
              if (dmZubContactsMain)
-                 dmZubContactsMain->OnShowAbout = []
+                 dmZubContactsMain->OnShowAbout = [&aObjects]
                  {
-                     if (!frmAboutContacts)
+                     if (!aObjects.AboutBox)
                          return;
-                     frmAboutContacts->show();
-                     frmAboutContacts->raise();
-                     frmAboutContacts->activateWindow();
+                     aObjects.AboutBox->show();
+                     aObjects.AboutBox->raise();
+                     aObjects.AboutBox->activateWindow();
                  };
-             return frmAboutContacts;
+             return about;
          },
-         [] { frmAboutContacts = nullptr; }},
+         [&aObjects]
+         {
+             aObjects.AboutBox = nullptr;
+             if (frmContactView)
+                 frmContactView->SetAboutBox(nullptr);
+         }},
         {QStringLiteral("frmEditNumber"), [] { return frmEditNumber = new TfrmEditNumber; },
          [] { frmEditNumber = nullptr; }},
         {QStringLiteral("frmEditNote"), [] { return frmEditNote = new TfrmEditNote; },

@@ -8,6 +8,7 @@
 
 class QObject;
 class TFrmSplash;
+class TfrmAboutContacts;
 
 // The start of the contacts program: splash, start-up checks, the program's
 // modules and windows in their fixed order, the message loop. The objects it
@@ -38,13 +39,22 @@ public:
     // Start, then the message loop unless the program was asked to end.
     int Run();
 
+    // The objects the program's table made, for its later steps to hand on
+    // and for tests to reach; each is cleared when it is freed.
+    struct TObjects
+    {
+        TfrmAboutContacts* AboutBox = nullptr;
+    };
+    const TObjects& Objects() const { return FObjects; }
+
     // The names of the objects made so far, in order.
     QStringList Created() const;
     // The splash while the start runs, none before and after.
     TFrmSplash* Splash() const { return FSplash.get(); }
 
-    // The program's table; tests may replace it.
-    static std::vector<TStep> DefaultSteps(const QString& aProgramDir);
+    // The program's table, which records what it makes in aObjects; tests may
+    // replace it.
+    static std::vector<TStep> DefaultSteps(const QString& aProgramDir, TObjects& aObjects);
     void SetSteps(std::vector<TStep> aSteps) { FSteps = std::move(aSteps); }
 
 private:
@@ -53,6 +63,7 @@ private:
     void FreeObjects();
 
     QString FProgramDir;
+    TObjects FObjects;
     std::vector<TStep> FSteps;
     struct TMade
     {

@@ -179,8 +179,8 @@ TEST_F(StartupTest, TheProgramsOwnTableRunsFromOptionsToWaitWindow)
         EXPECT_EQ(dmZubContactsMain->SearchBar, frmSearch);
         // The tray's About shows the about box.
         dmZubContactsMain->actAbout.trigger();
-        ASSERT_NE(frmAboutContacts, nullptr);
-        EXPECT_TRUE(frmAboutContacts->isVisible());
+        ASSERT_NE(startup.Objects().AboutBox, nullptr);
+        EXPECT_TRUE(startup.Objects().AboutBox->isVisible());
         EXPECT_EQ(startup.Created().last(), "frmWaitForMe");
         ASSERT_NE(dmZubOptions, nullptr);
         EXPECT_EQ(dmZubOptions->Common()->DatabaseName(), "qor.ABS");
@@ -215,7 +215,7 @@ TEST_F(StartupTest, WindowTitlesAreTheWindowsOwnCaptions)
         {"search results",
          []() -> QWidget* { return frmSearch ? frmSearch->SearchResults() : nullptr; },
          "Search Results"},
-        {"about box", [] { return frmAboutContacts; }, "About QorContacts"},
+        {"about box", [&startup] { return startup.Objects().AboutBox; }, "About QorContacts"},
         {"number editor", [] { return frmEditNumber; }, "Edit Number"},
         {"note editor", [] { return frmEditNote; }, "Edit Note"},
     };

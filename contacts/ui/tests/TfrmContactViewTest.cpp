@@ -177,9 +177,10 @@ TEST_F(MainWindowTest, AboutFromTheRibbonLeavesTheProgramRunningWhenClosed)
     ASSERT_TRUE(Start());
     Window().hide();
     Window().Bars().actAboutContacts.trigger();
-    ASSERT_NE(frmAboutContacts, nullptr);
-    EXPECT_TRUE(frmAboutContacts->isVisible());
-    frmAboutContacts->close();
+    TfrmAboutContacts* about = FStartup->Objects().AboutBox;
+    ASSERT_NE(about, nullptr);
+    EXPECT_TRUE(about->isVisible());
+    about->close();
     QCoreApplication::processEvents();
     EXPECT_FALSE(QGuiApplication::quitOnLastWindowClosed());
     EXPECT_FALSE(TQorApplication::Terminated());
