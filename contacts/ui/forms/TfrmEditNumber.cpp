@@ -16,8 +16,6 @@
 #include <QPainter>
 #include <QPainterPath>
 
-TfrmEditNumber* frmEditNumber = nullptr;
-
 namespace
 {
 // A handset on a round badge.

@@ -68,5 +68,3 @@ private:
     void SetCountryFlagParam();
     void BuildPanel();
 };
-
-extern TfrmEditNumber* frmEditNumber;

@@ -585,7 +585,8 @@ void TContactViewDetails::OpenNetItem()
 void TContactViewDetails::ShowNumberEditor(const QModelIndex& aIndex)
 {
     // The number column opens the number editor's panel under the cell.
-    if (!FView.Active() || !frmEditNumber || aIndex.column() != 1 ||
+    TfrmEditNumber* editor = FView.NumberEditor();
+    if (!FView.Active() || !editor || aIndex.column() != 1 ||
         static_cast<TGroupedRowsModel*>(cxGridNumbersDBTableView1->model())->IsGroup(aIndex))
         return;
     // The panel edits the current number row.
@@ -594,15 +595,10 @@ void TContactViewDetails::ShowNumberEditor(const QModelIndex& aIndex)
     popup->setAttribute(Qt::WA_DeleteOnClose);
     auto* layout = new QVBoxLayout(popup);
     layout->setContentsMargins(1, 1, 1, 1);
-    QWidget* panel = frmEditNumber->DropDownPanel();
+    QWidget* panel = editor->DropDownPanel();
     layout->addWidget(panel);
     panel->show();
-    connect(popup, &QObject::destroyed, frmEditNumber,
-            []
-            {
-                if (frmEditNumber)
-                    frmEditNumber->ReturnPanel();
-            });
+    connect(popup, &QObject::destroyed, editor, [editor] { editor->ReturnPanel(); });
     popup->adjustSize();
     // Under the cell, or above it where the screen ends.
     const QRect cell = cxGridNumbersDBTableView1->visualRect(aIndex);

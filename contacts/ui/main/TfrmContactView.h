@@ -15,6 +15,7 @@ class QSplitter;
 class QUrl;
 class TABSTable;
 class TfrmAboutContacts;
+class TfrmEditNumber;
 class TContactPanel;
 class TContactViewBars;
 class TContactViewCards;
@@ -62,6 +63,8 @@ public:
     // right after their creation; none is there before.
     TfrmAboutContacts* AboutBox() const { return FAboutBox; }
     void SetAboutBox(TfrmAboutContacts* aAboutBox) { FAboutBox = aAboutBox; }
+    TfrmEditNumber* NumberEditor() const { return FNumberEditor; }
+    void SetNumberEditor(TfrmEditNumber* aEditor) { FNumberEditor = aEditor; }
 
     // ---- operations ----
     void BeginUpdate();
@@ -151,6 +154,7 @@ private:
     TContactViewDetails* FDetails = nullptr;
     TContactViewMap* FMap = nullptr;
     TfrmAboutContacts* FAboutBox = nullptr;
+    TfrmEditNumber* FNumberEditor = nullptr;
     QTimer FActionUpdate;
 };
 

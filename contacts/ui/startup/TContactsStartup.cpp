@@ -121,8 +121,20 @@ std::vector<TContactsStartup::TStep> TContactsStartup::DefaultSteps(const QStrin
              if (frmContactView)
                  frmContactView->SetAboutBox(nullptr);
          }},
-        {QStringLiteral("frmEditNumber"), [] { return frmEditNumber = new TfrmEditNumber; },
-         [] { frmEditNumber = nullptr; }},
+        {QStringLiteral("frmEditNumber"),
+         [&aObjects]
+         {
+             auto* editor = aObjects.NumberEditor = new TfrmEditNumber;
+             if (frmContactView)
+                 frmContactView->SetNumberEditor(editor);
+             return editor;
+         },
+         [&aObjects]
+         {
+             aObjects.NumberEditor = nullptr;
+             if (frmContactView)
+                 frmContactView->SetNumberEditor(nullptr);
+         }},
         {QStringLiteral("frmEditNote"), [] { return frmEditNote = new TfrmEditNote; },
          [] { frmEditNote = nullptr; }},
         {QStringLiteral("frmWaitForMe"), [] { return frmWaitForMe = new TfrmWaitForMe; },

@@ -9,6 +9,7 @@
 class QObject;
 class TFrmSplash;
 class TfrmAboutContacts;
+class TfrmEditNumber;
 
 // The start of the contacts program: splash, start-up checks, the program's
 // modules and windows in their fixed order, the message loop. The objects it
@@ -44,6 +45,7 @@ public:
     struct TObjects
     {
         TfrmAboutContacts* AboutBox = nullptr;
+        TfrmEditNumber* NumberEditor = nullptr;
     };
     const TObjects& Objects() const { return FObjects; }
 

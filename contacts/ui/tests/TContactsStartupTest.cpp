@@ -216,7 +216,7 @@ TEST_F(StartupTest, WindowTitlesAreTheWindowsOwnCaptions)
          []() -> QWidget* { return frmSearch ? frmSearch->SearchResults() : nullptr; },
          "Search Results"},
         {"about box", [&startup] { return startup.Objects().AboutBox; }, "About QorContacts"},
-        {"number editor", [] { return frmEditNumber; }, "Edit Number"},
+        {"number editor", [&startup] { return startup.Objects().NumberEditor; }, "Edit Number"},
         {"note editor", [] { return frmEditNote; }, "Edit Note"},
     };
     for (const TTitle& title : titles)
