@@ -298,8 +298,9 @@ void TContactViewDetails::CreateNotesPanel()
     connect(cxBtnEditNote, &QPushButton::clicked, this,
             [this]
             {
-                if (dmABSData)
-                    ShowEditNote(&dmABSData->tblNotesByContact, QStringLiteral("note"));
+                if (dmABSData && FView.NoteEditor())
+                    FView.NoteEditor()->ShowEditNoteEx(&dmABSData->tblNotesByContact,
+                                                       QStringLiteral("note"));
             });
     preview->addWidget(cxBtnEditNote);
     notesRow->addWidget(gbNotePreview, 1);

@@ -15,6 +15,7 @@ class QSplitter;
 class QUrl;
 class TABSTable;
 class TfrmAboutContacts;
+class TfrmEditNote;
 class TfrmEditNumber;
 class TContactPanel;
 class TContactViewBars;
@@ -65,6 +66,8 @@ public:
     void SetAboutBox(TfrmAboutContacts* aAboutBox) { FAboutBox = aAboutBox; }
     TfrmEditNumber* NumberEditor() const { return FNumberEditor; }
     void SetNumberEditor(TfrmEditNumber* aEditor) { FNumberEditor = aEditor; }
+    TfrmEditNote* NoteEditor() const { return FNoteEditor; }
+    void SetNoteEditor(TfrmEditNote* aEditor) { FNoteEditor = aEditor; }
 
     // ---- operations ----
     void BeginUpdate();
@@ -155,6 +158,7 @@ private:
     TContactViewMap* FMap = nullptr;
     TfrmAboutContacts* FAboutBox = nullptr;
     TfrmEditNumber* FNumberEditor = nullptr;
+    TfrmEditNote* FNoteEditor = nullptr;
     QTimer FActionUpdate;
 };
 

@@ -39,14 +39,6 @@
 #include <QToolButton>
 #include <algorithm>
 
-TfrmEditNote* frmEditNote = nullptr;
-
-void ShowEditNote(TDataset* aDataSource, const QString& aFieldName)
-{
-    if (frmEditNote)
-        frmEditNote->ShowEditNoteEx(aDataSource, aFieldName);
-}
-
 namespace
 {
 constexpr int FontSizeMax = TRichEditActions::FontSizeMax;
@@ -180,8 +172,6 @@ TfrmEditNote::~TfrmEditNote()
     dbRVNote->SetDataBinding(nullptr, QString());
     FDataSource = nullptr;
     FFieldName.clear();
-    if (frmEditNote == this)
-        frmEditNote = nullptr;
 }
 
 QAction* TfrmEditNote::Action(const QString& aName) const

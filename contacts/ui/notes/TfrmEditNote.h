@@ -140,9 +140,3 @@ private:
     QPrinter FPrinter;
     QString FFindText;
 };
-
-// The program's note editor, made at start-up.
-extern TfrmEditNote* frmEditNote;
-
-// Opens the note editor on aFieldName of aDataSource's current row.
-void ShowEditNote(TDataset* aDataSource, const QString& aFieldName);

@@ -135,8 +135,20 @@ std::vector<TContactsStartup::TStep> TContactsStartup::DefaultSteps(const QStrin
              if (frmContactView)
                  frmContactView->SetNumberEditor(nullptr);
          }},
-        {QStringLiteral("frmEditNote"), [] { return frmEditNote = new TfrmEditNote; },
-         [] { frmEditNote = nullptr; }},
+        {QStringLiteral("frmEditNote"),
+         [&aObjects]
+         {
+             auto* editor = aObjects.NoteEditor = new TfrmEditNote;
+             if (frmContactView)
+                 frmContactView->SetNoteEditor(editor);
+             return editor;
+         },
+         [&aObjects]
+         {
+             aObjects.NoteEditor = nullptr;
+             if (frmContactView)
+                 frmContactView->SetNoteEditor(nullptr);
+         }},
         {QStringLiteral("frmWaitForMe"), [] { return frmWaitForMe = new TfrmWaitForMe; },
          [] { frmWaitForMe = nullptr; }},
     };

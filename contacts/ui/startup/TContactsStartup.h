@@ -9,6 +9,7 @@
 class QObject;
 class TFrmSplash;
 class TfrmAboutContacts;
+class TfrmEditNote;
 class TfrmEditNumber;
 
 // The start of the contacts program: splash, start-up checks, the program's
@@ -46,6 +47,7 @@ public:
     {
         TfrmAboutContacts* AboutBox = nullptr;
         TfrmEditNumber* NumberEditor = nullptr;
+        TfrmEditNote* NoteEditor = nullptr;
     };
     const TObjects& Objects() const { return FObjects; }
 

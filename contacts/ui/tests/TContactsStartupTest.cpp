@@ -217,7 +217,7 @@ TEST_F(StartupTest, WindowTitlesAreTheWindowsOwnCaptions)
          "Search Results"},
         {"about box", [&startup] { return startup.Objects().AboutBox; }, "About QorContacts"},
         {"number editor", [&startup] { return startup.Objects().NumberEditor; }, "Edit Number"},
-        {"note editor", [] { return frmEditNote; }, "Edit Note"},
+        {"note editor", [&startup] { return startup.Objects().NoteEditor; }, "Edit Note"},
     };
     for (const TTitle& title : titles)
     {
