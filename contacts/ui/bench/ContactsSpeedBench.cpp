@@ -120,11 +120,10 @@ double ChoiceAndShown(TSearchCache& aCache, const QString& aText, TSearchIndex::
     return Median(times);
 }
 
-void TypeEveryText()
+void TypeEveryText(TfrmSearch* aBar)
 {
-    TfrmSearch* bar = frmSearch;
     TSearchCache* cache = dmABSData ? dmABSData->qrySearch.SearchCache() : nullptr;
-    if (!bar || !cache)
+    if (!aBar || !cache)
         return;
     // The bar finds people while the rest of the program is hidden. A main
     // window that shows prepares its cards step by step while the program is
@@ -132,15 +131,15 @@ void TypeEveryText()
     // QOR_BENCH_MAIN_SHOWN keeps it showing.
     if (!qEnvironmentVariableIsSet("QOR_BENCH_MAIN_SHOWN") && frmContactView)
         frmContactView->hide();
-    bar->show();
-    bar->ActivateSearch();
-    TfrmSearchResults* results = bar->SearchResults();
+    aBar->show();
+    aBar->ActivateSearch();
+    TfrmSearchResults* results = aBar->SearchResults();
     TPaintWatch watch;
     results->Grid()->viewport()->installEventFilter(&watch);
     for (const char* utf8 : Typed)
     {
-        bar->EndSearch();
-        bar->ActivateSearch();
+        aBar->EndSearch();
+        aBar->ActivateSearch();
         QCoreApplication::processEvents();
         const QString text = QString::fromUtf8(utf8);
         for (qsizetype length = 1; length <= text.size(); ++length)
@@ -148,7 +147,7 @@ void TypeEveryText()
             watch.Painted = false;
             QElapsedTimer timer;
             timer.start();
-            QTest::sendKeyEvent(QTest::Click, bar->beSearch, Qt::Key_unknown,
+            QTest::sendKeyEvent(QTest::Click, aBar->beSearch, Qt::Key_unknown,
                                 QString(text[length - 1]), Qt::NoModifier);
             // Until the list has painted its rows (or hides: nothing found).
             while (!watch.Painted && results->isVisible() && timer.elapsed() < 2000)
@@ -163,7 +162,7 @@ void TypeEveryText()
                         ms, choice);
         }
     }
-    bar->EndSearch();
+    aBar->EndSearch();
 }
 
 // Notes when the main window's cards first paint.
@@ -259,7 +258,7 @@ int StartupChild(int argc, char** argv, TChildWork aWork)
         QCoreApplication::processEvents();
     }
     if (aWork == TChildWork::Search)
-        TypeEveryText();
+        TypeEveryText(startup.Objects().SearchBar);
     if (aWork == TChildWork::Memory)
     {
         while (SinceSpawn() < 15000)

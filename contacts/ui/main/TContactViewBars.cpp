@@ -286,7 +286,7 @@ void TContactViewBars::alContactsUpdate()
     actContactPrev.setEnabled(connected && shown > 0);
     actContactNext.setEnabled(connected && shown >= 0 && shown < last);
     actContactLast.setEnabled(connected && shown >= 0 && shown < last);
-    const bool barShowing = frmSearch && frmSearch->isVisible();
+    const bool barShowing = FView.SearchBar() && FView.SearchBar()->isVisible();
     actHideSearchBar.setVisible(barShowing);
     actShowSearchBar.setVisible(!barShowing);
     FView.Cards().beContacts->setEnabled(active);

@@ -350,7 +350,8 @@ void TContactViewCommands::actOptionsExecute()
 {
     if (!FView.Active() || !dmZubOptions)
         return;
-    const bool hideForOptions = frmSearch && frmSearch->isVisible() && frmSearch->StaysOnTop();
+    const TfrmSearch* bar = FView.SearchBar();
+    const bool hideForOptions = bar && bar->isVisible() && bar->StaysOnTop();
     if (hideForOptions)
         FView.hide();
     // The window keeps painting while the editor runs, but takes no input:

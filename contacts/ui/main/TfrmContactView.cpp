@@ -261,8 +261,8 @@ void TfrmContactView::FormShow()
     UpdateSkin();
     // No dial column: the application module offers no dialling (HasDial).
     if (dmZubOptions && dmZubOptions->Manager() &&
-        dmZubOptions->Manager()->ShowSearchBarOnStart() && frmSearch)
-        frmSearch->show();
+        dmZubOptions->Manager()->ShowSearchBarOnStart() && FSearchBar)
+        FSearchBar->show();
     if (dmZubOptions && dmZubOptions->Common() && dmZubOptions->Common()->SaveConfiguration())
         FLayout->LoadWindowLayout();
     FCommands->SetCommandLine(TCommandLine::GetProcessCommandLine());
@@ -427,9 +427,9 @@ void TfrmContactView::DisableForm()
     // Handlers that run while the pending messages are processed must find
     // the window inert already.
     FUpdating = true;
-    if (frmSearch && frmSearch->isVisible())
+    if (FSearchBar && FSearchBar->isVisible())
     {
-        frmSearch->EndSearch();
+        FSearchBar->EndSearch();
         ProcessPendingMessages();
     }
     setWindowOpacity(DisabledAlpha / 255.0);
@@ -466,12 +466,12 @@ bool TfrmContactView::event(QEvent* aEvent)
     // program does: shown at start-up, it was hidden behind a maximised
     // window. Raised once the window manager has stacked this window.
     if ((aEvent->type() == QEvent::WindowActivate || aEvent->type() == QEvent::WindowStateChange) &&
-        frmSearch)
-        QTimer::singleShot(0, frmSearch,
-                           []
+        FSearchBar)
+        QTimer::singleShot(0, FSearchBar,
+                           [bar = FSearchBar]
                            {
-                               if (frmSearch->isVisible())
-                                   frmSearch->raise();
+                               if (bar->isVisible())
+                                   bar->raise();
                            });
     return QWidget::event(aEvent);
 }

@@ -17,6 +17,7 @@ class TABSTable;
 class TfrmAboutContacts;
 class TfrmEditNote;
 class TfrmEditNumber;
+class TfrmSearch;
 class TContactPanel;
 class TContactViewBars;
 class TContactViewCards;
@@ -66,6 +67,10 @@ public:
     void SetAboutBox(TfrmAboutContacts* aAboutBox) { FAboutBox = aAboutBox; }
     TfrmEditNumber* NumberEditor() const { return FNumberEditor; }
     void SetNumberEditor(TfrmEditNumber* aEditor) { FNumberEditor = aEditor; }
+    // The search bar is made after the main window because it shows the
+    // contacts it finds in it: each needs the other.
+    TfrmSearch* SearchBar() const { return FSearchBar; }
+    void SetSearchBar(TfrmSearch* aBar) { FSearchBar = aBar; }
     TfrmEditNote* NoteEditor() const { return FNoteEditor; }
     void SetNoteEditor(TfrmEditNote* aEditor) { FNoteEditor = aEditor; }
 
@@ -156,6 +161,7 @@ private:
     TContactViewTags* FTags = nullptr;
     TContactViewDetails* FDetails = nullptr;
     TContactViewMap* FMap = nullptr;
+    TfrmSearch* FSearchBar = nullptr;
     TfrmAboutContacts* FAboutBox = nullptr;
     TfrmEditNumber* FNumberEditor = nullptr;
     TfrmEditNote* FNoteEditor = nullptr;

@@ -20,8 +20,6 @@
 #include <QScreen>
 #include <QTreeView>
 
-TfrmSearch* frmSearch = nullptr;
-
 namespace
 {
 const QString SearchBarOnTopValue = QStringLiteral("SearchBarOnTop");

@@ -138,6 +138,3 @@ private:
     QTimer FActionUpdate;
     bool FChangingFlags = false;
 };
-
-// The program's search bar, made at start-up after the main window.
-extern TfrmSearch* frmSearch;

@@ -76,10 +76,12 @@ std::vector<TContactsStartup::TStep> TContactsStartup::DefaultSteps(const QStrin
          },
          [] { frmContactView = nullptr; }},
         {QStringLiteral("frmSearch"),
-         []
+         [&aObjects]
          {
-             frmSearch = new TfrmSearch;
-             frmSearch->ShowContact = [](const TSelectedSearchRecord& aRecord)
+             auto* bar = aObjects.SearchBar = new TfrmSearch;
+             if (frmContactView)
+                 frmContactView->SetSearchBar(bar);
+             bar->ShowContact = [](const TSelectedSearchRecord& aRecord)
              {
                  if (!frmContactView)
                      return;
@@ -88,16 +90,21 @@ std::vector<TContactsStartup::TStep> TContactsStartup::DefaultSteps(const QStrin
              };
              if (dmZubContactsMain)
              {
-                 dmZubContactsMain->SearchBar = frmSearch;
-                 dmZubContactsMain->OnEndSearch = []
+                 dmZubContactsMain->SearchBar = bar;
+                 dmZubContactsMain->OnEndSearch = [&aObjects]
                  {
-                     if (frmSearch)
-                         frmSearch->EndSearch();
+                     if (aObjects.SearchBar)
+                         aObjects.SearchBar->EndSearch();
                  };
              }
-             return frmSearch;
+             return bar;
          },
-         [] { frmSearch = nullptr; }},
+         [&aObjects]
+         {
+             aObjects.SearchBar = nullptr;
+             if (frmContactView)
+                 frmContactView->SetSearchBar(nullptr);
+         }},
         {QStringLiteral("frmAboutContacts"),
          [&aObjects]
          {

@@ -11,6 +11,7 @@ class TFrmSplash;
 class TfrmAboutContacts;
 class TfrmEditNote;
 class TfrmEditNumber;
+class TfrmSearch;
 
 // The start of the contacts program: splash, start-up checks, the program's
 // modules and windows in their fixed order, the message loop. The objects it
@@ -45,6 +46,7 @@ public:
     // and for tests to reach; each is cleared when it is freed.
     struct TObjects
     {
+        TfrmSearch* SearchBar = nullptr;
         TfrmAboutContacts* AboutBox = nullptr;
         TfrmEditNumber* NumberEditor = nullptr;
         TfrmEditNote* NoteEditor = nullptr;

@@ -176,7 +176,7 @@ TEST_F(StartupTest, TheProgramsOwnTableRunsFromOptionsToWaitWindow)
         // The main window opened the database and shows.
         EXPECT_TRUE(dmABSData->dbZubAbsolute.Connected());
         EXPECT_EQ(dmZubContactsMain->MainWindow, frmContactView);
-        EXPECT_EQ(dmZubContactsMain->SearchBar, frmSearch);
+        EXPECT_EQ(dmZubContactsMain->SearchBar, startup.Objects().SearchBar);
         // The tray's About shows the about box.
         dmZubContactsMain->actAbout.trigger();
         ASSERT_NE(startup.Objects().AboutBox, nullptr);
@@ -211,9 +211,13 @@ TEST_F(StartupTest, WindowTitlesAreTheWindowsOwnCaptions)
     };
     const TTitle titles[] = {
         {"main window", [] { return frmContactView; }, "Contacts"},
-        {"search bar", [] { return frmSearch; }, "frmSearch"},
+        {"search bar", [&startup] { return startup.Objects().SearchBar; }, "frmSearch"},
         {"search results",
-         []() -> QWidget* { return frmSearch ? frmSearch->SearchResults() : nullptr; },
+         [&startup]() -> QWidget*
+         {
+             TfrmSearch* bar = startup.Objects().SearchBar;
+             return bar ? bar->SearchResults() : nullptr;
+         },
          "Search Results"},
         {"about box", [&startup] { return startup.Objects().AboutBox; }, "About QorContacts"},
         {"number editor", [&startup] { return startup.Objects().NumberEditor; }, "Edit Number"},
