@@ -21,8 +21,6 @@
 #include <QWidget>
 #include <array>
 
-TdmZubContactsMain* dmZubContactsMain = nullptr;
-
 namespace
 {
 struct TTipText

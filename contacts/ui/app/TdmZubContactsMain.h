@@ -135,6 +135,3 @@ private:
 
     QTimer FIdleUpdate;
 };
-
-// The program's instance, made at start-up after the database module.
-extern TdmZubContactsMain* dmZubContactsMain;

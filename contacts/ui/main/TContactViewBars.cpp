@@ -108,8 +108,7 @@ QList<QAction*> TContactViewBars::alContacts() const
 void TContactViewBars::CreateRibbon()
 {
     static const TScreenTipRepository noTips;
-    const TScreenTipRepository& tips =
-        dmZubContactsMain ? dmZubContactsMain->dxBarScreenTipRepositoryNote : noTips;
+    const TScreenTipRepository& tips = FView.ScreenTips() ? *FView.ScreenTips() : noTips;
     struct TButton
     {
         QAction* Action;
@@ -184,8 +183,7 @@ void TContactViewBars::CreateStatusBar()
     dxRSBMain = new QStatusBar(&FView);
     dxRSBMain->setObjectName(QStringLiteral("dxRSBMain"));
     dxRSBMain->setSizeGripEnabled(true);
-    const TScreenTipRepository* tips =
-        dmZubContactsMain ? &dmZubContactsMain->dxBarScreenTipRepositoryNote : nullptr;
+    const TScreenTipRepository* tips = FView.ScreenTips();
     auto tip = [tips](QWidget* aItem, const char* aTip)
     {
         if (tips)
@@ -247,9 +245,9 @@ void TContactViewBars::CreateStatusBar()
 QIcon TContactViewBars::CommandIcon(int aPicture) const
 {
     QIcon icon;
-    if (dmZubContactsMain)
+    if (FView.AppModule())
     {
-        const TdmZubContactsMain& main = *dmZubContactsMain;
+        const TdmZubContactsMain& main = *FView.AppModule();
         icon.addPixmap(QPixmap::fromImage(main.cxIL32_Normal.Image(aPicture)));
         icon.addPixmap(QPixmap::fromImage(main.cxIL32_Dis.Image(aPicture)), QIcon::Disabled);
         // Under the mouse a large picture stays large.

@@ -96,9 +96,9 @@ bool TContactViewCommands::AdminToolExists()
 void TContactViewCommands::ProcessCommandLine()
 {
     FBars.actAdmin.setVisible(AdminToolExists());
-    if (FParamLineHandled || !dmZubContactsMain)
+    if (FParamLineHandled || !FView.AppModule())
         return;
-    dmZubContactsMain->ProcessParams(*FCommandLine);
+    FView.AppModule()->ProcessParams(*FCommandLine);
     FParamLineHandled = true;
 }
 
@@ -147,8 +147,8 @@ void TContactViewCommands::actContactNewExecute()
     try
     {
         contacts.Append();
-        if (dmZubContactsMain)
-            dmZubContactsMain->AddAnonContactImage();
+        if (FView.AppModule())
+            FView.AppModule()->AddAnonContactImage();
         contacts.FieldByName(QStringLiteral("name")).SetAsString(name);
         contacts.Post();
     }
@@ -281,15 +281,16 @@ void TContactViewCommands::RunDatabaseOperation(TDBOperation aOperation)
 
 void TContactViewCommands::RunOutlookOperation(bool aImport)
 {
-    if (!dmZubContactsMain)
+    TdmZubContactsMain* main = FView.AppModule();
+    if (!main)
         return;
     RunWrapped(
-        [aImport]
+        [aImport, main]
         {
             if (aImport)
-                dmZubContactsMain->ImportFromOutlook(false);
+                main->ImportFromOutlook(false);
             else
-                dmZubContactsMain->ExportToOutlook();
+                main->ExportToOutlook();
         });
 }
 
@@ -336,14 +337,14 @@ void TContactViewCommands::actTagsExecute()
 
 void TContactViewCommands::actShowSearchBarExecute()
 {
-    if (FView.Active() && dmZubContactsMain)
-        dmZubContactsMain->actShowSearchBar.trigger();
+    if (FView.Active() && FView.AppModule())
+        FView.AppModule()->actShowSearchBar.trigger();
 }
 
 void TContactViewCommands::actHideSearchBarExecute()
 {
-    if (dmZubContactsMain)
-        dmZubContactsMain->actHideSearchBar.trigger();
+    if (FView.AppModule())
+        FView.AppModule()->actHideSearchBar.trigger();
 }
 
 void TContactViewCommands::actOptionsExecute()
@@ -456,10 +457,10 @@ void TContactViewCommands::actDBRestoreEmptyExecute()
 
 void TContactViewCommands::actPrintCurrentExecute()
 {
-    ShowPrintContacts(FView.CurrentContactID(), {});
+    ShowPrintContacts(FView.ScreenTips(), FView.CurrentContactID(), {});
 }
 
 void TContactViewCommands::actPrintAllExecute()
 {
-    ShowPrintContacts(FView.CurrentContactID(), FView.Cards().ViewContactIds());
+    ShowPrintContacts(FView.ScreenTips(), FView.CurrentContactID(), FView.Cards().ViewContactIds());
 }

@@ -316,7 +316,7 @@ void TContactViewDetails::CreateNotesToolbar()
                                     R::raIndentDec, R::raAlignLeft, R::raAlignCenter,
                                     R::raAlignRight, R::raJustify, R::raInsertPicture, R::raUndo,
                                     R::raRedo, R::raSelectAll, R::raCharCase},
-                                   gbNotePreview, Qt::WidgetWithChildrenShortcut);
+                                   gbNotePreview, Qt::WidgetWithChildrenShortcut, FView.ScreenTips());
     alNotes->setObjectName(QStringLiteral("alNotes"));
     dxBarNotes = new QToolBar;
     dxBarNotes->setObjectName(QStringLiteral("dxBarNotes"));

@@ -19,6 +19,7 @@
 #include "TTagCloud.h"
 #include "TTagCommandEvent.h"
 #include "TdmABSData.h"
+#include "TdmZubContactsMain.h"
 #include "TdmZubOptions.h"
 #include "TfrmEmptyDBWizard.h"
 #include "TfrmSearch.h"
@@ -57,8 +58,9 @@ void ProcessPendingMessages()
 }
 } // namespace
 
-TfrmContactView::TfrmContactView(QWidget* aParent)
-    : QWidget(aParent), FLayout(std::make_unique<TContactViewLayout>(*this))
+TfrmContactView::TfrmContactView(TdmZubContactsMain* aAppModule, QWidget* aParent)
+    : QWidget(aParent), FAppModule(aAppModule),
+      FLayout(std::make_unique<TContactViewLayout>(*this))
 {
     // A running instance takes this start over: it gets the command line and
     // this start opens nothing (a second program must not rebuild the cache
@@ -107,6 +109,11 @@ QString TfrmContactView::RegKey() const
 {
     return QStringLiteral("\\Software\\Ostrel\\Qor\\Configuration\\") + objectName() +
            QLatin1Char('\\');
+}
+
+const TScreenTipRepository* TfrmContactView::ScreenTips() const
+{
+    return FAppModule ? &FAppModule->dxBarScreenTipRepositoryNote : nullptr;
 }
 
 bool TfrmContactView::Active() const

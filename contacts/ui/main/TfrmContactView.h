@@ -27,6 +27,8 @@ class TContactViewLayout;
 class TContactViewMap;
 class TContactViewTags;
 class TInstanceServer;
+class TScreenTipRepository;
+class TdmZubContactsMain;
 
 // The main window of the contacts program: it assembles its parts (the
 // ribbon, status bar and commands; the contact cards with their filters; the
@@ -45,7 +47,9 @@ public:
     // The name a second start looks for to hand its command line over.
     static constexpr char MainFormClassName[] = "TQorContactsClass666";
 
-    explicit TfrmContactView(QWidget* aParent = nullptr);
+    // aAppModule: the tray, the command pictures and screen tips, the
+    // command-line and Outlook work; the window does without it when null.
+    explicit TfrmContactView(TdmZubContactsMain* aAppModule, QWidget* aParent = nullptr);
     ~TfrmContactView() override;
 
     // ---- properties ----
@@ -59,6 +63,10 @@ public:
     bool HandedOver() const { return FHandedOver; }
     // True while the window is showing and not updating.
     bool Active() const;
+
+    TdmZubContactsMain* AppModule() const { return FAppModule; }
+    // The application module's screen tips, null without it.
+    const TScreenTipRepository* ScreenTips() const;
 
     // ---- windows made after it ----
     // The start-up makes these later than the main window and hands them in
@@ -152,6 +160,8 @@ private:
     int FCurrentContactID = -1;
     bool FHandedOver = false;
     bool FShownOnce = false;
+
+    TdmZubContactsMain* FAppModule;
 
     std::unique_ptr<TInstanceServer> FInstanceServer;
     std::unique_ptr<TContactViewLayout> FLayout;

@@ -4,7 +4,6 @@
 #include "TDBRichViewEdit.h"
 #include "TQorApplication.h"
 #include "TScreenTipRepository.h"
-#include "TdmZubContactsMain.h"
 #include "uCommandPictures.h"
 #include "uFileDialogFolder.h"
 
@@ -83,7 +82,8 @@ QString NextCase(const QString& aText)
 } // namespace
 
 TRichEditActions::TRichEditActions(TDBRichViewEdit* aEditor, const QList<TCommand>& aCommands,
-                                   QWidget* aScope, Qt::ShortcutContext aContext)
+                                   QWidget* aScope, Qt::ShortcutContext aContext,
+                                   const TScreenTipRepository* aTips)
     : QObject(aScope), FEditor(aEditor)
 {
     QActionGroup* alignment = nullptr;
@@ -95,7 +95,7 @@ TRichEditActions::TRichEditActions(TDBRichViewEdit* aEditor, const QList<TComman
         const auto execute = def.Execute;
         QAction* action = MakeAction(
             aScope, aContext, QString::fromLatin1(def.Name), QString::fromLatin1(def.Caption),
-            QString::fromLatin1(def.Tip),
+            QString::fromLatin1(def.Tip), aTips,
             QKeySequence(QString::fromLatin1(def.Shortcut), QKeySequence::PortableText),
             def.Picture,
             [this, execute]
@@ -207,7 +207,8 @@ QAction* TRichEditActions::Action(const QString& aName) const
 
 QAction* TRichEditActions::MakeAction(QWidget* aScope, Qt::ShortcutContext aContext,
                                       const QString& aName, const QString& aCaption,
-                                      const QString& aTip, const QKeySequence& aShortcut,
+                                      const QString& aTip, const TScreenTipRepository* aTips,
+                                      const QKeySequence& aShortcut,
                                       int aPicture, std::function<void()> aExecute, bool aCheckable)
 {
     auto* action = new QAction(aCaption, aScope);
@@ -218,9 +219,7 @@ QAction* TRichEditActions::MakeAction(QWidget* aScope, Qt::ShortcutContext aCont
     if (aPicture >= 0)
         action->setIcon(QIcon(QPixmap::fromImage(CommandPicture(aPicture, 16, psNormal))));
     const TScreenTipRepository::TScreenTip* tip =
-        dmZubContactsMain && !aTip.isEmpty()
-            ? dmZubContactsMain->dxBarScreenTipRepositoryNote.Find(aTip)
-            : nullptr;
+        aTips && !aTip.isEmpty() ? aTips->Find(aTip) : nullptr;
     if (tip)
         action->setToolTip(QStringLiteral("<b>%1</b><br>%2")
                                .arg(tip->Header.toHtmlEscaped(), tip->Description.toHtmlEscaped()));

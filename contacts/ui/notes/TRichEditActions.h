@@ -13,6 +13,7 @@ class QTextCharFormat;
 class QTextEdit;
 class QWidget;
 class TDBRichViewEdit;
+class TScreenTipRepository;
 
 // The standard editing commands of a note's rich-text editor (clipboard,
 // undo, character and paragraph formatting, lists, indents, pictures) as
@@ -68,9 +69,10 @@ public:
     // The largest font size a document can show.
     static constexpr int FontSizeMax = 1638;
 
-    // Makes the actions of aCommands, in that order, for aEditor.
+    // Makes the actions of aCommands, in that order, for aEditor; their tool
+    // tips come from aTips when given.
     TRichEditActions(TDBRichViewEdit* aEditor, const QList<TCommand>& aCommands, QWidget* aScope,
-                     Qt::ShortcutContext aContext);
+                     Qt::ShortcutContext aContext, const TScreenTipRepository* aTips = nullptr);
 
     // The action of a command, or of that name; null when it was not made.
     QAction* Action(TCommand aCommand) const;
@@ -82,12 +84,13 @@ public:
     // Checks and enables the actions as the editor's caret and state are.
     void UpdateState();
 
-    // A command of a window: named aName, with the screen tip aTip of the
-    // application module (when there is one), the command picture aPicture
+    // A command of a window: named aName, with the screen tip aTip of aTips
+    // (when there are any), the command picture aPicture
     // (-1: none) and aShortcut in aContext of aScope. An error of aExecute is
     // reported as any unhandled one; it never escapes into Qt.
     static QAction* MakeAction(QWidget* aScope, Qt::ShortcutContext aContext, const QString& aName,
                                const QString& aCaption, const QString& aTip,
+                               const TScreenTipRepository* aTips,
                                const QKeySequence& aShortcut, int aPicture,
                                std::function<void()> aExecute, bool aCheckable = false);
 

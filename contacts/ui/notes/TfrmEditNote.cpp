@@ -105,7 +105,8 @@ const QRegularExpression& WebAddress()
 }
 } // namespace
 
-TfrmEditNote::TfrmEditNote(QWidget* aParent) : QWidget(aParent, Qt::Window)
+TfrmEditNote::TfrmEditNote(const TScreenTipRepository* aTips, QWidget* aParent)
+    : QWidget(aParent, Qt::Window), FTips(aTips)
 {
     setObjectName("frmEditNote");
     setWindowTitle("Edit Note");
@@ -185,8 +186,8 @@ QAction* TfrmEditNote::AddAction(const QString& aName, const QString& aCaption, 
                                  void (TfrmEditNote::*aExecute)())
 {
     QAction* action =
-        TRichEditActions::MakeAction(this, Qt::WindowShortcut, aName, aCaption, aTip, aShortcut,
-                                     aPicture, [this, aExecute] { (this->*aExecute)(); });
+        TRichEditActions::MakeAction(this, Qt::WindowShortcut, aName, aCaption, aTip, FTips,
+                                     aShortcut, aPicture, [this, aExecute] { (this->*aExecute)(); });
     FActions[aName] = action;
     return action;
 }
@@ -220,7 +221,7 @@ void TfrmEditNote::CreateActions()
                                         R::raSelectAll,
                                         R::raFontGrow,
                                         R::raFontShrink};
-    FEditActions = new TRichEditActions(dbRVNote, editing, this, Qt::WindowShortcut);
+    FEditActions = new TRichEditActions(dbRVNote, editing, this, Qt::WindowShortcut, FTips);
     for (QAction* action : FEditActions->Actions())
         FActions[action->objectName()] = action;
 

@@ -25,6 +25,7 @@ class QToolButton;
 class TDataset;
 class TDBRichViewEdit;
 class TRichEditActions;
+class TScreenTipRepository;
 
 // The note editor: one rich-text note of a contact (a blob field of the
 // current row of a notes dataset) with a word-processor ribbon, printing and
@@ -39,7 +40,8 @@ class TfrmEditNote : public QWidget
     Q_OBJECT
 
 public:
-    explicit TfrmEditNote(QWidget* aParent = nullptr);
+    // aTips: the screen tips of the commands, none when null.
+    explicit TfrmEditNote(const TScreenTipRepository* aTips = nullptr, QWidget* aParent = nullptr);
     ~TfrmEditNote() override;
 
     // Binds the editor to aFieldName of aDataSource's current row and shows
@@ -135,6 +137,7 @@ private:
     QString FFieldName;
 
     // The editing commands shared with the main window's notes preview.
+    const TScreenTipRepository* FTips;
     TRichEditActions* FEditActions = nullptr;
     std::map<QString, QAction*> FActions;
     QPrinter FPrinter;

@@ -2,8 +2,8 @@
 
 #include "EQorException.h"
 #include "TContactReportBuilder.h"
+#include "TScreenTipRepository.h"
 #include "TdmABSData.h"
-#include "TdmZubContactsMain.h"
 #include "TfrmSetGetDB.h"
 #include "TfrmShowError.h"
 #include "uActionSetup.h"
@@ -84,20 +84,18 @@ QIcon ActionIcon(int aPicture)
     return icon;
 }
 
-// The screen tips belong to the application module; without it the caption serves.
-QString ActionToolTip(const char* aTip)
+// The screen tips belong to the application module; without them the caption serves.
+QString ActionToolTip(const TScreenTipRepository* aTips, const char* aTip)
 {
     const TScreenTipRepository::TScreenTip* tip =
-        dmZubContactsMain
-            ? dmZubContactsMain->dxBarScreenTipRepositoryNote.Find(QString::fromLatin1(aTip))
-            : nullptr;
+        aTips ? aTips->Find(QString::fromLatin1(aTip)) : nullptr;
     return tip ? QStringLiteral("<b>%1</b><br/>%2")
                      .arg(tip->Header.toHtmlEscaped(), tip->Description.toHtmlEscaped())
                : QString();
 }
 } // namespace
 
-TFrmPrintToRV::TFrmPrintToRV(QWidget* aParent)
+TFrmPrintToRV::TFrmPrintToRV(const TScreenTipRepository* aTips, QWidget* aParent)
     : QDialog(aParent), RVPrintRep(std::make_unique<QPrinter>(QPrinter::HighResolution))
 {
     setObjectName(QStringLiteral("FrmPrintToRV"));
@@ -133,7 +131,7 @@ TFrmPrintToRV::TFrmPrintToRV(QWidget* aParent)
             {&actPageNext, "actPageNext", nullptr, "Next Page", rpNext, "stPrintPageNext"},
             {&actPageLast, "actPageLast", nullptr, "Last page", rpLast, "stPrintPageLast"},
         },
-        &ActionIcon, this, &ActionToolTip);
+        &ActionIcon, this, [aTips](const char* aTip) { return ActionToolTip(aTips, aTip); });
     actPreview.setIconText(QStringLiteral("Preview Report"));
 
     for (QAction* section : {&actDetails, &actNumbers, &actNetstuff, &actAddresses})
@@ -556,9 +554,10 @@ void TFrmPrintToRV::ExportReport(const QString& aFilter, TDocEngine* aEngine)
     ExportRichView(aFilter, aEngine, sdExport, rvOne->document(), &RVReportHelper1, &gtRVNote);
 }
 
-int ShowPrintContacts(int aContactID, const TIntArray& aContactIDs)
+int ShowPrintContacts(const TScreenTipRepository* aTips, int aContactID,
+                      const TIntArray& aContactIDs)
 {
-    TFrmPrintToRV form;
+    TFrmPrintToRV form(aTips);
     form.SetContactIDS(aContactIDs);
     form.SetContactID(aContactID);
     return form.exec();

@@ -23,19 +23,20 @@ class QTextEdit;
 class QToolBar;
 class QWidget;
 class TContactReportBuilder;
+class TScreenTipRepository;
 
 // The contact report window: builds a printable document about one contact or
 // a list of contacts, shows it as a document or as a page preview, prints it,
 // saves and loads it as a report file (".rvf") and exports it to PDF, HTML or
 // RTF. Commands are actions found by their object names. The database module
 // dmABSData must exist while the window does; screen tips come from the
-// application module dmZubContactsMain when it exists.
+// application module's tips when they are given.
 class TFrmPrintToRV : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit TFrmPrintToRV(QWidget* aParent = nullptr);
+    explicit TFrmPrintToRV(const TScreenTipRepository* aTips = nullptr, QWidget* aParent = nullptr);
     ~TFrmPrintToRV() override;
 
     // The contacts of a list report, in report order; empty for one contact.
@@ -139,5 +140,7 @@ private:
 };
 
 // Shows the report window modally for one contact (aContactIDs empty) or for
-// the list aContactIDs (a non-empty list wins) and returns its result.
-int ShowPrintContacts(int aContactID, const TIntArray& aContactIDs);
+// the list aContactIDs (a non-empty list wins) and returns its result; aTips
+// as for the window.
+int ShowPrintContacts(const TScreenTipRepository* aTips, int aContactID,
+                      const TIntArray& aContactIDs);

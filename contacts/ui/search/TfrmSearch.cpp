@@ -24,11 +24,6 @@ namespace
 {
 const QString SearchBarOnTopValue = QStringLiteral("SearchBarOnTop");
 
-bool HasDial()
-{
-    return dmZubContactsMain && dmZubContactsMain->HasDial();
-}
-
 QLabel* NewOverlay(QWidget* aParent, const char* aName)
 {
     auto* label = new QLabel(aParent);
@@ -40,12 +35,13 @@ QLabel* NewOverlay(QWidget* aParent, const char* aName)
 }
 } // namespace
 
-TfrmSearch::TfrmSearch(QWidget* aParent)
+TfrmSearch::TfrmSearch(const TdmZubContactsMain* aAppModule, QWidget* aParent)
     // A tool window: task bars list the program's windows, not this strip.
     : QWidget(aParent, Qt::Tool | Qt::FramelessWindowHint), popSearch(this),
       actDial(QStringLiteral("Dial"), this), actContact(QStringLiteral("View Contact"), this),
       actSetOnTop(QStringLiteral("Set On Top"), this),
-      actClearOnTop(QStringLiteral("Clear On Top"), this), actHide(QStringLiteral("Hide"), this)
+      actClearOnTop(QStringLiteral("Clear On Top"), this), actHide(QStringLiteral("Hide"), this),
+      FAppModule(aAppModule)
 {
     setObjectName(QStringLiteral("frmSearch"));
     setWindowTitle(QStringLiteral("frmSearch"));
@@ -156,6 +152,11 @@ void TfrmSearch::CreateComponents()
     // The action states follow the selection and the window while it shows.
     FActionUpdate.setInterval(500);
     connect(&FActionUpdate, &QTimer::timeout, this, &TfrmSearch::UpdateSearchActions);
+}
+
+bool TfrmSearch::HasDial() const
+{
+    return FAppModule && FAppModule->HasDial();
 }
 
 void TfrmSearch::SetupShape()

@@ -14,6 +14,7 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class TdmZubContactsMain;
 class TfrmSearchResults;
 
 // The search bar: a small borderless strip at the bottom right of the work
@@ -24,11 +25,12 @@ class TfrmSearchResults;
 // person or a number, which View Contact hands to the main window.
 //
 // It needs the database module for searching; the application module
-// (dmZubContactsMain) and the main window are optional.
+// (offering dialling) and the main window are optional.
 class TfrmSearch : public QWidget
 {
 public:
-    explicit TfrmSearch(QWidget* aParent = nullptr);
+    // aAppModule: whether dialling is offered; none when null.
+    explicit TfrmSearch(const TdmZubContactsMain* aAppModule = nullptr, QWidget* aParent = nullptr);
     ~TfrmSearch() override;
 
     // The main window's move to the selected person; when unset View Contact
@@ -100,6 +102,7 @@ protected:
 
 private:
     void CreateComponents();
+    bool HasDial() const;
     void SetupShape();
     // The overlays are drawn in the skin's colours: again when it changes.
     void PaintOverlays();
@@ -133,6 +136,7 @@ private:
     QLabel* FImgLogo = nullptr;
     QPoint FPlacedAt{INT_MIN, INT_MIN};
     // The grip drag: where the mouse took the window, relative to its corner.
+    const TdmZubContactsMain* FAppModule;
     bool FDragging = false;
     QPoint FDragOffset;
     QTimer FActionUpdate;

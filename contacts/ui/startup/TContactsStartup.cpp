@@ -52,21 +52,22 @@ std::vector<TContactsStartup::TStep> TContactsStartup::DefaultSteps(const QStrin
          },
          [] { dmABSData = nullptr; }, true},
         {QStringLiteral("dmZubContactsMain"),
-         [aProgramDir] { return dmZubContactsMain = new TdmZubContactsMain(aProgramDir); },
-         [] { dmZubContactsMain = nullptr; }},
+         [aProgramDir, &aObjects]
+         { return aObjects.AppModule = new TdmZubContactsMain(aProgramDir); },
+         [&aObjects] { aObjects.AppModule = nullptr; }},
         {QStringLiteral("frmContactView"),
-         []
+         [&aObjects]
          {
-             frmContactView = new TfrmContactView;
-             if (dmZubContactsMain)
+             frmContactView = new TfrmContactView(aObjects.AppModule);
+             if (aObjects.AppModule)
              {
-                 dmZubContactsMain->MainWindow = frmContactView;
-                 dmZubContactsMain->OnNewContact = [](QObject*)
+                 aObjects.AppModule->MainWindow = frmContactView;
+                 aObjects.AppModule->OnNewContact = [](QObject*)
                  {
                      if (frmContactView)
                          frmContactView->actContactNewExecute();
                  };
-                 dmZubContactsMain->OnShowContact = [](int aContactID)
+                 aObjects.AppModule->OnShowContact = [](int aContactID)
                  {
                      if (frmContactView)
                          frmContactView->ShowContact(aContactID);
@@ -78,7 +79,7 @@ std::vector<TContactsStartup::TStep> TContactsStartup::DefaultSteps(const QStrin
         {QStringLiteral("frmSearch"),
          [&aObjects]
          {
-             auto* bar = aObjects.SearchBar = new TfrmSearch;
+             auto* bar = aObjects.SearchBar = new TfrmSearch(aObjects.AppModule);
              if (frmContactView)
                  frmContactView->SetSearchBar(bar);
              bar->ShowContact = [](const TSelectedSearchRecord& aRecord)
@@ -88,10 +89,10 @@ std::vector<TContactsStartup::TStep> TContactsStartup::DefaultSteps(const QStrin
                  ShowAndRaise(frmContactView);
                  frmContactView->ShowContact(aRecord);
              };
-             if (dmZubContactsMain)
+             if (aObjects.AppModule)
              {
-                 dmZubContactsMain->SearchBar = bar;
-                 dmZubContactsMain->OnEndSearch = [&aObjects]
+                 aObjects.AppModule->SearchBar = bar;
+                 aObjects.AppModule->OnEndSearch = [&aObjects]
                  {
                      if (aObjects.SearchBar)
                          aObjects.SearchBar->EndSearch();
@@ -111,8 +112,8 @@ std::vector<TContactsStartup::TStep> TContactsStartup::DefaultSteps(const QStrin
              auto* about = aObjects.AboutBox = new TfrmAboutContacts;
              if (frmContactView)
                  frmContactView->SetAboutBox(about);
-             if (dmZubContactsMain)
-                 dmZubContactsMain->OnShowAbout = [&aObjects]
+             if (aObjects.AppModule)
+                 aObjects.AppModule->OnShowAbout = [&aObjects]
                  {
                      if (!aObjects.AboutBox)
                          return;
@@ -145,7 +146,8 @@ std::vector<TContactsStartup::TStep> TContactsStartup::DefaultSteps(const QStrin
         {QStringLiteral("frmEditNote"),
          [&aObjects]
          {
-             auto* editor = aObjects.NoteEditor = new TfrmEditNote;
+             auto* editor = aObjects.NoteEditor = new TfrmEditNote(
+                 aObjects.AppModule ? &aObjects.AppModule->dxBarScreenTipRepositoryNote : nullptr);
              if (frmContactView)
                  frmContactView->SetNoteEditor(editor);
              return editor;

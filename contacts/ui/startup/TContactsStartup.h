@@ -8,6 +8,7 @@
 
 class QObject;
 class TFrmSplash;
+class TdmZubContactsMain;
 class TfrmAboutContacts;
 class TfrmEditNote;
 class TfrmEditNumber;
@@ -46,6 +47,7 @@ public:
     // and for tests to reach; each is cleared when it is freed.
     struct TObjects
     {
+        TdmZubContactsMain* AppModule = nullptr;
         TfrmSearch* SearchBar = nullptr;
         TfrmAboutContacts* AboutBox = nullptr;
         TfrmEditNumber* NumberEditor = nullptr;

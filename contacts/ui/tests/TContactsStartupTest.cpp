@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
@@ -162,6 +163,8 @@ TEST_F(StartupTest, TheProgramsOwnTableRunsFromOptionsToWaitWindow)
 {
     InstallProgram();
     InstallTemplates();
+    // What the start-up made, to see it freed.
+    QPointer<QObject> appModule;
     {
         TContactsStartup startup(ProgramDir());
         ASSERT_TRUE(startup.Start());
@@ -169,16 +172,18 @@ TEST_F(StartupTest, TheProgramsOwnTableRunsFromOptionsToWaitWindow)
         EXPECT_EQ(startup.Created().at(1), "dmABSData");
         ASSERT_NE(dmABSData, nullptr);
         EXPECT_EQ(startup.Created().at(2), "dmZubContactsMain");
-        ASSERT_NE(dmZubContactsMain, nullptr);
+        TdmZubContactsMain* main = startup.Objects().AppModule;
+        ASSERT_NE(main, nullptr);
+        appModule = main;
         EXPECT_EQ(startup.Created().mid(3),
                   (QStringList{"frmContactView", "frmSearch", "frmAboutContacts", "frmEditNumber",
                                "frmEditNote", "frmWaitForMe"}));
         // The main window opened the database and shows.
         EXPECT_TRUE(dmABSData->dbZubAbsolute.Connected());
-        EXPECT_EQ(dmZubContactsMain->MainWindow, frmContactView);
-        EXPECT_EQ(dmZubContactsMain->SearchBar, startup.Objects().SearchBar);
+        EXPECT_EQ(main->MainWindow, frmContactView);
+        EXPECT_EQ(main->SearchBar, startup.Objects().SearchBar);
         // The tray's About shows the about box.
-        dmZubContactsMain->actAbout.trigger();
+        main->actAbout.trigger();
         ASSERT_NE(startup.Objects().AboutBox, nullptr);
         EXPECT_TRUE(startup.Objects().AboutBox->isVisible());
         EXPECT_EQ(startup.Created().last(), "frmWaitForMe");
@@ -189,7 +194,7 @@ TEST_F(StartupTest, TheProgramsOwnTableRunsFromOptionsToWaitWindow)
     }
     // Freed in reverse order; the options client saved the records last.
     EXPECT_EQ(frmWaitForMe, nullptr);
-    EXPECT_EQ(dmZubContactsMain, nullptr);
+    EXPECT_TRUE(appModule.isNull());
     EXPECT_EQ(dmABSData, nullptr);
     EXPECT_EQ(dmZubOptions, nullptr);
     TRegistry registry;

@@ -87,7 +87,6 @@ protected:
         ASSERT_TRUE(secman.open(QIODevice::WriteOnly));
         secman.close();
         FMain = std::make_unique<TdmZubContactsMain>(ProgramDir());
-        dmZubContactsMain = FMain.get();
         FSpy.IgnoreClass("TfrmSetGetDB");
 
         Person = AddContact(
@@ -97,7 +96,6 @@ protected:
     void TearDown() override
     {
         FForm.reset();
-        dmZubContactsMain = nullptr;
         FMain.reset();
         ContactReportTest::TearDown();
     }
@@ -106,7 +104,7 @@ protected:
     {
         if (!FForm)
         {
-            FForm = std::make_unique<TFrmPrintToRV>();
+            FForm = std::make_unique<TFrmPrintToRV>(&FMain->dxBarScreenTipRepositoryNote);
             FForm->OnPrintDocument = [this](const QTextDocument& aDocument, QPrinter& aPrinter)
             {
                 Jobs.push_back({aPrinter.copyCount(), aPrinter.collateCopies(), aPrinter.fromPage(),
@@ -394,7 +392,7 @@ TEST_F(PrintWindowTest, QuickPrintNeedsAPositiveNumberOfCopies)
 TEST_F(PrintWindowTest, QuickPrintWithoutAPrinterSaysSo)
 {
     // The window's own printing, not the test's recorder.
-    TFrmPrintToRV form;
+    TFrmPrintToRV form(&FMain->dxBarScreenTipRepositoryNote);
     form.SetContactID(Person);
     form.show();
     form.RVPrintRep->setPrinterName("No Such Printer 25");
@@ -546,7 +544,7 @@ TEST_F(PrintWindowTest, ShowPrintContactsRunsModallyUntilClose)
                     seenHeadings << line.mid(3);
             form->findChild<QAction*>("actClose")->trigger();
         });
-    EXPECT_EQ(ShowPrintContacts(Person, {}), 1);
+    EXPECT_EQ(ShowPrintContacts(&FMain->dxBarScreenTipRepositoryNote, Person, {}), 1);
     EXPECT_EQ(seenHeadings, QStringList{"Dr. John Smith"});
 }
 } // namespace

@@ -137,7 +137,7 @@ TEST_F(MainWindowTest, StartsShowingWithTheDatabaseOpenAndTheEmptyDatabaseNotice
     EXPECT_TRUE(Window().isVisible());
     EXPECT_EQ(Window().windowTitle(), "Contacts");
     EXPECT_TRUE(dmABSData->dbZubAbsolute.Connected());
-    EXPECT_EQ(dmZubContactsMain->MainWindow, frmContactView);
+    EXPECT_EQ(FStartup->Objects().AppModule->MainWindow, frmContactView);
     ASSERT_TRUE(WaitFor([this] { return FSpy.Count() > 0; }));
     EXPECT_EQ(FSpy.Last().ClassName, "TfrmEmptyDBWizard");
     EXPECT_EQ(Window().Cards().ViewContactsCount(), 0);
@@ -157,7 +157,7 @@ TEST_F(MainWindowTest, ClosingKeepsTheProgramRunningAndExitEndsItWithTheLayoutSa
     EXPECT_FALSE(TQorApplication::Terminated());
     EXPECT_TRUE(!Window().isVisible() || Window().isMinimized());
     // The tray's Show Contacts brings it back.
-    dmZubContactsMain->actShowContacts.trigger();
+    FStartup->Objects().AppModule->actShowContacts.trigger();
     EXPECT_TRUE(Window().isVisible());
     EXPECT_FALSE(Window().isMinimized());
     dmZubOptions->Manager()->SetShowSearchBarOnStart(true);

@@ -567,9 +567,7 @@ TEST_F(NoteEditorTest, CommandsShowTheApplicationModulesScreenTips)
     ASSERT_TRUE(secman.open(QIODevice::WriteOnly));
     secman.close();
     TdmZubContactsMain module(ProgramDir());
-    dmZubContactsMain = &module;
-    TfrmEditNote form;
-    dmZubContactsMain = nullptr;
+    TfrmEditNote form(&module.dxBarScreenTipRepositoryNote);
     const QString overline = form.Action("rvActionFontOverline")->toolTip();
     EXPECT_TRUE(overline.contains("Strike") && overline.contains("Strike Over Text"))
         << overline.toStdString();
