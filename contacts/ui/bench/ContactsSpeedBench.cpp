@@ -120,7 +120,7 @@ double ChoiceAndShown(TSearchCache& aCache, const QString& aText, TSearchIndex::
     return Median(times);
 }
 
-void TypeEveryText(TfrmSearch* aBar)
+void TypeEveryText(TfrmSearch* aBar, TfrmContactView* aWindow)
 {
     TSearchCache* cache = dmABSData ? dmABSData->qrySearch.SearchCache() : nullptr;
     if (!aBar || !cache)
@@ -129,8 +129,8 @@ void TypeEveryText(TfrmSearch* aBar)
     // window that shows prepares its cards step by step while the program is
     // idle, and every key stroke then waits for one such step:
     // QOR_BENCH_MAIN_SHOWN keeps it showing.
-    if (!qEnvironmentVariableIsSet("QOR_BENCH_MAIN_SHOWN") && frmContactView)
-        frmContactView->hide();
+    if (!qEnvironmentVariableIsSet("QOR_BENCH_MAIN_SHOWN") && aWindow)
+        aWindow->hide();
     aBar->show();
     aBar->ActivateSearch();
     TfrmSearchResults* results = aBar->SearchResults();
@@ -170,12 +170,15 @@ class TFirstCards : public QObject
 {
 public:
     double At = 0;
+    // Set once the start-up exists.
+    const TContactsStartup* Startup = nullptr;
 
 protected:
     bool eventFilter(QObject* aObject, QEvent* aEvent) override
     {
-        if (At == 0 && aEvent->type() == QEvent::Paint && frmContactView &&
-            aObject == frmContactView->Cards().tvContactCards->viewport())
+        const TfrmContactView* window = Startup ? Startup->Objects().ContactView : nullptr;
+        if (At == 0 && aEvent->type() == QEvent::Paint && window &&
+            aObject == window->Cards().tvContactCards->viewport())
             At = SinceSpawn();
         return false;
     }
@@ -213,6 +216,7 @@ int StartupChild(int argc, char** argv, TChildWork aWork)
     TFirstCards cards;
     app.installEventFilter(&cards);
     TContactsStartup startup(GetProgramDir());
+    cards.Startup = &startup;
     if (!startup.Start())
     {
         std::printf("error\tthe start-up failed\n");
@@ -238,8 +242,8 @@ int StartupChild(int argc, char** argv, TChildWork aWork)
     // What is waiting when the message loop would start.
     QCoreApplication::processEvents();
     std::printf("mark\tready\t%.1f\n", SinceSpawn());
-    for (int wait = 0; cards.At == 0 && frmContactView && frmContactView->isVisible() && wait < 500;
-         ++wait)
+    const TfrmContactView* window = startup.Objects().ContactView;
+    for (int wait = 0; cards.At == 0 && window && window->isVisible() && wait < 500; ++wait)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     if (cards.At > 0)
         std::printf("mark\tfirst cards drawn\t%.1f\n", cards.At);
@@ -258,7 +262,7 @@ int StartupChild(int argc, char** argv, TChildWork aWork)
         QCoreApplication::processEvents();
     }
     if (aWork == TChildWork::Search)
-        TypeEveryText(startup.Objects().SearchBar);
+        TypeEveryText(startup.Objects().SearchBar, startup.Objects().ContactView);
     if (aWork == TChildWork::Memory)
     {
         while (SinceSpawn() < 15000)

@@ -93,7 +93,7 @@ int main(int argc, char** argv)
     Settle();
     const double startMs = clock.elapsed();
     const long afterStart = ResidentKiB();
-    TfrmContactView& window = *frmContactView;
+    TfrmContactView& window = *startup.Objects().ContactView;
     // The search cache is built in the background after the start; its memory
     // is not the card view's.
     dmABSData->SearchCache().FinishRebuild();

@@ -310,13 +310,13 @@ void TContactViewDetails::CreateNotesPanel()
 void TContactViewDetails::CreateNotesToolbar()
 {
     using R = TRichEditActions;
-    alNotes = new TRichEditActions(DBRichViewEditNotesByContact,
-                                   {R::raCut, R::raCopy, R::raPaste, R::raBold, R::raItalic,
-                                    R::raUnderline, R::raBullets, R::raNumbering, R::raIndentInc,
-                                    R::raIndentDec, R::raAlignLeft, R::raAlignCenter,
-                                    R::raAlignRight, R::raJustify, R::raInsertPicture, R::raUndo,
-                                    R::raRedo, R::raSelectAll, R::raCharCase},
-                                   gbNotePreview, Qt::WidgetWithChildrenShortcut, FView.ScreenTips());
+    alNotes = new TRichEditActions(
+        DBRichViewEditNotesByContact,
+        {R::raCut, R::raCopy, R::raPaste, R::raBold, R::raItalic, R::raUnderline, R::raBullets,
+         R::raNumbering, R::raIndentInc, R::raIndentDec, R::raAlignLeft, R::raAlignCenter,
+         R::raAlignRight, R::raJustify, R::raInsertPicture, R::raUndo, R::raRedo, R::raSelectAll,
+         R::raCharCase},
+        gbNotePreview, Qt::WidgetWithChildrenShortcut, FView.ScreenTips());
     alNotes->setObjectName(QStringLiteral("alNotes"));
     dxBarNotes = new QToolBar;
     dxBarNotes->setObjectName(QStringLiteral("dxBarNotes"));

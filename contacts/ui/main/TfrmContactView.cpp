@@ -44,8 +44,6 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
-TfrmContactView* frmContactView = nullptr;
-
 namespace
 {
 constexpr int DisabledAlpha = 105;
@@ -59,8 +57,7 @@ void ProcessPendingMessages()
 } // namespace
 
 TfrmContactView::TfrmContactView(TdmZubContactsMain* aAppModule, QWidget* aParent)
-    : QWidget(aParent), FAppModule(aAppModule),
-      FLayout(std::make_unique<TContactViewLayout>(*this))
+    : QWidget(aParent), FAppModule(aAppModule), FLayout(std::make_unique<TContactViewLayout>(*this))
 {
     // A running instance takes this start over: it gets the command line and
     // this start opens nothing (a second program must not rebuild the cache

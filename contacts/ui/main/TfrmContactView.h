@@ -177,6 +177,3 @@ private:
     TfrmEditNote* FNoteEditor = nullptr;
     QTimer FActionUpdate;
 };
-
-// The program's main window, made at start-up after the application module.
-extern TfrmContactView* frmContactView;

@@ -208,8 +208,8 @@ QAction* TRichEditActions::Action(const QString& aName) const
 QAction* TRichEditActions::MakeAction(QWidget* aScope, Qt::ShortcutContext aContext,
                                       const QString& aName, const QString& aCaption,
                                       const QString& aTip, const TScreenTipRepository* aTips,
-                                      const QKeySequence& aShortcut,
-                                      int aPicture, std::function<void()> aExecute, bool aCheckable)
+                                      const QKeySequence& aShortcut, int aPicture,
+                                      std::function<void()> aExecute, bool aCheckable)
 {
     auto* action = new QAction(aCaption, aScope);
     action->setObjectName(aName);

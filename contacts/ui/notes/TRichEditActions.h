@@ -90,9 +90,9 @@ public:
     // reported as any unhandled one; it never escapes into Qt.
     static QAction* MakeAction(QWidget* aScope, Qt::ShortcutContext aContext, const QString& aName,
                                const QString& aCaption, const QString& aTip,
-                               const TScreenTipRepository* aTips,
-                               const QKeySequence& aShortcut, int aPicture,
-                               std::function<void()> aExecute, bool aCheckable = false);
+                               const TScreenTipRepository* aTips, const QKeySequence& aShortcut,
+                               int aPicture, std::function<void()> aExecute,
+                               bool aCheckable = false);
 
     // The caret's font size in aEditor; the document's default when the text
     // sets none.

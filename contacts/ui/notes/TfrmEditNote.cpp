@@ -185,9 +185,9 @@ QAction* TfrmEditNote::AddAction(const QString& aName, const QString& aCaption, 
                                  const QKeySequence& aShortcut, int aPicture,
                                  void (TfrmEditNote::*aExecute)())
 {
-    QAction* action =
-        TRichEditActions::MakeAction(this, Qt::WindowShortcut, aName, aCaption, aTip, FTips,
-                                     aShortcut, aPicture, [this, aExecute] { (this->*aExecute)(); });
+    QAction* action = TRichEditActions::MakeAction(this, Qt::WindowShortcut, aName, aCaption, aTip,
+                                                   FTips, aShortcut, aPicture,
+                                                   [this, aExecute] { (this->*aExecute)(); });
     FActions[aName] = action;
     return action;
 }

@@ -30,7 +30,7 @@ TContactsStartup::~TContactsStartup()
 }
 
 std::vector<TContactsStartup::TStep> TContactsStartup::DefaultSteps(const QString& aProgramDir,
-                                                                  TObjects& aObjects)
+                                                                    TObjects& aObjects)
 {
     return {
         {QStringLiteral("dmZubOptions"),
@@ -58,36 +58,36 @@ std::vector<TContactsStartup::TStep> TContactsStartup::DefaultSteps(const QStrin
         {QStringLiteral("frmContactView"),
          [&aObjects]
          {
-             frmContactView = new TfrmContactView(aObjects.AppModule);
+             aObjects.ContactView = new TfrmContactView(aObjects.AppModule);
              if (aObjects.AppModule)
              {
-                 aObjects.AppModule->MainWindow = frmContactView;
-                 aObjects.AppModule->OnNewContact = [](QObject*)
+                 aObjects.AppModule->MainWindow = aObjects.ContactView;
+                 aObjects.AppModule->OnNewContact = [&aObjects](QObject*)
                  {
-                     if (frmContactView)
-                         frmContactView->actContactNewExecute();
+                     if (aObjects.ContactView)
+                         aObjects.ContactView->actContactNewExecute();
                  };
-                 aObjects.AppModule->OnShowContact = [](int aContactID)
+                 aObjects.AppModule->OnShowContact = [&aObjects](int aContactID)
                  {
-                     if (frmContactView)
-                         frmContactView->ShowContact(aContactID);
+                     if (aObjects.ContactView)
+                         aObjects.ContactView->ShowContact(aContactID);
                  };
              }
-             return frmContactView;
+             return aObjects.ContactView;
          },
-         [] { frmContactView = nullptr; }},
+         [&aObjects] { aObjects.ContactView = nullptr; }},
         {QStringLiteral("frmSearch"),
          [&aObjects]
          {
              auto* bar = aObjects.SearchBar = new TfrmSearch(aObjects.AppModule);
-             if (frmContactView)
-                 frmContactView->SetSearchBar(bar);
-             bar->ShowContact = [](const TSelectedSearchRecord& aRecord)
+             if (aObjects.ContactView)
+                 aObjects.ContactView->SetSearchBar(bar);
+             bar->ShowContact = [&aObjects](const TSelectedSearchRecord& aRecord)
              {
-                 if (!frmContactView)
+                 if (!aObjects.ContactView)
                      return;
-                 ShowAndRaise(frmContactView);
-                 frmContactView->ShowContact(aRecord);
+                 ShowAndRaise(aObjects.ContactView);
+                 aObjects.ContactView->ShowContact(aRecord);
              };
              if (aObjects.AppModule)
              {
@@ -103,15 +103,15 @@ std::vector<TContactsStartup::TStep> TContactsStartup::DefaultSteps(const QStrin
          [&aObjects]
          {
              aObjects.SearchBar = nullptr;
-             if (frmContactView)
-                 frmContactView->SetSearchBar(nullptr);
+             if (aObjects.ContactView)
+                 aObjects.ContactView->SetSearchBar(nullptr);
          }},
         {QStringLiteral("frmAboutContacts"),
          [&aObjects]
          {
              auto* about = aObjects.AboutBox = new TfrmAboutContacts;
-             if (frmContactView)
-                 frmContactView->SetAboutBox(about);
+             if (aObjects.ContactView)
+                 aObjects.ContactView->SetAboutBox(about);
              if (aObjects.AppModule)
                  aObjects.AppModule->OnShowAbout = [&aObjects]
                  {
@@ -126,37 +126,37 @@ std::vector<TContactsStartup::TStep> TContactsStartup::DefaultSteps(const QStrin
          [&aObjects]
          {
              aObjects.AboutBox = nullptr;
-             if (frmContactView)
-                 frmContactView->SetAboutBox(nullptr);
+             if (aObjects.ContactView)
+                 aObjects.ContactView->SetAboutBox(nullptr);
          }},
         {QStringLiteral("frmEditNumber"),
          [&aObjects]
          {
              auto* editor = aObjects.NumberEditor = new TfrmEditNumber;
-             if (frmContactView)
-                 frmContactView->SetNumberEditor(editor);
+             if (aObjects.ContactView)
+                 aObjects.ContactView->SetNumberEditor(editor);
              return editor;
          },
          [&aObjects]
          {
              aObjects.NumberEditor = nullptr;
-             if (frmContactView)
-                 frmContactView->SetNumberEditor(nullptr);
+             if (aObjects.ContactView)
+                 aObjects.ContactView->SetNumberEditor(nullptr);
          }},
         {QStringLiteral("frmEditNote"),
          [&aObjects]
          {
              auto* editor = aObjects.NoteEditor = new TfrmEditNote(
                  aObjects.AppModule ? &aObjects.AppModule->dxBarScreenTipRepositoryNote : nullptr);
-             if (frmContactView)
-                 frmContactView->SetNoteEditor(editor);
+             if (aObjects.ContactView)
+                 aObjects.ContactView->SetNoteEditor(editor);
              return editor;
          },
          [&aObjects]
          {
              aObjects.NoteEditor = nullptr;
-             if (frmContactView)
-                 frmContactView->SetNoteEditor(nullptr);
+             if (aObjects.ContactView)
+                 aObjects.ContactView->SetNoteEditor(nullptr);
          }},
         {QStringLiteral("frmWaitForMe"), [] { return frmWaitForMe = new TfrmWaitForMe; },
          [] { frmWaitForMe = nullptr; }},
@@ -229,8 +229,8 @@ bool TContactsStartup::Start()
     bool started = RunChecks() && CreateObjects();
     FSplash.reset();
     // The main window is the one the user sees first.
-    if (started && frmContactView && !TQorApplication::Terminated())
-        frmContactView->show();
+    if (started && FObjects.ContactView && !TQorApplication::Terminated())
+        FObjects.ContactView->show();
     return started;
 }
 

@@ -10,6 +10,7 @@ class QObject;
 class TFrmSplash;
 class TdmZubContactsMain;
 class TfrmAboutContacts;
+class TfrmContactView;
 class TfrmEditNote;
 class TfrmEditNumber;
 class TfrmSearch;
@@ -48,6 +49,7 @@ public:
     struct TObjects
     {
         TdmZubContactsMain* AppModule = nullptr;
+        TfrmContactView* ContactView = nullptr;
         TfrmSearch* SearchBar = nullptr;
         TfrmAboutContacts* AboutBox = nullptr;
         TfrmEditNumber* NumberEditor = nullptr;

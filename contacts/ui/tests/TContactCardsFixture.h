@@ -121,7 +121,7 @@ protected:
     }
 
     // The id of the card the view shows focused.
-    static int ShownContactID()
+    int ShownContactID() const
     {
         const int shown = Window().Cards().ViewContactNo();
         const TIntArray ids = Window().Cards().ViewContactIds();

@@ -133,7 +133,8 @@ TEST_F(StartupTest, ObjectsAreMadeInOrderBeforeTheSplashGoes)
     InstallData();
     QStringList log;
     TContactsStartup startup(ProgramDir());
-    startup.SetSteps({Recorder("dmZubOptions", log, startup), Recorder("frmContactView", log, startup),
+    startup.SetSteps({Recorder("dmZubOptions", log, startup),
+                      Recorder("frmContactView", log, startup),
                       Recorder("frmWaitForMe", log, startup)});
     EXPECT_TRUE(startup.Start());
     EXPECT_EQ(FSpy.Count(), 0);
@@ -180,7 +181,7 @@ TEST_F(StartupTest, TheProgramsOwnTableRunsFromOptionsToWaitWindow)
                                "frmEditNote", "frmWaitForMe"}));
         // The main window opened the database and shows.
         EXPECT_TRUE(dmABSData->dbZubAbsolute.Connected());
-        EXPECT_EQ(main->MainWindow, frmContactView);
+        EXPECT_EQ(main->MainWindow, startup.Objects().ContactView);
         EXPECT_EQ(main->SearchBar, startup.Objects().SearchBar);
         // The tray's About shows the about box.
         main->actAbout.trigger();
@@ -215,7 +216,7 @@ TEST_F(StartupTest, WindowTitlesAreTheWindowsOwnCaptions)
         QString Title;
     };
     const TTitle titles[] = {
-        {"main window", [] { return frmContactView; }, "Contacts"},
+        {"main window", [&startup] { return startup.Objects().ContactView; }, "Contacts"},
         {"search bar", [&startup] { return startup.Objects().SearchBar; }, "frmSearch"},
         {"search results",
          [&startup]() -> QWidget*

@@ -54,7 +54,7 @@ void TProgramTest::StartProgram()
     QCoreApplication::processEvents();
 }
 
-TfrmContactView& TProgramTest::Window()
+TfrmContactView& TProgramTest::Window() const
 {
-    return *frmContactView;
+    return *FStartup->Objects().ContactView;
 }

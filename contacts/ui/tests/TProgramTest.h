@@ -29,7 +29,7 @@ protected:
     // The start-up table run for real; FStartup.reset() is what Exit leaves
     // to the end of the program.
     void StartProgram();
-    static TfrmContactView& Window();
+    TfrmContactView& Window() const;
 
     TTempHome FHome;
     QTemporaryDir FProgramDir;

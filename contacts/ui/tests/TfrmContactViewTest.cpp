@@ -116,11 +116,11 @@ protected:
     // Ends the program as Exit does: objects freed, options saved.
     void Exit()
     {
-        frmContactView->Bars().actExit.trigger();
+        Window().Bars().actExit.trigger();
         EXPECT_TRUE(TQorApplication::Terminated());
         FStartup.reset();
     }
-    TfrmContactView& Window() { return *frmContactView; }
+    TfrmContactView& Window() { return *FStartup->Objects().ContactView; }
 
     TTempHome FHome;
     QTemporaryDir FProgramDir;
@@ -132,12 +132,12 @@ protected:
 TEST_F(MainWindowTest, StartsShowingWithTheDatabaseOpenAndTheEmptyDatabaseNotice)
 {
     ASSERT_TRUE(Start());
-    ASSERT_NE(frmContactView, nullptr);
+    ASSERT_NE(FStartup->Objects().ContactView, nullptr);
     EXPECT_EQ(FStartup->Created().at(3), "frmContactView");
     EXPECT_TRUE(Window().isVisible());
     EXPECT_EQ(Window().windowTitle(), "Contacts");
     EXPECT_TRUE(dmABSData->dbZubAbsolute.Connected());
-    EXPECT_EQ(FStartup->Objects().AppModule->MainWindow, frmContactView);
+    EXPECT_EQ(FStartup->Objects().AppModule->MainWindow, FStartup->Objects().ContactView);
     ASSERT_TRUE(WaitFor([this] { return FSpy.Count() > 0; }));
     EXPECT_EQ(FSpy.Last().ClassName, "TfrmEmptyDBWizard");
     EXPECT_EQ(Window().Cards().ViewContactsCount(), 0);
