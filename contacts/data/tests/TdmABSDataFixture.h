@@ -66,13 +66,10 @@ protected:
         ASSERT_TRUE(QFile::copy(Template(), DatabaseFile()));
         ASSERT_TRUE(QFile::copy(Template(), GetEmptyDatabaseDir() + "qor_empty.ABS"));
         FOptions = std::make_unique<TdmZubOptions>(ProgramDir());
-        // For the windows of the tests that use this fixture.
-        dmZubOptions = FOptions.get();
     }
     void TearDown() override
     {
         FData.reset();
-        dmZubOptions = nullptr;
         FOptions.reset();
     }
 

@@ -83,7 +83,7 @@ TEST_F(ReportContactsTest, ExportRunsUnderTheProgressWindowWithFullNumbers)
          {{"a", ann}, {"city", city}, {"c", country}});
     TProgressWindowWatcher watcher;
 
-    EXPECT_TRUE(TdmReportContacts::ExportToQorReports());
+    EXPECT_TRUE(TdmReportContacts::ExportToQorReports(FOptions.get()));
 
     EXPECT_EQ(watcher.Shown, 1);
     EXPECT_EQ(watcher.Caption, "Exporting...");
@@ -100,7 +100,7 @@ TEST_F(ReportContactsTest, MissingReportsFileShowsTheErrorOnceAndWritesNothing)
 {
     Exec("INSERT INTO contacts (name, lastname) VALUES ('Ann', 'Lee')");
     {
-        TdmReportContacts module;
+        TdmReportContacts module(FOptions.get());
         ASSERT_EQ(FSpy.Count(), 1);
         EXPECT_EQ(FSpy.Last().Title, "Error");
         EXPECT_EQ(FSpy.Last().Headline, "Opening Database");

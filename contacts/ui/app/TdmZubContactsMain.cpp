@@ -173,17 +173,18 @@ void FillCommandPictures(TImageList& aList, int aCount, int aSize, TPictureState
 }
 } // namespace
 
-TdmZubContactsMain::TdmZubContactsMain(const QString& aProgramDir, QObject* aParent)
-    : QObject(aParent)
+TdmZubContactsMain::TdmZubContactsMain(const QString& aProgramDir, TdmZubOptions* aOptions,
+                                       QObject* aParent)
+    : QObject(aParent), FOptions(aOptions)
 {
     CheckSecurityManagerDll(aProgramDir);
     CreatePictures();
     CreateScreenTips();
     CreateActions();
-    OnShowOptions = []
+    OnShowOptions = [this]
     {
-        if (dmZubOptions)
-            dmZubOptions->ShowContactOptions();
+        if (FOptions)
+            FOptions->ShowContactOptions();
     };
     if (dmABSData)
         qryUtil = std::make_unique<TABSQuery>(&dmABSData->dbZubAbsolute);
@@ -361,8 +362,8 @@ void TdmZubContactsMain::actExitExecute()
 void TdmZubContactsMain::SetShowSearchBarOnStart(bool aValue)
 {
     // Saved with the other options when the program ends.
-    if (dmZubOptions && dmZubOptions->Manager())
-        dmZubOptions->Manager()->SetShowSearchBarOnStart(aValue);
+    if (FOptions && FOptions->Manager())
+        FOptions->Manager()->SetShowSearchBarOnStart(aValue);
 }
 
 void TdmZubContactsMain::actShowSearchBarExecute()
@@ -440,7 +441,7 @@ bool TdmZubContactsMain::ShowContactByID(int ContactID)
 
 void TdmZubContactsMain::ExportToQorReports()
 {
-    TdmReportContacts::ExportToQorReports();
+    TdmReportContacts::ExportToQorReports(FOptions);
 }
 
 void TdmZubContactsMain::ImportFromOutlook(bool aDeleteTables)

@@ -17,6 +17,7 @@ class QSystemTrayIcon;
 class QWidget;
 class TABSQuery;
 class TCommandLine;
+class TdmZubOptions;
 
 // The contacts program's application module: the tray icon with its menu and
 // the application actions behind it (show or hide the main window and the
@@ -31,7 +32,10 @@ class TdmZubContactsMain : public QObject
 
 public:
     // aProgramDir: the program folder, where "secman.dll" must stand.
-    explicit TdmZubContactsMain(const QString& aProgramDir, QObject* aParent = nullptr);
+    // aOptions: the options client the Options command and the search bar's
+    // start setting go to; none when null.
+    TdmZubContactsMain(const QString& aProgramDir, TdmZubOptions* aOptions,
+                       QObject* aParent = nullptr);
     ~TdmZubContactsMain() override;
 
     // ---- the windows and their commands ----
@@ -134,4 +138,5 @@ private:
     void actHideSearchBarExecute();
 
     QTimer FIdleUpdate;
+    TdmZubOptions* FOptions;
 };

@@ -9,8 +9,6 @@
 #include <QDir>
 #include <QFileInfo>
 
-TdmZubOptions* dmZubOptions = nullptr;
-
 namespace
 {
 // Runs a handler as the class library runs event handlers: an error in it is

@@ -86,5 +86,3 @@ private:
     QStringList FSkinList;
     TOnRefreshOptionsEvent FOnRefreshOptions;
 };
-
-extern TdmZubOptions* dmZubOptions;

@@ -110,7 +110,8 @@ void AddCaptioned(QFormLayout* aLayout, const QString& aCaption, QWidget* aBox)
 }
 } // namespace
 
-TfrmAboutContacts::TfrmAboutContacts(QWidget* aParent) : QDialog(aParent)
+TfrmAboutContacts::TfrmAboutContacts(TdmZubOptions* aOptions, QWidget* aParent)
+    : QDialog(aParent), FOptions(aOptions)
 {
     setObjectName(QStringLiteral("frmAboutContacts"));
     setWindowTitle(QStringLiteral("About QorContacts"));
@@ -283,10 +284,10 @@ void TfrmAboutContacts::FormShow()
 
 void TfrmAboutContacts::FillApplicationData()
 {
-    const TCommon* common = dmZubOptions ? dmZubOptions->Common() : nullptr;
+    const TCommon* common = FOptions ? FOptions->Common() : nullptr;
     edtApplication->setText(common ? common->AppDir() : QString());
     edtData->setText(common ? common->DataDir() : QString());
-    edtBackup->setText(dmZubOptions ? dmZubOptions->BackupPath() : QString());
+    edtBackup->setText(FOptions ? FOptions->BackupPath() : QString());
     edtDatabase->setText(common ? common->DatabaseName() : QString());
     edtSkinName->setText(common ? common->Skin() : QString());
     // Long folder names show from their start.

@@ -9,18 +9,20 @@ class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
 class TLinkLabel;
+class TdmZubOptions;
 
 // The about box: version, licence, the maker's contact details and, for
 // support, where the program keeps its files. One instance lives for the
 // program's life; the "About" commands show it without making it modal,
 // "OK" or the close button hide it, and every showing fills it anew from the
-// options (dmZubOptions) and the backup folder (dmABSData).
+// options and the backup folder (dmABSData).
 class TfrmAboutContacts : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit TfrmAboutContacts(QWidget* aParent = nullptr);
+    // aOptions: the folders and names it shows; empty when null.
+    explicit TfrmAboutContacts(TdmZubOptions* aOptions, QWidget* aParent = nullptr);
 
     // Opens a link target (a web address or "mailto:" and an address) with
     // the desktop's handler; the result is neither waited for nor checked.
@@ -65,5 +67,6 @@ private:
     QWidget* BuildCreditsPage();
     QWidget* BuildApplicationDataPage();
 
+    TdmZubOptions* FOptions;
     bool FCentred = false;
 };

@@ -349,7 +349,7 @@ void TContactViewCommands::actHideSearchBarExecute()
 
 void TContactViewCommands::actOptionsExecute()
 {
-    if (!FView.Active() || !dmZubOptions)
+    if (!FView.Active() || !FView.Options())
         return;
     const TfrmSearch* bar = FView.SearchBar();
     const bool hideForOptions = bar && bar->isVisible() && bar->StaysOnTop();
@@ -360,7 +360,7 @@ void TContactViewCommands::actOptionsExecute()
     FView.setEnabled(false);
     try
     {
-        dmZubOptions->ShowContactOptions();
+        FView.Options()->ShowContactOptions();
     }
     catch (...)
     {
@@ -413,14 +413,14 @@ bool TContactViewCommands::Confirm(const QString& aTitle, const QString& aText)
 
 void TContactViewCommands::actDBRestoreExecute()
 {
-    if (!dmABSData || !dmZubOptions)
+    if (!dmABSData || !FView.Options())
         return;
     const QString newest = dmABSData->LastBackupDBPath();
     if (newest.isEmpty())
     {
         ShowErrorDialog(QStringLiteral("Error"), QStringLiteral("Backingup"),
                         QStringLiteral("Backup file does not exist: ") +
-                            dmZubOptions->BackupPath() + QLatin1Char('!'));
+                            FView.Options()->BackupPath() + QLatin1Char('!'));
         return;
     }
     // Every contact is replaced: ask, and keep the replaced database as a backup.
@@ -436,9 +436,9 @@ void TContactViewCommands::actDBRestoreExecute()
 
 void TContactViewCommands::actDBRestoreEmptyExecute()
 {
-    if (!FView.Active() || !dmABSData || !dmZubOptions)
+    if (!FView.Active() || !dmABSData || !FView.Options())
         return;
-    const QString emptyDB = dmZubOptions->EmptyDBFullName();
+    const QString emptyDB = FView.Options()->EmptyDBFullName();
     if (!QFileInfo::exists(emptyDB))
     {
         ShowErrorDialog(QStringLiteral("Error"), QStringLiteral("Empty DB"),

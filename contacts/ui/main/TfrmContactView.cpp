@@ -56,8 +56,10 @@ void ProcessPendingMessages()
 }
 } // namespace
 
-TfrmContactView::TfrmContactView(TdmZubContactsMain* aAppModule, QWidget* aParent)
-    : QWidget(aParent), FAppModule(aAppModule), FLayout(std::make_unique<TContactViewLayout>(*this))
+TfrmContactView::TfrmContactView(TdmZubContactsMain* aAppModule, TdmZubOptions* aOptions,
+                                 QWidget* aParent)
+    : QWidget(aParent), FAppModule(aAppModule), FOptions(aOptions),
+      FLayout(std::make_unique<TContactViewLayout>(*this))
 {
     // A running instance takes this start over: it gets the command line and
     // this start opens nothing (a second program must not rebuild the cache
@@ -229,7 +231,7 @@ bool TfrmContactView::ConnectData()
     {
         failure = QString::fromUtf8(error.what());
     }
-    const TCommon* common = dmZubOptions ? dmZubOptions->Common() : nullptr;
+    const TCommon* common = FOptions ? FOptions->Common() : nullptr;
     QString text = common ? common->DataDir() + common->DatabaseName() : QString();
     if (!failure.isEmpty())
         text += QLatin1Char('\n') + failure;
@@ -264,10 +266,10 @@ void TfrmContactView::FormShow()
     RefreshView();
     UpdateSkin();
     // No dial column: the application module offers no dialling (HasDial).
-    if (dmZubOptions && dmZubOptions->Manager() &&
-        dmZubOptions->Manager()->ShowSearchBarOnStart() && FSearchBar)
+    if (FOptions && FOptions->Manager() && FOptions->Manager()->ShowSearchBarOnStart() &&
+        FSearchBar)
         FSearchBar->show();
-    if (dmZubOptions && dmZubOptions->Common() && dmZubOptions->Common()->SaveConfiguration())
+    if (FOptions && FOptions->Common() && FOptions->Common()->SaveConfiguration())
         FLayout->LoadWindowLayout();
     FCommands->SetCommandLine(TCommandLine::GetProcessCommandLine());
     FCommands->ProcessCommandLine();
@@ -312,8 +314,7 @@ void TfrmContactView::FormDestroy()
     ShutDownView();
     CloseAllData();
     // A window never shown has no layout of the user's to keep.
-    if (FShownOnce && dmZubOptions && dmZubOptions->Common() &&
-        dmZubOptions->Common()->SaveConfiguration())
+    if (FShownOnce && FOptions && FOptions->Common() && FOptions->Common()->SaveConfiguration())
         FLayout->SaveWindowLayout();
 }
 

@@ -29,6 +29,7 @@ class TContactViewTags;
 class TInstanceServer;
 class TScreenTipRepository;
 class TdmZubContactsMain;
+class TdmZubOptions;
 
 // The main window of the contacts program: it assembles its parts (the
 // ribbon, status bar and commands; the contact cards with their filters; the
@@ -48,8 +49,10 @@ public:
     static constexpr char MainFormClassName[] = "TQorContactsClass666";
 
     // aAppModule: the tray, the command pictures and screen tips, the
-    // command-line and Outlook work; the window does without it when null.
-    explicit TfrmContactView(TdmZubContactsMain* aAppModule, QWidget* aParent = nullptr);
+    // command-line and Outlook work; aOptions: the options client. The window
+    // does without either when null.
+    TfrmContactView(TdmZubContactsMain* aAppModule, TdmZubOptions* aOptions,
+                    QWidget* aParent = nullptr);
     ~TfrmContactView() override;
 
     // ---- properties ----
@@ -65,6 +68,7 @@ public:
     bool Active() const;
 
     TdmZubContactsMain* AppModule() const { return FAppModule; }
+    TdmZubOptions* Options() const { return FOptions; }
     // The application module's screen tips, null without it.
     const TScreenTipRepository* ScreenTips() const;
 
@@ -162,6 +166,7 @@ private:
     bool FShownOnce = false;
 
     TdmZubContactsMain* FAppModule;
+    TdmZubOptions* FOptions;
 
     std::unique_ptr<TInstanceServer> FInstanceServer;
     std::unique_ptr<TContactViewLayout> FLayout;

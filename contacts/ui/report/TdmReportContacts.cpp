@@ -21,9 +21,9 @@ TReportsExport::TSource ContactsSource()
     return source;
 }
 
-QString OptionsDataDir()
+QString OptionsDataDir(TdmZubOptions* aOptions)
 {
-    return dmZubOptions && dmZubOptions->Common() ? dmZubOptions->Common()->DataDir() : QString();
+    return aOptions && aOptions->Common() ? aOptions->Common()->DataDir() : QString();
 }
 
 // The progress window as the export sees it.
@@ -40,8 +40,8 @@ private:
 };
 } // namespace
 
-TdmReportContacts::TdmReportContacts(QObject* aParent)
-    : QObject(aParent), FExport(ContactsSource(), OptionsDataDir())
+TdmReportContacts::TdmReportContacts(TdmZubOptions* aOptions, QObject* aParent)
+    : QObject(aParent), FExport(ContactsSource(), OptionsDataDir(aOptions))
 {
     FExport.OnError = [](const QString& aHeadline, const QString& aMessage)
     { ShowErrorDialog("Error", aHeadline, aMessage); };
@@ -86,8 +86,8 @@ void TdmReportContacts::ExportContactsProc(QWidget* Sender)
     FResult = FExport.ExportContacts(&progress);
 }
 
-bool TdmReportContacts::ExportToQorReports()
+bool TdmReportContacts::ExportToQorReports(TdmZubOptions* aOptions)
 {
-    TdmReportContacts module;
+    TdmReportContacts module(aOptions);
     return module.ExportContactsToReportsDB();
 }

@@ -5,6 +5,7 @@
 #include <QObject>
 
 class QWidget;
+class TdmZubOptions;
 
 // The data module of the reports export: made for one export and freed right
 // after. Creating it opens the reports database "QORCDR.ABS" of the options'
@@ -19,7 +20,8 @@ class QWidget;
 class TdmReportContacts : public QObject
 {
 public:
-    explicit TdmReportContacts(QObject* aParent = nullptr);
+    // aOptions: where the reports database lives (its data folder); none when null.
+    explicit TdmReportContacts(TdmZubOptions* aOptions, QObject* aParent = nullptr);
     ~TdmReportContacts() override;
 
     // Runs the export under the modal progress window and returns when the
@@ -29,7 +31,7 @@ public:
     void ExportContactsProc(QWidget* Sender);
 
     // The driver of the tray and actions module.
-    static bool ExportToQorReports();
+    static bool ExportToQorReports(TdmZubOptions* aOptions);
 
     QString GetReportsDBPath() const { return FExport.GetReportsDBPath(); }
     static QString GetReportsDBName() { return TReportsExport::GetReportsDBName(); }

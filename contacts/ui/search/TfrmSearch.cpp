@@ -35,13 +35,14 @@ QLabel* NewOverlay(QWidget* aParent, const char* aName)
 }
 } // namespace
 
-TfrmSearch::TfrmSearch(const TdmZubContactsMain* aAppModule, QWidget* aParent)
+TfrmSearch::TfrmSearch(const TdmZubContactsMain* aAppModule, TdmZubOptions* aOptions,
+                       QWidget* aParent)
     // A tool window: task bars list the program's windows, not this strip.
     : QWidget(aParent, Qt::Tool | Qt::FramelessWindowHint), popSearch(this),
       actDial(QStringLiteral("Dial"), this), actContact(QStringLiteral("View Contact"), this),
       actSetOnTop(QStringLiteral("Set On Top"), this),
       actClearOnTop(QStringLiteral("Clear On Top"), this), actHide(QStringLiteral("Hide"), this),
-      FAppModule(aAppModule)
+      FAppModule(aAppModule), FOptions(aOptions)
 {
     setObjectName(QStringLiteral("frmSearch"));
     setWindowTitle(QStringLiteral("frmSearch"));
@@ -570,8 +571,8 @@ void TfrmSearch::actHideExecute()
 {
     hide();
     // Saved with the other options when the program ends.
-    if (dmZubOptions && dmZubOptions->Manager())
-        dmZubOptions->Manager()->SetShowSearchBarOnStart(false);
+    if (FOptions && FOptions->Manager())
+        FOptions->Manager()->SetShowSearchBarOnStart(false);
 }
 
 void TfrmSearch::actSetOnTopExecute()

@@ -15,6 +15,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class TdmZubContactsMain;
+class TdmZubOptions;
 class TfrmSearchResults;
 
 // The search bar: a small borderless strip at the bottom right of the work
@@ -29,8 +30,10 @@ class TfrmSearchResults;
 class TfrmSearch : public QWidget
 {
 public:
-    // aAppModule: whether dialling is offered; none when null.
-    explicit TfrmSearch(const TdmZubContactsMain* aAppModule = nullptr, QWidget* aParent = nullptr);
+    // aAppModule: whether dialling is offered; none when null. aOptions: where
+    // Hide keeps the bar from showing at the next start; none when null.
+    TfrmSearch(const TdmZubContactsMain* aAppModule, TdmZubOptions* aOptions,
+               QWidget* aParent = nullptr);
     ~TfrmSearch() override;
 
     // The main window's move to the selected person; when unset View Contact
@@ -137,6 +140,7 @@ private:
     QPoint FPlacedAt{INT_MIN, INT_MIN};
     // The grip drag: where the mouse took the window, relative to its corner.
     const TdmZubContactsMain* FAppModule;
+    TdmZubOptions* FOptions;
     bool FDragging = false;
     QPoint FDragOffset;
     QTimer FActionUpdate;

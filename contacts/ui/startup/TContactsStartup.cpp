@@ -34,31 +34,31 @@ std::vector<TContactsStartup::TStep> TContactsStartup::DefaultSteps(const QStrin
 {
     return {
         {QStringLiteral("dmZubOptions"),
-         [aProgramDir]
+         [aProgramDir, &aObjects]
          {
-             dmZubOptions = new TdmZubOptions(aProgramDir);
+             auto* options = aObjects.Options = new TdmZubOptions(aProgramDir);
              // Its creation has reported why the records could not be fetched.
-             if (!dmZubOptions->Common())
+             if (!options->Common())
                  TQorApplication::Terminate();
-             return dmZubOptions;
+             return options;
          },
-         [] { dmZubOptions = nullptr; }, true},
+         [&aObjects] { aObjects.Options = nullptr; }, true},
         {QStringLiteral("dmABSData"),
-         []
+         [&aObjects]
          {
              return dmABSData =
-                        new TdmABSData(std::make_unique<TZubDatabaseLocations>(dmZubOptions),
+                        new TdmABSData(std::make_unique<TZubDatabaseLocations>(aObjects.Options),
                                        std::make_unique<TDatabaseDialogs>());
          },
          [] { dmABSData = nullptr; }, true},
         {QStringLiteral("dmZubContactsMain"),
          [aProgramDir, &aObjects]
-         { return aObjects.AppModule = new TdmZubContactsMain(aProgramDir); },
+         { return aObjects.AppModule = new TdmZubContactsMain(aProgramDir, aObjects.Options); },
          [&aObjects] { aObjects.AppModule = nullptr; }},
         {QStringLiteral("frmContactView"),
          [&aObjects]
          {
-             aObjects.ContactView = new TfrmContactView(aObjects.AppModule);
+             aObjects.ContactView = new TfrmContactView(aObjects.AppModule, aObjects.Options);
              if (aObjects.AppModule)
              {
                  aObjects.AppModule->MainWindow = aObjects.ContactView;
@@ -79,7 +79,7 @@ std::vector<TContactsStartup::TStep> TContactsStartup::DefaultSteps(const QStrin
         {QStringLiteral("frmSearch"),
          [&aObjects]
          {
-             auto* bar = aObjects.SearchBar = new TfrmSearch(aObjects.AppModule);
+             auto* bar = aObjects.SearchBar = new TfrmSearch(aObjects.AppModule, aObjects.Options);
              if (aObjects.ContactView)
                  aObjects.ContactView->SetSearchBar(bar);
              bar->ShowContact = [&aObjects](const TSelectedSearchRecord& aRecord)
@@ -109,7 +109,7 @@ std::vector<TContactsStartup::TStep> TContactsStartup::DefaultSteps(const QStrin
         {QStringLiteral("frmAboutContacts"),
          [&aObjects]
          {
-             auto* about = aObjects.AboutBox = new TfrmAboutContacts;
+             auto* about = aObjects.AboutBox = new TfrmAboutContacts(aObjects.Options);
              if (aObjects.ContactView)
                  aObjects.ContactView->SetAboutBox(about);
              if (aObjects.AppModule)

@@ -9,6 +9,7 @@
 class QObject;
 class TFrmSplash;
 class TdmZubContactsMain;
+class TdmZubOptions;
 class TfrmAboutContacts;
 class TfrmContactView;
 class TfrmEditNote;
@@ -48,6 +49,7 @@ public:
     // and for tests to reach; each is cleared when it is freed.
     struct TObjects
     {
+        TdmZubOptions* Options = nullptr;
         TdmZubContactsMain* AppModule = nullptr;
         TfrmContactView* ContactView = nullptr;
         TfrmSearch* SearchBar = nullptr;

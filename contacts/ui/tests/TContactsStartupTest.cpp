@@ -166,6 +166,7 @@ TEST_F(StartupTest, TheProgramsOwnTableRunsFromOptionsToWaitWindow)
     InstallTemplates();
     // What the start-up made, to see it freed.
     QPointer<QObject> appModule;
+    QPointer<QObject> optionsClient;
     {
         TContactsStartup startup(ProgramDir());
         ASSERT_TRUE(startup.Start());
@@ -188,8 +189,10 @@ TEST_F(StartupTest, TheProgramsOwnTableRunsFromOptionsToWaitWindow)
         ASSERT_NE(startup.Objects().AboutBox, nullptr);
         EXPECT_TRUE(startup.Objects().AboutBox->isVisible());
         EXPECT_EQ(startup.Created().last(), "frmWaitForMe");
-        ASSERT_NE(dmZubOptions, nullptr);
-        EXPECT_EQ(dmZubOptions->Common()->DatabaseName(), "qor.ABS");
+        TdmZubOptions* options = startup.Objects().Options;
+        ASSERT_NE(options, nullptr);
+        optionsClient = options;
+        EXPECT_EQ(options->Common()->DatabaseName(), "qor.ABS");
         ASSERT_NE(frmWaitForMe, nullptr);
         EXPECT_FALSE(frmWaitForMe->isVisible());
     }
@@ -197,7 +200,7 @@ TEST_F(StartupTest, TheProgramsOwnTableRunsFromOptionsToWaitWindow)
     EXPECT_EQ(frmWaitForMe, nullptr);
     EXPECT_TRUE(appModule.isNull());
     EXPECT_EQ(dmABSData, nullptr);
-    EXPECT_EQ(dmZubOptions, nullptr);
+    EXPECT_TRUE(optionsClient.isNull());
     TRegistry registry;
     ASSERT_TRUE(registry.OpenKeyReadOnly("\\Software\\Ostrel\\Qor"));
     EXPECT_EQ(registry.ReadString("ApplicationDatabase"), "qor.ABS");

@@ -86,7 +86,7 @@ protected:
         QFile secman(ProgramDir() + "secman.dll");
         ASSERT_TRUE(secman.open(QIODevice::WriteOnly));
         secman.close();
-        FMain = std::make_unique<TdmZubContactsMain>(ProgramDir());
+        FMain = std::make_unique<TdmZubContactsMain>(ProgramDir(), FOptions.get());
         FSpy.IgnoreClass("TfrmSetGetDB");
 
         Person = AddContact(

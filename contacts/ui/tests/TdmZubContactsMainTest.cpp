@@ -32,7 +32,7 @@ protected:
     {
         if (!FMain)
         {
-            FMain = std::make_unique<TdmZubContactsMain>(ProgramDir());
+            FMain = std::make_unique<TdmZubContactsMain>(ProgramDir(), FOptions.get());
             FMain->MainWindow = &FMainWindow;
             FMain->SearchBar = &FSearchBar;
         }
@@ -92,10 +92,10 @@ TEST_F(ContactsMainTest, SearchBarCommandsSetTheStartOption)
 {
     Main().actShowSearchBar.trigger();
     EXPECT_TRUE(FSearchBar.isVisible());
-    EXPECT_TRUE(dmZubOptions->Manager()->ShowSearchBarOnStart());
+    EXPECT_TRUE(FOptions->Manager()->ShowSearchBarOnStart());
     Main().actHideSearchBar.trigger();
     EXPECT_FALSE(FSearchBar.isVisible());
-    EXPECT_FALSE(dmZubOptions->Manager()->ShowSearchBarOnStart());
+    EXPECT_FALSE(FOptions->Manager()->ShowSearchBarOnStart());
 }
 
 TEST_F(ContactsMainTest, OptionsEndTheSearchFirst)
@@ -236,7 +236,7 @@ TEST_F(ContactsMainTest, MissingSecurityLibraryIsReportedAndEndsTheProgram)
 {
     ASSERT_TRUE(QFile::remove(ProgramDir() + "secman.dll"));
     FSpy.AnswerWithButton("Close");
-    TdmZubContactsMain main(ProgramDir());
+    TdmZubContactsMain main(ProgramDir(), FOptions.get());
     ASSERT_EQ(FSpy.Count(), 1);
     EXPECT_EQ(FSpy.Last().Title, "Error");
     EXPECT_EQ(FSpy.Last().Headline, "Required files are missing");

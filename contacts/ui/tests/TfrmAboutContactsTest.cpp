@@ -25,7 +25,7 @@ protected:
     {
         ABSDataTest::SetUp();
         dmABSData = &Data();
-        FForm = std::make_unique<TfrmAboutContacts>();
+        FForm = std::make_unique<TfrmAboutContacts>(FOptions.get());
         FForm->OnShellOpen = [this](const QString& aTarget) { Opened << aTarget; };
     }
     void TearDown() override
@@ -82,7 +82,7 @@ TEST_F(AboutBoxTest, ShowsTheVersionOnTheFirstOfItsPages)
 TEST_F(AboutBoxTest, FillsTheApplicationDataFromTheOptions)
 {
     FForm->show();
-    const TCommon& common = *dmZubOptions->Common();
+    const TCommon& common = *FOptions->Common();
     EXPECT_EQ(Box("edtApplication"), common.AppDir());
     EXPECT_EQ(Box("edtData"), common.DataDir());
     EXPECT_EQ(Box("edtBackup"), common.DataDir() + "backup/");
@@ -153,8 +153,8 @@ TEST_F(AboutBoxTest, ListsTheBackupsInNameOrderWithTheNewestLast)
 TEST_F(AboutBoxTest, ChangedOptionsShowOnTheNextShowing)
 {
     FForm->show();
-    dmZubOptions->Common()->SetSkin("Lilian");
-    dmZubOptions->Common()->SetDataDir(FHome.Path() + "/elsewhere/");
+    FOptions->Common()->SetSkin("Lilian");
+    FOptions->Common()->SetDataDir(FHome.Path() + "/elsewhere/");
     EXPECT_NE(Box("edtSkinName"), "Lilian");
     ShowAgain();
     EXPECT_EQ(Box("edtSkinName"), "Lilian");

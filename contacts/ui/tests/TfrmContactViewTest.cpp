@@ -160,7 +160,7 @@ TEST_F(MainWindowTest, ClosingKeepsTheProgramRunningAndExitEndsItWithTheLayoutSa
     FStartup->Objects().AppModule->actShowContacts.trigger();
     EXPECT_TRUE(Window().isVisible());
     EXPECT_FALSE(Window().isMinimized());
-    dmZubOptions->Manager()->SetShowSearchBarOnStart(true);
+    FStartup->Objects().Options->Manager()->SetShowSearchBarOnStart(true);
     Exit();
     TRegistry registry;
     ASSERT_TRUE(registry.OpenKeyReadOnly(LayoutKey));

@@ -108,7 +108,7 @@ protected:
         Exec("INSERT INTO contacts(name) VALUES('Zelda')"); // no numbers
         Data().OpenSearchTable();
 
-        Bar = std::make_unique<TfrmSearch>();
+        Bar = std::make_unique<TfrmSearch>(nullptr, FOptions.get());
         Results = Bar->SearchResults();
         Grid = Results->Grid();
     }
@@ -340,7 +340,7 @@ TEST_F(SearchBarTest, SearchesFindNothingWithoutTheDatabaseModule)
 {
     Bar.reset();
     dmABSData = nullptr;
-    TfrmSearch bar;
+    TfrmSearch bar(nullptr, FOptions.get());
     bar.show();
     bar.beSearch->setText("555");
     EXPECT_FALSE(bar.SearchResults()->isVisible());
@@ -481,7 +481,7 @@ TEST_F(SearchBarTest, StayOnTopIsReadAtShowAndWrittenAtTheEnd)
         EXPECT_EQ(registry.GetDataType("SearchBarOnTop"), rdInteger);
         EXPECT_EQ(registry.ReadInteger("SearchBarOnTop"), 1);
     }
-    Bar = std::make_unique<TfrmSearch>();
+    Bar = std::make_unique<TfrmSearch>(nullptr, FOptions.get());
     ShowBar();
     EXPECT_TRUE(Bar->StaysOnTop());
     Bar->actClearOnTop.trigger();
