@@ -4,6 +4,7 @@
 #include "TfrmSetGetDB.h"
 #include "TfrmWaitForMe.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPointer>
@@ -19,14 +20,11 @@ class ProgressTest : public ::testing::Test
 {
 protected:
     void SetUp() override { FSpy.IgnoreClass("TfrmSetGetDB"); }
-    void TearDown() override
-    {
-        delete frmWaitForMe;
-        frmWaitForMe = nullptr;
-    }
 
     TTempHome FHome;
     TModalDialogSpy FSpy;
+    // The program's one wait window, as the start-up makes it.
+    TfrmWaitForMe FWait;
 };
 
 TfrmSetGetDB* Form(QWidget* aSender)
@@ -39,59 +37,83 @@ TfrmSetGetDB* Form(QWidget* aSender)
 
 TEST_F(ProgressTest, TheWaitWindowStaysUntilAQuietRoutineReturns)
 {
-    frmWaitForMe = new TfrmWaitForMe;
     bool waitShownDuringWork = false;
     QPointer<QWidget> window;
-    RunWithProgress("Outlook Contacts", "Loading Outlook Contacts", "Loading...",
-                    [&](QWidget* aSender)
-                    {
-                        window = aSender;
-                        QCoreApplication::processEvents();
-                        waitShownDuringWork = frmWaitForMe->isVisible();
-                        EXPECT_EQ(aSender->windowTitle(), "Loading...");
-                        EXPECT_EQ(aSender->findChild<QLabel*>("cxLabTitle")->text(),
-                                  "Loading Outlook Contacts");
-                        EXPECT_FALSE(aSender->findChild<QProgressBar*>("cxProgress")->isVisible());
-                    },
-                    true);
+    RunWithProgress(
+        "Outlook Contacts", "Loading Outlook Contacts", "Loading...",
+        [&](QWidget* aSender)
+        {
+            window = aSender;
+            QCoreApplication::processEvents();
+            waitShownDuringWork = FWait.isVisible();
+            EXPECT_EQ(aSender->windowTitle(), "Loading...");
+            EXPECT_EQ(aSender->findChild<QLabel*>("cxLabTitle")->text(),
+                      "Loading Outlook Contacts");
+            EXPECT_FALSE(aSender->findChild<QProgressBar*>("cxProgress")->isVisible());
+        },
+        true, &FWait);
     EXPECT_TRUE(waitShownDuringWork);
-    EXPECT_FALSE(frmWaitForMe->isVisible());
+    EXPECT_FALSE(FWait.isVisible());
     EXPECT_TRUE(window.isNull()); // freed once the modal loop ended
     EXPECT_EQ(FSpy.Count(), 0);
 }
 
+TEST_F(ProgressTest, ACallerWithoutTheWaitWindowGetsOneForTheRun)
+{
+    auto waitShowing = []
+    {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (qobject_cast<TfrmWaitForMe*>(window) && window->isVisible())
+                return true;
+        return false;
+    };
+    bool shownDuringWork = false;
+    RunWithProgress(
+        "m", "t", "c",
+        [&](QWidget*)
+        {
+            QCoreApplication::processEvents();
+            shownDuringWork = waitShowing();
+        },
+        true);
+    EXPECT_TRUE(shownDuringWork);
+    EXPECT_FALSE(FWait.isVisible());
+    EXPECT_FALSE(waitShowing());
+}
+
 TEST_F(ProgressTest, ReportingProgressEndsTheWaitPicture)
 {
-    frmWaitForMe = new TfrmWaitForMe;
-    RunWithProgress("msg", "title", "caption",
-                    [&](QWidget* aSender)
-                    {
-                        TfrmSetGetDB* form = Form(aSender);
-                        ASSERT_TRUE(frmWaitForMe->isVisible());
-                        form->SetLimits(0, 10);
-                        form->StepTo(4);
-                        EXPECT_FALSE(frmWaitForMe->isVisible());
-                        auto* bar = aSender->findChild<QProgressBar*>("cxProgress");
-                        EXPECT_TRUE(bar->isVisible());
-                        EXPECT_EQ(bar->maximum(), 10);
-                        EXPECT_EQ(bar->value(), 4);
-                        form->UpdateMessage("Half way");
-                        EXPECT_EQ(aSender->findChild<QLabel*>("cxLabMessage")->text(), "Half way");
-                    },
-                    true);
+    RunWithProgress(
+        "msg", "title", "caption",
+        [&](QWidget* aSender)
+        {
+            TfrmSetGetDB* form = Form(aSender);
+            ASSERT_TRUE(FWait.isVisible());
+            form->SetLimits(0, 10);
+            form->StepTo(4);
+            EXPECT_FALSE(FWait.isVisible());
+            auto* bar = aSender->findChild<QProgressBar*>("cxProgress");
+            EXPECT_TRUE(bar->isVisible());
+            EXPECT_EQ(bar->maximum(), 10);
+            EXPECT_EQ(bar->value(), 4);
+            form->UpdateMessage("Half way");
+            EXPECT_EQ(aSender->findChild<QLabel*>("cxLabMessage")->text(), "Half way");
+        },
+        true, &FWait);
 }
 
 TEST_F(ProgressTest, WithoutTheWaitPictureTheWaitWindowNeverShows)
 {
     bool everShown = false;
-    RunWithProgress("Exporting...", "Exporting Contacts to Qor Reports", "Exporting...",
-                    [&](QWidget* aSender)
-                    {
-                        QCoreApplication::processEvents();
-                        everShown = frmWaitForMe && frmWaitForMe->isVisible();
-                        EXPECT_TRUE(aSender->findChild<QPushButton*>("cxBtnCancel")->isVisible());
-                    },
-                    false);
+    RunWithProgress(
+        "Exporting...", "Exporting Contacts to Qor Reports", "Exporting...",
+        [&](QWidget* aSender)
+        {
+            QCoreApplication::processEvents();
+            everShown = FWait.isVisible();
+            EXPECT_TRUE(aSender->findChild<QPushButton*>("cxBtnCancel")->isVisible());
+        },
+        false, &FWait);
     EXPECT_FALSE(everShown);
 }
 
@@ -99,16 +121,17 @@ TEST_F(ProgressTest, CancelOnlySetsTheFlagWhileTheRoutineRuns)
 {
     bool stillOpenAfterCancel = false;
     bool sawCancel = false;
-    RunWithProgress("m", "t", "c",
-                    [&](QWidget* aSender)
-                    {
-                        TfrmSetGetDB* form = Form(aSender);
-                        aSender->findChild<QPushButton*>("cxBtnCancel")->click();
-                        QCoreApplication::processEvents();
-                        sawCancel = form->Cancelled();
-                        stillOpenAfterCancel = aSender->isVisible();
-                    },
-                    false);
+    RunWithProgress(
+        "m", "t", "c",
+        [&](QWidget* aSender)
+        {
+            TfrmSetGetDB* form = Form(aSender);
+            aSender->findChild<QPushButton*>("cxBtnCancel")->click();
+            QCoreApplication::processEvents();
+            sawCancel = form->Cancelled();
+            stillOpenAfterCancel = aSender->isVisible();
+        },
+        false);
     EXPECT_TRUE(sawCancel);
     EXPECT_TRUE(stillOpenAfterCancel);
 }
@@ -121,20 +144,22 @@ TEST_F(ProgressTest, AnErrorOfTheRoutineIsReportedAndTheWindowWaitsForCancel)
         {
             aDialog->close();
             // The progress window is still open: only Cancel ends it.
-            QTimer::singleShot(0, [&]
+            QTimer::singleShot(0,
+                               [&]
                                {
                                    ASSERT_FALSE(window.isNull());
                                    EXPECT_TRUE(window->isVisible());
                                    window->findChild<QPushButton*>("cxBtnCancel")->click();
                                });
         });
-    EXPECT_NO_THROW(RunWithProgress("m", "t", "c",
-                                    [&](QWidget* aSender)
-                                    {
-                                        window = aSender;
-                                        throw std::runtime_error("lost the contacts folder");
-                                    },
-                                    false));
+    EXPECT_NO_THROW(RunWithProgress(
+        "m", "t", "c",
+        [&](QWidget* aSender)
+        {
+            window = aSender;
+            throw std::runtime_error("lost the contacts folder");
+        },
+        false));
     ASSERT_EQ(FSpy.Count(), 1);
     EXPECT_TRUE(FSpy.Last().Text.startsWith("lost the contacts folder"));
     EXPECT_TRUE(window.isNull());
@@ -142,15 +167,14 @@ TEST_F(ProgressTest, AnErrorOfTheRoutineIsReportedAndTheWindowWaitsForCancel)
 
 TEST_F(ProgressTest, TheWaitWindowTakesItsCaption)
 {
-    frmWaitForMe = new TfrmWaitForMe;
-    EXPECT_EQ(frmWaitForMe->WaitCaption(), "Please Wait...");
-    frmWaitForMe->ShowWaitForMe(10, 20, "Reading");
-    EXPECT_EQ(frmWaitForMe->findChild<QLabel*>("asl")->text(), "Reading");
-    frmWaitForMe->ShowWaitForMe(30, 40, "");
-    EXPECT_EQ(frmWaitForMe->findChild<QLabel*>("asl")->text(), "Please Wait...");
-    EXPECT_EQ(frmWaitForMe->pos(), QPoint(30, 40));
-    frmWaitForMe->HideWaitForMe();
-    EXPECT_FALSE(frmWaitForMe->isVisible());
+    EXPECT_EQ(FWait.WaitCaption(), "Please Wait...");
+    FWait.ShowWaitForMe(10, 20, "Reading");
+    EXPECT_EQ(FWait.findChild<QLabel*>("asl")->text(), "Reading");
+    FWait.ShowWaitForMe(30, 40, "");
+    EXPECT_EQ(FWait.findChild<QLabel*>("asl")->text(), "Please Wait...");
+    EXPECT_EQ(FWait.pos(), QPoint(30, 40));
+    FWait.HideWaitForMe();
+    EXPECT_FALSE(FWait.isVisible());
 }
 
 namespace
@@ -205,6 +229,7 @@ INSTANTIATE_TEST_SUITE_P(
         TOperationCase{"Compact", dboCompact, true, "cxImgCompact", "Compacting", 212},
         TOperationCase{"Backup", dboBackup, false, "cxImgBackup", "Backingup", 187},
         TOperationCase{"Restore", dboRestore, false, "cxImgRestore", "Restoring", 187},
-        TOperationCase{"RestoreEmpty", dboRestoreEmpty, false, "cxImgRestoreEmpty", "Empty DB", 187},
+        TOperationCase{"RestoreEmpty", dboRestoreEmpty, false, "cxImgRestoreEmpty", "Empty DB",
+                       187},
         TOperationCase{"CopyTable", dboCopyTable, false, "cxImgCopyTable", "Copying...", 187}),
     [](const auto& aInfo) { return std::string(aInfo.param.Name); });

@@ -92,7 +92,10 @@ public:
     // Writes the database's people into the mail client's contacts.
     void ExportToOutlook();
     // The mail client and the windows both of them use.
-    TOutlookEnvironment OutlookEnvironment = OutlookWindowEnvironment();
+    TOutlookEnvironment OutlookEnvironment =
+        OutlookWindowEnvironment([this] { return FWaitWindow; });
+    // The program's wait window, made after this module; none when null.
+    void SetWaitWindow(TfrmWaitForMe* aWindow) { FWaitWindow = aWindow; }
     // Dialling is not available: always false, whatever was assigned.
     bool HasDial() const { return false; }
     void SetHasDial(bool) {}
@@ -139,4 +142,5 @@ private:
 
     QTimer FIdleUpdate;
     TdmZubOptions* FOptions;
+    TfrmWaitForMe* FWaitWindow = nullptr;
 };

@@ -18,22 +18,15 @@ namespace
 {
 // Posted to itself once shown: the work starts from the modal loop.
 const QEvent::Type kStartWork = static_cast<QEvent::Type>(QEvent::User + 333);
-
-TfrmWaitForMe* WaitWindow()
-{
-    // Created at start-up; made on first use where a caller runs without it.
-    if (!frmWaitForMe)
-        frmWaitForMe = new TfrmWaitForMe;
-    return frmWaitForMe;
-}
 } // namespace
 
 TfrmSetGetDB::TfrmSetGetDB(const QString& aMessageText, const QString& aTitleText,
                            const QString& aFormCaption, TDefinedProgressCallback aCallbackProc,
-                           bool aShowWaitImage)
+                           bool aShowWaitImage, TfrmWaitForMe* aWaitWindow)
     : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       FMessageText(aMessageText), FTitleText(aTitleText), FFormCaption(aFormCaption),
-      FShowWaitImage(aShowWaitImage), FCallbackProc(std::move(aCallbackProc))
+      FShowWaitImage(aShowWaitImage), FWaitWindow(aWaitWindow),
+      FCallbackProc(std::move(aCallbackProc))
 {
     setObjectName(QStringLiteral("frmSetGetDB"));
     setWindowTitle(QStringLiteral("Set/Get Data from database"));
@@ -167,6 +160,16 @@ void TfrmSetGetDB::DoCancel()
     TProgressPanel::PostClose(this);
 }
 
+TfrmWaitForMe* TfrmSetGetDB::WaitWindow()
+{
+    if (!FWaitWindow)
+    {
+        FOwnWaitWindow = std::make_unique<TfrmWaitForMe>();
+        FWaitWindow = FOwnWaitWindow.get();
+    }
+    return FWaitWindow;
+}
+
 void TfrmSetGetDB::BeginWaitImage()
 {
     WaitWindow()->ShowWaitForMe(x() + 80, y() + 25, QString());
@@ -178,9 +181,9 @@ void TfrmSetGetDB::BeginWaitImage()
 
 void TfrmSetGetDB::EndWaitImage()
 {
-    if (!frmWaitForMe || !frmWaitForMe->isVisible())
+    if (!FWaitWindow || !FWaitWindow->isVisible())
         return;
-    frmWaitForMe->HideWaitForMe();
+    FWaitWindow->HideWaitForMe();
     FPanel->Cancel->setVisible(FShowCancel);
     FPanel->Bar->show();
     FPanel->Title->show();
@@ -189,9 +192,9 @@ void TfrmSetGetDB::EndWaitImage()
 
 void RunWithProgress(const QString& aMessageText, const QString& aTitleText,
                      const QString& aFormCaption, TDefinedProgressCallback aCallbackProc,
-                     bool aShowWaitImage)
+                     bool aShowWaitImage, TfrmWaitForMe* aWaitWindow)
 {
     TfrmSetGetDB form(aMessageText, aTitleText, aFormCaption, std::move(aCallbackProc),
-                      aShowWaitImage);
+                      aShowWaitImage, aWaitWindow);
     form.exec();
 }

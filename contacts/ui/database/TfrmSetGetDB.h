@@ -2,7 +2,10 @@
 
 #include "uZubConsts.h"
 
+#include "TfrmWaitForMe.h"
+
 #include <QDialog>
+#include <QPointer>
 #include <memory>
 
 class TProgressPanel;
@@ -17,7 +20,7 @@ class TfrmSetGetDB : public QDialog
 public:
     TfrmSetGetDB(const QString& aMessageText, const QString& aTitleText,
                  const QString& aFormCaption, TDefinedProgressCallback aCallbackProc,
-                 bool aShowWaitImage);
+                 bool aShowWaitImage, TfrmWaitForMe* aWaitWindow = nullptr);
     ~TfrmSetGetDB() override;
 
     QString MessageText() const { return FMessageText; }
@@ -48,6 +51,8 @@ private:
     void FormShow();
     void cxBtnCancelClick();
     void RunWork();
+    // The program's wait window, or one of its own where the caller has none.
+    TfrmWaitForMe* WaitWindow();
     void BeginWaitImage();
     void EndWaitImage();
     void PostClose();
@@ -60,6 +65,8 @@ private:
     QString FFormCaption;
     bool FCancelled = false;
     bool FShowWaitImage = false;
+    QPointer<TfrmWaitForMe> FWaitWindow;
+    std::unique_ptr<TfrmWaitForMe> FOwnWaitWindow;
     TDefinedProgressCallback FCallbackProc;
     bool FShowCancel = true;
     // True while the work routine runs: closing must wait for it.
@@ -71,4 +78,4 @@ private:
 // as unhandled and the window stays until Cancel; it never reaches the caller.
 void RunWithProgress(const QString& aMessageText, const QString& aTitleText,
                      const QString& aFormCaption, TDefinedProgressCallback aCallbackProc,
-                     bool aShowWaitImage);
+                     bool aShowWaitImage, TfrmWaitForMe* aWaitWindow = nullptr);

@@ -5,8 +5,6 @@
 #include <QPainter>
 #include <QPainterPath>
 
-TfrmWaitForMe* frmWaitForMe = nullptr;
-
 namespace
 {
 const QString kDefaultCaption = QStringLiteral("Please Wait...");

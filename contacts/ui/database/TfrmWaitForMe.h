@@ -4,8 +4,8 @@
 
 class QLabel;
 
-// The small borderless "Please Wait..." window; one instance, frmWaitForMe,
-// created at start-up and shown and hidden many times.
+// The small borderless "Please Wait..." window; one instance, made at
+// start-up, is shown and hidden many times.
 class TfrmWaitForMe : public QWidget
 {
     Q_OBJECT
@@ -32,5 +32,3 @@ private:
     QLabel* asl;
     QString FWaitCaption;
 };
-
-extern TfrmWaitForMe* frmWaitForMe;

@@ -22,12 +22,13 @@ private:
 };
 } // namespace
 
-TOutlookEnvironment OutlookWindowEnvironment()
+TOutlookEnvironment OutlookWindowEnvironment(std::function<TfrmWaitForMe*()> aWaitWindow)
 {
     TOutlookEnvironment environment = TOutlookEnvironment::Default();
-    environment.RunWithProgress = [](const QString& aMessageText, const QString& aTitleText,
-                                     const QString& aFormCaption,
-                                     const TOutlookEnvironment::TWork& aWork, bool aShowWaitImage)
+    environment.RunWithProgress =
+        [aWaitWindow](const QString& aMessageText, const QString& aTitleText,
+                      const QString& aFormCaption, const TOutlookEnvironment::TWork& aWork,
+                      bool aShowWaitImage)
     {
         RunWithProgress(
             aMessageText, aTitleText, aFormCaption,
@@ -42,7 +43,7 @@ TOutlookEnvironment OutlookWindowEnvironment()
                 TProgressWindow progress(*form);
                 aWork(&progress);
             },
-            aShowWaitImage);
+            aShowWaitImage, aWaitWindow ? aWaitWindow() : nullptr);
     };
     environment.ShowError = &ShowErrorDialog;
     environment.ShowInfo =

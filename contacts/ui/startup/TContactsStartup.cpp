@@ -158,8 +158,20 @@ std::vector<TContactsStartup::TStep> TContactsStartup::DefaultSteps(const QStrin
              if (aObjects.ContactView)
                  aObjects.ContactView->SetNoteEditor(nullptr);
          }},
-        {QStringLiteral("frmWaitForMe"), [] { return frmWaitForMe = new TfrmWaitForMe; },
-         [] { frmWaitForMe = nullptr; }},
+        {QStringLiteral("frmWaitForMe"),
+         [&aObjects]
+         {
+             auto* window = aObjects.WaitWindow = new TfrmWaitForMe;
+             if (aObjects.AppModule)
+                 aObjects.AppModule->SetWaitWindow(window);
+             return window;
+         },
+         [&aObjects]
+         {
+             aObjects.WaitWindow = nullptr;
+             if (aObjects.AppModule)
+                 aObjects.AppModule->SetWaitWindow(nullptr);
+         }},
     };
 }
 

@@ -15,6 +15,7 @@ class TfrmContactView;
 class TfrmEditNote;
 class TfrmEditNumber;
 class TfrmSearch;
+class TfrmWaitForMe;
 
 // The start of the contacts program: splash, start-up checks, the program's
 // modules and windows in their fixed order, the message loop. The objects it
@@ -56,6 +57,7 @@ public:
         TfrmAboutContacts* AboutBox = nullptr;
         TfrmEditNumber* NumberEditor = nullptr;
         TfrmEditNote* NoteEditor = nullptr;
+        TfrmWaitForMe* WaitWindow = nullptr;
     };
     const TObjects& Objects() const { return FObjects; }
 

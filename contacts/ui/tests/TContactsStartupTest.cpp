@@ -167,6 +167,7 @@ TEST_F(StartupTest, TheProgramsOwnTableRunsFromOptionsToWaitWindow)
     // What the start-up made, to see it freed.
     QPointer<QObject> appModule;
     QPointer<QObject> optionsClient;
+    QPointer<QObject> waitWindow;
     {
         TContactsStartup startup(ProgramDir());
         ASSERT_TRUE(startup.Start());
@@ -193,11 +194,13 @@ TEST_F(StartupTest, TheProgramsOwnTableRunsFromOptionsToWaitWindow)
         ASSERT_NE(options, nullptr);
         optionsClient = options;
         EXPECT_EQ(options->Common()->DatabaseName(), "qor.ABS");
-        ASSERT_NE(frmWaitForMe, nullptr);
-        EXPECT_FALSE(frmWaitForMe->isVisible());
+        TfrmWaitForMe* wait = startup.Objects().WaitWindow;
+        ASSERT_NE(wait, nullptr);
+        EXPECT_FALSE(wait->isVisible());
+        waitWindow = wait;
     }
     // Freed in reverse order; the options client saved the records last.
-    EXPECT_EQ(frmWaitForMe, nullptr);
+    EXPECT_TRUE(waitWindow.isNull());
     EXPECT_TRUE(appModule.isNull());
     EXPECT_EQ(dmABSData, nullptr);
     EXPECT_TRUE(optionsClient.isNull());
