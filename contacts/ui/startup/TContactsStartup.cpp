@@ -19,6 +19,35 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 
+namespace
+{
+// The step of a window made after aOwner and handed to it right after its
+// creation: the owner is made first and cannot take it in its constructor.
+// aWire sets the window's own hooks; freeing the window takes it back.
+template <class TWindow, class TOwner>
+TContactsStartup::TStep
+HandedOver(const char* aName, TWindow*& aSlot, TOwner*& aOwner, void (TOwner::*aHandTo)(TWindow*),
+           std::function<TWindow*()> aMake, std::function<void(TWindow&)> aWire = {})
+{
+    return {QString::fromLatin1(aName),
+            [&aSlot, &aOwner, aHandTo, aMake, aWire]
+            {
+                TWindow* window = aSlot = aMake();
+                if (aOwner)
+                    (aOwner->*aHandTo)(window);
+                if (aWire)
+                    aWire(*window);
+                return window;
+            },
+            [&aSlot, &aOwner, aHandTo]
+            {
+                aSlot = nullptr;
+                if (aOwner)
+                    (aOwner->*aHandTo)(nullptr);
+            }};
+}
+} // namespace
+
 TContactsStartup::TContactsStartup(const QString& aProgramDir)
     : FProgramDir(aProgramDir), FSteps(DefaultSteps(aProgramDir, FObjects))
 {
@@ -76,102 +105,59 @@ std::vector<TContactsStartup::TStep> TContactsStartup::DefaultSteps(const QStrin
              return aObjects.ContactView;
          },
          [&aObjects] { aObjects.ContactView = nullptr; }},
-        {QStringLiteral("frmSearch"),
-         [&aObjects]
-         {
-             auto* bar = aObjects.SearchBar = new TfrmSearch(aObjects.AppModule, aObjects.Options);
-             if (aObjects.ContactView)
-                 aObjects.ContactView->SetSearchBar(bar);
-             bar->ShowContact = [&aObjects](const TSelectedSearchRecord& aRecord)
-             {
-                 if (!aObjects.ContactView)
-                     return;
-                 ShowAndRaise(aObjects.ContactView);
-                 aObjects.ContactView->ShowContact(aRecord);
-             };
-             if (aObjects.AppModule)
-             {
-                 aObjects.AppModule->SearchBar = bar;
-                 aObjects.AppModule->OnEndSearch = [&aObjects]
-                 {
-                     if (aObjects.SearchBar)
-                         aObjects.SearchBar->EndSearch();
-                 };
-             }
-             return bar;
-         },
-         [&aObjects]
-         {
-             aObjects.SearchBar = nullptr;
-             if (aObjects.ContactView)
-                 aObjects.ContactView->SetSearchBar(nullptr);
-         }},
-        {QStringLiteral("frmAboutContacts"),
-         [&aObjects]
-         {
-             auto* about = aObjects.AboutBox = new TfrmAboutContacts(aObjects.Options);
-             if (aObjects.ContactView)
-                 aObjects.ContactView->SetAboutBox(about);
-             if (aObjects.AppModule)
-                 aObjects.AppModule->OnShowAbout = [&aObjects]
-                 {
-                     if (!aObjects.AboutBox)
-                         return;
-                     aObjects.AboutBox->show();
-                     aObjects.AboutBox->raise();
-                     aObjects.AboutBox->activateWindow();
-                 };
-             return about;
-         },
-         [&aObjects]
-         {
-             aObjects.AboutBox = nullptr;
-             if (aObjects.ContactView)
-                 aObjects.ContactView->SetAboutBox(nullptr);
-         }},
-        {QStringLiteral("frmEditNumber"),
-         [&aObjects]
-         {
-             auto* editor = aObjects.NumberEditor = new TfrmEditNumber;
-             if (aObjects.ContactView)
-                 aObjects.ContactView->SetNumberEditor(editor);
-             return editor;
-         },
-         [&aObjects]
-         {
-             aObjects.NumberEditor = nullptr;
-             if (aObjects.ContactView)
-                 aObjects.ContactView->SetNumberEditor(nullptr);
-         }},
-        {QStringLiteral("frmEditNote"),
-         [&aObjects]
-         {
-             auto* editor = aObjects.NoteEditor = new TfrmEditNote(
-                 aObjects.AppModule ? &aObjects.AppModule->dxBarScreenTipRepositoryNote : nullptr);
-             if (aObjects.ContactView)
-                 aObjects.ContactView->SetNoteEditor(editor);
-             return editor;
-         },
-         [&aObjects]
-         {
-             aObjects.NoteEditor = nullptr;
-             if (aObjects.ContactView)
-                 aObjects.ContactView->SetNoteEditor(nullptr);
-         }},
-        {QStringLiteral("frmWaitForMe"),
-         [&aObjects]
-         {
-             auto* window = aObjects.WaitWindow = new TfrmWaitForMe;
-             if (aObjects.AppModule)
-                 aObjects.AppModule->SetWaitWindow(window);
-             return window;
-         },
-         [&aObjects]
-         {
-             aObjects.WaitWindow = nullptr;
-             if (aObjects.AppModule)
-                 aObjects.AppModule->SetWaitWindow(nullptr);
-         }},
+        HandedOver<TfrmSearch>(
+            "frmSearch", aObjects.SearchBar, aObjects.ContactView, &TfrmContactView::SetSearchBar,
+            [&aObjects] { return new TfrmSearch(aObjects.AppModule, aObjects.Options); },
+            [&aObjects](TfrmSearch& aBar)
+            {
+                aBar.ShowContact = [&aObjects](const TSelectedSearchRecord& aRecord)
+                {
+                    if (!aObjects.ContactView)
+                        return;
+                    ShowAndRaise(aObjects.ContactView);
+                    aObjects.ContactView->ShowContact(aRecord);
+                };
+                if (!aObjects.AppModule)
+                    return;
+                aObjects.AppModule->SearchBar = &aBar;
+                aObjects.AppModule->OnEndSearch = [&aObjects]
+                {
+                    if (aObjects.SearchBar)
+                        aObjects.SearchBar->EndSearch();
+                };
+            }),
+        HandedOver<TfrmAboutContacts>(
+            "frmAboutContacts", aObjects.AboutBox, aObjects.ContactView,
+            &TfrmContactView::SetAboutBox,
+            [&aObjects] { return new TfrmAboutContacts(aObjects.Options); },
+            [&aObjects](TfrmAboutContacts&)
+            {
+                if (!aObjects.AppModule)
+                    return;
+                aObjects.AppModule->OnShowAbout = [&aObjects]
+                {
+                    if (!aObjects.AboutBox)
+                        return;
+                    aObjects.AboutBox->show();
+                    aObjects.AboutBox->raise();
+                    aObjects.AboutBox->activateWindow();
+                };
+            }),
+        HandedOver<TfrmEditNumber>("frmEditNumber", aObjects.NumberEditor, aObjects.ContactView,
+                                   &TfrmContactView::SetNumberEditor,
+                                   [] { return new TfrmEditNumber; }),
+        HandedOver<TfrmEditNote>("frmEditNote", aObjects.NoteEditor, aObjects.ContactView,
+                                 &TfrmContactView::SetNoteEditor,
+                                 [&aObjects]
+                                 {
+                                     return new TfrmEditNote(
+                                         aObjects.AppModule
+                                             ? &aObjects.AppModule->dxBarScreenTipRepositoryNote
+                                             : nullptr);
+                                 }),
+        HandedOver<TfrmWaitForMe>("frmWaitForMe", aObjects.WaitWindow, aObjects.AppModule,
+                                  &TdmZubContactsMain::SetWaitWindow,
+                                  [] { return new TfrmWaitForMe; }),
     };
 }
 

@@ -23,7 +23,9 @@ class TfrmWaitForMe;
 class TContactsStartup
 {
 public:
-    // One object of the start-up table: its global's name and how to make it.
+    // One object of the start-up table: its name, how to make it and how to
+    // forget it once it is freed (the database module's global, the
+    // pointers of TObjects).
     struct TStep
     {
         QString Name;
