@@ -13,8 +13,6 @@
 #include <QFileInfo>
 #include <algorithm>
 
-TdmABSData* dmABSData = nullptr;
-
 namespace
 {
 // Quoted where a blank, comma or quote would split it, as a comma text does.

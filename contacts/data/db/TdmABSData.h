@@ -314,5 +314,3 @@ private:
     bool FDataChanged = false;
     TNotifyEvent FOnSearchDataChanged;
 };
-
-extern TdmABSData* dmABSData;

@@ -100,7 +100,6 @@ protected:
     {
         ABSDataTest::SetUp();
         OpenAll();
-        dmABSData = &Data();
         Data().GetIDs();
         ASSERT_NE(Data().BusinessID(), -1);
         Exec(
@@ -108,11 +107,6 @@ protected:
         Country = int(LastId());
         Exec("INSERT INTO cities (name, phone_code, zip_code) VALUES ('Lowtown', '1', '1000')");
         City = int(LastId());
-    }
-    void TearDown() override
-    {
-        dmABSData = nullptr;
-        ABSDataTest::TearDown();
     }
 
     int AddContact(const QVariantMap& aColumns)

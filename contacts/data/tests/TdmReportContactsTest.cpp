@@ -54,12 +54,6 @@ protected:
         ABSDataTest::SetUp();
         FSpy.IgnoreClass("TfrmSetGetDB");
         OpenAll();
-        dmABSData = &Data();
-    }
-    void TearDown() override
-    {
-        dmABSData = nullptr;
-        ABSDataTest::TearDown();
     }
     static QString ReportsFile() { return GetDataDir() + "QORCDR.ABS"; }
 };
@@ -83,7 +77,7 @@ TEST_F(ReportContactsTest, ExportRunsUnderTheProgressWindowWithFullNumbers)
          {{"a", ann}, {"city", city}, {"c", country}});
     TProgressWindowWatcher watcher;
 
-    EXPECT_TRUE(TdmReportContacts::ExportToQorReports(FOptions.get()));
+    EXPECT_TRUE(TdmReportContacts::ExportToQorReports(&Data(), FOptions.get()));
 
     EXPECT_EQ(watcher.Shown, 1);
     EXPECT_EQ(watcher.Caption, "Exporting...");
@@ -100,7 +94,7 @@ TEST_F(ReportContactsTest, MissingReportsFileShowsTheErrorOnceAndWritesNothing)
 {
     Exec("INSERT INTO contacts (name, lastname) VALUES ('Ann', 'Lee')");
     {
-        TdmReportContacts module(FOptions.get());
+        TdmReportContacts module(&Data(), FOptions.get());
         ASSERT_EQ(FSpy.Count(), 1);
         EXPECT_EQ(FSpy.Last().Title, "Error");
         EXPECT_EQ(FSpy.Last().Headline, "Opening Database");

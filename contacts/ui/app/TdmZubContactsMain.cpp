@@ -174,8 +174,8 @@ void FillCommandPictures(TImageList& aList, int aCount, int aSize, TPictureState
 } // namespace
 
 TdmZubContactsMain::TdmZubContactsMain(const QString& aProgramDir, TdmZubOptions* aOptions,
-                                       QObject* aParent)
-    : QObject(aParent), FOptions(aOptions)
+                                       TdmABSData* aData, QObject* aParent)
+    : QObject(aParent), FOptions(aOptions), FData(aData)
 {
     CheckSecurityManagerDll(aProgramDir);
     CreatePictures();
@@ -186,8 +186,8 @@ TdmZubContactsMain::TdmZubContactsMain(const QString& aProgramDir, TdmZubOptions
         if (FOptions)
             FOptions->ShowContactOptions();
     };
-    if (dmABSData)
-        qryUtil = std::make_unique<TABSQuery>(&dmABSData->dbZubAbsolute);
+    if (FData)
+        qryUtil = std::make_unique<TABSQuery>(&FData->dbZubAbsolute);
 
     TIQorContacts = new QSystemTrayIcon(this);
     TIQorContacts->setIcon(QIcon(QPixmap::fromImage(ilQorContactsStates.Image(0))));
@@ -309,7 +309,7 @@ void TdmZubContactsMain::alTrayUpdate()
     const bool barShowing = Showing(SearchBar);
     actHideSearchBar.setVisible(barShowing);
     actShowSearchBar.setVisible(!barShowing);
-    actAddContact.setEnabled(dmABSData && dmABSData->dbZubAbsolute.Connected());
+    actAddContact.setEnabled(FData && FData->dbZubAbsolute.Connected());
 }
 
 void TdmZubContactsMain::ShowMainWindow()
@@ -392,9 +392,9 @@ std::unique_ptr<QBuffer> TdmZubContactsMain::GetAnonImageAsStream() const
 
 void TdmZubContactsMain::AddAnonContactImage()
 {
-    if (!dmABSData)
+    if (!FData)
         return;
-    TABSTable& contacts = dmABSData->tblContacts;
+    TABSTable& contacts = FData->tblContacts;
     if (contacts.State() != dsEdit && contacts.State() != dsInsert)
         return;
     contacts.FieldByName(QStringLiteral("picture")).SetValue(AnonContactPng());
@@ -402,20 +402,20 @@ void TdmZubContactsMain::AddAnonContactImage()
 
 bool TdmZubContactsMain::ContactIDExists(int ContactID)
 {
-    return dmABSData && dmABSData->ContactIDExists(ContactID);
+    return FData && FData->ContactIDExists(ContactID);
 }
 
 int TdmZubContactsMain::GetContactIDByName(const QString& FirstName, const QString& LastName)
 {
-    return dmABSData ? dmABSData->FindContactIDByName(FirstName, LastName) : -1;
+    return FData ? FData->FindContactIDByName(FirstName, LastName) : -1;
 }
 
 int TdmZubContactsMain::GetContactIDByNumber(const QString& PhoneNumber)
 {
-    if (!dmABSData)
+    if (!FData)
         return -1;
-    const int exact = dmABSData->GetContactIDByNumber(PhoneNumber);
-    return exact >= 0 ? exact : dmABSData->GetContactIDByNumberPart(PhoneNumber);
+    const int exact = FData->GetContactIDByNumber(PhoneNumber);
+    return exact >= 0 ? exact : FData->GetContactIDByNumberPart(PhoneNumber);
 }
 
 int TdmZubContactsMain::ShowContactByNumber(const QString& PhoneNumber)
@@ -441,23 +441,23 @@ bool TdmZubContactsMain::ShowContactByID(int ContactID)
 
 void TdmZubContactsMain::ExportToQorReports()
 {
-    TdmReportContacts::ExportToQorReports(FOptions);
+    TdmReportContacts::ExportToQorReports(FData, FOptions);
 }
 
 void TdmZubContactsMain::ImportFromOutlook(bool aDeleteTables)
 {
-    if (!dmABSData)
+    if (!FData)
         return;
-    TOutlookInterchange interchange(*dmABSData, OutlookEnvironment);
+    TOutlookInterchange interchange(*FData, OutlookEnvironment);
     interchange.OnAnonImage = [] { return AnonContactPng(); };
     interchange.ImportFromOutlook(aDeleteTables);
 }
 
 void TdmZubContactsMain::ExportToOutlook()
 {
-    if (!dmABSData)
+    if (!FData)
         return;
-    TOutlookInterchange interchange(*dmABSData, OutlookEnvironment);
+    TOutlookInterchange interchange(*FData, OutlookEnvironment);
     interchange.ExportToOutlook();
 }
 

@@ -17,6 +17,7 @@ class QSystemTrayIcon;
 class QWidget;
 class TABSQuery;
 class TCommandLine;
+class TdmABSData;
 class TdmZubOptions;
 
 // The contacts program's application module: the tray icon with its menu and
@@ -34,7 +35,9 @@ public:
     // aProgramDir: the program folder, where "secman.dll" must stand.
     // aOptions: the options client the Options command and the search bar's
     // start setting go to; none when null.
-    TdmZubContactsMain(const QString& aProgramDir, TdmZubOptions* aOptions,
+    // aData: the contacts it adds, finds and hands to the Outlook walks; none
+    // when null.
+    TdmZubContactsMain(const QString& aProgramDir, TdmZubOptions* aOptions, TdmABSData* aData,
                        QObject* aParent = nullptr);
     ~TdmZubContactsMain() override;
 
@@ -142,5 +145,6 @@ private:
 
     QTimer FIdleUpdate;
     TdmZubOptions* FOptions;
+    TdmABSData* FData;
     TfrmWaitForMe* FWaitWindow = nullptr;
 };

@@ -120,9 +120,9 @@ double ChoiceAndShown(TSearchCache& aCache, const QString& aText, TSearchIndex::
     return Median(times);
 }
 
-void TypeEveryText(TfrmSearch* aBar, TfrmContactView* aWindow)
+void TypeEveryText(TdmABSData* aData, TfrmSearch* aBar, TfrmContactView* aWindow)
 {
-    TSearchCache* cache = dmABSData ? dmABSData->qrySearch.SearchCache() : nullptr;
+    TSearchCache* cache = aData ? aData->qrySearch.SearchCache() : nullptr;
     if (!aBar || !cache)
         return;
     // The bar finds people while the rest of the program is hidden. A main
@@ -223,20 +223,21 @@ int StartupChild(int argc, char** argv, TChildWork aWork)
         return 1;
     }
     std::printf("mark\tstart-up table\t%.1f\n", SinceSpawn());
-    if (dmABSData && !dmABSData->dbZubAbsolute.Connected())
+    TdmABSData* data = startup.Objects().Data;
+    if (data && !data->dbZubAbsolute.Connected())
     {
         // No main window in the table yet: its opening of the database.
-        const bool open = dmABSData->OpenDatabase();
+        const bool open = data->OpenDatabase();
         std::printf("mark\tOpenDatabase\t%.1f\n", SinceSpawn());
-        if (!open || !dmABSData->OpenTables())
+        if (!open || !data->OpenTables())
         {
             std::printf("error\tcannot open the database\n");
             return 1;
         }
         std::printf("mark\tOpenTables\t%.1f\n", SinceSpawn());
-        dmABSData->InitData();
+        data->InitData();
         std::printf("mark\tInitData\t%.1f\n", SinceSpawn());
-        dmABSData->OpenSearchTable();
+        data->OpenSearchTable();
         std::printf("mark\tOpenSearchTable\t%.1f\n", SinceSpawn());
     }
     // What is waiting when the message loop would start.
@@ -252,7 +253,7 @@ int StartupChild(int argc, char** argv, TChildWork aWork)
     // The search cache builds in the background: when its rows are in
     // memory (a search before then waits for them) and when its table is
     // written. The key strokes start after that.
-    if (TSearchCache* cache = dmABSData ? dmABSData->qrySearch.SearchCache() : nullptr)
+    if (TSearchCache* cache = data ? data->qrySearch.SearchCache() : nullptr)
     {
         while (!cache->RowsReady())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -262,7 +263,8 @@ int StartupChild(int argc, char** argv, TChildWork aWork)
         QCoreApplication::processEvents();
     }
     if (aWork == TChildWork::Search)
-        TypeEveryText(startup.Objects().SearchBar, startup.Objects().ContactView);
+        TypeEveryText(startup.Objects().Data, startup.Objects().SearchBar,
+                      startup.Objects().ContactView);
     if (aWork == TChildWork::Memory)
     {
         while (SinceSpawn() < 15000)

@@ -96,7 +96,7 @@ int main(int argc, char** argv)
     TfrmContactView& window = *startup.Objects().ContactView;
     // The search cache is built in the background after the start; its memory
     // is not the card view's.
-    dmABSData->SearchCache().FinishRebuild();
+    startup.Objects().Data->SearchCache().FinishRebuild();
     Settle();
     // The card view's own share: the folded texts of the typing filter.
     const long beforeFilter = ResidentKiB();

@@ -3,17 +3,17 @@
 #include "TListLookupDelegate.h"
 #include "TdmABSData.h"
 
-TFrmCities::TFrmCities(QWidget* aParent)
-    : TfrmReferenceList(QStringLiteral("Cities"), dmABSData->tblCities, otCities, aParent)
+TFrmCities::TFrmCities(TdmABSData& aData, QWidget* aParent)
+    : TfrmReferenceList(QStringLiteral("Cities"), aData.tblCities, otCities, aParent), FData(aData)
 {
     setObjectName(QStringLiteral("FrmCities"));
     SetTexts(QStringLiteral("Cities"), QStringLiteral("Edit Cities/Providers"),
              QStringLiteral("New City is not Added!"));
-    auto* countries = new TListLookupDelegate(&dmABSData->tblCountries, QStringLiteral("id"),
-                                              QStringLiteral("name"));
+    auto* countries =
+        new TListLookupDelegate(&FData.tblCountries, QStringLiteral("id"), QStringLiteral("name"));
     countries->setObjectName(QStringLiteral("cxEditLookCountries"));
-    auto* states = new TListLookupDelegate(&dmABSData->tblStates, QStringLiteral("id"),
-                                           QStringLiteral("name"));
+    auto* states =
+        new TListLookupDelegate(&FData.tblStates, QStringLiteral("id"), QStringLiteral("name"));
     states->setObjectName(QStringLiteral("cxEditLookStates"));
     AddColumn(QStringLiteral("id"), QString(), false);
     AddColumn(QStringLiteral("name"), QStringLiteral("Name"));
@@ -27,17 +27,17 @@ TFrmCities::TFrmCities(QWidget* aParent)
 
 void TFrmCities::DeleteReferences(const QString& aIDs)
 {
-    dmABSData->DeleteCities(aIDs);
+    FData.DeleteCities(aIDs);
 }
 
 void TFrmCities::AfterDelete(const TIntArray& aDeletedIDs)
 {
-    if (aDeletedIDs.contains(dmABSData->CityID()))
-        dmABSData->SetCityID(-1);
+    if (aDeletedIDs.contains(FData.CityID()))
+        FData.SetCityID(-1);
 }
 
-int ShowCitiesDialog()
+int ShowCitiesDialog(TdmABSData& aData)
 {
-    TFrmCities dialog;
+    TFrmCities dialog(aData);
     return dialog.exec();
 }

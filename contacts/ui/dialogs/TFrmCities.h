@@ -2,19 +2,24 @@
 
 #include "TfrmReferenceList.h"
 
+class TdmABSData;
+
 // Edits the cities or providers, with their codes, countries and states.
 class TFrmCities : public TfrmReferenceList
 {
     Q_OBJECT
 
 public:
-    explicit TFrmCities(QWidget* aParent = nullptr);
+    explicit TFrmCities(TdmABSData& aData, QWidget* aParent = nullptr);
 
 protected:
     void DeleteReferences(const QString& aIDs) override;
     // The module's default city goes when it is deleted.
     void AfterDelete(const TIntArray& aDeletedIDs) override;
+
+private:
+    TdmABSData& FData;
 };
 
 // Shows the dialog modally, frees it and returns its modal result.
-int ShowCitiesDialog();
+int ShowCitiesDialog(TdmABSData& aData);

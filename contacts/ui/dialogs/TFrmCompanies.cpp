@@ -2,8 +2,9 @@
 
 #include "TdmABSData.h"
 
-TFrmCompanies::TFrmCompanies(QWidget* aParent)
-    : TfrmReferenceList(QStringLiteral("Companies"), dmABSData->tblCompanies, otCompanies, aParent)
+TFrmCompanies::TFrmCompanies(TdmABSData& aData, QWidget* aParent)
+    : TfrmReferenceList(QStringLiteral("Companies"), aData.tblCompanies, otCompanies, aParent),
+      FData(aData)
 {
     setObjectName(QStringLiteral("FrmCompanies"));
     SetTexts(QStringLiteral("Companies"), QStringLiteral("Edit Companies"),
@@ -15,11 +16,11 @@ TFrmCompanies::TFrmCompanies(QWidget* aParent)
 
 void TFrmCompanies::DeleteReferences(const QString& aIDs)
 {
-    dmABSData->DeleteCompanies(aIDs);
+    FData.DeleteCompanies(aIDs);
 }
 
-int ShowCompaniesDialog()
+int ShowCompaniesDialog(TdmABSData& aData)
 {
-    TFrmCompanies dialog;
+    TFrmCompanies dialog(aData);
     return dialog.exec();
 }

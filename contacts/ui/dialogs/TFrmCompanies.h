@@ -2,17 +2,22 @@
 
 #include "TfrmReferenceList.h"
 
+class TdmABSData;
+
 // Edits the companies the people work for.
 class TFrmCompanies : public TfrmReferenceList
 {
     Q_OBJECT
 
 public:
-    explicit TFrmCompanies(QWidget* aParent = nullptr);
+    explicit TFrmCompanies(TdmABSData& aData, QWidget* aParent = nullptr);
 
 protected:
     void DeleteReferences(const QString& aIDs) override;
+
+private:
+    TdmABSData& FData;
 };
 
 // Shows the dialog modally, frees it and returns its modal result.
-int ShowCompaniesDialog();
+int ShowCompaniesDialog(TdmABSData& aData);

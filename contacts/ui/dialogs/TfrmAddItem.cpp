@@ -21,8 +21,8 @@ constexpr int NumberLength = 30;
 constexpr int NetItemLength = 200;
 } // namespace
 
-TfrmAddItem::TfrmAddItem(TAddItemType aAddItemType, QAbstractItemView* aTV)
-    : TModalForm(nullptr), FTV(aTV), FAddItemType(aAddItemType)
+TfrmAddItem::TfrmAddItem(TdmABSData& aData, TAddItemType aAddItemType, QAbstractItemView* aTV)
+    : TModalForm(nullptr), FData(aData), FTV(aTV), FAddItemType(aAddItemType)
 {
     setObjectName(QStringLiteral("frmAddItem"));
     setWindowTitle(QStringLiteral("Add New Item"));
@@ -110,19 +110,18 @@ void TfrmAddItem::AddItem()
 
 void TfrmAddItem::AddNumber()
 {
-    TABSTable& numbers = dmABSData->tblNumbersByContact;
+    TABSTable& numbers = FData.tblNumbersByContact;
     TSuspendedControls suspended({&numbers}, FTV);
     try
     {
         // The master/detail link makes the new row the current person's.
         numbers.Insert();
-        if (dmABSData->CountryID() != -1)
-            numbers.FieldByName(QStringLiteral("country_id")).SetValue(dmABSData->CountryID());
-        if (dmABSData->CityID() != -1)
-            numbers.FieldByName(QStringLiteral("city_id")).SetValue(dmABSData->CityID());
-        numbers.FieldByName(QStringLiteral("phone_type_id"))
-            .SetValue(dmABSData->DefaultPhoneType());
-        numbers.FieldByName(QStringLiteral("item_type_id")).SetValue(dmABSData->DefaultItemType());
+        if (FData.CountryID() != -1)
+            numbers.FieldByName(QStringLiteral("country_id")).SetValue(FData.CountryID());
+        if (FData.CityID() != -1)
+            numbers.FieldByName(QStringLiteral("city_id")).SetValue(FData.CityID());
+        numbers.FieldByName(QStringLiteral("phone_type_id")).SetValue(FData.DefaultPhoneType());
+        numbers.FieldByName(QStringLiteral("item_type_id")).SetValue(FData.DefaultItemType());
         numbers.FieldByName(QStringLiteral("number")).SetValue(cxTEItem->text());
         numbers.Post();
     }
@@ -139,14 +138,14 @@ void TfrmAddItem::AddNumber()
 
 void TfrmAddItem::AddNetItem()
 {
-    TABSTable& netstuff = dmABSData->tblNetstuffByContact;
+    TABSTable& netstuff = FData.tblNetstuffByContact;
     TSuspendedControls suspended({&netstuff}, FTV);
     try
     {
         netstuff.Insert();
-        netstuff.FieldByName(QStringLiteral("item_type_id")).SetValue(dmABSData->DefaultItemType());
+        netstuff.FieldByName(QStringLiteral("item_type_id")).SetValue(FData.DefaultItemType());
         netstuff.FieldByName(QStringLiteral("netstuff_type_id"))
-            .SetValue(dmABSData->DefaultNetStuffType());
+            .SetValue(FData.DefaultNetStuffType());
         netstuff.FieldByName(QStringLiteral("netitem")).SetValue(cxTEItem->text());
         netstuff.Post();
     }
@@ -160,9 +159,9 @@ void TfrmAddItem::AddNetItem()
     }
 }
 
-void ShowAddItemDialog(TAddItemType aAddItemType, QAbstractItemView* aTV)
+void ShowAddItemDialog(TdmABSData& aData, TAddItemType aAddItemType, QAbstractItemView* aTV)
 {
-    TfrmAddItem dialog(aAddItemType, aTV);
+    TfrmAddItem dialog(aData, aAddItemType, aTV);
     if (dialog.exec() == mrOk && !dialog.ItemText().isEmpty())
         dialog.AddItem();
 }

@@ -4,6 +4,7 @@
 #include <QPointer>
 
 class QAbstractItemView;
+class TdmABSData;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -26,7 +27,7 @@ class TfrmAddItem : public TModalForm
 public:
     // aTV: the grid showing the person's numbers or net items; its painting
     // stops while the row is added. May be null.
-    TfrmAddItem(TAddItemType aAddItemType, QAbstractItemView* aTV);
+    TfrmAddItem(TdmABSData& aData, TAddItemType aAddItemType, QAbstractItemView* aTV);
 
     TAddItemType AddItemType() const { return FAddItemType; }
     QString ItemText() const;
@@ -34,6 +35,7 @@ public:
     void AddItem();
 
 private:
+    TdmABSData& FData;
     void FormShow() override;
     void HideAllImages();
     void cxTEItemPropertiesChange();
@@ -56,4 +58,4 @@ private:
 // item type defaults of the database module) or net item (default item and
 // net item type) is posted for the current person. A failed post is reported
 // by the module's post error handler and nothing is saved.
-void ShowAddItemDialog(TAddItemType aAddItemType, QAbstractItemView* aTV);
+void ShowAddItemDialog(TdmABSData& aData, TAddItemType aAddItemType, QAbstractItemView* aTV);

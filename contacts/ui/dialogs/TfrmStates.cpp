@@ -3,14 +3,14 @@
 #include "TListLookupDelegate.h"
 #include "TdmABSData.h"
 
-TfrmStates::TfrmStates(QWidget* aParent)
-    : TfrmReferenceList(QStringLiteral("States"), dmABSData->tblStates, otStates, aParent)
+TfrmStates::TfrmStates(TdmABSData& aData, QWidget* aParent)
+    : TfrmReferenceList(QStringLiteral("States"), aData.tblStates, otStates, aParent), FData(aData)
 {
     setObjectName(QStringLiteral("frmStates"));
     SetTexts(QStringLiteral("States"), QStringLiteral("Edit States/Areas"),
              QStringLiteral("New Sate/Provider is not Added!"));
-    auto* countries = new TListLookupDelegate(&dmABSData->tblCountries, QStringLiteral("id"),
-                                              QStringLiteral("name"));
+    auto* countries =
+        new TListLookupDelegate(&FData.tblCountries, QStringLiteral("id"), QStringLiteral("name"));
     countries->setObjectName(QStringLiteral("cxEditLookCountries"));
     AddColumn(QStringLiteral("id"), QString(), false);
     AddColumn(QStringLiteral("name"), QStringLiteral("Name"));
@@ -21,11 +21,11 @@ TfrmStates::TfrmStates(QWidget* aParent)
 
 void TfrmStates::DeleteReferences(const QString& aIDs)
 {
-    dmABSData->DeleteStates(aIDs);
+    FData.DeleteStates(aIDs);
 }
 
-int ShowStatesDialog()
+int ShowStatesDialog(TdmABSData& aData)
 {
-    TfrmStates dialog;
+    TfrmStates dialog(aData);
     return dialog.exec();
 }

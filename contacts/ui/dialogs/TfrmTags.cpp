@@ -37,7 +37,8 @@ QPushButton* ActionButton(QWidget* aParent, const char* aName, const QString& aT
 }
 } // namespace
 
-TfrmTags::TfrmTags(int aContactID) : TModalForm(nullptr), FContactID(aContactID)
+TfrmTags::TfrmTags(TdmABSData& aData, int aContactID)
+    : TModalForm(nullptr), FData(aData), FContactID(aContactID)
 {
     setObjectName(QStringLiteral("frmTags"));
     setFixedSize(467, 463);
@@ -74,7 +75,7 @@ TfrmTags::TfrmTags(int aContactID) : TModalForm(nullptr), FContactID(aContactID)
                      palette.color(QPalette::Inactive, QPalette::Text));
     tvAllTags->setPalette(palette);
 
-    FModel = new TGridEditModel(&dmABSData->tblContactCategories, this);
+    FModel = new TGridEditModel(&FData.tblContactCategories, this);
     FModel->SetColumns(TagColumns, {QString(), QStringLiteral("Tag"), QString(), QString()});
     tvAllTags->setModel(FModel);
     FModel->BindSelectionModel(tvAllTags->selectionModel());
@@ -100,7 +101,7 @@ TfrmTags::TfrmTags(int aContactID) : TModalForm(nullptr), FContactID(aContactID)
     cxBtnOK->setGeometry(384, 428, 75, 25);
     cxBtnOK->setAutoDefault(false);
 
-    qryDeleteTags = std::make_unique<TABSQuery>(&dmABSData->dbZubAbsolute);
+    qryDeleteTags = std::make_unique<TABSQuery>(&FData.dbZubAbsolute);
     qryDeleteTags->setObjectName(QStringLiteral("qryDeleteTags"));
 
     connect(cxBtnAddTag, &QPushButton::clicked, this, &TfrmTags::cxBtnAddTagClick);
@@ -133,8 +134,8 @@ int TfrmTags::NameColumn() const
 
 void TfrmTags::FormShow()
 {
-    if (!dmABSData->tblContactCategories.Active())
-        dmABSData->tblContactCategories.Open();
+    if (!FData.tblContactCategories.Active())
+        FData.tblContactCategories.Open();
     cxLBLIntro->setText(QStringLiteral("Tags help better organization and retreiving of "
                                        "contacts. Here you can delete existing tags or add "
                                        "new ones."));
@@ -156,7 +157,7 @@ void TfrmTags::cxBtnAddTagClick()
         return;
     try
     {
-        dmABSData->AddNewTag(name, FContactID);
+        FData.AddNewTag(name, FContactID);
     }
     catch (const EAbort&)
     {
@@ -218,8 +219,7 @@ void TfrmTags::DeleteTags()
     if (qryDeleteTags->Active())
         qryDeleteTags->Close();
     {
-        TSuspendedControls suspended(
-            {&dmABSData->tblContactCategories, &dmABSData->tblContacCatCombo});
+        TSuspendedControls suspended({&FData.tblContactCategories, &FData.tblContacCatCombo});
         // The ids travel as parameters, never as statement text.
         QStringList names;
         for (int i = 0; i < FIDArr.size(); ++i)
@@ -231,7 +231,7 @@ void TfrmTags::DeleteTags()
                 .arg(list));
         for (int i = 0; i < FIDArr.size(); ++i)
             qryDeleteTags->SetParam(QStringLiteral("ID%1").arg(i), FIDArr[i]);
-        TABSTransaction transaction(dmABSData->dbZubAbsolute);
+        TABSTransaction transaction(FData.dbZubAbsolute);
         qryDeleteTags->ExecSQL();
         transaction.Commit();
         qryDeleteTags->Close();
@@ -239,10 +239,10 @@ void TfrmTags::DeleteTags()
     FRefreshNeeded = true;
 }
 
-void ShowTagsDialog(int aContactID, bool& RefreshNeeded)
+void ShowTagsDialog(TdmABSData& aData, int aContactID, bool& RefreshNeeded)
 {
     RefreshNeeded = false;
-    TfrmTags dialog(aContactID);
+    TfrmTags dialog(aData, aContactID);
     dialog.exec();
     RefreshNeeded = dialog.RefreshNeeded();
 }

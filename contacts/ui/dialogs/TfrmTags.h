@@ -10,6 +10,7 @@ class QLabel;
 class QPushButton;
 class QTableView;
 class TABSQuery;
+class TdmABSData;
 class TGridEditModel;
 
 // Lists every tag; adds new ones (linked to the given person), renames one in
@@ -21,7 +22,7 @@ class TfrmTags : public TModalForm
 
 public:
     // aContactID: the person a new tag is put on; -1 for nobody.
-    explicit TfrmTags(int aContactID);
+    TfrmTags(TdmABSData& aData, int aContactID);
     ~TfrmTags() override;
 
     bool RefreshNeeded() const { return FRefreshNeeded; }
@@ -36,6 +37,7 @@ public:
     void DeleteTags();
 
 private:
+    TdmABSData& FData;
     void FormShow() override;
     void tvAllTagsSelectionChanged();
     void cxBtnAddTagClick();
@@ -66,4 +68,4 @@ private:
 
 // Shows the tags dialog for aContactID; RefreshNeeded tells, whatever button
 // closed it, whether a tag was added, a rename started or tags were deleted.
-void ShowTagsDialog(int aContactID, bool& RefreshNeeded);
+void ShowTagsDialog(TdmABSData& aData, int aContactID, bool& RefreshNeeded);

@@ -110,8 +110,8 @@ void AddCaptioned(QFormLayout* aLayout, const QString& aCaption, QWidget* aBox)
 }
 } // namespace
 
-TfrmAboutContacts::TfrmAboutContacts(TdmZubOptions* aOptions, QWidget* aParent)
-    : QDialog(aParent), FOptions(aOptions)
+TfrmAboutContacts::TfrmAboutContacts(TdmZubOptions* aOptions, TdmABSData* aData, QWidget* aParent)
+    : QDialog(aParent), FOptions(aOptions), FData(aData)
 {
     setObjectName(QStringLiteral("frmAboutContacts"));
     setWindowTitle(QStringLiteral("About QorContacts"));
@@ -294,11 +294,11 @@ void TfrmAboutContacts::FillApplicationData()
     for (QLineEdit* box : {edtApplication, edtData, edtBackup, edtDatabase})
         box->setCursorPosition(0);
 
-    const QString lastBackup = dmABSData ? dmABSData->LastBackupDBPath() : QString();
+    const QString lastBackup = FData ? FData->LastBackupDBPath() : QString();
     edtLastBackupDatabase->setText(lastBackup.isEmpty() ? QString()
                                                         : QFileInfo(lastBackup).fileName());
     memBackupDatabases->clear();
-    const QStringList backups = dmABSData ? dmABSData->GetBackupFilesList() : QStringList();
+    const QStringList backups = FData ? FData->GetBackupFilesList() : QStringList();
     QStringList lines;
     for (int i = 0; i < backups.size(); ++i)
         lines << QString::number(i + 1) + QStringLiteral(": ") +

@@ -9,20 +9,22 @@ class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
 class TLinkLabel;
+class TdmABSData;
 class TdmZubOptions;
 
 // The about box: version, licence, the maker's contact details and, for
 // support, where the program keeps its files. One instance lives for the
 // program's life; the "About" commands show it without making it modal,
 // "OK" or the close button hide it, and every showing fills it anew from the
-// options and the backup folder (dmABSData).
+// options and the backup folder of the database module.
 class TfrmAboutContacts : public QDialog
 {
     Q_OBJECT
 
 public:
     // aOptions: the folders and names it shows; empty when null.
-    explicit TfrmAboutContacts(TdmZubOptions* aOptions, QWidget* aParent = nullptr);
+    // aData: the backups it lists; none when null.
+    TfrmAboutContacts(TdmZubOptions* aOptions, TdmABSData* aData, QWidget* aParent = nullptr);
 
     // Opens a link target (a web address or "mailto:" and an address) with
     // the desktop's handler; the result is neither waited for nor checked.
@@ -68,5 +70,6 @@ private:
     QWidget* BuildApplicationDataPage();
 
     TdmZubOptions* FOptions;
+    TdmABSData* FData;
     bool FCentred = false;
 };

@@ -90,8 +90,8 @@ template <class F> void Guarded(const char* aWhere, F aHandler)
 }
 } // namespace
 
-TfrmEditNumber::TfrmEditNumber(QWidget* aParent)
-    : QWidget(aParent, Qt::Tool), qryCountryFlag(nullptr, this)
+TfrmEditNumber::TfrmEditNumber(TdmABSData* aData, QWidget* aParent)
+    : QWidget(aParent, Qt::Tool), qryCountryFlag(nullptr, this), FData(aData)
 {
     setObjectName(QStringLiteral("frmEditNumber"));
     setWindowTitle(QStringLiteral("Edit Number"));
@@ -168,23 +168,22 @@ void TfrmEditNumber::BuildPanel()
 
 void TfrmEditNumber::FormCreate()
 {
-    if (!dmABSData)
+    if (!FData)
         return;
     // The flag is read over the module's own connection to the database.
-    qryCountryFlag.SetDatabase(&dmABSData->dbZubAbsolute);
+    qryCountryFlag.SetDatabase(&FData->dbZubAbsolute);
     cxDBImage1->SetDataBinding(&qryCountryFlag, QStringLiteral("flag_small"));
     cxDBLookupComboBox1->SetListSource(
-        &dmABSData->tblCountries, QStringLiteral("id"),
+        &FData->tblCountries, QStringLiteral("id"),
         {QStringLiteral("name"), QStringLiteral("phone_code"), QStringLiteral("flag_small")}, {},
         {QStringLiteral("flag_small")});
-    cxDBLookupComboBox1->SetDataBinding(&dmABSData->tblNumbersByContact,
-                                        QStringLiteral("country_id"));
-    cxDBLCCity->SetListSource(&dmABSData->tblCities, QStringLiteral("id"),
+    cxDBLookupComboBox1->SetDataBinding(&FData->tblNumbersByContact, QStringLiteral("country_id"));
+    cxDBLCCity->SetListSource(&FData->tblCities, QStringLiteral("id"),
                               {QStringLiteral("name"), QStringLiteral("calc_phone_code")},
                               {QStringLiteral("Name"), QStringLiteral("Code")});
-    cxDBLCCity->SetDataBinding(&dmABSData->tblNumbersByContact, QStringLiteral("city_id"));
-    cdTENumber->SetDataBinding(&dmABSData->tblNumbersByContact, QStringLiteral("number"));
-    cxDBLabel2->SetDataBinding(&dmABSData->tblCities, QStringLiteral("phone_code"));
+    cxDBLCCity->SetDataBinding(&FData->tblNumbersByContact, QStringLiteral("city_id"));
+    cdTENumber->SetDataBinding(&FData->tblNumbersByContact, QStringLiteral("number"));
+    cxDBLabel2->SetDataBinding(&FData->tblCities, QStringLiteral("phone_code"));
     cxTextChanged();
 }
 
@@ -257,9 +256,9 @@ void TfrmEditNumber::RefreshCountryFlag()
 void TfrmEditNumber::SetCountryFlagParam()
 {
     int countryId = 0;
-    if (dmABSData)
+    if (FData)
     {
-        const TABSTable& numbers = dmABSData->tblNumbersByContact;
+        const TABSTable& numbers = FData->tblNumbersByContact;
         if (numbers.Active() && numbers.CurrentRow() >= 0)
             countryId = numbers.FieldByName(QStringLiteral("country_id")).AsInteger();
     }
@@ -270,9 +269,9 @@ QString TfrmEditNumber::BuildNumberPreview() const
 {
     QString countryCode;
     QString area;
-    if (dmABSData)
+    if (FData)
     {
-        const TABSTable& numbers = dmABSData->tblNumbersByContact;
+        const TABSTable& numbers = FData->tblNumbersByContact;
         if (numbers.Active() && numbers.CurrentRow() >= 0)
         {
             countryCode =

@@ -11,6 +11,7 @@ class TDBImage;
 class TDBLabel;
 class TDBLookupComboBox;
 class TDBTextEdit;
+class TdmABSData;
 
 // The drop-down editor of a phone number. The window itself is never shown:
 // its panel pnlEditNumber is the drop-down content of the "Number" cell of
@@ -28,9 +29,9 @@ class TfrmEditNumber : public QWidget
     Q_OBJECT
 
 public:
-    // Binds to dmABSData, which must exist (and outlive the window) for the
-    // panel to edit anything.
-    explicit TfrmEditNumber(QWidget* aParent = nullptr);
+    // Binds to aData, which must exist (and outlive the window) for the
+    // panel to edit anything; without it the panel edits nothing.
+    explicit TfrmEditNumber(TdmABSData* aData, QWidget* aParent = nullptr);
     ~TfrmEditNumber() override;
 
     QWidget* DropDownPanel() const;
@@ -67,4 +68,5 @@ private:
     void RefreshCountryFlag();
     void SetCountryFlagParam();
     void BuildPanel();
+    TdmABSData* FData;
 };

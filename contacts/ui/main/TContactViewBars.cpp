@@ -270,7 +270,7 @@ void TContactViewBars::alContactsUpdate()
 {
     const bool active = FView.Active();
     const int id = active ? FView.CurrentContactID() : -1;
-    const bool connected = active && dmABSData && dmABSData->dbZubAbsolute.Connected();
+    const bool connected = active && FView.Data() && FView.Data()->dbZubAbsolute.Connected();
     for (QAction* action : {&actContactNew, &actImportOutlookEx, &actExportOutlookEx, &actCities,
                             &actStates, &actCompanies, &actShowSearchBar, &actHideSearchBar,
                             &actDBBackup, &actDBRestoreEmpty, &actDBRepair, &actDBCompact})

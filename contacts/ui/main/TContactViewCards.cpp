@@ -66,7 +66,7 @@ void TContactViewCards::BindContactCards()
 {
     if (FContactsModel)
         return;
-    TDataset& contacts = dmABSData->tblContacts;
+    TDataset& contacts = FView.Data()->tblContacts;
     FContactsModel = new TDatasetModel(&contacts, this);
     // The id is the row's own key: finding a card by id reads no row.
     // The texts are only looked at: the rows of cards nobody looks at are
@@ -111,7 +111,7 @@ void TContactViewCards::BindContactCards()
 
 int TContactViewCards::ContactIdOfRow(int aSourceRow) const
 {
-    const TABSTable& contacts = dmABSData->tblContacts;
+    const TABSTable& contacts = FView.Data()->tblContacts;
     return aSourceRow >= 0 && aSourceRow < contacts.RecordCount() ? int(contacts.RowId(aSourceRow))
                                                                   : -1;
 }
@@ -141,7 +141,7 @@ int TContactViewCards::DataContactNo() const
 TIntArray TContactViewCards::ViewContactIds() const
 {
     TIntArray ids;
-    if (!FCardsFilter || !dmABSData)
+    if (!FCardsFilter || !FView.Data())
         return ids;
     const int count = FCardsFilter->rowCount();
     ids.reserve(count);
@@ -255,7 +255,7 @@ void TContactViewCards::AddTagFilter()
     QSet<int> ids;
     try
     {
-        ids = TContactTags(dmABSData->dbZubAbsolute).ContactsWithTag(FCategoryID);
+        ids = TContactTags(FView.Data()->dbZubAbsolute).ContactsWithTag(FCategoryID);
     }
     catch (const std::exception& error)
     {
@@ -299,7 +299,7 @@ void TContactViewCards::ClearAllFilters()
 
 int TContactViewCards::FindShownContact(int aContactID) const
 {
-    if (!FCardsFilter || !dmABSData)
+    if (!FCardsFilter || !FView.Data())
         return -1;
     for (int row = 0; row < FCardsFilter->rowCount(); ++row)
         if (ContactIdOfRow(FCardsFilter->mapToSource(FCardsFilter->index(row, 0)).row()) ==

@@ -138,12 +138,12 @@ void TContactViewCommands::actContactMoveExecute(QAction* aAction)
 
 void TContactViewCommands::actContactNewExecute()
 {
-    if (!FView.Active() || !dmABSData)
+    if (!FView.Active() || !FView.Data())
         return;
     const QString name = QStringLiteral("New Contact");
     if (FView.Cards().AnyFilterActive())
         FView.Cards().ClearAllFilters();
-    TABSTable& contacts = dmABSData->tblContacts;
+    TABSTable& contacts = FView.Data()->tblContacts;
     try
     {
         contacts.Append();
@@ -171,7 +171,7 @@ void TContactViewCommands::actContactNewExecute()
 
 void TContactViewCommands::actContactDeleteExecute()
 {
-    if (!FView.Active() || !dmABSData)
+    if (!FView.Active() || !FView.Data())
         return;
     if (ShowDeleteConfirm(otContact) == mrOk)
     {
@@ -184,7 +184,7 @@ void TContactViewCommands::actContactDeleteExecute()
         try
         {
             // One transaction removes the card with its details and tag links.
-            dmABSData->DeleteContact(id);
+            FView.Data()->DeleteContact(id);
         }
         catch (const std::exception& error)
         {
@@ -231,7 +231,7 @@ void TContactViewCommands::RunWrapped(const std::function<void()>& aWork,
 
 void TContactViewCommands::RunDatabaseOperation(TDBOperation aOperation)
 {
-    if (!dmABSData)
+    if (!FView.Data())
         return;
     RunWrapped(
         [this, aOperation]
@@ -240,21 +240,21 @@ void TContactViewCommands::RunDatabaseOperation(TDBOperation aOperation)
             switch (aOperation)
             {
             case dboRepair:
-                dmABSData->RepairDatabase();
+                FView.Data()->RepairDatabase();
                 break;
             case dboCompact:
-                dmABSData->CompactDatabase();
+                FView.Data()->CompactDatabase();
                 break;
             case dboBackup:
-                dmABSData->CompactAndBackup();
+                FView.Data()->CompactAndBackup();
                 break;
             case dboRestore:
             {
                 // The newest backup is chosen before the replaced database
                 // joins the backups, so the step can be undone from there.
-                const QString source = dmABSData->LastBackupDBPath();
-                if (dmABSData->BackupDatabase())
-                    dmABSData->RestoreDatabaseFrom(source, dboRestore);
+                const QString source = FView.Data()->LastBackupDBPath();
+                if (FView.Data()->BackupDatabase())
+                    FView.Data()->RestoreDatabaseFrom(source, dboRestore);
                 else
                     ShowErrorDialog(QStringLiteral("Error"), QStringLiteral("Restore Database"),
                                     QStringLiteral("The current database could not be backed "
@@ -263,8 +263,8 @@ void TContactViewCommands::RunDatabaseOperation(TDBOperation aOperation)
             }
             case dboRestoreEmpty:
                 // The replaced contacts stay recoverable from the backup folder.
-                if (dmABSData->BackupDatabase())
-                    dmABSData->RestoreDatabase(true);
+                if (FView.Data()->BackupDatabase())
+                    FView.Data()->RestoreDatabase(true);
                 else
                     ShowErrorDialog(QStringLiteral("Error"), QStringLiteral("Empty Database"),
                                     QStringLiteral("The current database could not be backed "
@@ -313,19 +313,19 @@ void TContactViewCommands::actExportOutlookExExecute()
 void TContactViewCommands::actCitiesExecute()
 {
     if (FView.Active())
-        ShowCitiesDialog();
+        ShowCitiesDialog(*FView.Data());
 }
 
 void TContactViewCommands::actStatesExecute()
 {
     if (FView.Active())
-        ShowStatesDialog();
+        ShowStatesDialog(*FView.Data());
 }
 
 void TContactViewCommands::actCompaniesExecute()
 {
     if (FView.Active())
-        ShowCompaniesDialog();
+        ShowCompaniesDialog(*FView.Data());
 }
 
 void TContactViewCommands::actTagsExecute()
@@ -413,9 +413,9 @@ bool TContactViewCommands::Confirm(const QString& aTitle, const QString& aText)
 
 void TContactViewCommands::actDBRestoreExecute()
 {
-    if (!dmABSData || !FView.Options())
+    if (!FView.Data() || !FView.Options())
         return;
-    const QString newest = dmABSData->LastBackupDBPath();
+    const QString newest = FView.Data()->LastBackupDBPath();
     if (newest.isEmpty())
     {
         ShowErrorDialog(QStringLiteral("Error"), QStringLiteral("Backingup"),
@@ -436,7 +436,7 @@ void TContactViewCommands::actDBRestoreExecute()
 
 void TContactViewCommands::actDBRestoreEmptyExecute()
 {
-    if (!FView.Active() || !dmABSData || !FView.Options())
+    if (!FView.Active() || !FView.Data() || !FView.Options())
         return;
     const QString emptyDB = FView.Options()->EmptyDBFullName();
     if (!QFileInfo::exists(emptyDB))
@@ -457,10 +457,11 @@ void TContactViewCommands::actDBRestoreEmptyExecute()
 
 void TContactViewCommands::actPrintCurrentExecute()
 {
-    ShowPrintContacts(FView.ScreenTips(), FView.CurrentContactID(), {});
+    ShowPrintContacts(*FView.Data(), FView.ScreenTips(), FView.CurrentContactID(), {});
 }
 
 void TContactViewCommands::actPrintAllExecute()
 {
-    ShowPrintContacts(FView.ScreenTips(), FView.CurrentContactID(), FView.Cards().ViewContactIds());
+    ShowPrintContacts(*FView.Data(), FView.ScreenTips(), FView.CurrentContactID(),
+                      FView.Cards().ViewContactIds());
 }

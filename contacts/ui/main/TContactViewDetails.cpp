@@ -124,15 +124,15 @@ QVBoxLayout* PanelLayout(QWidget* aPanel)
 }
 
 // The item-type picture of a group, with seven blanks before its name.
-TGroupedRowsModel::TGroupLook ItemTypeLook(const QVariant& aValue)
+TGroupedRowsModel::TGroupLook ItemTypeLook(const TdmABSData* aData, const QVariant& aValue)
 {
     TGroupedRowsModel::TGroupLook look;
-    if (!dmABSData)
+    if (!aData)
         return look;
-    const TImageCombo& types = dmABSData->cxEditImgComboItemTypes;
+    const TImageCombo& types = aData->cxEditImgComboItemTypes;
     const int index =
         aValue.isNull() ? -1 : TdmABSData::GetImageIndexByValue(aValue.toInt(), types);
-    look.Picture = dmABSData->cxILItemTypes.value(index);
+    look.Picture = aData->cxILItemTypes.value(index);
     for (const TImageCombo::TItem& item : types.Items)
         if (!aValue.isNull() && item.Value.toString() == aValue.toString())
             look.Caption = QStringLiteral("       ") + item.Description;
@@ -298,8 +298,8 @@ void TContactViewDetails::CreateNotesPanel()
     connect(cxBtnEditNote, &QPushButton::clicked, this,
             [this]
             {
-                if (dmABSData && FView.NoteEditor())
-                    FView.NoteEditor()->ShowEditNoteEx(&dmABSData->tblNotesByContact,
+                if (FView.Data() && FView.NoteEditor())
+                    FView.NoteEditor()->ShowEditNoteEx(&FView.Data()->tblNotesByContact,
                                                        QStringLiteral("note"));
             });
     preview->addWidget(cxBtnEditNote);
@@ -347,8 +347,9 @@ TGroupedRowsModel* TContactViewDetails::BindGroupedList(QTreeView* aView, TDatas
 {
     auto* source = new TDatasetModel(&aDataset, this);
     source->SetColumns(aColumns);
-    auto* grouped =
-        new TGroupedRowsModel(source, FieldIndex(aDataset, "item_type_id"), &ItemTypeLook, this);
+    auto* grouped = new TGroupedRowsModel(
+        source, FieldIndex(aDataset, "item_type_id"),
+        [data = FView.Data()](const QVariant& aValue) { return ItemTypeLook(data, aValue); }, this);
     aView->setModel(grouped);
     // Groups stay open, their captions across the whole row.
     auto openGroups = [aView, grouped]
@@ -374,7 +375,7 @@ TGroupedRowsModel* TContactViewDetails::BindGroupedList(QTreeView* aView, TDatas
 
 void TContactViewDetails::BindDetailPanels()
 {
-    TdmABSData& data = *dmABSData;
+    TdmABSData& data = *FView.Data();
     BindGroupedList(cxGridNumbersDBTableView1, data.tblNumbersByContact,
                     {QStringLiteral("phone_type_id"), QStringLiteral("number_calc"),
                      QStringLiteral("extension"), QStringLiteral("item_type_id")});
@@ -484,31 +485,31 @@ void TContactViewDetails::BindDetailPanels()
         connect(details, &TDataset::RowsRemoved, this, &TContactViewDetails::UpdateDetailCaptions);
     }
     connect(&data.tblNotesByContact, &TDataset::ResetDone, this,
-            [this] { ShowNotePreview(dmABSData->tblNotesByContact.RecordCount() > 0); });
+            [this] { ShowNotePreview(FView.Data()->tblNotesByContact.RecordCount() > 0); });
 
     navNumbers->OnInsert = [this]
     {
         if (FView.Active())
-            ShowAddItemDialog(atNumber, cxGridNumbersDBTableView1);
+            ShowAddItemDialog(*FView.Data(), atNumber, cxGridNumbersDBTableView1);
     };
     navNetstuff->OnInsert = [this]
     {
         if (FView.Active())
-            ShowAddItemDialog(atNetItem, cxGridNetstuffDBTableView1);
+            ShowAddItemDialog(*FView.Data(), atNetItem, cxGridNetstuffDBTableView1);
     };
     navAddresses->OnInsert = [this]
     {
         if (FView.Active())
-            dmABSData->tblAddressesByContact.Append();
+            FView.Data()->tblAddressesByContact.Append();
     };
     navNotes->OnInsert = [this]
     {
         if (FView.Active())
-            dmABSData->tblNotesByContact.Append();
+            FView.Data()->tblNotesByContact.Append();
     };
-    navNumbers->OnDelete = [this] { DeleteDetailRow(dmABSData->tblNumbersByContact); };
-    navNetstuff->OnDelete = [this] { DeleteDetailRow(dmABSData->tblNetstuffByContact); };
-    navAddresses->OnDelete = [this] { DeleteDetailRow(dmABSData->tblAddressesByContact); };
+    navNumbers->OnDelete = [this] { DeleteDetailRow(FView.Data()->tblNumbersByContact); };
+    navNetstuff->OnDelete = [this] { DeleteDetailRow(FView.Data()->tblNetstuffByContact); };
+    navAddresses->OnDelete = [this] { DeleteDetailRow(FView.Data()->tblAddressesByContact); };
     navNotes->OnDelete = [this] { DeleteNote(); };
     for (auto [navigator, dataset] : {std::pair{navNumbers, &data.tblNumbersByContact},
                                       std::pair{navNetstuff, &data.tblNetstuffByContact},
@@ -535,7 +536,7 @@ void TContactViewDetails::DeleteNote()
 {
     if (!FView.Active())
         return;
-    TABSTable& notes = dmABSData->tblNotesByContact;
+    TABSTable& notes = FView.Data()->tblNotesByContact;
     if (!notes.Active() || notes.CurrentRow() < 0)
         return;
     notes.DisableControls();
@@ -559,18 +560,18 @@ void TContactViewDetails::ShowNotePreview(bool aHasNote)
 
 void TContactViewDetails::OpenNetItem()
 {
-    if (!dmABSData)
+    if (!FView.Data())
         return;
-    const TABSTable& items = dmABSData->tblNetstuffByContact;
+    const TABSTable& items = FView.Data()->tblNetstuffByContact;
     if (!items.Active() || items.CurrentRow() < 0)
         return;
     const QString text = items.FieldByName(QStringLiteral("netitem")).AsString();
     if (text.trimmed().isEmpty())
         return;
     const int type = items.FieldByName(QStringLiteral("netstuff_type_id")).AsInteger();
-    const QString prefix = type == dmABSData->EmailID() ? QStringLiteral("mailto:")
-                           : type == dmABSData->FTPID() ? QStringLiteral("ftp://")
-                                                        : QStringLiteral("http://");
+    const QString prefix = type == FView.Data()->EmailID() ? QStringLiteral("mailto:")
+                           : type == FView.Data()->FTPID() ? QStringLiteral("ftp://")
+                                                           : QStringLiteral("http://");
     QString error;
     const QUrl url = NetItemUrl(text, prefix, error);
     if (!url.isValid())
@@ -627,7 +628,7 @@ void TContactViewDetails::UpdateDetailCaptions()
         return count > 0 ? text + QStringLiteral("(%1)").arg(count) : text;
     };
     dxTabContAdrNotes->setTabText(
-        0, caption("Addresses", dmABSData ? &dmABSData->tblAddressesByContact : nullptr));
+        0, caption("Addresses", FView.Data() ? &FView.Data()->tblAddressesByContact : nullptr));
     dxTabContAdrNotes->setTabText(
-        1, caption("Notes", dmABSData ? &dmABSData->tblNotesByContact : nullptr));
+        1, caption("Notes", FView.Data() ? &FView.Data()->tblNotesByContact : nullptr));
 }

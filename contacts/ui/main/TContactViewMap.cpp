@@ -131,9 +131,9 @@ TMapBrowser* TContactViewMap::MapBrowser()
 TContactViewMap::TAddressFields TContactViewMap::ReadAddressFields() const
 {
     TAddressFields fields;
-    if (!dmABSData)
+    if (!FView.Data())
         return fields;
-    const TABSTable& rows = dmABSData->tblAddressesByContact;
+    const TABSTable& rows = FView.Data()->tblAddressesByContact;
     if (!rows.Active() || rows.CurrentRow() < 0)
         return fields;
     auto text = [&rows](const char* aField)
@@ -207,7 +207,7 @@ void TContactViewMap::UpdateMapPanel()
         FMapWasDisplayed = false;
     }
     const bool hasAddress = FDetails.cxGridAddressesDBCardView1->currentIndex().isValid() &&
-                            dmABSData && dmABSData->tblAddressesByContact.CurrentRow() >= 0;
+                            FView.Data() && FView.Data()->tblAddressesByContact.CurrentRow() >= 0;
     if (!hasAddress)
     {
         ShowMapGroup(false);
@@ -246,7 +246,7 @@ void TContactViewMap::ShowMap(bool aExternal)
     {
         const QString title =
             QStringLiteral("QorContacts MAP for ") +
-            dmABSData->tblContacts.FieldByName(QStringLiteral("calc_name_wide")).AsString() +
+            FView.Data()->tblContacts.FieldByName(QStringLiteral("calc_name_wide")).AsString() +
             QLatin1Char(' ') + address;
         if (hasCoordinates)
             OnShowLatLongExternal(title, fields.Latitude, fields.Longitude, address);
@@ -267,7 +267,7 @@ void TContactViewMap::ShowMap(bool aExternal)
 
 void TContactViewMap::StoreCoordinates(const QString& aLatitude, const QString& aLongitude)
 {
-    TABSTable& rows = dmABSData->tblAddressesByContact;
+    TABSTable& rows = FView.Data()->tblAddressesByContact;
     try
     {
         rows.Edit();

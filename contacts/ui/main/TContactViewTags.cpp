@@ -103,13 +103,13 @@ void TContactViewTags::ShowTagFilterCaptions(const QString& aCategoryName)
 
 void TContactViewTags::RefreshTagChart()
 {
-    if (!FView.Active() || !dmABSData || !dmABSData->dbZubAbsolute.Connected())
+    if (!FView.Active() || !FView.Data() || !FView.Data()->dbZubAbsolute.Connected())
         return;
     std::vector<TTagCloud::TWord> words;
     try
     {
-        dmABSData->RefreshTags();
-        TABSQuery& tags = dmABSData->qryTags;
+        FView.Data()->RefreshTags();
+        TABSQuery& tags = FView.Data()->qryTags;
         const int id = FieldIndex(tags, "category_id");
         const int name = FieldIndex(tags, "name");
         const int count = FieldIndex(tags, "cnt");
@@ -143,13 +143,13 @@ void TContactViewTags::FindTagInChart(const QString& aName, int& aColor, int& aC
 
 void TContactViewTags::LoadContactTags(int aContactID)
 {
-    if (!FView.Active() || !dmABSData || !dmABSData->dbZubAbsolute.Connected())
+    if (!FView.Active() || !FView.Data() || !FView.Data()->dbZubAbsolute.Connected())
         return;
     TTagArray tags;
     arrRemainingTags.clear();
     try
     {
-        TABSQuery& carried = dmABSData->qryTagsByContact;
+        TABSQuery& carried = FView.Data()->qryTagsByContact;
         carried.Close();
         carried.SetParam(QStringLiteral("ContactID"), aContactID);
         carried.Open();
@@ -164,7 +164,7 @@ void TContactViewTags::LoadContactTags(int aContactID)
             tags << MakeTagRec(tagName, TColor(colour), count, carried.RowValue(row, id).toInt());
         }
         carried.Close();
-        TABSQuery& remaining = dmABSData->qryRemainingTags;
+        TABSQuery& remaining = FView.Data()->qryRemainingTags;
         remaining.Close();
         remaining.SetParam(QStringLiteral("ContactID"), aContactID);
         remaining.Open();
@@ -257,8 +257,8 @@ void TContactViewTags::WMTagMenuCommand(int aCommand, int aTagID)
     switch (aCommand)
     {
     case TagCommandClearAll:
-        ChangeTagLinks([](int aContactID)
-                       { TContactTags(dmABSData->dbZubAbsolute).ClearTags(aContactID); });
+        ChangeTagLinks([this](int aContactID)
+                       { TContactTags(FView.Data()->dbZubAbsolute).ClearTags(aContactID); });
         break;
     case TagCommandViewAll:
         EditContactTags();
@@ -278,9 +278,9 @@ void TContactViewTags::ToggleContactTag(int aTagID)
 {
     const bool carried = IndexOfTagID(arrRemainingTags, aTagID) < 0;
     ChangeTagLinks(
-        [carried, aTagID](int aContactID)
+        [this, carried, aTagID](int aContactID)
         {
-            TContactTags links(dmABSData->dbZubAbsolute);
+            TContactTags links(FView.Data()->dbZubAbsolute);
             if (carried)
                 links.RemoveTag(aContactID, aTagID);
             else
@@ -291,9 +291,9 @@ void TContactViewTags::ToggleContactTag(int aTagID)
 void TContactViewTags::ChangeTagLinks(const std::function<void(int aContactID)>& aChange)
 {
     const int id = FView.CurrentContactID();
-    if (id == -1 || !dmABSData)
+    if (id == -1 || !FView.Data())
         return;
-    TABSTable& links = dmABSData->tblContacCatCombo;
+    TABSTable& links = FView.Data()->tblContacCatCombo;
     links.DisableControls();
     try
     {
@@ -312,11 +312,11 @@ void TContactViewTags::AddNewTagToContact()
 {
     const int id = FView.CurrentContactID();
     const QString name = ShowNewTagDialog();
-    if (name.isEmpty() || !dmABSData)
+    if (name.isEmpty() || !FView.Data())
         return;
     try
     {
-        dmABSData->AddNewTag(name, id);
+        FView.Data()->AddNewTag(name, id);
     }
     catch (const std::exception& error)
     {
@@ -330,7 +330,7 @@ void TContactViewTags::EditContactTags()
 {
     const int id = FView.CurrentContactID();
     bool refreshNeeded = false;
-    ShowTagsDialog(id, refreshNeeded);
+    ShowTagsDialog(*FView.Data(), id, refreshNeeded);
     if (!refreshNeeded)
         return;
     RefreshTagChart();

@@ -56,9 +56,9 @@ void ProcessPendingMessages()
 }
 } // namespace
 
-TfrmContactView::TfrmContactView(TdmZubContactsMain* aAppModule, TdmZubOptions* aOptions,
-                                 QWidget* aParent)
-    : QWidget(aParent), FAppModule(aAppModule), FOptions(aOptions),
+TfrmContactView::TfrmContactView(TdmABSData* aData, TdmZubContactsMain* aAppModule,
+                                 TdmZubOptions* aOptions, QWidget* aParent)
+    : QWidget(aParent), FData(aData), FAppModule(aAppModule), FOptions(aOptions),
       FLayout(std::make_unique<TContactViewLayout>(*this))
 {
     // A running instance takes this start over: it gets the command line and
@@ -87,7 +87,7 @@ TfrmContactView::TfrmContactView(TdmZubContactsMain* aAppModule, TdmZubOptions* 
     if (OpenDatabaseAndData())
     {
         FCards->BindContactCards();
-        dxDockPanelContact->Bind(*dmABSData);
+        dxDockPanelContact->Bind(*FData);
         FDetails->BindDetailPanels();
         FMap->BindMapPanel();
     }
@@ -213,17 +213,17 @@ bool TfrmContactView::OpenDatabaseAndData()
 
 bool TfrmContactView::ConnectData()
 {
-    if (!dmABSData)
+    if (!FData)
         return false;
     QString failure;
     try
     {
-        if (dmABSData->OpenDatabase() && dmABSData->OpenTables())
+        if (FData->OpenDatabase() && FData->OpenTables())
         {
             // Reading the ids, pictures and options and building the search
             // cache can fail as well as opening the tables.
-            dmABSData->InitData();
-            dmABSData->OpenSearchTable();
+            FData->InitData();
+            FData->OpenSearchTable();
             return true;
         }
     }
@@ -243,11 +243,11 @@ bool TfrmContactView::ConnectData()
 
 void TfrmContactView::CloseAllData()
 {
-    if (!dmABSData)
+    if (!FData)
         return;
-    dmABSData->CloseContactViewTables();
-    dmABSData->CloseTables();
-    dmABSData->CloseDatabase();
+    FData->CloseContactViewTables();
+    FData->CloseTables();
+    FData->CloseDatabase();
 }
 
 void TfrmContactView::showEvent(QShowEvent* aEvent)
@@ -288,7 +288,7 @@ void TfrmContactView::FormShow()
 
 void TfrmContactView::ShowEmptyDatabaseNotice()
 {
-    if (dmABSData && dmABSData->DatabaseIsEmpty())
+    if (FData && FData->DatabaseIsEmpty())
         ShowEmptyDBWizard();
 }
 
@@ -325,7 +325,7 @@ void TfrmContactView::ShutDownView()
 
 void TfrmContactView::PostPendingContact()
 {
-    TABSTable* contacts = dmABSData ? &dmABSData->tblContacts : nullptr;
+    TABSTable* contacts = FData ? &FData->tblContacts : nullptr;
     if (!contacts || !contacts->Active() ||
         (contacts->State() != dsEdit && contacts->State() != dsInsert))
         return;
@@ -339,17 +339,16 @@ void TfrmContactView::PostPendingContact()
     }
 }
 
-std::array<TABSTable*, 5> TfrmContactView::ContactTables()
+std::array<TABSTable*, 5> TfrmContactView::ContactTables() const
 {
     // The details first: posting the person moves the detail tables to its rows again.
-    return {&dmABSData->tblNumbersByContact, &dmABSData->tblNetstuffByContact,
-            &dmABSData->tblAddressesByContact, &dmABSData->tblNotesByContact,
-            &dmABSData->tblContacts};
+    return {&FData->tblNumbersByContact, &FData->tblNetstuffByContact,
+            &FData->tblAddressesByContact, &FData->tblNotesByContact, &FData->tblContacts};
 }
 
 void TfrmContactView::CancelPendingContact()
 {
-    if (!dmABSData)
+    if (!FData)
         return;
     for (TABSTable* table : ContactTables())
         if (table->Active() && (table->State() == dsEdit || table->State() == dsInsert))
@@ -358,7 +357,7 @@ void TfrmContactView::CancelPendingContact()
 
 void TfrmContactView::PostPendingEdits()
 {
-    if (!dmABSData)
+    if (!FData)
         return;
     // A note typed into the preview stays in its row until the row is left;
     // closing the tables would drop it.
@@ -402,8 +401,8 @@ void TfrmContactView::BeginUpdate()
     // What follows reloads or replaces the data: edits still open are kept.
     PostPendingEdits();
     FUpdating = true;
-    if (dmABSData)
-        dmABSData->DisableAllControls();
+    if (FData)
+        FData->DisableAllControls();
     for (QWidget* view : UpdatedViews())
         view->setUpdatesEnabled(false);
 }
@@ -423,8 +422,8 @@ void TfrmContactView::EndUpdate()
     for (QWidget* view : UpdatedViews())
         view->setUpdatesEnabled(true);
     FUpdating = false;
-    if (dmABSData)
-        dmABSData->EnableAllControls();
+    if (FData)
+        FData->EnableAllControls();
 }
 
 void TfrmContactView::DisableForm()
@@ -496,8 +495,8 @@ void TfrmContactView::ResetView()
 
 void TfrmContactView::RefreshView()
 {
-    if (dmABSData && dmABSData->dbZubAbsolute.Connected())
-        dmABSData->RefreshContactViewTables();
+    if (FData && FData->dbZubAbsolute.Connected())
+        FData->RefreshContactViewTables();
     FTags->RefreshTagChart();
     FCards->FocusFirstContact();
     UpdateCountCaptions();
@@ -506,10 +505,10 @@ void TfrmContactView::RefreshView()
 void TfrmContactView::SetCurrentContact(const QModelIndex& aRecord)
 {
     int id = -1;
-    if (aRecord.isValid() && dmABSData)
+    if (aRecord.isValid() && FData)
     {
         const QVariant value =
-            aRecord.data(TDatasetModel::FieldRole + FieldIndex(dmABSData->tblContacts, "id"));
+            aRecord.data(TDatasetModel::FieldRole + FieldIndex(FData->tblContacts, "id"));
         if (!value.isNull())
             id = value.toInt();
     }

@@ -28,6 +28,7 @@ class TContactViewMap;
 class TContactViewTags;
 class TInstanceServer;
 class TScreenTipRepository;
+class TdmABSData;
 class TdmZubContactsMain;
 class TdmZubOptions;
 
@@ -48,10 +49,11 @@ public:
     // The name a second start looks for to hand its command line over.
     static constexpr char MainFormClassName[] = "TQorContactsClass666";
 
-    // aAppModule: the tray, the command pictures and screen tips, the
+    // aData: the database module it opens and shows; aAppModule: the tray,
+    // the command pictures and screen tips, the
     // command-line and Outlook work; aOptions: the options client. The window
     // does without either when null.
-    TfrmContactView(TdmZubContactsMain* aAppModule, TdmZubOptions* aOptions,
+    TfrmContactView(TdmABSData* aData, TdmZubContactsMain* aAppModule, TdmZubOptions* aOptions,
                     QWidget* aParent = nullptr);
     ~TfrmContactView() override;
 
@@ -67,6 +69,7 @@ public:
     // True while the window is showing and not updating.
     bool Active() const;
 
+    TdmABSData* Data() const { return FData; }
     TdmZubContactsMain* AppModule() const { return FAppModule; }
     TdmZubOptions* Options() const { return FOptions; }
     // The application module's screen tips, null without it.
@@ -153,7 +156,7 @@ private:
     void ShutDownView();
     void PostPendingEdits();
     // The current person's tables, in the order their edits are posted.
-    static std::array<TABSTable*, 5> ContactTables();
+    std::array<TABSTable*, 5> ContactTables() const;
 
     void UpdateContactNoCaptions();
     // The grids and the chart that BeginUpdate freezes.
@@ -165,6 +168,7 @@ private:
     bool FHandedOver = false;
     bool FShownOnce = false;
 
+    TdmABSData* FData;
     TdmZubContactsMain* FAppModule;
     TdmZubOptions* FOptions;
 

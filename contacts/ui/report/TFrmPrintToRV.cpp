@@ -95,7 +95,7 @@ QString ActionToolTip(const TScreenTipRepository* aTips, const char* aTip)
 }
 } // namespace
 
-TFrmPrintToRV::TFrmPrintToRV(const TScreenTipRepository* aTips, QWidget* aParent)
+TFrmPrintToRV::TFrmPrintToRV(TdmABSData& aData, const TScreenTipRepository* aTips, QWidget* aParent)
     : QDialog(aParent), RVPrintRep(std::make_unique<QPrinter>(QPrinter::HighResolution))
 {
     setObjectName(QStringLiteral("FrmPrintToRV"));
@@ -219,7 +219,7 @@ TFrmPrintToRV::TFrmPrintToRV(const TScreenTipRepository* aTips, QWidget* aParent
     odLoad->setOption(QFileDialog::DontUseNativeDialog);
     PrepareFileDialog(odLoad);
 
-    FBuilder = std::make_unique<TContactReportBuilder>(*dmABSData, *rvOne->document());
+    FBuilder = std::make_unique<TContactReportBuilder>(aData, *rvOne->document());
 
     OnPrintDialog = [this](QPrinter& aPrinter)
     {
@@ -554,10 +554,10 @@ void TFrmPrintToRV::ExportReport(const QString& aFilter, TDocEngine* aEngine)
     ExportRichView(aFilter, aEngine, sdExport, rvOne->document(), &RVReportHelper1, &gtRVNote);
 }
 
-int ShowPrintContacts(const TScreenTipRepository* aTips, int aContactID,
+int ShowPrintContacts(TdmABSData& aData, const TScreenTipRepository* aTips, int aContactID,
                       const TIntArray& aContactIDs)
 {
-    TFrmPrintToRV form(aTips);
+    TFrmPrintToRV form(aData, aTips);
     form.SetContactIDS(aContactIDs);
     form.SetContactID(aContactID);
     return form.exec();

@@ -24,19 +24,21 @@ class QToolBar;
 class QWidget;
 class TContactReportBuilder;
 class TScreenTipRepository;
+class TdmABSData;
 
 // The contact report window: builds a printable document about one contact or
 // a list of contacts, shows it as a document or as a page preview, prints it,
 // saves and loads it as a report file (".rvf") and exports it to PDF, HTML or
 // RTF. Commands are actions found by their object names. The database module
-// dmABSData must exist while the window does; screen tips come from the
+// aData must exist while the window does; screen tips come from the
 // application module's tips when they are given.
 class TFrmPrintToRV : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit TFrmPrintToRV(const TScreenTipRepository* aTips = nullptr, QWidget* aParent = nullptr);
+    explicit TFrmPrintToRV(TdmABSData& aData, const TScreenTipRepository* aTips = nullptr,
+                           QWidget* aParent = nullptr);
     ~TFrmPrintToRV() override;
 
     // The contacts of a list report, in report order; empty for one contact.
@@ -142,5 +144,5 @@ private:
 // Shows the report window modally for one contact (aContactIDs empty) or for
 // the list aContactIDs (a non-empty list wins) and returns its result; aTips
 // as for the window.
-int ShowPrintContacts(const TScreenTipRepository* aTips, int aContactID,
+int ShowPrintContacts(TdmABSData& aData, const TScreenTipRepository* aTips, int aContactID,
                       const TIntArray& aContactIDs);

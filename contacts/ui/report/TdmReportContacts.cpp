@@ -7,16 +7,16 @@
 
 namespace
 {
-TReportsExport::TSource ContactsSource()
+TReportsExport::TSource ContactsSource(TdmABSData* aData)
 {
     TReportsExport::TSource source;
-    if (dmABSData)
+    if (aData)
     {
-        source.Contacts = &dmABSData->qryContacts;
-        source.Companies = &dmABSData->qryCompanies;
-        source.Numbers = &dmABSData->qryNumbers;
-        source.FullPhoneNumber = [](const QString& aNumber, int aCountryID, int aCityID)
-        { return dmABSData->GetFullPhoneNumber(aNumber, aCountryID, aCityID); };
+        source.Contacts = &aData->qryContacts;
+        source.Companies = &aData->qryCompanies;
+        source.Numbers = &aData->qryNumbers;
+        source.FullPhoneNumber = [aData](const QString& aNumber, int aCountryID, int aCityID)
+        { return aData->GetFullPhoneNumber(aNumber, aCountryID, aCityID); };
     }
     return source;
 }
@@ -40,8 +40,8 @@ private:
 };
 } // namespace
 
-TdmReportContacts::TdmReportContacts(TdmZubOptions* aOptions, QObject* aParent)
-    : QObject(aParent), FExport(ContactsSource(), OptionsDataDir(aOptions))
+TdmReportContacts::TdmReportContacts(TdmABSData* aData, TdmZubOptions* aOptions, QObject* aParent)
+    : QObject(aParent), FExport(ContactsSource(aData), OptionsDataDir(aOptions)), FData(aData)
 {
     FExport.OnError = [](const QString& aHeadline, const QString& aMessage)
     { ShowErrorDialog("Error", aHeadline, aMessage); };
@@ -68,7 +68,7 @@ void TdmReportContacts::DataModuleDestroy()
 bool TdmReportContacts::ExportContactsToReportsDB()
 {
     // Without the contacts there is nothing to read from.
-    if (!dmABSData)
+    if (!FData)
         return false;
     FResult = false;
     RunWithProgress(
@@ -80,14 +80,14 @@ bool TdmReportContacts::ExportContactsToReportsDB()
 void TdmReportContacts::ExportContactsProc(QWidget* Sender)
 {
     auto* window = qobject_cast<TfrmSetGetDB*>(Sender);
-    if (!window || !dmABSData)
+    if (!window || !FData)
         return;
     TWindowProgress progress(window);
     FResult = FExport.ExportContacts(&progress);
 }
 
-bool TdmReportContacts::ExportToQorReports(TdmZubOptions* aOptions)
+bool TdmReportContacts::ExportToQorReports(TdmABSData* aData, TdmZubOptions* aOptions)
 {
-    TdmReportContacts module(aOptions);
+    TdmReportContacts module(aData, aOptions);
     return module.ExportContactsToReportsDB();
 }

@@ -5,13 +5,14 @@
 #include <QObject>
 
 class QWidget;
+class TdmABSData;
 class TdmZubOptions;
 
 // The data module of the reports export: made for one export and freed right
 // after. Creating it opens the reports database "QORCDR.ABS" of the options'
 // data folder and its three tables (the error dialog tells when the file
 // cannot be opened; the export then writes nothing); destroying it closes
-// them. The contacts come from the database module dmABSData, which must be
+// them. The contacts come from the database module, which must be
 // open.
 //
 // Nothing in the windows calls the export yet. The tray and actions module's
@@ -20,8 +21,9 @@ class TdmZubOptions;
 class TdmReportContacts : public QObject
 {
 public:
-    // aOptions: where the reports database lives (its data folder); none when null.
-    explicit TdmReportContacts(TdmZubOptions* aOptions, QObject* aParent = nullptr);
+    // aData: the contacts exported (none when null); aOptions: where the
+    // reports database lives (its data folder).
+    TdmReportContacts(TdmABSData* aData, TdmZubOptions* aOptions, QObject* aParent = nullptr);
     ~TdmReportContacts() override;
 
     // Runs the export under the modal progress window and returns when the
@@ -31,7 +33,7 @@ public:
     void ExportContactsProc(QWidget* Sender);
 
     // The driver of the tray and actions module.
-    static bool ExportToQorReports(TdmZubOptions* aOptions);
+    static bool ExportToQorReports(TdmABSData* aData, TdmZubOptions* aOptions);
 
     QString GetReportsDBPath() const { return FExport.GetReportsDBPath(); }
     static QString GetReportsDBName() { return TReportsExport::GetReportsDBName(); }
@@ -51,4 +53,5 @@ private:
 
     TReportsExport FExport;
     bool FResult = false;
+    TdmABSData* FData;
 };

@@ -35,14 +35,14 @@ QLabel* NewOverlay(QWidget* aParent, const char* aName)
 }
 } // namespace
 
-TfrmSearch::TfrmSearch(const TdmZubContactsMain* aAppModule, TdmZubOptions* aOptions,
-                       QWidget* aParent)
+TfrmSearch::TfrmSearch(TdmABSData* aData, const TdmZubContactsMain* aAppModule,
+                       TdmZubOptions* aOptions, QWidget* aParent)
     // A tool window: task bars list the program's windows, not this strip.
     : QWidget(aParent, Qt::Tool | Qt::FramelessWindowHint), popSearch(this),
       actDial(QStringLiteral("Dial"), this), actContact(QStringLiteral("View Contact"), this),
       actSetOnTop(QStringLiteral("Set On Top"), this),
       actClearOnTop(QStringLiteral("Clear On Top"), this), actHide(QStringLiteral("Hide"), this),
-      FAppModule(aAppModule), FOptions(aOptions)
+      FData(aData), FAppModule(aAppModule), FOptions(aOptions)
 {
     setObjectName(QStringLiteral("frmSearch"));
     setWindowTitle(QStringLiteral("frmSearch"));
@@ -56,8 +56,8 @@ TfrmSearch::TfrmSearch(const TdmZubContactsMain* aAppModule, TdmZubOptions* aOpt
     FSearchResults = new TfrmSearchResults(this);
     FPositioning = true;
     ClearSearchRecord();
-    if (dmABSData)
-        dmABSData->SetOnSearchDataChanged([this](QObject*) { SearchDataChanged(); });
+    if (FData)
+        FData->SetOnSearchDataChanged([this](QObject*) { SearchDataChanged(); });
 }
 
 TfrmSearch::~TfrmSearch()
@@ -66,11 +66,11 @@ TfrmSearch::~TfrmSearch()
     SaveOnTop();
     delete FSearchResults;
     FSearchResults = nullptr;
-    if (dmABSData)
+    if (FData)
     {
         // The module outlives the bar: no call may reach a freed bar.
-        dmABSData->SetOnSearchDataChanged(nullptr);
-        dmABSData->CloseSearchTable();
+        FData->SetOnSearchDataChanged(nullptr);
+        FData->CloseSearchTable();
     }
 }
 
@@ -224,8 +224,8 @@ void TfrmSearch::setVisible(bool aVisible)
     QWidget::setVisible(false);
     FActionUpdate.stop();
     HideResults();
-    if (dmABSData)
-        dmABSData->CloseSearchTable();
+    if (FData)
+        FData->CloseSearchTable();
 }
 
 void TfrmSearch::PlaceAtBottomRight()
@@ -256,7 +256,7 @@ void TfrmSearch::ClearSearchRecord()
 
 void TfrmSearch::SetSelectedSearchRecordProperties(int aDatasetRow, bool aIsContact)
 {
-    TDataset* rows = dmABSData ? &dmABSData->qrySearch : nullptr;
+    TDataset* rows = FData ? &FData->qrySearch : nullptr;
     if (rows && rows->Active() && aDatasetRow >= 0 && aDatasetRow < rows->RecordCount())
     {
         const auto value = [rows, aDatasetRow](const char* aField) {
@@ -302,16 +302,16 @@ void TfrmSearch::beSearchChange()
 void TfrmSearch::RunSearch()
 {
     const QString text = beSearch->text();
-    if (text.isEmpty() || !dmABSData)
+    if (text.isEmpty() || !FData)
     {
         HideResults();
-        if (dmABSData)
-            dmABSData->qrySearch.Close();
+        if (FData)
+            FData->qrySearch.Close();
         ClearSearchRecord();
         UpdateSearchActions();
         return;
     }
-    TSearchDataset& query = dmABSData->qrySearch;
+    TSearchDataset& query = FData->qrySearch;
     query.SetSearchText(text);
     query.Open();
     const int items = query.RecordCount();
@@ -494,15 +494,15 @@ void TfrmSearch::HideReindexing()
 
 void TfrmSearch::ActivateSearch()
 {
-    if (dmABSData && dmABSData->DataChanged())
+    if (FData && FData->DataChanged())
     {
-        dmABSData->SetDataChanged(false);
+        FData->SetDataChanged(false);
         if (!FImgLogo->isHidden())
             HideLogo();
         ShowReindexing();
         // The notice must be seen before the rebuild holds the window.
         cxImgReindexing->repaint();
-        dmABSData->RecreateSearchTable();
+        FData->RecreateSearchTable();
     }
     if (!FImgLogo->isHidden())
         HideLogo();
@@ -524,14 +524,14 @@ void TfrmSearch::BeginUpdate()
 {
     EndSearch();
     FSearchResults->BeginGridUpdate();
-    if (dmABSData)
-        dmABSData->CloseSearchTable();
+    if (FData)
+        FData->CloseSearchTable();
 }
 
 void TfrmSearch::EndUpdate()
 {
-    if (dmABSData)
-        dmABSData->OpenSearchTable();
+    if (FData)
+        FData->OpenSearchTable();
     FSearchResults->EndGridUpdate();
 }
 

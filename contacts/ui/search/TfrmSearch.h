@@ -15,13 +15,14 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class TdmZubContactsMain;
+class TdmABSData;
 class TdmZubOptions;
 class TfrmSearchResults;
 
 // The search bar: a small borderless strip at the bottom right of the work
 // area with the search edit, a Dial button when dialling is available and a
 // grip to drag it by (carrying its menu). Every change of the edit text
-// searches the search cache of the database module (dmABSData) and shows the
+// searches the search cache of the database module and shows the
 // rows in the results list above the bar; a double click there selects a
 // person or a number, which View Contact hands to the main window.
 //
@@ -32,8 +33,10 @@ class TfrmSearch : public QWidget
 public:
     // aAppModule: whether dialling is offered; none when null. aOptions: where
     // Hide keeps the bar from showing at the next start; none when null.
-    TfrmSearch(const TdmZubContactsMain* aAppModule, TdmZubOptions* aOptions,
+    // aData: the database module it searches; it finds nothing when null.
+    TfrmSearch(TdmABSData* aData, const TdmZubContactsMain* aAppModule, TdmZubOptions* aOptions,
                QWidget* aParent = nullptr);
+    TdmABSData* Data() const { return FData; }
     ~TfrmSearch() override;
 
     // The main window's move to the selected person; when unset View Contact
@@ -139,6 +142,7 @@ private:
     QLabel* FImgLogo = nullptr;
     QPoint FPlacedAt{INT_MIN, INT_MIN};
     // The grip drag: where the mouse took the window, relative to its corner.
+    TdmABSData* FData;
     const TdmZubContactsMain* FAppModule;
     TdmZubOptions* FOptions;
     bool FDragging = false;

@@ -25,7 +25,7 @@ TfrmSearchResults::TfrmSearchResults(TfrmSearch* aOwner)
     tahoma.setPointSize(8);
     setFont(tahoma);
 
-    FModel = new TSearchResultsModel(dmABSData ? &dmABSData->qrySearch : nullptr, this);
+    FModel = new TSearchResultsModel(aOwner->Data() ? &aOwner->Data()->qrySearch : nullptr, this);
     QFont groupFont(QStringLiteral("Tahoma"));
     groupFont.setPixelSize(12);
     groupFont.setBold(true);

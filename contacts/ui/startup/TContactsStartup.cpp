@@ -75,19 +75,23 @@ std::vector<TContactsStartup::TStep> TContactsStartup::DefaultSteps(const QStrin
         {QStringLiteral("dmABSData"),
          [&aObjects]
          {
-             return dmABSData =
+             return aObjects.Data =
                         new TdmABSData(std::make_unique<TZubDatabaseLocations>(aObjects.Options),
                                        std::make_unique<TDatabaseDialogs>());
          },
-         [] { dmABSData = nullptr; }, true},
+         [&aObjects] { aObjects.Data = nullptr; }, true},
         {QStringLiteral("dmZubContactsMain"),
          [aProgramDir, &aObjects]
-         { return aObjects.AppModule = new TdmZubContactsMain(aProgramDir, aObjects.Options); },
+         {
+             return aObjects.AppModule =
+                        new TdmZubContactsMain(aProgramDir, aObjects.Options, aObjects.Data);
+         },
          [&aObjects] { aObjects.AppModule = nullptr; }},
         {QStringLiteral("frmContactView"),
          [&aObjects]
          {
-             aObjects.ContactView = new TfrmContactView(aObjects.AppModule, aObjects.Options);
+             aObjects.ContactView =
+                 new TfrmContactView(aObjects.Data, aObjects.AppModule, aObjects.Options);
              if (aObjects.AppModule)
              {
                  aObjects.AppModule->MainWindow = aObjects.ContactView;
@@ -107,7 +111,8 @@ std::vector<TContactsStartup::TStep> TContactsStartup::DefaultSteps(const QStrin
          [&aObjects] { aObjects.ContactView = nullptr; }},
         HandedOver<TfrmSearch>(
             "frmSearch", aObjects.SearchBar, aObjects.ContactView, &TfrmContactView::SetSearchBar,
-            [&aObjects] { return new TfrmSearch(aObjects.AppModule, aObjects.Options); },
+            [&aObjects]
+            { return new TfrmSearch(aObjects.Data, aObjects.AppModule, aObjects.Options); },
             [&aObjects](TfrmSearch& aBar)
             {
                 aBar.ShowContact = [&aObjects](const TSelectedSearchRecord& aRecord)
@@ -129,7 +134,7 @@ std::vector<TContactsStartup::TStep> TContactsStartup::DefaultSteps(const QStrin
         HandedOver<TfrmAboutContacts>(
             "frmAboutContacts", aObjects.AboutBox, aObjects.ContactView,
             &TfrmContactView::SetAboutBox,
-            [&aObjects] { return new TfrmAboutContacts(aObjects.Options); },
+            [&aObjects] { return new TfrmAboutContacts(aObjects.Options, aObjects.Data); },
             [&aObjects](TfrmAboutContacts&)
             {
                 if (!aObjects.AppModule)
@@ -145,7 +150,7 @@ std::vector<TContactsStartup::TStep> TContactsStartup::DefaultSteps(const QStrin
             }),
         HandedOver<TfrmEditNumber>("frmEditNumber", aObjects.NumberEditor, aObjects.ContactView,
                                    &TfrmContactView::SetNumberEditor,
-                                   [] { return new TfrmEditNumber; }),
+                                   [&aObjects] { return new TfrmEditNumber(aObjects.Data); }),
         HandedOver<TfrmEditNote>("frmEditNote", aObjects.NoteEditor, aObjects.ContactView,
                                  &TfrmContactView::SetNoteEditor,
                                  [&aObjects]

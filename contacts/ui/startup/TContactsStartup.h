@@ -8,6 +8,7 @@
 
 class QObject;
 class TFrmSplash;
+class TdmABSData;
 class TdmZubContactsMain;
 class TdmZubOptions;
 class TfrmAboutContacts;
@@ -24,8 +25,7 @@ class TContactsStartup
 {
 public:
     // One object of the start-up table: its name, how to make it and how to
-    // forget it once it is freed (the database module's global, the
-    // pointers of TObjects).
+    // forget it once it is freed (its pointer in TObjects).
     struct TStep
     {
         QString Name;
@@ -53,6 +53,7 @@ public:
     struct TObjects
     {
         TdmZubOptions* Options = nullptr;
+        TdmABSData* Data = nullptr;
         TdmZubContactsMain* AppModule = nullptr;
         TfrmContactView* ContactView = nullptr;
         TfrmSearch* SearchBar = nullptr;

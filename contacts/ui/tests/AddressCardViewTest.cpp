@@ -265,15 +265,15 @@ TEST_F(AddressCardsTest, InsertAddsAFocusedCardWithTheDefaultsAndDeleteRemovesIt
     ASSERT_EQ(Window().CurrentContactID(), ada);
     EXPECT_EQ(AddressesTab(), "Addresses(1)");
 
-    dmABSData->SetDefaultCountryCity("FR", "", "");
-    ASSERT_NE(dmABSData->CountryID(), -1);
+    DataModule().SetDefaultCountryCity("FR", "", "");
+    ASSERT_NE(DataModule().CountryID(), -1);
     Window().Details().navAddresses->btnInsert->click();
     ASSERT_EQ(Cards().model()->rowCount(), 2);
     EXPECT_EQ(Cards().currentIndex().row(), 1);
-    EXPECT_EQ(Cards().LineText(1, 3), dmABSData->GetCountryNameByID(dmABSData->CountryID()));
+    EXPECT_EQ(Cards().LineText(1, 3), DataModule().GetCountryNameByID(DataModule().CountryID()));
     QString defaultType;
-    for (const TImageCombo::TItem& item : dmABSData->cxEditImgComboItemTypes.Items)
-        if (item.Value.toInt() == dmABSData->DefaultItemType())
+    for (const TImageCombo::TItem& item : DataModule().cxEditImgComboItemTypes.Items)
+        if (item.Value.toInt() == DataModule().DefaultItemType())
             defaultType = item.Description;
     EXPECT_FALSE(defaultType.isEmpty());
     EXPECT_EQ(Cards().LineText(1, 0), defaultType);
@@ -288,7 +288,7 @@ TEST_F(AddressCardsTest, InsertAddsAFocusedCardWithTheDefaultsAndDeleteRemovesIt
     QCoreApplication::processEvents();
     EXPECT_EQ(Sql("SELECT COUNT(*) FROM addresses WHERE street = 'Rue Haute' AND contact_id = :c "
                   "AND country_id = :country",
-                  {{"c", ada}, {"country", dmABSData->CountryID()}})
+                  {{"c", ada}, {"country", DataModule().CountryID()}})
                   .toInt(),
               1);
 

@@ -345,7 +345,7 @@ TEST_F(ContactCardsTest, AnEditThatMovesTheCardFirstLeavesTheTagCommandsOnTheSho
     EXPECT_EQ(Window().Cards().ViewContactNo(), 0);
     EXPECT_EQ(ShownContactID(), eva);
     EXPECT_EQ(Window().CurrentContactID(), eva);
-    EXPECT_EQ(dmABSData->tblContacts.FieldByName("id").AsInteger(), eva);
+    EXPECT_EQ(DataModule().tblContacts.FieldByName("id").AsInteger(), eva);
     PostTagCommand(&Window(), TagCommandToggle, music);
     QCoreApplication::processEvents();
     EXPECT_EQ(LinksOf(eva), 1);
@@ -357,7 +357,7 @@ TEST_F(ContactCardsTest, AnEditThatMovesTheCardFirstLeavesTheTagCommandsOnTheSho
     TypeInto(*Window().dxDockPanelContact->cxDBTxtName, "Zz");
     Window().Bars().actContactNext.trigger();
     EXPECT_EQ(ShownContactID(), Window().CurrentContactID());
-    EXPECT_EQ(dmABSData->tblContacts.FieldByName("id").AsInteger(), Window().CurrentContactID());
+    EXPECT_EQ(DataModule().tblContacts.FieldByName("id").AsInteger(), Window().CurrentContactID());
     const int shown = Window().CurrentContactID();
     PostTagCommand(&Window(), TagCommandClearAll);
     QCoreApplication::processEvents();

@@ -67,9 +67,9 @@ TEST_F(ContactCardsTest, TheMapGroupFollowsTheAddressAndStoresFoundCoordinatesAt
     EXPECT_FALSE(Window().Map().cxBtnShowMap->isVisible());
 
     ASSERT_GT(germany, 0);
-    dmABSData->tblAddressesByContact.Edit();
-    dmABSData->tblAddressesByContact.FieldByName("country_id").SetAsInteger(germany);
-    dmABSData->tblAddressesByContact.Post();
+    DataModule().tblAddressesByContact.Edit();
+    DataModule().tblAddressesByContact.FieldByName("country_id").SetAsInteger(germany);
+    DataModule().tblAddressesByContact.Post();
     Window().Map().UpdateMapPanel();
     EXPECT_TRUE(Window().Map().cxBtnShowMap->isVisible());
     QString asked;

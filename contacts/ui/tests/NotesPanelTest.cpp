@@ -114,7 +114,7 @@ protected:
         const int row = RowOf(aId);
         ASSERT_GE(row, 0);
         Grid()->setCurrentIndex(Model()->index(row, 0));
-        ASSERT_EQ(dmABSData->tblNotesByContact.FieldByName("id").Value().toLongLong(), aId);
+        ASSERT_EQ(DataModule().tblNotesByContact.FieldByName("id").Value().toLongLong(), aId);
     }
     // Text typed into the preview, all of it selected.
     void TypeSelected(const QString& aText)
@@ -241,7 +241,7 @@ TEST_P(NotesToolbarTest, ChangesThePreviewAndTheStoredNote)
         Click(GetParam().Command);
     EXPECT_TRUE(GetParam().Done(*Preview()->document()))
         << Preview()->document()->toHtml().toStdString();
-    EXPECT_EQ(dmABSData->tblNotesByContact.State(), dsEdit);
+    EXPECT_EQ(DataModule().tblNotesByContact.State(), dsEdit);
 
     // Moving to another note posts the one edited.
     SelectNote(FSecond);
@@ -298,7 +298,7 @@ TEST_F(NotesPanelTest, CommandsFollowTheCaretAndTheEditorState)
     EXPECT_FALSE(Action(TRichEditActions::raCopy)->isEnabled());
 
     // A contact without notes: the preview has no note to change.
-    dmABSData->tblNotesByContact.Post();
+    DataModule().tblNotesByContact.Post();
     Window().Details().navNotes->OnDelete();
     Window().Details().navNotes->OnDelete();
     ASSERT_EQ(Model()->rowCount(), 0);
@@ -517,7 +517,7 @@ TEST_F(NotesPanelTest, PictureOffersBitmapsFirstAndIsStoredWithTheNote)
 TEST_F(NotesPanelTest, ANoteTypedJustBeforeExitIsStored)
 {
     TypeSelected("typed last");
-    ASSERT_EQ(dmABSData->tblNotesByContact.State(), dsEdit);
+    ASSERT_EQ(DataModule().tblNotesByContact.State(), dsEdit);
     FStartup.reset();
     QTextDocument stored;
     ASSERT_TRUE(StoredNote(FFirst, stored));

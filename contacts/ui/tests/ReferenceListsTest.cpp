@@ -55,7 +55,7 @@ protected:
 struct TListCase
 {
     const char* Name;
-    std::function<std::unique_ptr<TfrmReferenceList>()> Make;
+    std::function<std::unique_ptr<TfrmReferenceList>(TdmABSData& aData)> Make;
     QString List;
     QString Caption;
     QString Title;
@@ -75,7 +75,7 @@ class ListLayoutTest : public ReferenceListsTest, public ::testing::WithParamInt
 TEST_P(ListLayoutTest, ShowsItsCaptionTitleAndColumns)
 {
     const TListCase& c = GetParam();
-    std::unique_ptr<TfrmReferenceList> dialog = c.Make();
+    std::unique_ptr<TfrmReferenceList> dialog = c.Make(Data());
     dialog->show();
     EXPECT_EQ(dialog->windowTitle(), c.Caption);
     EXPECT_EQ(dialog->findChild<QLabel*>("lblTitle")->text(), c.Title);
@@ -95,36 +95,36 @@ TEST_P(ListLayoutTest, ShowsItsCaptionTitleAndColumns)
     EXPECT_EQ(view->selectionMode(), QAbstractItemView::ExtendedSelection);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lists, ListLayoutTest,
-                         ::testing::Values(TListCase{"States",
-                                                     [] { return std::make_unique<TfrmStates>(); },
-                                                     "States",
-                                                     "States",
-                                                     "Edit States/Areas",
-                                                     {"name", "phone_code", "country_id"},
-                                                     {"Name", "Phone Code", "Country"}},
-                                           TListCase{"Cities",
-                                                     [] { return std::make_unique<TFrmCities>(); },
-                                                     "Cities",
-                                                     "Cities",
-                                                     "Edit Cities/Providers",
-                                                     {"name", "phone_code", "licence_plates",
-                                                      "zip_code", "country_id", "state_area_id"},
-                                                     {"Name", "Phone Code", "Lic.Plates",
-                                                      "Zip Code", "Country", "State/Area"}},
-                                           TListCase{"Companies",
-                                                     []
-                                                     { return std::make_unique<TFrmCompanies>(); },
-                                                     "Companies",
-                                                     "Companies",
-                                                     "Edit Companies",
-                                                     {"name"},
-                                                     {"Name"}}),
-                         [](const auto& aInfo) { return std::string(aInfo.param.Name); });
+INSTANTIATE_TEST_SUITE_P(
+    Lists, ListLayoutTest,
+    ::testing::Values(
+        TListCase{"States",
+                  [](TdmABSData& aData) { return std::make_unique<TfrmStates>(aData); },
+                  "States",
+                  "States",
+                  "Edit States/Areas",
+                  {"name", "phone_code", "country_id"},
+                  {"Name", "Phone Code", "Country"}},
+        TListCase{
+            "Cities",
+            [](TdmABSData& aData) { return std::make_unique<TFrmCities>(aData); },
+            "Cities",
+            "Cities",
+            "Edit Cities/Providers",
+            {"name", "phone_code", "licence_plates", "zip_code", "country_id", "state_area_id"},
+            {"Name", "Phone Code", "Lic.Plates", "Zip Code", "Country", "State/Area"}},
+        TListCase{"Companies",
+                  [](TdmABSData& aData) { return std::make_unique<TFrmCompanies>(aData); },
+                  "Companies",
+                  "Companies",
+                  "Edit Companies",
+                  {"name"},
+                  {"Name"}}),
+    [](const auto& aInfo) { return std::string(aInfo.param.Name); });
 
 TEST_F(ReferenceListsTest, LookupColumnsShowTheNamesOfTheRows)
 {
-    TFrmCities dialog;
+    TFrmCities dialog(Data());
     dialog.show();
     auto* states = dialog.findChild<TListLookupDelegate*>("cxEditLookStates");
     auto* countries = dialog.findChild<TListLookupDelegate*>("cxEditLookCountries");
@@ -140,7 +140,7 @@ TEST_F(ReferenceListsTest, LookupColumnsShowTheNamesOfTheRows)
 
 TEST_F(ReferenceListsTest, DeleteIsEnabledExactlyWhileRowsAreSelected)
 {
-    TfrmStates dialog;
+    TfrmStates dialog(Data());
     dialog.show();
     dialog.View()->selectionModel()->clearSelection();
     EXPECT_FALSE(DeleteEnabled(dialog));
@@ -172,7 +172,7 @@ TEST_P(CityDeleteTest, RemovesTheRowsTheirReferencesAndMaybeTheDefaultCity)
 {
     const TCityDeleteCase& c = GetParam();
     Data().SetCityID(c.DefaultCity);
-    TFrmCities dialog;
+    TFrmCities dialog(Data());
     dialog.show();
     SelectIDs(dialog, "Cities", c.Deleted);
     AnswerConfirmation("cxBtnOK");
@@ -199,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CityDeleteTest,
 TEST_F(ReferenceListsTest, CancellingTheConfirmationLeavesEverything)
 {
     Data().SetCityID(1);
-    TFrmCities dialog;
+    TFrmCities dialog(Data());
     dialog.show();
     SelectIDs(dialog, "Cities", {1, 2});
     AnswerConfirmation("cxBtnCancel");
@@ -213,7 +213,7 @@ TEST_F(ReferenceListsTest, CancellingTheConfirmationLeavesEverything)
 TEST_F(ReferenceListsTest, DeletingStatesAndCompaniesClearsTheirReferences)
 {
     {
-        TfrmStates dialog;
+        TfrmStates dialog(Data());
         dialog.show();
         SelectIDs(dialog, "States", {1});
         AnswerConfirmation("cxBtnOK");
@@ -224,7 +224,7 @@ TEST_F(ReferenceListsTest, DeletingStatesAndCompaniesClearsTheirReferences)
     EXPECT_EQ(Count("cities", "state_area_id = 1"), 0);
     EXPECT_EQ(Count("cities", "state_area_id = 2"), 1);
     {
-        TFrmCompanies dialog;
+        TFrmCompanies dialog(Data());
         dialog.show();
         SelectIDs(dialog, "Companies", {2});
         AnswerConfirmation("cxBtnOK");
@@ -240,7 +240,7 @@ TEST_F(ReferenceListsTest, DeletingStatesAndCompaniesClearsTheirReferences)
 
 TEST_F(ReferenceListsTest, AddedRowIsWrittenWithAllItsValuesOnOK)
 {
-    TfrmStates dialog;
+    TfrmStates dialog(Data());
     dialog.show();
     Click(&dialog, "cxBtnAdd");
     ASSERT_EQ(Data().tblStates.State(), dsInsert);
@@ -261,7 +261,7 @@ TEST_F(ReferenceListsTest, AddedRowIsWrittenWithAllItsValuesOnOK)
 
 TEST_F(ReferenceListsTest, OKOnANewStateWithoutANameReportsAndDropsIt)
 {
-    TfrmStates dialog;
+    TfrmStates dialog(Data());
     dialog.show();
     Click(&dialog, "cxBtnAdd");
     Click(&dialog, "cxBtnOK");
@@ -276,7 +276,7 @@ TEST_F(ReferenceListsTest, OKOnANewStateWithoutANameReportsAndDropsIt)
 
 TEST_F(ReferenceListsTest, MovingToAnotherRowPostsTheEditedRow)
 {
-    TFrmCompanies dialog;
+    TFrmCompanies dialog(Data());
     dialog.show();
     QAbstractItemModel* model = dialog.View()->model();
     const int name = Column(dialog, "tvCompaniesname");
@@ -299,7 +299,7 @@ TEST_F(ReferenceListsTest, ClosingByTheFrameGivesCancelAndPostsNothing)
                 "Leipzig");
             dialog->close();
         });
-    EXPECT_EQ(ShowCitiesDialog(), mrCancel);
+    EXPECT_EQ(ShowCitiesDialog(Data()), mrCancel);
     EXPECT_EQ(Count("cities", "name = 'Leipzig'"), 0);
     EXPECT_EQ(Data().tblCities.State(), dsBrowse);
     EXPECT_EQ(Data().tblCities.RecordCount(), 3);
@@ -310,7 +310,7 @@ TEST_F(ReferenceListsTest, ShowRoutinesReturnOKFromTheOKButton)
     for (const auto& show : {ShowStatesDialog, ShowCitiesDialog, ShowCompaniesDialog})
     {
         FSpy.AnswerWithButton("OK");
-        EXPECT_EQ(show(), mrOk);
+        EXPECT_EQ(show(Data()), mrOk);
     }
     EXPECT_EQ(FSpy.Count(), 3);
 }

@@ -224,7 +224,7 @@ protected:
                 EXPECT_EQ(ok->isEnabled(), !aText.isEmpty());
                 QTest::keyClick(edit, Qt::Key_Return);
             });
-        ShowAddItemDialog(aType, aView);
+        ShowAddItemDialog(Data(), aType, aView);
     }
     int FContact = -1;
     int FCity = -1;
@@ -289,7 +289,7 @@ TEST_F(AddItemTest, CancelAddsNothing)
             QTest::keyClicks(aDialog->findChild<QLineEdit*>("cxTEItem"), "555");
             aDialog->findChild<QPushButton*>("cxBtnCancel")->click();
         });
-    ShowAddItemDialog(atNumber, nullptr);
+    ShowAddItemDialog(Data(), atNumber, nullptr);
     EXPECT_EQ(Count("phone_numbers"), 0);
 }
 

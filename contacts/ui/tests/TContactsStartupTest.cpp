@@ -167,13 +167,16 @@ TEST_F(StartupTest, TheProgramsOwnTableRunsFromOptionsToWaitWindow)
     // What the start-up made, to see it freed.
     QPointer<QObject> appModule;
     QPointer<QObject> optionsClient;
+    QPointer<QObject> dataModule;
     QPointer<QObject> waitWindow;
     {
         TContactsStartup startup(ProgramDir());
         ASSERT_TRUE(startup.Start());
         EXPECT_EQ(startup.Created().first(), "dmZubOptions");
         EXPECT_EQ(startup.Created().at(1), "dmABSData");
-        ASSERT_NE(dmABSData, nullptr);
+        TdmABSData* data = startup.Objects().Data;
+        ASSERT_NE(data, nullptr);
+        dataModule = data;
         EXPECT_EQ(startup.Created().at(2), "dmZubContactsMain");
         TdmZubContactsMain* main = startup.Objects().AppModule;
         ASSERT_NE(main, nullptr);
@@ -182,7 +185,7 @@ TEST_F(StartupTest, TheProgramsOwnTableRunsFromOptionsToWaitWindow)
                   (QStringList{"frmContactView", "frmSearch", "frmAboutContacts", "frmEditNumber",
                                "frmEditNote", "frmWaitForMe"}));
         // The main window opened the database and shows.
-        EXPECT_TRUE(dmABSData->dbZubAbsolute.Connected());
+        EXPECT_TRUE(data->dbZubAbsolute.Connected());
         EXPECT_EQ(main->MainWindow, startup.Objects().ContactView);
         EXPECT_EQ(main->SearchBar, startup.Objects().SearchBar);
         // The tray's About shows the about box.
@@ -202,7 +205,7 @@ TEST_F(StartupTest, TheProgramsOwnTableRunsFromOptionsToWaitWindow)
     // Freed in reverse order; the options client saved the records last.
     EXPECT_TRUE(waitWindow.isNull());
     EXPECT_TRUE(appModule.isNull());
-    EXPECT_EQ(dmABSData, nullptr);
+    EXPECT_TRUE(dataModule.isNull());
     EXPECT_TRUE(optionsClient.isNull());
     TRegistry registry;
     ASSERT_TRUE(registry.OpenKeyReadOnly("\\Software\\Ostrel\\Qor"));

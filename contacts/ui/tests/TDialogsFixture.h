@@ -17,13 +17,8 @@ protected:
     {
         ABSDataTest::SetUp();
         OpenAll();
-        dmABSData = &Data();
     }
-    void TearDown() override
-    {
-        dmABSData = nullptr;
-        ABSDataTest::TearDown();
-    }
+    void TearDown() override { ABSDataTest::TearDown(); }
 
     // Rows written by statements become visible to the module's tables.
     void RefreshTables()

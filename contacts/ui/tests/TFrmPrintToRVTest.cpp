@@ -86,7 +86,7 @@ protected:
         QFile secman(ProgramDir() + "secman.dll");
         ASSERT_TRUE(secman.open(QIODevice::WriteOnly));
         secman.close();
-        FMain = std::make_unique<TdmZubContactsMain>(ProgramDir(), FOptions.get());
+        FMain = std::make_unique<TdmZubContactsMain>(ProgramDir(), FOptions.get(), &Data());
         FSpy.IgnoreClass("TfrmSetGetDB");
 
         Person = AddContact(
@@ -104,7 +104,7 @@ protected:
     {
         if (!FForm)
         {
-            FForm = std::make_unique<TFrmPrintToRV>(&FMain->dxBarScreenTipRepositoryNote);
+            FForm = std::make_unique<TFrmPrintToRV>(Data(), &FMain->dxBarScreenTipRepositoryNote);
             FForm->OnPrintDocument = [this](const QTextDocument& aDocument, QPrinter& aPrinter)
             {
                 Jobs.push_back({aPrinter.copyCount(), aPrinter.collateCopies(), aPrinter.fromPage(),
@@ -392,7 +392,7 @@ TEST_F(PrintWindowTest, QuickPrintNeedsAPositiveNumberOfCopies)
 TEST_F(PrintWindowTest, QuickPrintWithoutAPrinterSaysSo)
 {
     // The window's own printing, not the test's recorder.
-    TFrmPrintToRV form(&FMain->dxBarScreenTipRepositoryNote);
+    TFrmPrintToRV form(Data(), &FMain->dxBarScreenTipRepositoryNote);
     form.SetContactID(Person);
     form.show();
     form.RVPrintRep->setPrinterName("No Such Printer 25");
@@ -544,7 +544,7 @@ TEST_F(PrintWindowTest, ShowPrintContactsRunsModallyUntilClose)
                     seenHeadings << line.mid(3);
             form->findChild<QAction*>("actClose")->trigger();
         });
-    EXPECT_EQ(ShowPrintContacts(&FMain->dxBarScreenTipRepositoryNote, Person, {}), 1);
+    EXPECT_EQ(ShowPrintContacts(Data(), &FMain->dxBarScreenTipRepositoryNote, Person, {}), 1);
     EXPECT_EQ(seenHeadings, QStringList{"Dr. John Smith"});
 }
 } // namespace

@@ -19,7 +19,6 @@ protected:
     {
         ABSDataTest::SetUp();
         OpenAll();
-        dmABSData = &Data();
         Exec("INSERT INTO contacts (name, lastname) VALUES ('Anna', 'Smith')");
         const qint64 person = LastId();
         Exec("INSERT INTO contact_notes (name, contact_id) VALUES ('First', :p)", {{"p", person}});
@@ -45,7 +44,6 @@ protected:
     void TearDown() override
     {
         FForm.reset();
-        dmABSData = nullptr;
         ABSDataTest::TearDown();
     }
 

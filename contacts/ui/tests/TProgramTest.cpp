@@ -54,6 +54,11 @@ void TProgramTest::StartProgram()
     QCoreApplication::processEvents();
 }
 
+TdmABSData& TProgramTest::DataModule() const
+{
+    return *FStartup->Objects().Data;
+}
+
 TfrmContactView& TProgramTest::Window() const
 {
     return *FStartup->Objects().ContactView;

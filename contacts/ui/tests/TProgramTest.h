@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+class TdmABSData;
 class TfrmContactView;
 
 // The contacts program started for real in a throwaway home: a program folder
@@ -30,6 +31,8 @@ protected:
     // to the end of the program.
     void StartProgram();
     TfrmContactView& Window() const;
+    // The program's database module.
+    TdmABSData& DataModule() const;
 
     TTempHome FHome;
     QTemporaryDir FProgramDir;

@@ -25,7 +25,7 @@ protected:
              "INSERT INTO contact_categories_combo (contact_id, category_id) VALUES (1, 2);"
              "INSERT INTO contact_categories_combo (contact_id, category_id) VALUES (2, 3)");
         RefreshTables();
-        FDialog = std::make_unique<TfrmTags>(1);
+        FDialog = std::make_unique<TfrmTags>(Data(), 1);
         FDialog->show();
         // Focus changes reach only the active window.
         QApplication::setActiveWindow(FDialog.get());
@@ -189,13 +189,13 @@ TEST_F(DialogsTest, ShowTagsDialogForNobodyAddsAnUnlinkedTag)
             aDialog->close();
         });
     bool refresh = false;
-    ShowTagsDialog(-1, refresh);
+    ShowTagsDialog(Data(), -1, refresh);
     EXPECT_TRUE(refresh);
     EXPECT_EQ(Count("contact_categories", "name = 'Club'"), 1);
     EXPECT_EQ(Count("contact_categories_combo"), 0);
 
     FSpy.AnswerWithButton("OK");
-    ShowTagsDialog(-1, refresh);
+    ShowTagsDialog(Data(), -1, refresh);
     EXPECT_FALSE(refresh);
 }
 } // namespace

@@ -13,7 +13,7 @@ TEST_F(InterchangeTest, TheApplicationModuleImportsWithThePlaceholderPhoto)
     QFile secman(ProgramDir() + "secman.dll");
     ASSERT_TRUE(secman.open(QIODevice::WriteOnly));
     secman.close();
-    TdmZubContactsMain main(ProgramDir(), nullptr);
+    TdmZubContactsMain main(ProgramDir(), nullptr, &Data());
     main.OutlookEnvironment = Environment();
     Store({{"FirstName", "Ann"}});
     main.ImportFromOutlook(false);

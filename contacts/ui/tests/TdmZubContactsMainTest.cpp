@@ -20,19 +20,17 @@ protected:
         QFile secman(ProgramDir() + "secman.dll");
         ASSERT_TRUE(secman.open(QIODevice::WriteOnly));
         secman.close();
-        dmABSData = &Data();
     }
     void TearDown() override
     {
         FMain.reset();
-        dmABSData = nullptr;
         ABSDataTest::TearDown();
     }
     TdmZubContactsMain& Main()
     {
         if (!FMain)
         {
-            FMain = std::make_unique<TdmZubContactsMain>(ProgramDir(), FOptions.get());
+            FMain = std::make_unique<TdmZubContactsMain>(ProgramDir(), FOptions.get(), &Data());
             FMain->MainWindow = &FMainWindow;
             FMain->SearchBar = &FSearchBar;
         }
@@ -236,7 +234,7 @@ TEST_F(ContactsMainTest, MissingSecurityLibraryIsReportedAndEndsTheProgram)
 {
     ASSERT_TRUE(QFile::remove(ProgramDir() + "secman.dll"));
     FSpy.AnswerWithButton("Close");
-    TdmZubContactsMain main(ProgramDir(), FOptions.get());
+    TdmZubContactsMain main(ProgramDir(), FOptions.get(), &Data());
     ASSERT_EQ(FSpy.Count(), 1);
     EXPECT_EQ(FSpy.Last().Title, "Error");
     EXPECT_EQ(FSpy.Last().Headline, "Required files are missing");

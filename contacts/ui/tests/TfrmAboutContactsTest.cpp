@@ -24,14 +24,12 @@ protected:
     void SetUp() override
     {
         ABSDataTest::SetUp();
-        dmABSData = &Data();
-        FForm = std::make_unique<TfrmAboutContacts>(FOptions.get());
+        FForm = std::make_unique<TfrmAboutContacts>(FOptions.get(), &Data());
         FForm->OnShellOpen = [this](const QString& aTarget) { Opened << aTarget; };
     }
     void TearDown() override
     {
         FForm.reset();
-        dmABSData = nullptr;
         ABSDataTest::TearDown();
     }
 

@@ -121,6 +121,7 @@ protected:
         FStartup.reset();
     }
     TfrmContactView& Window() { return *FStartup->Objects().ContactView; }
+    TdmABSData& DataModule() { return *FStartup->Objects().Data; }
 
     TTempHome FHome;
     QTemporaryDir FProgramDir;
@@ -136,7 +137,7 @@ TEST_F(MainWindowTest, StartsShowingWithTheDatabaseOpenAndTheEmptyDatabaseNotice
     EXPECT_EQ(FStartup->Created().at(3), "frmContactView");
     EXPECT_TRUE(Window().isVisible());
     EXPECT_EQ(Window().windowTitle(), "Contacts");
-    EXPECT_TRUE(dmABSData->dbZubAbsolute.Connected());
+    EXPECT_TRUE(DataModule().dbZubAbsolute.Connected());
     EXPECT_EQ(FStartup->Objects().AppModule->MainWindow, FStartup->Objects().ContactView);
     ASSERT_TRUE(WaitFor([this] { return FSpy.Count() > 0; }));
     EXPECT_EQ(FSpy.Last().ClassName, "TfrmEmptyDBWizard");
@@ -278,7 +279,7 @@ INSTANTIATE_TEST_SUITE_P(
             "OneCard", {"Ada"}, {}, {true, true, false, false, false, false, true, true, true}},
         TEnablingCase{"Disconnected",
                       {"Ada", "Bob"},
-                      [](TfrmContactView&) { dmABSData->CloseDatabase(); },
+                      [](TfrmContactView& w) { w.Data()->CloseDatabase(); },
                       {false, false, false, false, false, false, false, true, false}},
         TEnablingCase{"Updating",
                       {"Ada", "Bob"},
@@ -321,9 +322,9 @@ TEST_F(MainWindowTest, EmptyDatabaseAsksFirstAndKeepsABackupOfTheReplacedFile)
 
     Window().Commands().OnConfirm = [](const QString&, const QString&) { return true; };
     Window().Bars().actDBRestoreEmpty.trigger();
-    EXPECT_TRUE(dmABSData->dbZubAbsolute.Connected());
+    EXPECT_TRUE(DataModule().dbZubAbsolute.Connected());
     EXPECT_EQ(Window().Cards().DataContactsCount(), 0);
-    const QStringList backups = dmABSData->GetBackupFilesList();
+    const QStringList backups = DataModule().GetBackupFilesList();
     ASSERT_EQ(backups.size(), 1);
     // The backup holds the two people that were replaced.
     FStartup.reset();
@@ -361,7 +362,7 @@ TEST_F(MainWindowTest, RestoreCancelledChangesNothing)
     Window().Bars().actDBRestore.trigger();
     EXPECT_EQ(asked, "Restore Database");
     EXPECT_EQ(Window().Cards().DataContactsCount(), 1);
-    EXPECT_EQ(dmABSData->GetBackupFilesList().size(), 1);
+    EXPECT_EQ(DataModule().GetBackupFilesList().size(), 1);
 }
 
 // ---- a second start ----
@@ -373,7 +374,7 @@ TEST_F(MainWindowTest, ASecondStartHandsOverWithoutTouchingTheDatabase)
     Window().hide();
     QCoreApplication::processEvents();
     // The search cache's build in the background writes the file.
-    dmABSData->SearchCache().FinishRebuild();
+    DataModule().SearchCache().FinishRebuild();
     const QDateTime modified = QFileInfo(DatabaseFile()).lastModified();
     const qint64 size = QFileInfo(DatabaseFile()).size();
 
@@ -403,9 +404,9 @@ TEST_F(MainWindowTest, RestoreConfirmedKeepsTheReplacedDatabaseAsTheNewestBackup
     ASSERT_TRUE(Start());
     Window().Commands().OnConfirm = [](const QString&, const QString&) { return true; };
     Window().Bars().actDBRestore.trigger();
-    EXPECT_TRUE(dmABSData->dbZubAbsolute.Connected());
+    EXPECT_TRUE(DataModule().dbZubAbsolute.Connected());
     EXPECT_EQ(Window().Cards().DataContactsCount(), 0);
-    const QStringList backups = dmABSData->GetBackupFilesList();
+    const QStringList backups = DataModule().GetBackupFilesList();
     ASSERT_EQ(backups.size(), 2);
     // Oldest first: the newest is the database that was replaced.
     const QString replaced = backups.last();
@@ -434,7 +435,7 @@ TEST_F(MainWindowTest, AReopenThatFailsReportsItAndLeavesOnlyRestore)
     EXPECT_EQ(FSpy.Last().Title, "Error");
     EXPECT_EQ(FSpy.Last().Headline, "Cannot connect to the database");
     EXPECT_FALSE(TQorApplication::Terminated());
-    EXPECT_FALSE(dmABSData->dbZubAbsolute.Connected());
+    EXPECT_FALSE(DataModule().dbZubAbsolute.Connected());
     EXPECT_TRUE(Window().isEnabled());
     EXPECT_FALSE(Window().Updating());
     ExpectEnabling(Enabling(Window()),
@@ -445,7 +446,7 @@ TEST_F(MainWindowTest, AReopenThatFailsReportsItAndLeavesOnlyRestore)
     ASSERT_TRUE(QFile::copy(Template(), BackupDir() + "qor_20200101-101010.ABS"));
     Window().Commands().OnConfirm = [](const QString&, const QString&) { return true; };
     Window().Bars().actDBRestore.trigger();
-    EXPECT_TRUE(dmABSData->dbZubAbsolute.Connected());
+    EXPECT_TRUE(DataModule().dbZubAbsolute.Connected());
 }
 
 TEST_F(MainWindowTest, TheWindowKeepsPaintingButTakesNoInputWhileTheOptionsEditorRuns)

@@ -566,7 +566,7 @@ TEST_F(NoteEditorTest, CommandsShowTheApplicationModulesScreenTips)
     QFile secman(ProgramDir() + "secman.dll");
     ASSERT_TRUE(secman.open(QIODevice::WriteOnly));
     secman.close();
-    TdmZubContactsMain module(ProgramDir(), FOptions.get());
+    TdmZubContactsMain module(ProgramDir(), FOptions.get(), &Data());
     TfrmEditNote form(&module.dxBarScreenTipRepositoryNote);
     const QString overline = form.Action("rvActionFontOverline")->toolTip();
     EXPECT_TRUE(overline.contains("Strike") && overline.contains("Strike Over Text"))

@@ -33,7 +33,6 @@ protected:
     {
         ABSDataTest::SetUp();
         OpenAll();
-        dmABSData = &Data();
         Exec("INSERT INTO countries (name, phone_code, short_code, flag_small) "
              "VALUES ('Testland', '38', 'TL', :flag)",
              {{"flag", FlagPng()}});
@@ -53,7 +52,7 @@ protected:
         ASSERT_TRUE(Data().tblContacts.Locate("id", person));
         ASSERT_EQ(Numbers().RecordCount(), 1);
 
-        FForm = std::make_unique<TfrmEditNumber>();
+        FForm = std::make_unique<TfrmEditNumber>(&Data());
         Country = FForm->findChild<TDBLookupComboBox*>("cxDBLookupComboBox1");
         City = FForm->findChild<TDBLookupComboBox*>("cxDBLCCity");
         Number = FForm->findChild<TDBTextEdit*>("cdTENumber");
@@ -64,7 +63,6 @@ protected:
     void TearDown() override
     {
         FForm.reset();
-        dmABSData = nullptr;
         ABSDataTest::TearDown();
     }
 
@@ -295,12 +293,7 @@ TEST_F(NumberEditorTest, AnotherPersonsNumberShowsInTheEditor)
 // module once the database opens.
 TEST_F(ABSDataTest, TheNumberEditorMadeBeforeTheDatabaseOpensFollowsItLater)
 {
-    struct TForget
-    {
-        ~TForget() { dmABSData = nullptr; }
-    } forget;
-    dmABSData = &Data();
-    TfrmEditNumber form;
+    TfrmEditNumber form(&Data());
     auto* number = form.findChild<TDBTextEdit*>("cdTENumber");
     EXPECT_TRUE(number->isReadOnly());
     EXPECT_EQ(form.findChild<QLabel*>("asLblNumber")->text(), "");

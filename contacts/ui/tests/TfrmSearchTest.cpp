@@ -93,7 +93,6 @@ protected:
     {
         ABSDataTest::SetUp();
         OpenAll();
-        dmABSData = &Data();
         Exec("INSERT INTO contacts(name, lastname) VALUES('Anna', 'Smith')");
         Anna = int(LastId());
         for (const char* number : {"5551", "5552", "5553"})
@@ -108,14 +107,13 @@ protected:
         Exec("INSERT INTO contacts(name) VALUES('Zelda')"); // no numbers
         Data().OpenSearchTable();
 
-        Bar = std::make_unique<TfrmSearch>(nullptr, FOptions.get());
+        Bar = std::make_unique<TfrmSearch>(&Data(), nullptr, FOptions.get());
         Results = Bar->SearchResults();
         Grid = Results->Grid();
     }
     void TearDown() override
     {
         Bar.reset();
-        dmABSData = nullptr;
         ABSDataTest::TearDown();
     }
 
@@ -339,8 +337,7 @@ TEST_F(SearchBarTest, RowsOfOneItemTypeShareOneMergedCellUnderAName)
 TEST_F(SearchBarTest, SearchesFindNothingWithoutTheDatabaseModule)
 {
     Bar.reset();
-    dmABSData = nullptr;
-    TfrmSearch bar(nullptr, FOptions.get());
+    TfrmSearch bar(nullptr, nullptr, FOptions.get());
     bar.show();
     bar.beSearch->setText("555");
     EXPECT_FALSE(bar.SearchResults()->isVisible());
@@ -481,7 +478,7 @@ TEST_F(SearchBarTest, StayOnTopIsReadAtShowAndWrittenAtTheEnd)
         EXPECT_EQ(registry.GetDataType("SearchBarOnTop"), rdInteger);
         EXPECT_EQ(registry.ReadInteger("SearchBarOnTop"), 1);
     }
-    Bar = std::make_unique<TfrmSearch>(nullptr, FOptions.get());
+    Bar = std::make_unique<TfrmSearch>(&Data(), nullptr, FOptions.get());
     ShowBar();
     EXPECT_TRUE(Bar->StaysOnTop());
     Bar->actClearOnTop.trigger();

@@ -25,13 +25,7 @@ protected:
     {
         ABSDataTest::SetUp();
         OpenAll();
-        dmABSData = &Data();
         Data().GetIDs();
-    }
-    void TearDown() override
-    {
-        dmABSData = nullptr;
-        ABSDataTest::TearDown();
     }
 
     TOutlookEnvironment Environment()
