@@ -203,8 +203,8 @@ void TContactsStartup::FreeObjects()
         const TMade made = FMade.back();
         FMade.pop_back();
         delete made.Object;
-        if (made.Step->ClearGlobal)
-            made.Step->ClearGlobal();
+        if (made.Step->Forget)
+            made.Step->Forget();
     }
 }
 

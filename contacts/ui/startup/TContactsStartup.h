@@ -30,7 +30,7 @@ public:
     {
         QString Name;
         std::function<QObject*()> Create;
-        std::function<void()> ClearGlobal;
+        std::function<void()> Forget;
         // The objects after it cannot work when its creation asked the
         // program to end (missing options or data files): the start stops.
         bool Essential = false;
