@@ -8,8 +8,8 @@
 #include <QTableView>
 #include <QTest>
 
-// The database module on a copy of the empty template, open, as the global
-// module the dialogs work on.
+// The database module on a copy of the empty template, open, handed to the
+// dialogs under test.
 class DialogsTest : public ABSDataTest
 {
 protected:
