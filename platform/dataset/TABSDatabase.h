@@ -89,9 +89,11 @@ public:
     bool UsedByOtherPrograms() const;
 
     // Writes the content of the database file aSource into the closed file
-    // through the engine, never by replacing the file: one write transaction,
-    // so every connection of every program reads the new content next, and a
-    // crash midway leaves the old content. A missing file is created; one
+    // under the engine's locks, never by replacing the file: every connection
+    // of every program reads the new content next, and a crash at any moment
+    // leaves the old content or the new, never a mix (the new content goes
+    // first into a journal that the engine plays back after a crash, see
+    // TJournalledRestore). A missing file is created; one
     // that is no database is emptied by the engine first. Raises
     // EDatabaseError; EngineCode SQLITE_BUSY (nothing changed) when another
     // program keeps a write lock past the busy timeout. aSource gets the

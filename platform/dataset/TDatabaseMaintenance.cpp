@@ -2,6 +2,7 @@
 
 #include "EDatabaseError.h"
 #include "TDatabaseSnapshot.h"
+#include "TJournalledRestore.h"
 #include "TMaintenanceWorkFile.h"
 #include "uBatchedWriteVfs.h"
 #include "uSqliteHelpers.h"
@@ -570,6 +571,25 @@ QStringList TDatabaseMaintenance::Restore(const QString& aSource, const TCopyPro
     else if (probe != SQLITE_OK)
     {
         RaiseSqlite(handle, probe, QStringLiteral("Cannot open database %1").arg(FFileName));
+    }
+    else
+    {
+        // The quick way writes each page twice, where the engine's
+        // transaction below reads, journals and writes it over and over.
+        TJournalledRestore quick(handle, source->getHandle());
+        bool applies = false;
+        try
+        {
+            applies = quick.Begin();
+        }
+        catch (const EDatabaseError& error)
+        {
+            if (error.InUse())
+                RaiseInUse(FFileName);
+            throw;
+        }
+        if (applies)
+            return quick.Run([&] { return check.get(); }, aProgress);
     }
     // Each time the page cache fills, the journal is synced before pages
     // go to the file: the engine's default of 2 MB synced some 250 times for

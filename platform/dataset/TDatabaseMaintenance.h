@@ -19,8 +19,8 @@ public:
     QStringList Repair();
     // False when stopped.
     bool Compact();
-    // Writes the content of the database file aSource into the file through
-    // the engine (see TABSDatabase::RestoreFrom); what the check of aSource
+    // Writes the content of the database file aSource into the file under
+    // the engine's locks (see TABSDatabase::RestoreFrom); what the check of aSource
     // found wrong, empty when restored.
     using TCopyProgress = std::function<void(qint64 aDone, qint64 aTotal)>;
     QStringList Restore(const QString& aSource, const TCopyProgress& aProgress);

@@ -65,6 +65,35 @@ void RemoveWhenUnused(const QString& aFile)
         RemoveWithSideFiles(aFile);
     ::close(handle);
 }
+
+// RemoveStale for one folder.
+void RemoveStaleBeside(const QString& aDatabaseFile)
+{
+    const QFileInfo database(aDatabaseFile);
+    const QDir folder = database.absoluteDir();
+    const QString prefix = database.fileName() + ".";
+    static const QRegularExpression workName(
+        QStringLiteral("^\\.(compact|repair|restore)\\.[A-Za-z0-9]{6}(-journal|-wal|-shm)?$"));
+    const QStringList names =
+        folder.entryList({prefix + "*"}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names)
+    {
+        const QRegularExpressionMatch match = workName.match(name.mid(prefix.size() - 1));
+        if (!match.hasMatch())
+            continue;
+        const QString file = folder.filePath(name);
+        const QString workFile = file.left(file.size() - match.capturedLength(2));
+        {
+            std::lock_guard<std::mutex> guard(OwnLock());
+            if (Own().contains(workFile))
+                continue;
+        }
+        if (match.capturedLength(2) == 0)
+            RemoveWhenUnused(file);
+        else if (!QFileInfo::exists(workFile))
+            QFile::remove(file); // its work file went before it
+    }
+}
 } // namespace
 
 TMaintenanceWorkFile::TMaintenanceWorkFile(const QString& aDatabaseFile, const QString& aKind)
@@ -103,28 +132,9 @@ TMaintenanceWorkFile::~TMaintenanceWorkFile()
 
 void TMaintenanceWorkFile::RemoveStale(const QString& aDatabaseFile)
 {
-    const QFileInfo database(QDir::cleanPath(QFileInfo(aDatabaseFile).absoluteFilePath()));
-    const QDir folder = database.absoluteDir();
-    const QString prefix = database.fileName() + ".";
-    static const QRegularExpression workName(
-        QStringLiteral("^\\.(compact|repair)\\.[A-Za-z0-9]{6}(-journal|-wal|-shm)?$"));
-    const QStringList names =
-        folder.entryList({prefix + "*"}, QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString& name : names)
-    {
-        const QRegularExpressionMatch match = workName.match(name.mid(prefix.size() - 1));
-        if (!match.hasMatch())
-            continue;
-        const QString file = folder.filePath(name);
-        const QString workFile = file.left(file.size() - match.capturedLength(2));
-        {
-            std::lock_guard<std::mutex> guard(OwnLock());
-            if (Own().contains(workFile))
-                continue;
-        }
-        if (match.capturedLength(2) == 0)
-            RemoveWhenUnused(file);
-        else if (!QFileInfo::exists(workFile))
-            QFile::remove(file); // its work file went before it
-    }
+    const QString named = QDir::cleanPath(QFileInfo(aDatabaseFile).absoluteFilePath());
+    const QString real = QFileInfo(named).canonicalFilePath();
+    RemoveStaleBeside(named);
+    if (!real.isEmpty() && real != named)
+        RemoveStaleBeside(real);
 }

@@ -2,8 +2,9 @@
 
 #include <QString>
 
-// The work file of a repair or compaction, beside the database so that its
-// space is counted where the database lives: "<database>.<kind>.XXXXXX".
+// The work file of a repair, compaction or restore, beside the database so
+// that its space is counted where the database lives:
+// "<database>.<kind>.XXXXXX".
 // It is created empty and holds an exclusive flock() for as long as this
 // object lives, which tells every program that it is in use; the kernel
 // drops that lock when the process ends in any way, kill -9 included, so a
@@ -20,11 +21,14 @@ public:
     TMaintenanceWorkFile& operator=(const TMaintenanceWorkFile&) = delete;
 
     const QString& FileName() const { return FFileName; }
+    // Open for reading and writing.
+    int Handle() const { return FHandle; }
 
     // Deletes the work files of aDatabaseFile, and their journals, that no
-    // running program holds: those of a repair or compaction that was killed
-    // or crashed. Files of an operation still running, in this program or in
-    // another one, stay.
+    // running program holds: those of a repair, compaction or restore that
+    // was killed or crashed. A database reached through a link is looked
+    // for beside the link and beside the file. Files of an operation still running, in this program
+    // or in another one, stay.
     static void RemoveStale(const QString& aDatabaseFile);
 
 private:

@@ -113,7 +113,7 @@ int main(int argc, char** argv)
                                snapshot.Size());
         copier.Copy();
     };
-    // The restore's copy alone: through the engine, with its check beside, without the window.
+    // The restore's copy alone, with its check beside, without the window.
     auto bareRestore = [&]
     {
         TABSDatabase target;

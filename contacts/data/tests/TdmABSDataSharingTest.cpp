@@ -479,16 +479,18 @@ protected:
         }
     }
 
-    // The data folder's files that a repair or compaction works in.
+    // The data folder's files that a repair, compaction or restore works in.
     QStringList WorkFiles() const
     {
         const QFileInfo database(DatabaseFile());
-        return database.absoluteDir().entryList(
-            {database.fileName() + ".compact.*", database.fileName() + ".repair.*"}, QDir::Files);
+        return database.absoluteDir().entryList({database.fileName() + ".compact.*",
+                                                 database.fileName() + ".repair.*",
+                                                 database.fileName() + ".restore.*"},
+                                                QDir::Files);
     }
 
-    // A killed repair or compaction leaves its work file; whoever opens the
-    // database next removes it.
+    // A killed repair, compaction or restore leaves its work file; whoever
+    // opens the database next removes it.
     void ExpectNoWorkFileAfterTheNextOpen(const QString& aRound)
     {
         SCOPED_TRACE(aRound.toStdString());

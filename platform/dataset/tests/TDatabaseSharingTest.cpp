@@ -7,12 +7,17 @@
 #include "TTestDatabase.h"
 #include "uTestFiles.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace
 {
@@ -196,7 +201,9 @@ TEST_P(RestoreTargetTest, ASourceThatFailsItsCheckLeavesTheFileAsItWas)
     EXPECT_FALSE(FDb.Database().RestoreFrom(FSource).isEmpty());
     EXPECT_EQ(QFile::exists(target), QString(GetParam().Kind) != "missing");
     EXPECT_EQ(QFile::exists(target) ? FileBytes(target) : QByteArray(), before);
-    EXPECT_FALSE(QFile::exists(target + "-journal"));
+    QStringList beside = QDir(FDb.Folder()).entryList({"test.ABS*"}, QDir::Files);
+    beside.removeAll("test.ABS");
+    EXPECT_EQ(beside, QStringList());
 }
 
 TEST_F(SharingTest, AConnectionThatStaysOpenReadsTheRestoredContentAndKeepsWriting)
@@ -209,6 +216,118 @@ TEST_F(SharingTest, AConnectionThatStaysOpenReadsTheRestoredContentAndKeepsWriti
     ASSERT_EQ(open.Exec("INSERT INTO companies (name) VALUES ('after')"), SQLITE_OK);
     EXPECT_EQ(TRaw(FDb.FileName()).Text("SELECT count(*) FROM companies WHERE name = 'after'"),
               "1");
+}
+
+// A restore whose program dies once it has written a share of the pages.
+struct TCrashCase
+{
+    double DiesAt; // of the progress; past 1 it does not die
+    bool LargerTarget;
+    bool NewContent;
+    bool ThroughALink = false; // the file is restored by the name of a link to it
+};
+
+TEST_F(SharingTest, ARestoreCutShortAtAnyPointLeavesTheOldOrTheNewContentAndNothingBeside)
+{
+    const QString target = FDb.FileName();
+    // The new content keeps the schema version the file has, with its tables
+    // in other pages: only a version moved on by the restore tells a
+    // connection that stays open to read its schema again.
+    const QString version = TRaw(target).Text("PRAGMA schema_version");
+    ASSERT_EQ(TRaw(FSource).Exec("PRAGMA schema_version = " + version), SQLITE_OK);
+    const QByteArray small = FileBytes(target);
+    {
+        TRaw large(target);
+        large.Exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
+                   "60000) INSERT INTO companies (name) SELECT printf('old %06d', i) FROM n");
+    }
+    const QByteArray big = FileBytes(target);
+    ASSERT_GT(big.size(), QFileInfo(FSource).size());
+    const TCrashCase cases[] = {
+        {0.0, false, false}, {0.3, false, false}, {0.49, true, false},
+        {0.6, false, true},  {0.9, true, true},   {1.0, false, true},
+        {1.0, true, true},   {2.0, true, true},   {0.9, true, true, true},
+    };
+    QTemporaryDir linkFolder;
+    const QString link = linkFolder.filePath("linked.ABS");
+    ASSERT_TRUE(QFile::link(target, link));
+    TABSDatabase linked;
+    linked.SetFileName(link);
+    for (const TCrashCase& crash : cases)
+    {
+        SCOPED_TRACE(QString("dies at %1, %2 target%3")
+                         .arg(crash.DiesAt)
+                         .arg(crash.LargerTarget ? "larger" : "smaller")
+                         .arg(crash.ThroughALink ? ", through a link" : "")
+                         .toStdString());
+        WriteFileBytes(target, crash.LargerTarget ? big : small);
+        TRaw open(target);
+        const QString before = open.Text("SELECT count(*) || ' ' || min(name) FROM companies");
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+        {
+            // Dies as a killed program does: no clean-up, the kernel drops the locks.
+            (void)FDb.Database().RestoreFrom(FSource,
+                                             [&](qint64 aDone, qint64 aTotal)
+                                             {
+                                                 if (aDone >= crash.DiesAt * aTotal)
+                                                     ::_exit(0);
+                                             });
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        // The connection that stayed open reads first, and plays back what was left.
+        EXPECT_EQ(open.Text("SELECT count(*) || ' ' || min(name) FROM companies"),
+                  crash.NewContent ? "30000 saved 000001" : before);
+        EXPECT_EQ(open.Text("PRAGMA integrity_check"), "ok");
+        EXPECT_EQ(QFileInfo(target).size(), crash.NewContent     ? QFileInfo(FSource).size()
+                                            : crash.LargerTarget ? big.size()
+                                                                 : small.size());
+        EXPECT_FALSE(QFile::exists(target + "-journal"));
+        // What a restore cut short left beside the file goes at the next open.
+        FDb.Database().Open();
+        FDb.Database().Close();
+        QStringList beside = QDir(FDb.Folder()).entryList({"test.ABS*"}, QDir::Files);
+        beside.removeAll("test.ABS");
+        EXPECT_EQ(beside, QStringList());
+        EXPECT_EQ(QDir(linkFolder.path()).entryList(QDir::Files | QDir::System),
+                  QStringList{"linked.ABS"});
+    }
+}
+
+TEST_F(SharingTest, ARestoreThatFindsTheDiskFullSaysSoAndChangesNothing)
+{
+    const QString target = FDb.FileName();
+    const QByteArray before = FileBytes(target);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        // No file of this process may grow past a megabyte: the disk is full.
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{1 << 20, 1 << 20};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        try
+        {
+            (void)FDb.Database().RestoreFrom(FSource);
+            ::_exit(1);
+        }
+        catch (const EDatabaseError& error)
+        {
+            ::_exit(error.Message().contains("File too large") ? 0 : 2);
+        }
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: restored, 2: another error";
+    EXPECT_EQ(FileBytes(target), before);
+    QStringList beside = QDir(FDb.Folder()).entryList({"test.ABS*"}, QDir::Files);
+    beside.removeAll("test.ABS");
+    EXPECT_EQ(beside, QStringList());
 }
 
 TEST_F(SharingTest, ARestoreWaitsForAWriterThenReportsTheFileInUseAndChangesNothing)
