@@ -5,6 +5,7 @@
 #include "TABSDatabase.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace
 {
@@ -141,6 +142,7 @@ void TDataset::Close()
         return;
     if (BeforeClose)
         BeforeClose(*this);
+    FHeldEdits.clear();
     AnnounceReset(
         [&]
         {
@@ -821,9 +823,28 @@ void TDataset::ValidateRow(const TRow& aRow) const
     }
 }
 
+void TDataset::HoldEdit(const QObject* aControl, std::function<void()> aWrite)
+{
+    const auto held = std::find_if(FHeldEdits.begin(), FHeldEdits.end(),
+                                   [&](const auto& aEdit) { return aEdit.first == aControl; });
+    if (held != FHeldEdits.end())
+        FHeldEdits.erase(held);
+    if (aWrite)
+        FHeldEdits.emplace_back(aControl, std::move(aWrite));
+}
+
+void TDataset::WriteHeldEdits()
+{
+    // A write may hold another edit; that one waits for the next call.
+    const auto edits = std::exchange(FHeldEdits, {});
+    for (const auto& edit : edits)
+        edit.second();
+}
+
 void TDataset::Post()
 {
     CheckActive();
+    WriteHeldEdits();
     if (FState != dsEdit && FState != dsInsert)
         return;
     if (BeforePost)
@@ -912,6 +933,7 @@ void TDataset::PlacePostedRow()
 
 void TDataset::Cancel()
 {
+    FHeldEdits.clear();
     if (FState == dsInsert)
     {
         RemoveRowAt(FCurrent);
@@ -935,6 +957,7 @@ void TDataset::Cancel()
 
 void TDataset::CheckBrowseMode()
 {
+    WriteHeldEdits();
     if (FState != dsEdit && FState != dsInsert)
         return;
     if (FModified)

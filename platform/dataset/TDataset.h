@@ -119,7 +119,15 @@ public:
     void Delete();
     // Posts a pending change when there is one, else cancels the edit state.
     void CheckBrowseMode();
-    bool Modified() const { return FModified; }
+    bool Modified() const { return FModified || !FHeldEdits.empty(); }
+    // An edit of the current row that a control holds back (the text of a
+    // large note, written when the typing pauses): it goes into the row
+    // before the row is posted or left, also while the controls'
+    // notifications are suspended; a cancel or close drops it. One per
+    // control; an empty aWrite withdraws it.
+    void HoldEdit(const QObject* aControl, std::function<void()> aWrite);
+    // Runs and forgets the held edits.
+    void WriteHeldEdits();
 
     // Suspends the control notifications; one level per call.
     void DisableControls();
@@ -275,6 +283,7 @@ private:
     TDataSetState FState = dsInactive;
     std::optional<TRow> FSavedRow; // the edited row before the edit
     bool FModified = false;
+    std::vector<std::pair<const QObject*, std::function<void()>>> FHeldEdits;
     TRow* FCalcRow = nullptr;
     int FDisableCount = 0;
     bool FChangedWhileDisabled = false;

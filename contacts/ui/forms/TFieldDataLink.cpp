@@ -57,14 +57,28 @@ QVariant TFieldDataLink::Value() const
 
 bool TFieldDataLink::WriteValue(const QVariant& aValue)
 {
+    return Change(
+        [&]
+        {
+            FDataSet->Edit();
+            FDataSet->FieldByName(FFieldName).SetValue(aValue);
+        });
+}
+
+bool TFieldDataLink::BeginEdit()
+{
+    return Change([&] { FDataSet->Edit(); });
+}
+
+bool TFieldDataLink::Change(const std::function<void()>& aChange)
+{
     if (!FDataSet || !FDataSet->Active())
         return false;
     // The editor still shows the user's value while the row takes it.
     FWriting = true;
     try
     {
-        FDataSet->Edit();
-        FDataSet->FieldByName(FFieldName).SetValue(aValue);
+        aChange();
         FWriting = false;
         FOnDataChange();
         return true;

@@ -29,10 +29,14 @@ public:
     QVariant Value() const;
     // Edit, then the new value; false when the dataset refused the change.
     bool WriteValue(const QVariant& aValue);
+    // Edit alone, for an editor that writes its value later; false when refused.
+    bool BeginEdit();
 
 private:
     void Connect();
     void DataChange();
+    // Runs aChange on the dataset, reporting a refusal; false when refused.
+    bool Change(const std::function<void()>& aChange);
 
     QPointer<TDataset> FDataSet;
     QString FFieldName;

@@ -1,5 +1,6 @@
 #include "TDBRichViewEdit.h"
 
+#include "TDataset.h"
 #include "TField.h"
 #include "TFieldDataLink.h"
 #include "TfrmShowError.h"
@@ -11,6 +12,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
+#include <cstdlib>
 
 // A note being read on a thread of its own. The thread writes Document and
 // Readable; the editor reads them once the thread has finished.
@@ -22,16 +24,31 @@ struct TDBRichViewEdit::TReading
     std::unique_ptr<QThread> Thread;
 };
 
+namespace
+{
+// Typing pauses this long before a held change is written.
+constexpr int kHoldMs = 400;
+// A change of more characters (a paste, a drop, a cut) is written, and
+// checked against the size limit, at once.
+constexpr int kHoldCharacters = 1000;
+} // namespace
+
 TDBRichViewEdit::TDBRichViewEdit(QWidget* aParent)
-    : QTextEdit(aParent), FDataLink(new TFieldDataLink(this, [this] { DataChange(); }))
+    : QTextEdit(aParent), FDataLink(new TFieldDataLink(this, [this] { DataChange(); })),
+      FHoldTimer(new QTimer(this))
 {
     // The editor's own signal: it follows the document that is shown.
     connect(this, &QTextEdit::textChanged, this, &TDBRichViewEdit::DocumentChanged);
+    FHoldTimer->setSingleShot(true);
+    FHoldTimer->setInterval(kHoldMs);
+    connect(FHoldTimer, &QTimer::timeout, this, &TDBRichViewEdit::WriteHeldChange);
     setReadOnly(true);
 }
 
 TDBRichViewEdit::~TDBRichViewEdit()
 {
+    // What was typed reaches the row, as it would have at the next pause.
+    WriteHeldChange();
     // The document outlives this part of the editor.
     disconnect(this, &QTextEdit::textChanged, this, nullptr);
     if (FReader)
@@ -40,6 +57,7 @@ TDBRichViewEdit::~TDBRichViewEdit()
 
 void TDBRichViewEdit::SetDataBinding(TDataset* aDataSet, const QString& aFieldName)
 {
+    WriteHeldChange();
     FHasShown = false;
     FDataLink->SetDataSource(aDataSet, aFieldName);
     DataChange();
@@ -47,6 +65,17 @@ void TDBRichViewEdit::SetDataBinding(TDataset* aDataSet, const QString& aFieldNa
 
 void TDBRichViewEdit::DataChange()
 {
+    if (FHolding)
+    {
+        // The row still waits for what is held: the editor keeps showing it.
+        const TDataset* dataSet = FDataLink->DataSet();
+        if (dataSet && FDataLink->Field() &&
+            (dataSet->State() == dsEdit || dataSet->State() == dsInsert))
+            return;
+        // The edit was cancelled or the data closed: the held change goes with it.
+        DropHeldChange();
+        FHasShown = false;
+    }
     const TField* field = FDataLink->Field();
     const QByteArray bytes = field ? field->Value().toByteArray() : QByteArray();
     // The row took what the editor wrote: nothing to read back.
@@ -75,6 +104,7 @@ void TDBRichViewEdit::DataChange()
     }
     document()->setUndoRedoEnabled(true);
     document()->setModified(false);
+    FWrittenCharacters = document()->characterCount();
     FLoading = false;
     UpdateReadOnly();
 }
@@ -126,6 +156,7 @@ void TDBRichViewEdit::ReadingDone()
         previous->deleteLater();
     loaded->setUndoRedoEnabled(true);
     loaded->setModified(false);
+    FWrittenCharacters = loaded->characterCount();
     FLoading = false;
     FAwaiting = false;
     FUnreadable = !done->Readable;
@@ -136,6 +167,49 @@ void TDBRichViewEdit::DocumentChanged()
 {
     if (FLoading || isReadOnly() || !FDataLink->Field())
         return;
+    // Storing a large note again takes long enough to slow down typing.
+    if (FShown.size() > MaxInlineBytes &&
+        std::abs(document()->characterCount() - FWrittenCharacters) < kHoldCharacters)
+        HoldChange();
+    else
+        WriteDocument();
+}
+
+void TDBRichViewEdit::HoldChange()
+{
+    if (!FHolding)
+    {
+        if (!FDataLink->BeginEdit())
+            return;
+        FHolding = true;
+        FDataLink->DataSet()->HoldEdit(this, [this] { WriteHeldChange(); });
+    }
+    FHoldTimer->start();
+}
+
+void TDBRichViewEdit::DropHeldChange()
+{
+    if (!FHolding)
+        return;
+    FHolding = false;
+    FHoldTimer->stop();
+    if (TDataset* dataSet = FDataLink->DataSet())
+        dataSet->HoldEdit(this, {});
+}
+
+void TDBRichViewEdit::WriteHeldChange()
+{
+    if (!FHolding)
+        return;
+    DropHeldChange();
+    if (FDataLink->Field())
+        WriteDocument();
+}
+
+void TDBRichViewEdit::WriteDocument()
+{
+    DropHeldChange();
+    FWrittenCharacters = document()->characterCount();
     const QByteArray bytes = SaveNoteDocument(*document());
     if (bytes == FShown)
         return;

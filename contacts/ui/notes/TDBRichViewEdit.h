@@ -7,6 +7,7 @@
 
 class TDataset;
 class TFieldDataLink;
+class QTimer;
 
 // A rich-text editor of a blob field of the current row that holds a note
 // document. The row's document shows whenever the row moves or changes; the
@@ -16,7 +17,9 @@ class TFieldDataLink;
 // never overwrites what could not be read.
 //
 // A large note is read on a thread of its own, the editor showing it empty
-// and read-only meanwhile, so the window never waits for it. A change that
+// and read-only meanwhile, so the window never waits for it. Typing in a
+// large note is written when it pauses, or when the row is posted or left
+// (TDataset::HoldEdit), not at every key: writing it takes a while. A change that
 // would make the stored note larger than MaxNoteBytes is undone with a
 // message; a note stored larger than that may still shrink.
 class TDBRichViewEdit : public QTextEdit
@@ -50,6 +53,13 @@ private:
 
     void DataChange();
     void DocumentChanged();
+    // The document into the field, if it changed and is not too large.
+    void WriteDocument();
+    // Puts the row into edit state and leaves the writing for later.
+    void HoldChange();
+    void WriteHeldChange();
+    // Forgets a held change without writing it.
+    void DropHeldChange();
     void StartReading();
     void ReadingDone();
     // Editable unless there is no row, the field is read-only or its note unreadable.
@@ -65,4 +75,8 @@ private:
     bool FUnreadable = false;
     bool FRefusing = false;
     bool FAwaiting = false;
+    bool FHolding = false;
+    // The document's size in characters when last written or shown.
+    int FWrittenCharacters = 0;
+    QTimer* FHoldTimer;
 };

@@ -95,6 +95,58 @@ TEST_F(LargeNoteTest, ALargeNoteOpensWithoutHoldingUpTheWindow)
     EXPECT_TRUE(StoredText(FSecond).startsWith("Top line 0 of the note"));
 }
 
+// Typing in a large note is written when it pauses, not at every key
+// (storing the note again took 65-150 ms a key near the limit); whatever
+// happens to the row first finds it there.
+TEST_F(LargeNoteTest, TypingInALargeNoteReachesTheRowWhenItPausesOrTheRowMovesOn)
+{
+    const QByteArray stored = ManyLines(300 * 1024);
+    Store(FSecond, stored);
+    ASSERT_TRUE(Notes().Locate("id", FSecond));
+    WaitUntilShown();
+    auto rowText = [&]
+    {
+        QTextDocument document;
+        EXPECT_TRUE(LoadNoteDocument(document, Notes().FieldByName("note").AsBytes()));
+        return document.toPlainText();
+    };
+
+    Editor()->moveCursor(QTextCursor::Start);
+    Type("Paused ");
+    EXPECT_EQ(Notes().State(), dsEdit);
+    EXPECT_TRUE(Notes().Modified());
+    EXPECT_EQ(Notes().FieldByName("note").AsBytes(), stored);
+    QTest::qWait(600);
+    EXPECT_TRUE(rowText().startsWith("Paused line 0 of the note"));
+
+    // Posting at once, moving on at once.
+    Type("posted ");
+    Notes().Post();
+    EXPECT_TRUE(StoredText(FSecond).startsWith("Paused posted line 0"));
+    Type("left ");
+    ASSERT_TRUE(Notes().Locate("id", FFirst));
+    EXPECT_TRUE(StoredText(FSecond).startsWith("Paused posted left line 0"));
+
+    // A cancel drops what was typed, in the editor too.
+    ASSERT_TRUE(Notes().Locate("id", FSecond));
+    WaitUntilShown();
+    Editor()->moveCursor(QTextCursor::Start);
+    Type("dropped ");
+    Notes().Cancel();
+    WaitUntilShown();
+    QTest::qWait(600);
+    EXPECT_EQ(Notes().State(), dsBrowse);
+    EXPECT_TRUE(Document()->toPlainText().startsWith("Paused posted left line 0"));
+    EXPECT_TRUE(StoredText(FSecond).startsWith("Paused posted left line 0"));
+
+    // Closing the editor hands over what it held.
+    Editor()->moveCursor(QTextCursor::Start);
+    Type("closed ");
+    FForm.reset();
+    Notes().Post();
+    EXPECT_TRUE(StoredText(FSecond).startsWith("closed Paused"));
+}
+
 TEST_F(LargeNoteTest, MovingOnWhileANoteIsReadShowsTheRowReachedLast)
 {
     Store(FSecond, ManyLines(400 * 1024));
