@@ -171,12 +171,18 @@ TEST_P(NoteDocumentHostile, LoadsClampedAndLaysOutAtOnce)
             if (it.key() == QTextFormat::TableCellSpacing ||
                 it.key() == QTextFormat::TableCellPadding ||
                 it.key() == QTextFormat::BlockLeftMargin || it.key() == QTextFormat::TextIndent)
+            {
                 EXPECT_LE(std::fabs(value), MaxLayoutDistance) << std::hex << it.key();
+            }
         }
         if (format.hasProperty(QTextFormat::ImageWidth))
+        {
             EXPECT_LE(format.doubleProperty(QTextFormat::ImageWidth), MaxLayoutLength);
+        }
         if (format.hasProperty(QTextFormat::BlockIndent))
+        {
             EXPECT_LE(format.intProperty(QTextFormat::BlockIndent), MaxIndentLevel);
+        }
     }
     document.setTextWidth(600);
     document.documentLayout()->documentSize();
@@ -270,7 +276,9 @@ TEST_P(NoteDocumentNesting, DeepTablesLeaveTheTextOnly)
     EXPECT_EQ(LoadNoteDocument(document, GetParam().Bytes), GetParam().Readable);
     EXPECT_LE(FrameDepth(document), MaxFrameDepth);
     if (!GetParam().Readable)
+    {
         EXPECT_TRUE(document.rootFrame()->childFrames().isEmpty());
+    }
     EXPECT_FALSE(document.toPlainText().isEmpty());
     document.setTextWidth(600);
     document.documentLayout()->documentSize();

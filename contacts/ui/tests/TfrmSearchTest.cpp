@@ -214,7 +214,9 @@ TEST_F(SearchBarTest, ShowsAtTheBottomRightWithTheLogoAndTheStripOnly)
     for (const QAction* action : Bar->popSearch.actions())
     {
         if (!action->isSeparator())
+        {
             EXPECT_FALSE(action->icon().isNull()) << action->text().toStdString();
+        }
     }
 }
 
