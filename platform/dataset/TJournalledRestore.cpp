@@ -179,6 +179,8 @@ bool TJournalledRestore::Begin()
     // What a commit of the engine would write: one more than the target had.
     FChangeCounter = qFromBigEndian<quint32>(target + kChangeCounterAt) + 1;
     FSchemaCookie = qFromBigEndian<quint32>(target + kSchemaCookieAt) + 1;
+    if (FPageCount == 0)
+        EndTransaction();
     return FPageCount > 0;
 }
 
@@ -200,9 +202,11 @@ void TJournalledRestore::ReadPages(quint32 aFirst, int aCount, char* aBuffer) co
     qToBigEndian<quint32>(quint32(SQLITE_VERSION_NUMBER), page + kVersionAt);
 }
 
-void TJournalledRestore::WriteJournal(int aHandle, const TCopyProgress& aProgress)
+void TJournalledRestore::WriteJournal(const TMaintenanceWorkFile& aFile,
+                                      const TCopyProgress& aProgress)
 {
-    const QString& name = FJournalFile;
+    const int handle = aFile.Handle();
+    const QString& name = aFile.FileName();
     const quint32 nonce = QRandomGenerator::global()->generate();
     QByteArray header(kSectorSize, '\0');
     auto* bytes = reinterpret_cast<uchar*>(header.data());
@@ -213,7 +217,7 @@ void TJournalledRestore::WriteJournal(int aHandle, const TCopyProgress& aProgres
     qToBigEndian<quint32>(FPageCount, bytes + 16);
     qToBigEndian<quint32>(kSectorSize, bytes + 20);
     qToBigEndian<quint32>(quint32(FPageSize), bytes + 24);
-    WriteAll(aHandle, header.constData(), header.size(), 0, name);
+    WriteAll(handle, header.constData(), header.size(), 0, name);
 
     const int perBatch = std::max(1, kBatchBytes / FPageSize);
     const qint64 recordSize = FPageSize + kRecordExtra;
@@ -238,19 +242,18 @@ void TJournalledRestore::WriteJournal(int aHandle, const TCopyProgress& aProgres
                 sum += page[at];
             qToBigEndian<quint32>(sum, record + 4 + FPageSize);
         }
-        WriteAll(aHandle, records.data(), count * recordSize, offset, name);
+        WriteAll(handle, records.data(), count * recordSize, offset, name);
         offset += count * recordSize;
         first += quint32(count);
         if (offset - writebackFrom >= kWritebackStep)
         {
-            ::sync_file_range(aHandle, writebackFrom, offset - writebackFrom,
-                              SYNC_FILE_RANGE_WRITE);
+            ::sync_file_range(handle, writebackFrom, offset - writebackFrom, SYNC_FILE_RANGE_WRITE);
             writebackFrom = offset;
         }
         if (aProgress)
             aProgress(qint64(first - 1) * FPageSize / 2, total);
     }
-    if (::fdatasync(aHandle) != 0)
+    if (::fdatasync(handle) != 0)
         throw EDatabaseError(
             QStringLiteral("Cannot write the file %1: %2").arg(name, SystemError()));
 }
@@ -328,7 +331,7 @@ QStringList TJournalledRestore::Run(const TCheck& aCheck, const TCopyProgress& a
     {
         TMaintenanceWorkFile::RemoveStale(FDatabaseFile);
         TMaintenanceWorkFile work(FDatabaseFile, QStringLiteral("restore"));
-        WriteJournal(work.Handle(), aProgress);
+        WriteJournal(work, aProgress);
         if (QStringList problems = aCheck(); !problems.isEmpty())
             return problems;
         // The commit: from here on, the file has the new content.

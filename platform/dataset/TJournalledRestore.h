@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <functional>
 
+class TMaintenanceWorkFile;
 struct sqlite3;
 struct sqlite3_file;
 
@@ -53,7 +54,7 @@ public:
     QStringList Run(const TCheck& aCheck, const TCopyProgress& aProgress);
 
 private:
-    void WriteJournal(int aHandle, const TCopyProgress& aProgress);
+    void WriteJournal(const TMaintenanceWorkFile& aFile, const TCopyProgress& aProgress);
     void WritePages(const TCopyProgress& aProgress);
     // Reads aCount pages from aFirst (counting from 1) of the source, page 1
     // carrying the target's next change counter and schema cookie.
