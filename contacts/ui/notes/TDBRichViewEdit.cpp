@@ -48,7 +48,9 @@ TDBRichViewEdit::TDBRichViewEdit(QWidget* aParent)
 TDBRichViewEdit::~TDBRichViewEdit()
 {
     // What was typed reaches the row, as it would have at the next pause.
-    WriteHeldChange();
+    if (RowInEdit())
+        WriteHeldChange();
+    DropHeldChange();
     // The document outlives this part of the editor.
     disconnect(this, &QTextEdit::textChanged, this, nullptr);
     if (FReader)
@@ -57,7 +59,9 @@ TDBRichViewEdit::~TDBRichViewEdit()
 
 void TDBRichViewEdit::SetDataBinding(TDataset* aDataSet, const QString& aFieldName)
 {
-    WriteHeldChange();
+    if (RowInEdit())
+        WriteHeldChange();
+    DropHeldChange();
     FHasShown = false;
     FDataLink->SetDataSource(aDataSet, aFieldName);
     DataChange();
@@ -68,9 +72,7 @@ void TDBRichViewEdit::DataChange()
     if (FHolding)
     {
         // The row still waits for what is held: the editor keeps showing it.
-        const TDataset* dataSet = FDataLink->DataSet();
-        if (dataSet && FDataLink->Field() &&
-            (dataSet->State() == dsEdit || dataSet->State() == dsInsert))
+        if (RowInEdit())
             return;
         // The edit was cancelled or the data closed: the held change goes with it.
         DropHeldChange();
@@ -195,6 +197,13 @@ void TDBRichViewEdit::DropHeldChange()
     FHoldTimer->stop();
     if (TDataset* dataSet = FDataLink->DataSet())
         dataSet->HoldEdit(this, {});
+}
+
+bool TDBRichViewEdit::RowInEdit() const
+{
+    const TDataset* dataSet = FDataLink->DataSet();
+    return dataSet && FDataLink->Field() &&
+           (dataSet->State() == dsEdit || dataSet->State() == dsInsert);
 }
 
 void TDBRichViewEdit::WriteHeldChange()

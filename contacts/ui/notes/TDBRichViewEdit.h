@@ -60,6 +60,8 @@ private:
     void WriteHeldChange();
     // Forgets a held change without writing it.
     void DropHeldChange();
+    // Whether the row is in edit state, so a held change may still go into it.
+    bool RowInEdit() const;
     void StartReading();
     void ReadingDone();
     // Editable unless there is no row, the field is read-only or its note unreadable.
