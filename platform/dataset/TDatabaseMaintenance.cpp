@@ -23,17 +23,12 @@ struct TBackupDeleter
 using TBackupPtr = std::unique_ptr<sqlite3_backup, TBackupDeleter>;
 
 // The engine counts every commit in the file header; a different count means
-// another program wrote to the file. Read through the connection's own file
-// handle: opening and closing a second handle on the file would drop every
-// lock this process holds on it, the write lock of a running copy included.
+// another program wrote to the file.
 quint32 FileChangeCounter(sqlite3* aConnection)
 {
-    sqlite3_file* file = nullptr;
-    if (sqlite3_file_control(aConnection, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK ||
-        !file || !file->pMethods)
-        return 0;
+    sqlite3_file* file = MainFileHandle(aConnection);
     unsigned char bytes[4] = {};
-    if (file->pMethods->xRead(file, bytes, 4, 24) != SQLITE_OK)
+    if (!file || file->pMethods->xRead(file, bytes, 4, 24) != SQLITE_OK)
         return 0;
     return qFromBigEndian<quint32>(bytes);
 }
@@ -488,19 +483,6 @@ QStringList TDatabaseMaintenance::Check(const QString& aFileName)
 
 namespace
 {
-// The file's schema is read, which also rolls back a transaction left by a
-// program that died; the engine's code of the failure, SQLITE_OK when sound.
-int ProbeDatabase(sqlite3* aConnection)
-{
-    sqlite3_stmt* statement = nullptr;
-    int result = sqlite3_prepare_v2(aConnection, "SELECT count(*) FROM sqlite_master", -1,
-                                    &statement, nullptr);
-    TStatementPtr owned(statement);
-    if (result == SQLITE_OK)
-        result = sqlite3_step(statement);
-    return result == SQLITE_ROW ? SQLITE_OK : result & 0xff;
-}
-
 [[noreturn]] void RaiseInUse(const QString& aFileName)
 {
     throw EDatabaseError(

@@ -17,10 +17,9 @@ TDatabaseSnapshot::TDatabaseSnapshot(const QString& aFileName, int aBusyTimeoutM
     const int result = sqlite3_step(read.get());
     if (result != SQLITE_ROW)
         RaiseSqlite(handle, result, QStringLiteral("Cannot read the database %1").arg(aFileName));
-    CheckSqlite(handle, sqlite3_file_control(handle, "main", SQLITE_FCNTL_FILE_POINTER, &FFile),
-                QStringLiteral("Cannot read the database %1").arg(aFileName));
+    FFile = MainFileHandle(handle);
     sqlite3_int64 size = 0;
-    if (!FFile || !FFile->pMethods || FFile->pMethods->xFileSize(FFile, &size) != SQLITE_OK)
+    if (!FFile || FFile->pMethods->xFileSize(FFile, &size) != SQLITE_OK)
         throw EDatabaseError(
             QStringLiteral("Cannot read the size of the database %1").arg(aFileName));
     FSize = size;

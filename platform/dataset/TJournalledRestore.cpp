@@ -48,15 +48,6 @@ QString SystemError()
     return QString::fromLocal8Bit(std::strerror(errno));
 }
 
-sqlite3_file* FileHandle(sqlite3* aConnection)
-{
-    sqlite3_file* file = nullptr;
-    if (sqlite3_file_control(aConnection, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK ||
-        !file || !file->pMethods)
-        return nullptr;
-    return file;
-}
-
 int PageSizeOf(const unsigned char* aHeader)
 {
     const int size = qFromBigEndian<quint16>(aHeader + 16);
@@ -115,6 +106,16 @@ int EngineDescriptor(const QString& aFile)
     return -1;
 }
 
+// Starts writing back what lies between aFrom and aTo of the file behind
+// aHandle once that is a step's worth, and moves aFrom on.
+void StartWriteback(int aHandle, qint64& aFrom, qint64 aTo)
+{
+    if (aHandle < 0 || aTo - aFrom < kWritebackStep)
+        return;
+    ::sync_file_range(aHandle, aFrom, aTo - aFrom, SYNC_FILE_RANGE_WRITE);
+    aFrom = aTo;
+}
+
 // Puts the names in aFile's folder on the disk; false when it cannot.
 bool SyncFolderOf(const QString& aFile)
 {
@@ -156,8 +157,8 @@ bool TJournalledRestore::Begin()
 {
     ExecuteSql(FTarget, QStringLiteral("BEGIN EXCLUSIVE"));
     FInTransaction = true;
-    FTargetHandle = FileHandle(FTarget);
-    FSourceHandle = FileHandle(FSource);
+    FTargetHandle = MainFileHandle(FTarget);
+    FSourceHandle = MainFileHandle(FSource);
     unsigned char target[kHeaderSize];
     unsigned char source[kHeaderSize];
     sqlite3_int64 targetSize = 0;
@@ -202,6 +203,19 @@ void TJournalledRestore::ReadPages(quint32 aFirst, int aCount, char* aBuffer) co
     qToBigEndian<quint32>(quint32(SQLITE_VERSION_NUMBER), page + kVersionAt);
 }
 
+void TJournalledRestore::ForEachBatch(const TBatch& aBatch) const
+{
+    const int perBatch = std::max(1, kBatchBytes / FPageSize);
+    std::vector<char> pages(size_t(perBatch) * FPageSize);
+    for (quint32 first = 1; first <= FPageCount;)
+    {
+        const int count = int(std::min<quint32>(quint32(perBatch), FPageCount - first + 1));
+        ReadPages(first, count, pages.data());
+        aBatch(first, count, pages.data());
+        first += quint32(count);
+    }
+}
+
 void TJournalledRestore::WriteJournal(const TMaintenanceWorkFile& aFile,
                                       const TCopyProgress& aProgress)
 {
@@ -219,40 +233,33 @@ void TJournalledRestore::WriteJournal(const TMaintenanceWorkFile& aFile,
     qToBigEndian<quint32>(quint32(FPageSize), bytes + 24);
     WriteAll(handle, header.constData(), header.size(), 0, name);
 
-    const int perBatch = std::max(1, kBatchBytes / FPageSize);
     const qint64 recordSize = FPageSize + kRecordExtra;
-    std::vector<char> pages(size_t(perBatch) * FPageSize);
-    std::vector<char> records(size_t(perBatch * recordSize));
+    std::vector<char> records;
     qint64 offset = kSectorSize;
     qint64 writebackFrom = 0;
     const qint64 total = qint64(FPageCount) * FPageSize;
-    for (quint32 first = 1; first <= FPageCount;)
-    {
-        const int count = int(std::min<quint32>(quint32(perBatch), FPageCount - first + 1));
-        ReadPages(first, count, pages.data());
-        for (int i = 0; i < count; ++i)
+    ForEachBatch(
+        [&](quint32 aFirst, int aCount, const char* aPages)
         {
-            const auto* page = reinterpret_cast<const uchar*>(pages.data()) + qint64(i) * FPageSize;
-            auto* record = reinterpret_cast<uchar*>(records.data()) + i * recordSize;
-            qToBigEndian<quint32>(first + quint32(i), record);
-            std::memcpy(record + 4, page, size_t(FPageSize));
-            // The engine's checksum: the nonce plus every 200th byte from the end.
-            quint32 sum = nonce;
-            for (int at = FPageSize - 200; at > 0; at -= 200)
-                sum += page[at];
-            qToBigEndian<quint32>(sum, record + 4 + FPageSize);
-        }
-        WriteAll(handle, records.data(), count * recordSize, offset, name);
-        offset += count * recordSize;
-        first += quint32(count);
-        if (offset - writebackFrom >= kWritebackStep)
-        {
-            ::sync_file_range(handle, writebackFrom, offset - writebackFrom, SYNC_FILE_RANGE_WRITE);
-            writebackFrom = offset;
-        }
-        if (aProgress)
-            aProgress(qint64(first - 1) * FPageSize / 2, total);
-    }
+            records.resize(size_t(aCount * recordSize));
+            for (int i = 0; i < aCount; ++i)
+            {
+                const auto* page = reinterpret_cast<const uchar*>(aPages) + qint64(i) * FPageSize;
+                auto* record = reinterpret_cast<uchar*>(records.data()) + i * recordSize;
+                qToBigEndian<quint32>(aFirst + quint32(i), record);
+                std::memcpy(record + 4, page, size_t(FPageSize));
+                // The engine's checksum: the nonce plus every 200th byte from the end.
+                quint32 sum = nonce;
+                for (int at = FPageSize - 200; at > 0; at -= 200)
+                    sum += page[at];
+                qToBigEndian<quint32>(sum, record + 4 + FPageSize);
+            }
+            WriteAll(handle, records.data(), aCount * recordSize, offset, name);
+            offset += aCount * recordSize;
+            StartWriteback(handle, writebackFrom, offset);
+            if (aProgress)
+                aProgress((qint64(aFirst) + aCount - 1) * FPageSize / 2, total);
+        });
     if (::fdatasync(handle) != 0)
         throw EDatabaseError(
             QStringLiteral("Cannot write the file %1: %2").arg(name, SystemError()));
@@ -260,8 +267,6 @@ void TJournalledRestore::WriteJournal(const TMaintenanceWorkFile& aFile,
 
 void TJournalledRestore::WritePages(const TCopyProgress& aProgress)
 {
-    const int perBatch = std::max(1, kBatchBytes / FPageSize);
-    std::vector<char> pages(size_t(perBatch) * FPageSize);
     const qint64 total = qint64(FPageCount) * FPageSize;
     auto check = [&](int aResult)
     {
@@ -270,26 +275,19 @@ void TJournalledRestore::WritePages(const TCopyProgress& aProgress)
     };
     const int descriptor = EngineDescriptor(FDatabaseFile);
     qint64 writebackFrom = 0;
-    for (quint32 first = 1; first <= FPageCount;)
-    {
-        const int count = int(std::min<quint32>(quint32(perBatch), FPageCount - first + 1));
-        ReadPages(first, count, pages.data());
-        const qint64 at = qint64(first - 1) * FPageSize;
-        const qint64 length = qint64(count) * FPageSize;
-        for (qint64 done = 0; done < length; done += kFileWriteLimit)
-            check(FTargetHandle->pMethods->xWrite(
-                FTargetHandle, pages.data() + done,
-                int(std::min<qint64>(kFileWriteLimit, length - done)), at + done));
-        first += quint32(count);
-        if (descriptor >= 0 && at + length - writebackFrom >= kWritebackStep)
+    ForEachBatch(
+        [&](quint32 aFirst, int aCount, const char* aPages)
         {
-            ::sync_file_range(descriptor, writebackFrom, at + length - writebackFrom,
-                              SYNC_FILE_RANGE_WRITE);
-            writebackFrom = at + length;
-        }
-        if (aProgress)
-            aProgress(total / 2 + qint64(first - 1) * FPageSize / 2, total);
-    }
+            const qint64 at = qint64(aFirst - 1) * FPageSize;
+            const qint64 length = qint64(aCount) * FPageSize;
+            for (qint64 done = 0; done < length; done += kFileWriteLimit)
+                check(FTargetHandle->pMethods->xWrite(
+                    FTargetHandle, aPages + done,
+                    int(std::min<qint64>(kFileWriteLimit, length - done)), at + done));
+            StartWriteback(descriptor, writebackFrom, at + length);
+            if (aProgress)
+                aProgress(total / 2 + (at + length) / 2, total);
+        });
     sqlite3_int64 size = 0;
     check(FTargetHandle->pMethods->xFileSize(FTargetHandle, &size));
     if (size > total)
@@ -319,10 +317,7 @@ void TJournalledRestore::FinishThroughTheEngine()
 {
     EndTransaction();
     // The first read plays the journal back, as after a crash.
-    TStatementPtr probe =
-        PrepareStatement(FTarget, QStringLiteral("SELECT count(*) FROM sqlite_master"));
-    const int result = sqlite3_step(probe.get());
-    if (result != SQLITE_ROW)
+    if (const int result = ProbeDatabase(FTarget); result != SQLITE_OK)
         RaiseSqlite(FTarget, result, QStringLiteral("Cannot restore the database"));
 }
 

@@ -54,6 +54,9 @@ public:
     QStringList Run(const TCheck& aCheck, const TCopyProgress& aProgress);
 
 private:
+    // Hands the source's pages to aBatch a megabyte at a time, as ReadPages reads them.
+    using TBatch = std::function<void(quint32 aFirst, int aCount, const char* aPages)>;
+    void ForEachBatch(const TBatch& aBatch) const;
     void WriteJournal(const TMaintenanceWorkFile& aFile, const TCopyProgress& aProgress);
     void WritePages(const TCopyProgress& aProgress);
     // Reads aCount pages from aFirst (counting from 1) of the source, page 1

@@ -274,6 +274,26 @@ namespace
 [[maybe_unused]] const int NoMemoryCount = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
 } // namespace
 
+sqlite3_file* MainFileHandle(sqlite3* aConnection)
+{
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(aConnection, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK ||
+        !file || !file->pMethods)
+        return nullptr;
+    return file;
+}
+
+int ProbeDatabase(sqlite3* aConnection)
+{
+    sqlite3_stmt* statement = nullptr;
+    int result = sqlite3_prepare_v2(aConnection, "SELECT count(*) FROM sqlite_master", -1,
+                                    &statement, nullptr);
+    TStatementPtr owned(statement);
+    if (result == SQLITE_OK)
+        result = sqlite3_step(statement);
+    return result == SQLITE_ROW ? SQLITE_OK : result & 0xff;
+}
+
 std::unique_ptr<SQLite::Database> OpenConnection(const QString& aFileName, bool aCreate,
                                                  int aBusyTimeoutMs)
 {

@@ -45,6 +45,16 @@ QString DateTimeToText(const QDateTime& aValue);
 // Unicode lower(), upper() and a case-insensitive LIKE, on every connection.
 void RegisterUnicodeFunctions(sqlite3* aConnection);
 
+// The engine's own handle of the connection's main file, null when it has
+// none. Raw reads and writes of the file go through it: opening and closing
+// a second handle on the file would drop every lock this process holds on it.
+sqlite3_file* MainFileHandle(sqlite3* aConnection);
+
+// Reads the file's schema, which also rolls back a transaction left by a
+// program that died; the engine's primary code of the failure, SQLITE_OK
+// when sound.
+int ProbeDatabase(sqlite3* aConnection);
+
 // Opens a connection the way the layer uses them: busy timeout, the Unicode
 // functions, and a first read so that a file that is no database fails here.
 // Raises EDatabaseError (EngineCode SQLITE_CORRUPT for a damaged file).

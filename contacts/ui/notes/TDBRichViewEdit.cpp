@@ -48,9 +48,7 @@ TDBRichViewEdit::TDBRichViewEdit(QWidget* aParent)
 TDBRichViewEdit::~TDBRichViewEdit()
 {
     // What was typed reaches the row, as it would have at the next pause.
-    if (RowInEdit())
-        WriteHeldChange();
-    DropHeldChange();
+    WriteHeldChange();
     // The document outlives this part of the editor.
     disconnect(this, &QTextEdit::textChanged, this, nullptr);
     if (FReader)
@@ -59,9 +57,7 @@ TDBRichViewEdit::~TDBRichViewEdit()
 
 void TDBRichViewEdit::SetDataBinding(TDataset* aDataSet, const QString& aFieldName)
 {
-    if (RowInEdit())
-        WriteHeldChange();
-    DropHeldChange();
+    WriteHeldChange();
     FHasShown = false;
     FDataLink->SetDataSource(aDataSet, aFieldName);
     DataChange();
@@ -211,7 +207,8 @@ void TDBRichViewEdit::WriteHeldChange()
     if (!FHolding)
         return;
     DropHeldChange();
-    if (FDataLink->Field())
+    // A row whose edit ended meanwhile keeps what it holds.
+    if (RowInEdit())
         WriteDocument();
 }
 
