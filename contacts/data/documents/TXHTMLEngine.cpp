@@ -6,6 +6,8 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
 #include <memory>
 
 namespace
@@ -46,6 +48,36 @@ void EmbedImages(QTextDocument& aCopy, const QTextDocument& aSource)
         cursor.setCharFormat(run.Format);
     }
 }
+
+// An empty paragraph at aStart, the first place of a cell or frame, gets an
+// empty twin before it. The HTML writer leaves out an empty paragraph that
+// opens a cell, so a column that starts with an empty line would slide up a
+// line against the column beside it; the twin is the one left out.
+void KeepOpeningEmptyParagraph(QTextCursor aStart)
+{
+    if (aStart.block().length() == 1)
+        aStart.insertBlock(aStart.blockFormat(), aStart.blockCharFormat());
+}
+
+void KeepOpeningEmptyParagraphs(const QTextFrame& aParent)
+{
+    for (QTextFrame* frame : aParent.childFrames())
+    {
+        if (auto* table = qobject_cast<QTextTable*>(frame))
+        {
+            for (int row = 0; row < table->rows(); ++row)
+                for (int column = 0; column < table->columns(); ++column)
+                {
+                    const QTextTableCell cell = table->cellAt(row, column);
+                    if (cell.row() == row && cell.column() == column)
+                        KeepOpeningEmptyParagraph(cell.firstCursorPosition());
+                }
+        }
+        else
+            KeepOpeningEmptyParagraph(frame->firstCursorPosition());
+        KeepOpeningEmptyParagraphs(*frame);
+    }
+}
 } // namespace
 
 TXHTMLEngine::TXHTMLEngine()
@@ -57,5 +89,6 @@ void TXHTMLEngine::RenderDocument(const QTextDocument& aDocument)
 {
     std::unique_ptr<QTextDocument> copy(aDocument.clone());
     EmbedImages(*copy, aDocument);
+    KeepOpeningEmptyParagraphs(*copy->rootFrame());
     SaveBytes(copy->toHtml().toUtf8());
 }

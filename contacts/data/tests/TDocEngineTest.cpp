@@ -4,6 +4,7 @@
 #include "TRTFEngine.h"
 #include "TRtfTestReader.h"
 #include "TXHTMLEngine.h"
+#include "uHtmlTables.h"
 #include "uSampleReport.h"
 #include "uTestFiles.h"
 #include "uTextDocuments.h"
@@ -14,6 +15,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
+#include <QTextTable>
 #include <gtest/gtest.h>
 
 struct TEngineCase
@@ -122,6 +124,36 @@ TEST(TXHTMLEngineTest, WritesUtf8WithEmbeddedPicturesAndLeavesTheSourceAlone)
     EXPECT_TRUE(html.contains("Dr. John Smith (Acme)"));
     EXPECT_TRUE(html.contains("src=\"data:image/png;base64,")) << html.toStdString();
     EXPECT_FALSE(html.contains("src=\"photo\""));
+    EXPECT_EQ(document.toHtml(), before);
+}
+
+TEST(TXHTMLEngineTest, CellsAndFramesKeepTheEmptyLinesTheyOpenWith)
+{
+    QTemporaryDir dir;
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    cursor.insertText("Before");
+    QTextTable* table = cursor.insertTable(1, 3);
+    QTextCursor kinds = table->cellAt(0, 0).firstCursorPosition();
+    kinds.insertText("Business ");
+    kinds.insertBlock();
+    kinds.insertText("Fix");
+    QTextCursor items = table->cellAt(0, 1).firstCursorPosition();
+    items.insertBlock();
+    items.insertText("+1 555");
+    cursor.movePosition(QTextCursor::End);
+    QTextCursor inside = cursor.insertFrame(QTextFrameFormat())->firstCursorPosition();
+    inside.insertBlock();
+    inside.insertText("framed");
+    const QString before = document.toHtml();
+
+    TXHTMLEngine engine;
+    engine.SetFileName(dir.filePath("t.htm"));
+    engine.RenderDocument(document);
+
+    // The third cell holds its one empty line; a frame is written as a table.
+    EXPECT_EQ(HtmlTables(QString::fromUtf8(FileBytes(dir.filePath("t.htm")))),
+              (QStringList{"table", "Business  |  | ", "Fix | +1 555 | ~", "table", "", "framed"}));
     EXPECT_EQ(document.toHtml(), before);
 }
 
