@@ -120,6 +120,18 @@ int TRtfWriter::HalfPoints(const QFont& aFont)
     return int(std::lround(points * 2));
 }
 
+bool TRtfWriter::TakesNoRoom(const QTextBlock& aBlock, bool aLast)
+{
+    // The empty paragraph that follows every table is laid out beside the
+    // table's last line and takes no room on the screen or the page; written,
+    // it would open a blank line there. It is written when it carries a line
+    // or ends the text, which must end in a paragraph.
+    constexpr QChar EndOfFrame(0xfdd1);
+    return !aLast && aBlock.length() == 1 && aBlock.position() > 0 &&
+           aBlock.document()->characterAt(aBlock.position() - 1) == EndOfFrame &&
+           !aBlock.blockFormat().hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth);
+}
+
 QByteArray TRtfWriter::Write(const QTextDocument& aDocument)
 {
     FDocument = &aDocument;
@@ -139,7 +151,8 @@ QByteArray TRtfWriter::Write(const QTextDocument& aDocument)
         else
         {
             const QTextBlock block = it.currentBlock();
-            WriteBlock(block, false, block == last ? TBlockEnd::Nothing : TBlockEnd::Paragraph);
+            if (!TakesNoRoom(block, block == last))
+                WriteBlock(block, false, block == last ? TBlockEnd::Nothing : TBlockEnd::Paragraph);
         }
     }
 
@@ -165,7 +178,12 @@ void TRtfWriter::WriteFrameContent(const QTextFrame* aFrame, bool aInTable)
         if (const QTextFrame* child = it.currentFrame())
             WriteChildFrame(child, aInTable);
         else
-            WriteBlock(it.currentBlock(), aInTable, TBlockEnd::Paragraph);
+        {
+            auto next = it;
+            ++next;
+            if (!TakesNoRoom(it.currentBlock(), next.atEnd()))
+                WriteBlock(it.currentBlock(), aInTable, TBlockEnd::Paragraph);
+        }
     }
 }
 

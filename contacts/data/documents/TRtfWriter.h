@@ -40,6 +40,8 @@ private:
         Nothing
     };
 
+    // aBlock is the empty paragraph after a table, which is not written.
+    static bool TakesNoRoom(const QTextBlock& aBlock, bool aLast);
     void WriteFrameContent(const QTextFrame* aFrame, bool aInTable);
     void WriteChildFrame(const QTextFrame* aFrame, bool aInTable);
     void WriteTable(const QTextTable* aTable);

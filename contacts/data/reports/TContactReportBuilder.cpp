@@ -274,12 +274,10 @@ void TContactReportBuilder::AddHorizontalLine()
     QTextBlockFormat line;
     line.setProperty(QTextFormat::BlockTrailingHorizontalRulerWidth,
                      QTextLength(QTextLength::PercentageLength, 100));
-    // A table is always followed by an empty paragraph: that one carries the line.
-    if (cursor.block().text().isEmpty() && cursor.block().previous().isValid() &&
-        QTextCursor(cursor.block().previous()).currentTable())
-        cursor.setBlockFormat(line);
-    else
-        cursor.insertBlock(line, QTextCharFormat());
+    // Always a paragraph of its own, also after a table: the empty paragraph
+    // that follows every table is laid out beside the table's last line, at
+    // the right edge, so a line drawn there was a stroke in the margin.
+    cursor.insertBlock(line, QTextCharFormat());
     FFresh = false;
 }
 

@@ -1,11 +1,30 @@
 #include "TContactReportBuilder.h"
 #include "TContactReportFixture.h"
+#include "TXHTMLEngine.h"
+#include "uHtmlTables.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QFile>
 #include <QGuiApplication>
+#include <QPainter>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace
 {
+// A report of a person with every section.
+class FullReportTest : public ContactReportTest
+{
+protected:
+    void SetUp() override
+    {
+        ContactReportTest::SetUp();
+        TContactReportBuilder(Data(), Document).BuildSingleReport(AddFullContact());
+    }
+
+    QTextDocument Document;
+};
+
 struct TNameCase
 {
     const char* Case;
@@ -245,4 +264,84 @@ TEST_F(ContactReportTest, ListReportStopsWhenCancelled)
 
     EXPECT_EQ(builder.BuildListReport(people, {}, {}), 3);
 }
+
+TEST_F(FullReportTest, TheHtmlPageShowsEachTypeOppositeItsValue)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    TXHTMLEngine engine;
+    engine.SetFileName(folder.filePath("report.htm"));
+    engine.RenderDocument(Document);
+    QFile file(engine.FileName());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList page = HtmlTables(QString::fromUtf8(file.readAll()));
+
+    const QStringList shown = TableLines(DumpReport(Document));
+    EXPECT_EQ(page, shown);
+    // The group words stand opposite an empty line, each type opposite its value.
+    const QString ftp = Data().GetNameByID("netstuff_types", Data().FTPID());
+    const QString fix = Data().GetNameByID("phone_types", Data().FixID());
+    for (const QString& expected :
+         {QString("Business  | "), QString("Private  | "), fix + " | +38 (1) 456",
+          ftp + " | javascript:alert(1)", QString(" | Side Lane 7"),
+          QString("~ | Hobby:  | <b>Chess</b> & \"Go\"")})
+        EXPECT_TRUE(page.contains(expected)) << expected.toStdString();
+    EXPECT_EQ(page.count("Business  | "), 3);
+    EXPECT_EQ(page.count("Private  | "), 3);
+    // Every items and addresses table has as many lines in each column.
+    for (const QString& line : page.mid(page.indexOf("Business  | ")))
+        EXPECT_FALSE(line.contains('~')) << line.toStdString();
+}
+
+TEST_F(FullReportTest, EveryLineIsDrawnAcrossTheTextWidthBelowWhatItFollows)
+{
+    Document.setTextWidth(640);
+    QAbstractTextDocumentLayout* layout = Document.documentLayout();
+    QImage page(Document.size().toSize(), QImage::Format_RGB32);
+    page.fill(Qt::white);
+    {
+        QPainter painter(&page);
+        Document.drawContents(&painter);
+    }
+
+    QList<QRectF> lines;
+    qreal above = 0; // the bottom of what the line follows
+    for (auto it = Document.rootFrame()->begin(); !it.atEnd(); ++it)
+    {
+        if (QTextFrame* frame = it.currentFrame())
+        {
+            above = layout->frameBoundingRect(frame).bottom();
+            continue;
+        }
+        const QTextBlock block = it.currentBlock();
+        const QRectF rect = layout->blockBoundingRect(block);
+        if (!block.blockFormat().hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth))
+        {
+            if (!block.text().isEmpty())
+                above = rect.bottom();
+            continue;
+        }
+        lines << rect;
+        EXPECT_GE(rect.top(), above - 0.5) << lines.size();
+        above = rect.bottom();
+    }
+    // Under the heading, the details, each section heading and each table.
+    ASSERT_EQ(lines.size(), 8);
+    for (int i = 0; i < lines.size(); ++i)
+    {
+        const QRectF& line = lines[i];
+        EXPECT_EQ(line.left(), lines[0].left()) << i;
+        EXPECT_EQ(line.width(), lines[0].width()) << i;
+        // The stroke crosses the middle of its empty line from edge to edge.
+        const int y = int(line.center().y());
+        for (int x = int(line.left()) + 1; x < int(line.right()) - 1; x += 7)
+        {
+            int darkest = 255;
+            for (int row = y - 1; row <= y + 1; ++row)
+                darkest = qMin(darkest, qGray(page.pixel(x, qBound(0, row, page.height() - 1))));
+            ASSERT_LT(darkest, 250) << "line " << i << " at x " << x;
+        }
+    }
+}
+
 } // namespace

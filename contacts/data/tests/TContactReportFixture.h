@@ -34,10 +34,12 @@ inline QString DumpParagraph(const QTextBlock& aBlock)
 inline QStringList DumpReport(const QTextDocument& aDocument)
 {
     QStringList lines;
+    bool afterTable = false;
     for (auto it = aDocument.rootFrame()->begin(); !it.atEnd(); ++it)
     {
         if (auto* table = qobject_cast<QTextTable*>(it.currentFrame()))
         {
+            afterTable = true;
             lines << QStringLiteral("table");
             QList<QStringList> columns;
             int rows = 0;
@@ -60,7 +62,14 @@ inline QStringList DumpReport(const QTextDocument& aDocument)
             continue;
         }
         const QTextBlock block = it.currentBlock();
-        if (block.blockFormat().hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth))
+        const bool ruled =
+            block.blockFormat().hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth);
+        // The empty paragraph every table is followed by takes no room.
+        const bool roomless = afterTable && block.length() == 1 && !ruled;
+        afterTable = false;
+        if (roomless)
+            continue;
+        if (ruled)
         {
             lines << QStringLiteral("---");
             continue;
@@ -77,6 +86,23 @@ inline QStringList DumpReport(const QTextDocument& aDocument)
     // The closing empty paragraph every document has is not content.
     while (!lines.isEmpty() && lines.last() == QStringLiteral("P "))
         lines.removeLast();
+    return lines;
+}
+
+// The table lines of a DumpReport, as HtmlTables gives them.
+inline QStringList TableLines(const QStringList& aDump)
+{
+    QStringList lines;
+    bool inTable = false;
+    for (const QString& line : aDump)
+    {
+        if (line == QStringLiteral("table"))
+            inTable = true;
+        else if (line == QStringLiteral("---"))
+            inTable = false;
+        if (inTable)
+            lines << line;
+    }
     return lines;
 }
 
@@ -139,14 +165,15 @@ protected:
               {"item", aItemType == -1 ? QVariant() : QVariant(aItemType)},
               {"phone", aPhoneType == -1 ? QVariant() : QVariant(aPhoneType)}});
     }
-    void AddNet(int aContact, const QString& aItem, int aItemType)
+    // aNetType: -1 for an e-mail address.
+    void AddNet(int aContact, const QString& aItem, int aItemType, int aNetType = -1)
     {
         Exec("INSERT INTO netstuff (netitem, contact_id, item_type_id, netstuff_type_id) "
              "VALUES (:item, :contact, :type, :net)",
              {{"item", aItem},
               {"contact", aContact},
               {"type", aItemType == -1 ? QVariant() : QVariant(aItemType)},
-              {"net", Data().EmailID()}});
+              {"net", aNetType == -1 ? Data().EmailID() : aNetType}});
     }
     void AddAddress(int aContact, const QString& aStreet, int aItemType)
     {
@@ -157,6 +184,26 @@ protected:
               {"city", City},
               {"contact", aContact},
               {"type", aItemType == -1 ? QVariant() : QVariant(aItemType)}});
+    }
+
+    // A person with a picture and every section, each with business and
+    // private rows, some texts hostile.
+    int AddFullContact()
+    {
+        const int person = AddContact({{"name", "John"},
+                                       {"lastname", "Smith"},
+                                       {"job_title", "Manager"},
+                                       {"hobby", "<b>Chess</b> & \"Go\""},
+                                       {"picture", PngOfSize(300, 200)}});
+        AddNumber(person, "456", Data().BusinessID(), Data().FixID());
+        AddNumber(person, "555", Data().PrivateID(), Data().MobileId());
+        AddNumber(person, "777", Data().PrivateID(), Data().FaxID());
+        AddNet(person, "john@example.com", Data().BusinessID());
+        AddNet(person, "javascript:alert(1)", Data().PrivateID(), Data().FTPID());
+        AddNet(person, "http://example.com/?a=1&b=<2>", Data().PrivateID(), Data().WebsiteID());
+        AddAddress(person, "Main Street", Data().BusinessID());
+        AddAddress(person, "Side Lane", Data().PrivateID());
+        return person;
     }
 
     int Country = -1;

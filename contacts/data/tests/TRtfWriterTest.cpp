@@ -9,6 +9,7 @@
 #include <QTextList>
 #include <QTextTable>
 #include <QUrl>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace
@@ -166,6 +167,58 @@ TEST(TRtfWriterTest, TablesKeepTheirColumnsAndCells)
     EXPECT_TRUE(written.contains("\\cellx2700\\cellx3600\\cellx9638\n")) << written.toStdString();
     EXPECT_FALSE(written.contains("clbrdr")); // no border asked for
     EXPECT_EQ(rtf.Text, "Before\nA\tJob: \tfirst\nsecond\t\t\tz\tAfter");
+}
+
+TEST(TRtfWriterTest, TheEmptyParagraphAfterATableOpensNoLine)
+{
+    // What follows the table and what the RTF text reads.
+    struct TCase
+    {
+        const char* Case;
+        std::function<void(QTextCursor&)> After;
+        const char* Text;
+        int Paragraphs; // the cell's included
+        int Lines;
+    };
+    QTextBlockFormat line;
+    line.setProperty(QTextFormat::BlockTrailingHorizontalRulerWidth,
+                     QTextLength(QTextLength::PercentageLength, 100));
+    const TCase cases[] = {
+        {"a paragraph",
+         [](QTextCursor& aAt)
+         {
+             aAt.insertBlock();
+             aAt.insertText("After");
+         },
+         "Before\nz\tAfter", 3, 0},
+        {"a line", [&line](QTextCursor& aAt) { aAt.insertBlock(line); }, "Before\nz\t", 3, 1},
+        {"nothing: it ends the text", [](QTextCursor&) {}, "Before\nz\t", 3, 0},
+        {"text typed right after it", [](QTextCursor& aAt) { aAt.insertText("After"); },
+         "Before\nz\tAfter", 3, 0},
+        {"a line on the empty paragraph itself",
+         [&line](QTextCursor& aAt)
+         {
+             aAt.setBlockFormat(line);
+             aAt.insertBlock(QTextBlockFormat());
+             aAt.insertText("After");
+         },
+         "Before\nz\t\nAfter", 4, 1},
+    };
+    for (const TCase& test : cases)
+    {
+        auto document = NewDocument();
+        QTextCursor cursor(document.get());
+        cursor.insertText("Before");
+        cursor.insertTable(1, 1)->cellAt(0, 0).firstCursorPosition().insertText("z");
+        cursor.movePosition(QTextCursor::End);
+        test.After(cursor);
+        const QByteArray written = TRtfWriter().Write(*document);
+        const TRtfTestReader rtf(written);
+        EXPECT_EQ(rtf.Text, QString::fromLatin1(test.Text)) << test.Case << "\n"
+                                                            << written.toStdString();
+        EXPECT_EQ(rtf.CountOf("pard"), test.Paragraphs) << test.Case;
+        EXPECT_EQ(rtf.CountOf("brdrb"), test.Lines) << test.Case;
+    }
 }
 
 TEST(TRtfWriterTest, MergedCellsSpanTheirColumnsAndRows)

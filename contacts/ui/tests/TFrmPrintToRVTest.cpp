@@ -5,6 +5,7 @@
 #include "TfrmSetGetDB.h"
 #include "uCutTexts.h"
 #include "uDocumentLimits.h"
+#include "uHtmlTables.h"
 #include "uReportBytes.h"
 #include "uReportFile.h"
 
@@ -529,6 +530,21 @@ TEST_F(PrintWindowTest, ExportWritesTheShownReport)
     Action("actExportRTF")->trigger();
     EXPECT_EQ(SeenFilters, QStringList{"Rich Text Format (*.rtf)"});
     EXPECT_TRUE(QFile::exists(File("report.rtf")));
+}
+
+TEST_F(PrintWindowTest, TheHtmlFileShowsEachLineOppositeItsLineOnTheScreen)
+{
+    Open(AddFullContact());
+    AnswerFileDialog(File("report.htm"), QDialogButtonBox::Save);
+    Action("actExportHTML")->trigger();
+    QFile html(File("report.htm"));
+    ASSERT_TRUE(html.open(QIODevice::ReadOnly));
+    const QStringList page = HtmlTables(QString::fromUtf8(html.readAll()));
+
+    EXPECT_EQ(page, TableLines(Report()));
+    // Numbers, net links and addresses, each with both groups.
+    EXPECT_EQ(page.count("Business  | "), 3);
+    EXPECT_EQ(page.count("Private  | "), 3);
 }
 
 TEST_F(PrintWindowTest, ShowPrintContactsRunsModallyUntilClose)
