@@ -2,6 +2,7 @@
 
 #include "TABSQuery.h"
 #include "TdmABSData.h"
+#include "uContactName.h"
 #include "uUtilGraphic.h"
 
 #include <QImage>
@@ -216,26 +217,8 @@ QString TContactReportBuilder::MakeDisplayName(const QString& aName, const QStri
                                                const QString& aSpouse, const QString& aJobTitle,
                                                const QString& aProfession)
 {
-    QString result;
-    if (!aName.isEmpty())
-        result = (aTitle.isEmpty() ? QString() : aTitle + ' ') + aName;
-    if (!aMiddleName.isEmpty())
-        result = AppendSpaceIfNotEmpty(result) + aMiddleName;
-    if (!aLastName.isEmpty())
-        result = AppendSpaceIfNotEmpty(result) + aLastName;
-    if (!result.isEmpty())
-        return result;
-    if (!aNickName.isEmpty())
-        return aNickName;
-    if (!aInitials.isEmpty())
-        return aInitials;
-    if (!aSpouse.isEmpty())
-        return aSpouse + QStringLiteral("' spouse");
-    if (!aJobTitle.isEmpty())
-        return QStringLiteral("Unknown ") + aJobTitle;
-    if (!aProfession.isEmpty())
-        return QStringLiteral("Unknown ") + aProfession;
-    return QStringLiteral("Unknown");
+    return ContactDisplayName(aName, aMiddleName, aLastName, aNickName, aTitle, aInitials, aSpouse,
+                              aJobTitle, aProfession);
 }
 
 QString TContactReportBuilder::MakeJobText(const QString& aJobTitle, const QString& aProfession)

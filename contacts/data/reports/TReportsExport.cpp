@@ -2,6 +2,7 @@
 
 #include "EDatabaseError.h"
 #include "TABSTransaction.h"
+#include "uContactName.h"
 #include "uPhoneText.h"
 #include "uZubUtil.h"
 
@@ -24,7 +25,8 @@ constexpr qint64 cBatchMilliseconds = 250;
 // The contacts database, read: only the columns the export copies, so the
 // pictures of the contacts stay on disk.
 const char* const cContactsSQL =
-    "SELECT id, name, lastname, job_title, company_id FROM contacts ORDER BY id";
+    "SELECT id, name, lastname, job_title, company_id, middlename, nickname, initials, spouse, "
+    "proffesion FROM contacts ORDER BY id";
 const char* const cCompanySQL = "SELECT id, name FROM companies WHERE id = :id";
 const char* const cNumbersSQL =
     "SELECT id, number, extension, contact_id, city_id, country_id, item_type_id, "
@@ -216,7 +218,7 @@ bool TReportsExport::ExportContacts(TProgress* aProgress)
     for (contacts.First(); !contacts.Eof(); contacts.Next())
     {
         ++position;
-        const QString name = contacts.FieldByName("name").AsString();
+        const QString name = ExportedName(contacts);
         const QString lastName = contacts.FieldByName("lastname").AsString();
         const QString jobTitle = contacts.FieldByName("job_title").AsString();
         const int contactID = IdOf(contacts.FieldByName("id"));
@@ -241,6 +243,21 @@ bool TReportsExport::ExportContacts(TProgress* aProgress)
     }
     EndBatch(std::move(batch));
     return true;
+}
+
+QString TReportsExport::ExportedName(const TDataset& aContact)
+{
+    auto text = [&aContact](const char* aName)
+    { return aContact.FieldByName(QString::fromLatin1(aName)).AsString(); };
+    const QString name = text("name");
+    if (!name.isEmpty())
+        return name;
+    // The reports database needs a first name: a person without one goes
+    // under what the contacts window shows in its place, the last name
+    // staying in its own column.
+    return ContactDisplayName(QString(), text("middlename"), QString(), text("nickname"), QString(),
+                              text("initials"), text("spouse"), text("job_title"),
+                              text("proffesion"));
 }
 
 std::unique_ptr<TABSTransaction> TReportsExport::StartBatch()

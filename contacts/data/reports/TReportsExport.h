@@ -109,6 +109,10 @@ private:
     // Posts; on failure the change is abandoned. The row's id, -1 on failure.
     static int PostRow(TABSTable& aTable);
     static bool EnsureOpen(TABSTable& aTable);
+    // The first name the contact is exported under: its own, else the name
+    // the contacts window shows for it without the last name ("Unknown" for
+    // a person with no name at all).
+    static QString ExportedName(const TDataset& aContact);
     // A transaction for the next rows; null when the file cannot be locked.
     std::unique_ptr<TABSTransaction> StartBatch();
     // Commits; when that fails the tables read the file again.

@@ -256,6 +256,60 @@ TEST_F(ReportsExportTest, ContactWithoutCompanyKeepsWhatItsRowHeld)
     EXPECT_EQ(FReports.Count("contacts"), 1);
 }
 
+TEST_F(ReportsExportTest, PeopleWithoutAFirstNameGoUnderTheNameTheWindowShows)
+{
+    // The columns of each person besides the first name, which is empty, and
+    // the first name the reports row gets.
+    struct TCase
+    {
+        QVariantMap Columns;
+        const char* Expected;
+    };
+    const TCase cases[] = {
+        {{}, "Unknown"},
+        {{{"lastname", "Smith"}}, "Unknown"},
+        {{{"middlename", "Lee"}, {"lastname", "Smith"}}, "Lee"},
+        {{{"nickname", "Bobby"}, {"initials", "B.B."}}, "Bobby"},
+        {{{"spouse", "Ann"}}, "Ann' spouse"},
+        {{{"job_title", "Clerk"}, {"proffesion", "Sales"}}, "Unknown Clerk"},
+        {{{"proffesion", "Professionals"}}, "Unknown Professional"},
+        {{{"title", "Dr."}, {"lastname", "No"}}, "Unknown"},
+    };
+    QList<int> people;
+    for (const TCase& test : cases)
+    {
+        QVariantMap columns = test.Columns;
+        columns["name"] = QString("");
+        const QStringList names = columns.keys();
+        QStringList params;
+        for (const QString& name : names)
+            params << ':' + name;
+        people << int(FContacts.Exec(
+            QString("INSERT INTO contacts (%1) VALUES (%2)").arg(names.join(','), params.join(',')),
+            columns));
+        AddNumber(people.last(), "100" + QString::number(people.size()));
+    }
+    const int ann = AddContact("Ann", "Lee");
+
+    ASSERT_TRUE(Run());
+    ASSERT_TRUE(Run());
+
+    EXPECT_EQ(FReports.Count("contacts"), int(std::size(cases)) + 1);
+    EXPECT_EQ(FReports.Count("phone_numbers"), int(std::size(cases)));
+    for (int i = 0; i < people.size(); ++i)
+    {
+        EXPECT_EQ(ReportValue("SELECT name FROM contacts WHERE qor_id = :q", {{"q", people[i]}}),
+                  QVariant(cases[i].Expected))
+            << i;
+        EXPECT_EQ(ReportValue("SELECT coalesce(lastname, '') FROM contacts WHERE qor_id = :q",
+                              {{"q", people[i]}}),
+                  QVariant(cases[i].Columns.value("lastname", "").toString()))
+            << i;
+    }
+    EXPECT_EQ(ReportValue("SELECT name FROM contacts WHERE qor_id = :q", {{"q", ann}}),
+              QVariant("Ann"));
+}
+
 TEST_F(ReportsExportTest, TextsAreCutToTheReportsColumns)
 {
     const int ann = AddContact(QString(20, 'n'), QString(30, 'l'));
