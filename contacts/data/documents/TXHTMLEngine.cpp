@@ -90,5 +90,13 @@ void TXHTMLEngine::RenderDocument(const QTextDocument& aDocument)
     std::unique_ptr<QTextDocument> copy(aDocument.clone());
     EmbedImages(*copy, aDocument);
     KeepOpeningEmptyParagraphs(*copy->rootFrame());
-    SaveBytes(copy->toHtml().toUtf8());
+    QString html = copy->toHtml();
+    // The page's own style gives a line neither border nor colour, which a
+    // browser draws as nothing; the screen and the paper draw it grey.
+    const qsizetype head = html.indexOf(QLatin1String("</head>"));
+    if (head >= 0)
+        html.insert(
+            head,
+            QLatin1String("<style type=\"text/css\">hr { background-color: #a0a0a0; }</style>"));
+    SaveBytes(html.toUtf8());
 }

@@ -10,6 +10,7 @@
 #include "uTextDocuments.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -155,6 +156,29 @@ TEST(TXHTMLEngineTest, CellsAndFramesKeepTheEmptyLinesTheyOpenWith)
     EXPECT_EQ(HtmlTables(QString::fromUtf8(FileBytes(dir.filePath("t.htm")))),
               (QStringList{"table", "Business  |  | ", "Fix | +1 555 | ~", "table", "", "framed"}));
     EXPECT_EQ(document.toHtml(), before);
+}
+
+TEST(TXHTMLEngineTest, LinesAreDrawnInABrowser)
+{
+    QTemporaryDir dir;
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    cursor.insertText("</head> <hr>");
+    QTextBlockFormat line;
+    line.setProperty(QTextFormat::BlockTrailingHorizontalRulerWidth,
+                     QTextLength(QTextLength::PercentageLength, 100));
+    cursor.insertBlock(line);
+    TXHTMLEngine engine;
+    engine.SetFileName(dir.filePath("l.htm"));
+    engine.RenderDocument(document);
+    const QString html = QString::fromUtf8(FileBytes(dir.filePath("l.htm")));
+
+    EXPECT_EQ(html.count("<hr"), 1);
+    // Without a border a line shows only with a colour of its own.
+    const qsizetype head = html.indexOf("</head>");
+    EXPECT_TRUE(html.left(head).contains(QRegularExpression("hr \\{[^}]*background-color")))
+        << html.toStdString();
+    EXPECT_TRUE(html.contains("&lt;/head&gt; &lt;hr&gt;"));
 }
 
 TEST(TRTFEngineTest, WritesTheDocumentOnA4)
