@@ -2,6 +2,7 @@
 
 #include "TContactReportBuilder.h"
 #include "TdmABSDataFixture.h"
+#include "uHtmlTables.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -42,23 +43,15 @@ inline QStringList DumpReport(const QTextDocument& aDocument)
             afterTable = true;
             lines << QStringLiteral("table");
             QList<QStringList> columns;
-            int rows = 0;
             for (int column = 0; column < table->columns(); ++column)
             {
                 QStringList cell;
                 const QTextTableCell tableCell = table->cellAt(0, column);
                 for (auto cellIt = tableCell.begin(); !cellIt.atEnd(); ++cellIt)
                     cell << DumpParagraph(cellIt.currentBlock());
-                rows = qMax(rows, int(cell.size()));
                 columns << cell;
             }
-            for (int row = 0; row < rows; ++row)
-            {
-                QStringList parts;
-                for (const QStringList& cell : columns)
-                    parts << cell.value(row, QStringLiteral("~"));
-                lines << parts.join(QStringLiteral(" | "));
-            }
+            lines << SideBySide(columns);
             continue;
         }
         const QTextBlock block = it.currentBlock();

@@ -16,7 +16,6 @@ QStringList HtmlTables(const QString& aHtml)
     {
         lines << QStringLiteral("table");
         QList<QStringList> columns;
-        qsizetype rows = 0;
         for (const auto& cellMatch : cell.globalMatch(tableMatch.captured(1)))
         {
             QStringList texts;
@@ -31,16 +30,25 @@ QStringList HtmlTables(const QString& aHtml)
                     .replace(QStringLiteral("&amp;"), QStringLiteral("&"));
                 texts << text;
             }
-            rows = qMax(rows, texts.size());
             columns << texts;
         }
-        for (qsizetype row = 0; row < rows; ++row)
-        {
-            QStringList parts;
-            for (const QStringList& texts : columns)
-                parts << texts.value(row, QStringLiteral("~"));
-            lines << parts.join(QStringLiteral(" | "));
-        }
+        lines << SideBySide(columns);
+    }
+    return lines;
+}
+
+QStringList SideBySide(const QList<QStringList>& aColumns)
+{
+    qsizetype rows = 0;
+    for (const QStringList& column : aColumns)
+        rows = qMax(rows, column.size());
+    QStringList lines;
+    for (qsizetype row = 0; row < rows; ++row)
+    {
+        QStringList parts;
+        for (const QStringList& column : aColumns)
+            parts << column.value(row, QStringLiteral("~"));
+        lines << parts.join(QStringLiteral(" | "));
     }
     return lines;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -9,3 +10,7 @@
 // Pictures read "[WxH]"; the texts are unescaped. Tables inside tables are
 // not told apart.
 QStringList HtmlTables(const QString& aHtml);
+
+// Row n of each column's lines side by side, "a | b", "~" where a column has
+// fewer lines.
+QStringList SideBySide(const QList<QStringList>& aColumns);
