@@ -6,8 +6,10 @@
 #include "TModalDialogSpy.h"
 #include "TdmClient.h"
 #include "uInstanceMessages.h"
+#include "uPrivateFiles.h"
 
 #include <QApplication>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
@@ -15,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace
 {
@@ -85,6 +88,37 @@ TEST(OptionsViewStartupTest, StartsTheDataModuleAndShowsTheWindow)
     EXPECT_EQ(startup.ClientForm()->VisiblePage()->objectName(), "dxDockPanelGeneralCommon");
     EXPECT_TRUE(QFileInfo::exists(InstanceServerName(TClientForm::MainFormClassName)))
         << "a second start finds this one";
+}
+
+TEST(OptionsViewStartupTest, AStartLeavesNothingOfTheBookReadableByOthers)
+{
+    // The data folder comes out readable by all, as an older release left it.
+    const mode_t savedMask = ::umask(022);
+    TEditorTestData data;
+    TModalDialogSpy spy;
+    {
+        TOptionsViewStartup startup(TEditorTestData::BinDir() + "/");
+        ASSERT_TRUE(startup.Start(CommandLine("common")));
+        startup.dmClient()->SetAllROData();
+    }
+    ::umask(savedMask);
+    QStringList notPrivate;
+    for (const QString& folder : ProductFolders())
+    {
+        QDirIterator entries(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                             QDirIterator::Subdirectories);
+        for (QString path = folder; !path.isEmpty();
+             path = entries.hasNext() ? entries.next() : QString())
+        {
+            struct stat info = {};
+            ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &info), 0);
+            const mode_t mode = info.st_mode & 07777;
+            if (S_ISDIR(info.st_mode) ? mode != 0700 : S_ISREG(info.st_mode) ? mode != 0600
+                                                                             : (mode & 077) != 0)
+                notPrivate << QStringLiteral("%1 %2").arg(path).arg(mode, 4, 8);
+        }
+    }
+    EXPECT_EQ(notPrivate, QStringList());
 }
 
 TEST(OptionsViewProgramTest, ASwitchNamingNoPageEndsTheProgramAtOnce)

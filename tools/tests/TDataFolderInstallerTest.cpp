@@ -5,11 +5,35 @@
 #include "uTestFiles.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace
 {
+// The modes of the data folder's tree that are not those of a private folder
+// (0700) or file (0600), with their paths.
+QStringList NotPrivate()
+{
+    const QString root = GetAppDataDir() + "/Ostrel";
+    QStringList paths{root};
+    QDirIterator entries(root, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                         QDirIterator::Subdirectories);
+    while (entries.hasNext())
+        paths << entries.next();
+    QStringList found;
+    for (const QString& path : paths)
+    {
+        struct stat info = {};
+        if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+            found << path + " missing";
+        else if ((info.st_mode & 07777) != (S_ISDIR(info.st_mode) ? 0700u : 0600u))
+            found << QStringLiteral("%1 %2").arg(path).arg(info.st_mode & 07777, 4, 8);
+    }
+    return found;
+}
+
 void WriteAll(const QString& aFile, const QByteArray& aBytes)
 {
     QDir().mkpath(QFileInfo(aFile).absolutePath());
@@ -24,9 +48,14 @@ class DataFolderInstallerTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // The umask of most desktops, which leaves new files readable by all.
+        FSavedMask = ::umask(022);
         WriteAll(FTemplates + "/qor_empty.ABS", "empty template");
         WriteAll(FTemplates + "/qor_default.ABS", "default template");
     }
+    void TearDown() override { ::umask(FSavedMask); }
+
+    mode_t FSavedMask = 0;
 
     TTempHome FHome;
     QString FTemplates = FHome.Path() + "/templates";
@@ -87,4 +116,20 @@ TEST_F(DataFolderInstallerTest, WithoutAHomeNothingIsWritten)
     qunsetenv("HOME");
     EXPECT_THROW(TDataFolderInstaller::Install(FTemplates), std::runtime_error);
     EXPECT_FALSE(QFileInfo::exists(GetDataDir()));
+}
+
+TEST_F(DataFolderInstallerTest, EverythingItWritesIsTheUsersAlone)
+{
+    TDataFolderInstaller::Install(FTemplates);
+    EXPECT_EQ(NotPrivate(), QStringList());
+}
+
+TEST_F(DataFolderInstallerTest, WhatAnOlderReleaseLeftReadableBecomesPrivate)
+{
+    WriteAll(FDatabase, "the user's address book");
+    WriteAll(GetDataDir() + "backup/qor_20200101-101010.ABS", "an older copy");
+    ASSERT_NE(NotPrivate(), QStringList());
+    TDataFolderInstaller::Install(FTemplates);
+    EXPECT_EQ(NotPrivate(), QStringList());
+    EXPECT_EQ(FileBytes(FDatabase), "the user's address book");
 }
