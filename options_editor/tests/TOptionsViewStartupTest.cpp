@@ -7,9 +7,9 @@
 #include "TdmClient.h"
 #include "uInstanceMessages.h"
 #include "uPrivateFiles.h"
+#include "uTestFiles.h"
 
 #include <QApplication>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
@@ -102,23 +102,7 @@ TEST(OptionsViewStartupTest, AStartLeavesNothingOfTheBookReadableByOthers)
         startup.dmClient()->SetAllROData();
     }
     ::umask(savedMask);
-    QStringList notPrivate;
-    for (const QString& folder : ProductFolders())
-    {
-        QDirIterator entries(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
-                             QDirIterator::Subdirectories);
-        for (QString path = folder; !path.isEmpty();
-             path = entries.hasNext() ? entries.next() : QString())
-        {
-            struct stat info = {};
-            ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &info), 0);
-            const mode_t mode = info.st_mode & 07777;
-            if (S_ISDIR(info.st_mode) ? mode != 0700 : S_ISREG(info.st_mode) ? mode != 0600
-                                                                             : (mode & 077) != 0)
-                notPrivate << QStringLiteral("%1 %2").arg(path).arg(mode, 4, 8);
-        }
-    }
-    EXPECT_EQ(notPrivate, QStringList());
+    EXPECT_EQ(NotPrivateEntries(ProductFolders()), QStringList());
 }
 
 TEST(OptionsViewProgramTest, ASwitchNamingNoPageEndsTheProgramAtOnce)

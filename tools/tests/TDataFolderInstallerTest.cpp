@@ -5,33 +5,16 @@
 #include "uTestFiles.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 namespace
 {
-// The modes of the data folder's tree that are not those of a private folder
-// (0700) or file (0600), with their paths.
+// What others could use of the product's data folder.
 QStringList NotPrivate()
 {
-    const QString root = GetAppDataDir() + "/Ostrel";
-    QStringList paths{root};
-    QDirIterator entries(root, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
-                         QDirIterator::Subdirectories);
-    while (entries.hasNext())
-        paths << entries.next();
-    QStringList found;
-    for (const QString& path : paths)
-    {
-        struct stat info = {};
-        if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
-            found << path + " missing";
-        else if ((info.st_mode & 07777) != (S_ISDIR(info.st_mode) ? 0700u : 0600u))
-            found << QStringLiteral("%1 %2").arg(path).arg(info.st_mode & 07777, 4, 8);
-    }
-    return found;
+    return NotPrivateEntries({GetAppDataDir() + "/Ostrel"});
 }
 
 void WriteAll(const QString& aFile, const QByteArray& aBytes)

@@ -13,9 +13,10 @@
 #include "uGoogleMap.h"
 #include "uPrivateFiles.h"
 #include "uQorOptionsUtil.h"
+#include "uTestFiles.h"
 
 #include <QAction>
-#include <QDirIterator>
+#include <QDir>
 #include <QFile>
 #include <stdexcept>
 #include <sys/stat.h>
@@ -31,37 +32,10 @@ public:
     int BrowserHeight() const override { return 300; }
 };
 
-mode_t ModeOf(const QString& aPath)
-{
-    struct stat info = {};
-    return ::lstat(QFile::encodeName(aPath).constData(), &info) == 0 ? info.st_mode : 0;
-}
-
-// Every entry under the product's folders and the given files, with its mode
-// where it is not what a private folder (0700) or file (0600) has.
+// What others could use of the product's folders and of aFiles.
 QStringList NotPrivate(const QStringList& aFiles)
 {
-    QStringList paths = aFiles;
-    for (const QString& folder : ProductFolders())
-    {
-        paths << folder;
-        QDirIterator entries(folder,
-                             QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                             QDirIterator::Subdirectories);
-        while (entries.hasNext())
-            paths << entries.next();
-    }
-    QStringList found;
-    for (const QString& path : paths)
-    {
-        const mode_t mode = ModeOf(path);
-        const bool ok = S_ISDIR(mode)   ? (mode & 07777) == 0700
-                        : S_ISREG(mode) ? (mode & 07777) == 0600
-                                        : (mode & 077) == 0; // the instance socket
-        if (!ok)
-            found << QStringLiteral("%1 %2").arg(path).arg(mode & 07777, 4, 8, QLatin1Char('0'));
-    }
-    return found;
+    return NotPrivateEntries(ProductFolders() + aFiles);
 }
 
 class PrivateFilesTest : public TProgramTest

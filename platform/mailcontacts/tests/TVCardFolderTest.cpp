@@ -1,6 +1,7 @@
 #include "TVCardFolder.h"
 #include "TCardMailApplication.h"
 #include "TTempHome.h"
+#include "uTestFiles.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -254,12 +255,6 @@ TEST_F(TVCardFolderTest, CardsAndTheirFolderAreTheUsersAlone)
         old->Save();
     }
     ::umask(savedMask);
-    struct stat info = {};
-    ASSERT_EQ(::stat(QFile::encodeName(Folder()).constData(), &info), 0);
-    EXPECT_EQ(info.st_mode & 07777, 0700u);
-    for (const QString& file : QDir(Folder()).entryList(QDir::Files | QDir::Hidden))
-    {
-        ASSERT_EQ(::stat(QFile::encodeName(Folder() + "/" + file).constData(), &info), 0);
-        EXPECT_EQ(info.st_mode & 07777, 0600u) << file.toStdString();
-    }
+    EXPECT_EQ(QDir(Folder()).entryList(QDir::Files).size(), 2);
+    EXPECT_EQ(NotPrivateEntries({Folder()}), QStringList());
 }
