@@ -3,7 +3,6 @@
 #include "uZubUtilGui.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QLocalSocket>
 #include <QTimer>
 #include <QWidget>
@@ -35,12 +34,9 @@ bool TInstanceServer::Listen()
         return true;
     if (!PrepareInstanceServerFolder(FName))
         return false;
-    if (Start())
-        return true;
-    if (FServer.serverError() != QAbstractSocket::AddressInUseError)
-        return false;
-    // The name is taken: by a running instance, which still accepts, or by
-    // the socket file of one that crashed, which nobody accepts on.
+    // A socket made private from the start replaces what has the name: first
+    // make sure that no running instance still accepts on it. A socket file
+    // left by one that crashed accepts nothing and is replaced.
     QLocalSocket probe;
     probe.connectToServer(FName);
     if (probe.waitForConnected(kProbeTimeoutMs))
@@ -48,23 +44,22 @@ bool TInstanceServer::Listen()
         probe.abort();
         return false;
     }
-    QLocalServer::removeServer(FName);
-    return Start();
-}
-
-bool TInstanceServer::Start()
-{
-    if (!FServer.listen(FName))
-        return false;
-    // Only this user may talk to the instance, whatever the umask allowed.
-    QFile::setPermissions(FName, QFile::ReadOwner | QFile::WriteOwner);
-    return true;
+    // Only this user may talk to the instance, whatever the umask allows.
+    FServer.setSocketOptions(QLocalServer::UserAccessOption);
+    return FServer.listen(FName);
 }
 
 void TInstanceServer::OnNewConnection()
 {
     while (QLocalSocket* socket = FServer.nextPendingConnection())
     {
+        // Should the socket ever be reachable by others, they are not heard.
+        if (!PeerIsThisUser(socket->socketDescriptor()))
+        {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
         FBuffers.insert(socket, QByteArray());
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { OnReadyRead(socket); });
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);

@@ -36,7 +36,6 @@ public:
     void SetReadTimeout(int aMilliseconds) { FReadTimeoutMs = aMilliseconds; }
 
 private:
-    bool Start();
     void OnNewConnection();
     void OnReadyRead(QLocalSocket* aSocket);
     qint32 Dispatch(const TInstanceMessage& aMessage);

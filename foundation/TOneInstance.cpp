@@ -37,13 +37,28 @@ bool TOneInstance::FindMainFrm()
 {
     const QString name = InstanceServerName(FMainFrmClassName);
     QLocalSocket socket;
-    socket.connectToServer(name);
     // A socket left behind by an instance that crashed refuses the connection.
-    if (!socket.waitForConnected(kConnectTimeoutMs))
+    if (!ConnectToInstance(socket, name))
         return false;
     socket.abort();
     FMainFrmHandle = name;
     return true;
+}
+
+bool TOneInstance::ConnectToInstance(QLocalSocket& aSocket, const QString& aName)
+{
+    // The command line goes only to the user's own instance: never through a
+    // folder that someone else could have put a socket in, nor to a process
+    // of another user.
+    if (!InstanceServerFolderIsPrivate(aName))
+        return false;
+    aSocket.connectToServer(aName);
+    if (!aSocket.waitForConnected(kConnectTimeoutMs))
+        return false;
+    if (PeerIsThisUser(aSocket.socketDescriptor()))
+        return true;
+    aSocket.abort();
+    return false;
 }
 
 bool TOneInstance::QueryAllowMultiple(const QString& Wnd) const
@@ -75,8 +90,7 @@ bool TOneInstance::SendInstanceMessage(const QString& Wnd, quint32 Msg, const QS
     if (request.size() - InstanceRequestHeaderSize > qsizetype(MaxInstanceTextBytes))
         return false;
     QLocalSocket socket;
-    socket.connectToServer(Wnd);
-    if (!socket.waitForConnected(kConnectTimeoutMs))
+    if (!ConnectToInstance(socket, Wnd))
         return false;
     const QDeadlineTimer deadline(kAnswerTimeoutMs);
     socket.write(request);

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QtGlobal>
 
+class QLocalSocket;
+
 // The starting side of the single-instance rule: finds the running instance
 // of a program by its main window's class name, asks it whether a further
 // instance may run and otherwise brings it forward and hands it this
@@ -41,6 +43,9 @@ public:
 private:
     // Stores the running instance's socket in MainFrmHandle; true when one answers.
     bool FindMainFrm();
+    // Connects aSocket to the instance listening as aName; false unless the
+    // socket's folder is private and the listening process is the user's.
+    static bool ConnectToInstance(QLocalSocket& aSocket, const QString& aName);
 
     QString FMainFrmClassName;
     bool FAllowMultiple = false; // kept as the window class has it; nothing reads it

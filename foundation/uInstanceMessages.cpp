@@ -1,6 +1,7 @@
 #include "uInstanceMessages.h"
 
 #include "SpecialFolders.h"
+#include "uPrivateFiles.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -9,6 +10,8 @@
 #include <QStringDecoder>
 #include <QtEndian>
 
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -32,7 +35,8 @@ QString PrivateTempFolder()
 }
 
 // The user's runtime folder, else a folder of the user's own in the shared
-// temporary folder (made private by PrepareInstanceServerFolder).
+// temporary folder (made private by PrepareInstanceServerFolder, checked by
+// both sides).
 QString RuntimeFolder()
 {
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
@@ -77,18 +81,31 @@ QString InstanceServerName(const QString& aClassName)
 bool PrepareInstanceServerFolder(const QString& aServerName)
 {
     const QString folder = QFileInfo(aServerName).absolutePath();
-    if (!QDir().mkpath(folder))
+    if (!MakePrivatePath(folder))
         return false;
-    if (folder == PrivateTempFolder())
-    {
-        // Other users may write to the temporary folder; ours must be ours alone.
-        const QFileInfo info(folder);
-        if (info.ownerId() != getuid() || info.isSymLink())
-            return false;
-        return QFile::setPermissions(folder,
-                                     QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
-    return true;
+    // A folder of ours that others could enter (made by an older release)
+    // becomes private; one of anybody else's stays unused.
+    TightenPrivatePath(folder);
+    return InstanceServerFolderIsPrivate(aServerName);
+}
+
+bool InstanceServerFolderIsPrivate(const QString& aServerName)
+{
+    // Whoever can write to the folder can put a socket of their own under
+    // the expected name; whoever owns it can let anyone do so.
+    struct stat info = {};
+    const QByteArray folder = QFile::encodeName(QFileInfo(aServerName).absolutePath());
+    return ::lstat(folder.constData(), &info) == 0 && S_ISDIR(info.st_mode) &&
+           info.st_uid == ::geteuid() && (info.st_mode & (S_IRWXG | S_IRWXO)) == 0;
+}
+
+bool PeerIsThisUser(qintptr aSocketDescriptor)
+{
+    struct ucred peer = {};
+    socklen_t size = sizeof peer;
+    return aSocketDescriptor >= 0 &&
+           ::getsockopt(int(aSocketDescriptor), SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 &&
+           size == sizeof peer && peer.uid == ::geteuid();
 }
 
 QByteArray EncodeInstanceRequest(const TInstanceMessage& aMessage)

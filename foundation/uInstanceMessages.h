@@ -32,10 +32,20 @@ struct TInstanceMessage
 // $XDG_RUNTIME_DIR (else in a folder of the user's own in the temporary folder).
 QString InstanceServerName(const QString& aClassName);
 
-// Creates the folder of the socket; one in the shared temporary folder only
-// when it belongs to the user, and with access for the user alone. False
-// when the socket cannot be made there.
+// Creates the folder of the socket with access for the user alone, and takes
+// the access of others from one of the user's own. False when the socket
+// cannot be made there, or the folder is not private (see below).
 bool PrepareInstanceServerFolder(const QString& aServerName);
+
+// True when the folder of the socket aServerName is no link, belongs to the
+// user and nobody else may enter it: only then may a socket found there be
+// taken for the user's own. Both sides check it; another user can make the
+// folder in the shared temporary folder first.
+bool InstanceServerFolderIsPrivate(const QString& aServerName);
+
+// True when the process at the other end of the connected local socket
+// aSocketDescriptor runs as the same user as this one.
+bool PeerIsThisUser(qintptr aSocketDescriptor);
 
 QByteArray EncodeInstanceRequest(const TInstanceMessage& aMessage);
 QByteArray EncodeInstanceAnswer(qint32 aAnswer);

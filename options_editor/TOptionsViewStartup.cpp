@@ -7,6 +7,7 @@
 #include "TQorApplication.h"
 #include "TdmClient.h"
 #include "TfrmShowError.h"
+#include "uPrivateFiles.h"
 #include "uReqFilesExist.h"
 
 #include <QCoreApplication>
@@ -24,6 +25,9 @@ TOptionsViewStartup::~TOptionsViewStartup()
 bool TOptionsViewStartup::Start(const QString& aCommandLine)
 {
     QCoreApplication::setApplicationName(QStringLiteral("QorOptionsView"));
+    // What an older release or another umask left readable by others
+    // becomes the user's alone.
+    TightenProductFiles();
     if (!RequiredFilesExistIn(FProgramDir) || !DefaultDatabaseFilesExist(false))
         return false;
     // A running editor takes the command line over; this start stores nothing.

@@ -4,6 +4,7 @@
 #include "SpecialFolders.h"
 #include "TMemData.h"
 #include "ZubOptionsLibrary_Intf.h"
+#include "uPrivateFiles.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -199,7 +200,7 @@ void TdmClient::SaveLists()
     const QString dataDir = Common().DataDir();
     if (dataDir.isEmpty())
         return;
-    if (!QDir().mkpath(dataDir))
+    if (!MakePrivatePath(dataDir))
     {
         ReportError(QStringLiteral("Error"), QStringLiteral("Error"), CannotSaveMessage());
         return;

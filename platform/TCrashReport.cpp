@@ -2,6 +2,7 @@
 
 #include "SpecialFolders.h"
 #include "TVersionResource.h"
+#include "uPrivateFiles.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -35,7 +36,7 @@ QString CallStack()
     void* frames[64];
     const int count = backtrace(frames, 64);
     std::unique_ptr<char*, decltype(&std::free)> symbols(backtrace_symbols(frames, count),
-                                                          &std::free);
+                                                         &std::free);
     QString text;
     for (int i = 0; symbols && i < count; ++i)
         text += QStringLiteral("  #%1 %2\n").arg(i).arg(QString::fromLocal8Bit(symbols.get()[i]));
@@ -61,7 +62,7 @@ TCrashReport::TCrashReport(const QString& aWhere, const QString& aClassName,
 
 QString TCrashReport::Save(const QString& aFolder) const
 {
-    if (aFolder.isEmpty() || !QDir().mkpath(aFolder))
+    if (!MakePrivatePath(aFolder))
         return QString();
     const QString base = QFileInfo(GetProgramFileName()).completeBaseName() + "_" +
                          QDateTime::currentDateTime().toString("yyyyMMdd-HHmmsszzz");
@@ -69,9 +70,13 @@ QString TCrashReport::Save(const QString& aFolder) const
     const QString partial = target + ".part";
     const QByteArray content = FText.toUtf8();
     bool written = false;
+    // The report tells what the program held: made private before the zip
+    // writer fills it (it keeps the mode of a file it finds).
+    QFile::remove(partial);
+    if (CreatePrivateFile(partial))
     {
-        std::unique_ptr<void, TZipCloser> zip(zipOpen64(QFile::encodeName(partial).constData(),
-                                                        APPEND_STATUS_CREATE));
+        std::unique_ptr<void, TZipCloser> zip(
+            zipOpen64(QFile::encodeName(partial).constData(), APPEND_STATUS_CREATE));
         if (zip)
         {
             zip_fileinfo info{};

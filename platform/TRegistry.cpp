@@ -1,6 +1,7 @@
 #include "TRegistry.h"
 
 #include "SpecialFolders.h"
+#include "uPrivateFiles.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -135,7 +136,9 @@ SQLite::Database& TRegistry::Store()
     if (info.exists() && !info.isFile())
         throw ERegistryException(
             QStringLiteral("The registry store %1 is not a file").arg(FStoreFileName));
-    QDir().mkpath(info.absolutePath());
+    // Logins and host names are kept here: the store is the user's alone.
+    MakePrivatePath(info.absolutePath());
+    CreatePrivateFile(FStoreFileName);
     try
     {
         auto store = std::make_unique<SQLite::Database>(

@@ -1,5 +1,6 @@
 #include "TDataFolderInstaller.h"
 
+#include "uPrivateFiles.h"
 #include "uQorOptionsUtil.h"
 
 #include <QDir>
@@ -18,16 +19,16 @@ bool CopyIfMissing(const QString& aSource, const QString& aTarget)
     if (!QFileInfo::exists(aSource))
         throw std::runtime_error("template missing: " + aSource.toStdString());
     const QString folder = QFileInfo(aTarget).absolutePath();
-    if (!QDir().mkpath(folder))
+    if (!MakePrivatePath(folder))
         throw std::runtime_error("cannot create folder " + folder.toStdString());
     const QString part = aTarget + ".part";
     QFile::remove(part);
     if (!QFile::copy(aSource, part))
         throw std::runtime_error("cannot copy " + aSource.toStdString() + " to " +
                                  part.toStdString());
-    // The template may be read-only in the build tree; the user's copy is not.
-    QFile::setPermissions(part, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
-                                    QFile::ReadOther);
+    // The template may be read-only in the build tree; the user's copy is
+    // writable, and the user's alone.
+    QFile::setPermissions(part, PrivateFilePermissions);
     const bool renamed = QFile::rename(part, aTarget);
     QFile::remove(part);
     if (!renamed && !QFileInfo::exists(aTarget))
@@ -42,6 +43,8 @@ QStringList TDataFolderInstaller::Install(const QString& aTemplatesDir)
     if (GetAppDataDir().isEmpty())
         throw std::runtime_error("the user's data folder is unknown (neither XDG_DATA_HOME "
                                  "nor HOME is set)");
+    // What an older release left readable by others becomes private.
+    TightenProductFiles();
     const QDir templates(aTemplatesDir);
     const QString emptyTemplate = templates.filePath(GetEmptyDatabaseFileName());
     const QString defaultTemplate = templates.filePath(GetDefaultDatabaseFileName());

@@ -1,7 +1,9 @@
 #include "uTestFiles.h"
 
+#include <QDirIterator>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 QByteArray FileBytes(const QString& aFile)
 {
@@ -18,4 +20,35 @@ void WriteFileBytes(const QString& aFile, const QByteArray& aBytes)
         return;
     }
     EXPECT_EQ(file.write(aBytes), aBytes.size()) << aFile.toStdString();
+}
+
+QStringList NotPrivateEntries(const QStringList& aPaths)
+{
+    QStringList entries;
+    for (const QString& path : aPaths)
+    {
+        entries << path;
+        QDirIterator under(path,
+                           QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                           QDirIterator::Subdirectories);
+        while (under.hasNext())
+            entries << under.next();
+    }
+    QStringList found;
+    for (const QString& entry : entries)
+    {
+        struct stat info = {};
+        if (::lstat(QFile::encodeName(entry).constData(), &info) != 0)
+        {
+            found << entry + " missing";
+            continue;
+        }
+        const mode_t mode = info.st_mode & 07777;
+        const bool isPrivate = S_ISDIR(info.st_mode)   ? mode == 0700
+                               : S_ISREG(info.st_mode) ? mode == 0600
+                                                       : (mode & 077) == 0;
+        if (!isPrivate)
+            found << QStringLiteral("%1 %2").arg(entry).arg(mode, 4, 8, QLatin1Char('0'));
+    }
+    return found;
 }

@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
+#include <QLocalServer>
 #include <QLocalSocket>
 #include <QThread>
 #include <QWidget>
@@ -14,8 +15,14 @@
 #include <future>
 #include <gtest/gtest.h>
 
+#include <grp.h>
+#include <poll.h>
+#include <pwd.h>
+#include <signal.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace
@@ -362,4 +369,220 @@ TEST(OneInstance, LongHomeWithoutRuntimeFolderUsesPrivateTempFolder)
     }
     if (!savedRuntime.isEmpty())
         qputenv("XDG_RUNTIME_DIR", savedRuntime);
+}
+
+// ---- sockets that are not the user's own ----
+
+namespace
+{
+// The fallback folder of the socket, $TMPDIR/qor-<uid>, which any user can
+// make first: no runtime folder and a configuration path too long for a
+// socket. TMPDIR points into the test's home, so the real temporary folder
+// is never touched.
+class TFallbackFolder
+{
+public:
+    TFallbackFolder()
+    {
+        FSavedTemp = qgetenv("TMPDIR");
+        QDir().mkpath(FHome.Path() + "/tmp");
+        qputenv("TMPDIR", QFile::encodeName(FHome.Path() + "/tmp"));
+        qunsetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(FHome.Path() + "/" + QString(120, 'c')));
+    }
+    ~TFallbackFolder()
+    {
+        if (FSavedTemp.isEmpty())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", FSavedTemp);
+    }
+    QString Folder() const { return FHome.Path() + "/tmp/qor-" + QString::number(getuid()); }
+    QString Name() const { return InstanceServerName(kClass); }
+
+private:
+    TTempHome FHome;
+    QByteArray FSavedTemp;
+};
+
+const passwd* Nobody()
+{
+    return ::geteuid() == 0 ? ::getpwnam("nobody") : nullptr;
+}
+
+// Runs aWork in a child process as the user nobody; its result is the
+// child's exit code. The child makes system calls only.
+pid_t RunAsNobody(const std::function<int()>& aWork)
+{
+    const passwd* nobody = Nobody();
+    const uid_t uid = nobody->pw_uid;
+    const gid_t gid = nobody->pw_gid;
+    const pid_t pid = ::fork();
+    if (pid == 0)
+    {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)
+            ::_exit(100);
+        ::_exit(aWork());
+    }
+    return pid;
+}
+
+// The exit code of the child, the event loop running meanwhile.
+int ExitCodeOf(pid_t aChild)
+{
+    int status = 0;
+    while (::waitpid(aChild, &status, WNOHANG) == 0)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+struct TForeignFolderCase
+{
+    const char* Name;
+    bool NeedsRoot;
+    // Makes aFolder so that it is not the user's alone.
+    std::function<void(const QString& aFolder, const QString& aHome)> Make;
+};
+
+class OneInstanceForeignFolder : public ::testing::TestWithParam<TForeignFolderCase>
+{
+};
+} // namespace
+
+TEST_P(OneInstanceForeignFolder, TheStartSendsNothingThereAndNoInstanceListensThere)
+{
+    if (GetParam().NeedsRoot && !Nobody())
+        GTEST_SKIP() << "needs root and the user nobody";
+    TFallbackFolder fallback;
+    GetParam().Make(fallback.Folder(), QFileInfo(fallback.Folder()).absolutePath());
+    // Someone else's instance waits under the expected name.
+    QLocalServer foreign;
+    ASSERT_TRUE(foreign.listen(fallback.Name()));
+
+    EXPECT_TRUE(TOneInstance::ActivateOrClose(kClass));
+    EXPECT_FALSE(foreign.hasPendingConnections());
+    EXPECT_FALSE(
+        TOneInstance::SendString("QorContacts.exe /secret", fallback.Name(), WM_COMMAND_LINE));
+    EXPECT_FALSE(foreign.hasPendingConnections());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OneInstanceForeignFolder,
+    ::testing::Values(
+        TForeignFolderCase{"OwnedByAnotherUser", true,
+                           [](const QString& aFolder, const QString&)
+                           {
+                               ASSERT_TRUE(QDir().mkpath(aFolder));
+                               ::chmod(QFile::encodeName(aFolder).constData(), 0700);
+                               ASSERT_EQ(::chown(QFile::encodeName(aFolder).constData(),
+                                                 Nobody()->pw_uid, Nobody()->pw_gid),
+                                         0);
+                           }},
+        TForeignFolderCase{"OpenToEveryone", false,
+                           [](const QString& aFolder, const QString&)
+                           {
+                               ASSERT_TRUE(QDir().mkpath(aFolder));
+                               ASSERT_EQ(::chmod(QFile::encodeName(aFolder).constData(), 0777), 0);
+                           }},
+        TForeignFolderCase{"ALinkToAnotherFolder", false,
+                           [](const QString& aFolder, const QString& aTemp)
+                           {
+                               ASSERT_TRUE(QDir().mkpath(aTemp + "/elsewhere"));
+                               ::chmod(QFile::encodeName(aTemp + "/elsewhere").constData(), 0700);
+                               ASSERT_TRUE(QFile::link(aTemp + "/elsewhere", aFolder));
+                           }}),
+    [](const auto& aInfo) { return std::string(aInfo.param.Name); });
+
+TEST(OneInstance, NoInstanceListensInAFolderOfAnotherUser)
+{
+    if (!Nobody())
+        GTEST_SKIP() << "needs root and the user nobody";
+    TFallbackFolder fallback;
+    ASSERT_TRUE(QDir().mkpath(fallback.Folder()));
+    ::chmod(QFile::encodeName(fallback.Folder()).constData(), 0700);
+    ASSERT_EQ(::chown(QFile::encodeName(fallback.Folder()).constData(), Nobody()->pw_uid,
+                      Nobody()->pw_gid),
+              0);
+    TRunningInstance running;
+    EXPECT_FALSE(running.Server().Listen());
+    EXPECT_FALSE(QFileInfo::exists(fallback.Name()));
+}
+
+TEST(OneInstance, TheStartTalksToNoProcessOfAnotherUser)
+{
+    if (!Nobody())
+        GTEST_SKIP() << "needs root and the user nobody";
+    TTempHome home;
+    const QString name = InstanceServerName(kClass);
+    ASSERT_TRUE(PrepareInstanceServerFolder(name));
+    // Bound in the user's private folder, then listening as another user.
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray path = QFile::encodeName(name);
+    memcpy(address.sun_path, path.constData(), path.size());
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = RunAsNobody(
+        [&]
+        {
+            if (::listen(fd, 5) != 0)
+                return 1;
+            char done = 1;
+            ::write(ready[1], &done, 1);
+            ::pause();
+            return 0;
+        });
+    ::close(fd);
+    char done = 0;
+    ASSERT_EQ(::read(ready[0], &done, 1), 1);
+
+    EXPECT_TRUE(TOneInstance::ActivateOrClose(kClass));
+    EXPECT_FALSE(TOneInstance::SendString("QorContacts.exe /secret", name, WM_COMMAND_LINE));
+
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    ::close(ready[0]);
+    ::close(ready[1]);
+}
+
+TEST(OneInstance, TheRunningInstanceHearsNoProcessOfAnotherUser)
+{
+    if (!Nobody())
+        GTEST_SKIP() << "needs root and the user nobody";
+    TTempHome home;
+    TRunningInstance running;
+    ASSERT_TRUE(running.Server().Listen());
+    // As on a file system that keeps no modes: the socket can be reached.
+    const QString name = running.Server().ServerName();
+    for (QString folder = QFileInfo(name).absolutePath(); folder.startsWith(home.Path());
+         folder = QFileInfo(folder).absolutePath())
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0711), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(name).constData(), 0777), 0);
+    const QByteArray path = QFile::encodeName(name);
+    const QByteArray request = EncodeInstanceRequest({WM_COMMAND_LINE, "QorContacts.exe /evil"});
+
+    // 0: cut off without an answer, 1: answered, 2: not even connected,
+    // 3: neither answered nor cut off.
+    const pid_t child = RunAsNobody(
+        [&]
+        {
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            memcpy(address.sun_path, path.constData(), path.size());
+            if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0)
+                return 2;
+            ::send(fd, request.constData(), request.size(), MSG_NOSIGNAL);
+            pollfd wait{fd, POLLIN, 0};
+            char answer[InstanceAnswerSize];
+            if (::poll(&wait, 1, 5000) != 1)
+                return 3;
+            return ::read(fd, answer, sizeof answer) > 0 ? 1 : 0;
+        });
+
+    EXPECT_EQ(ExitCodeOf(child), 0);
+    EXPECT_TRUE(running.Received.isEmpty());
 }

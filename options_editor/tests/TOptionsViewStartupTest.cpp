@@ -6,6 +6,8 @@
 #include "TModalDialogSpy.h"
 #include "TdmClient.h"
 #include "uInstanceMessages.h"
+#include "uPrivateFiles.h"
+#include "uTestFiles.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -15,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace
 {
@@ -85,6 +88,21 @@ TEST(OptionsViewStartupTest, StartsTheDataModuleAndShowsTheWindow)
     EXPECT_EQ(startup.ClientForm()->VisiblePage()->objectName(), "dxDockPanelGeneralCommon");
     EXPECT_TRUE(QFileInfo::exists(InstanceServerName(TClientForm::MainFormClassName)))
         << "a second start finds this one";
+}
+
+TEST(OptionsViewStartupTest, AStartLeavesNothingOfTheBookReadableByOthers)
+{
+    // The data folder comes out readable by all, as an older release left it.
+    const mode_t savedMask = ::umask(022);
+    TEditorTestData data;
+    TModalDialogSpy spy;
+    {
+        TOptionsViewStartup startup(TEditorTestData::BinDir() + "/");
+        ASSERT_TRUE(startup.Start(CommandLine("common")));
+        startup.dmClient()->SetAllROData();
+    }
+    ::umask(savedMask);
+    EXPECT_EQ(NotPrivateEntries(ProductFolders()), QStringList());
 }
 
 TEST(OptionsViewProgramTest, ASwitchNamingNoPageEndsTheProgramAtOnce)

@@ -114,7 +114,9 @@ void TDatabaseMaintenance::KeepCopy(const QString& aCopy) const
     {
         TDatabaseSnapshot snapshot(FFileName, FBusyTimeoutMs);
         QSaveFile copy(aCopy);
-        if (!copy.open(QIODevice::WriteOnly))
+        // A copy of the book is the user's alone.
+        if (!copy.open(QIODevice::WriteOnly) ||
+            !copy.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
             return;
         QByteArray block(1 << 20, Qt::Uninitialized);
         for (qint64 offset = 0; offset < snapshot.Size();)

@@ -1,6 +1,7 @@
 #include "TVCardFolder.h"
 
 #include "uMailAutomation.h"
+#include "uPrivateFiles.h"
 
 #include <QDebug>
 #include <QDir>
@@ -72,11 +73,12 @@ void TVCardFolder::WriteWhole(const QString& aName, const QByteArray& aData)
     { throw EMailClientError(QString("Cannot write the contact %1: %2").arg(target, aWhy)); };
     if (!temp.open() || temp.write(aData) != aData.size() || !temp.flush())
         fail(temp.errorString());
-    // Readable as the user's other files are; a file written over keeps its mode.
+    // A card is the user's alone; a file written over keeps what its owner
+    // may do with it, but no more than the owner.
     struct stat info = {};
     const mode_t mode = ::stat(QFile::encodeName(target).constData(), &info) == 0
-                            ? info.st_mode & 07777
-                            : S_IRUSR | S_IWUSR | S_IRGRP | S_IROTH;
+                            ? info.st_mode & S_IRWXU
+                            : S_IRUSR | S_IWUSR;
     ::fchmod(temp.handle(), mode);
     if (::rename(QFile::encodeName(temp.fileName()).constData(),
                  QFile::encodeName(target).constData()) != 0)
@@ -285,7 +287,7 @@ QString TVCardFolder::Put(const TStoredCard& aCard)
         file.Cards[index] = stored.Card;
     }
 
-    if (!QDir().mkpath(FFolder))
+    if (!MakePrivatePath(FFolder))
         throw EMailClientError(QString("Cannot create the contacts folder %1").arg(FFolder));
     if (FWatch < 0)
         Watch();

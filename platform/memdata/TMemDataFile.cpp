@@ -295,11 +295,9 @@ void TMemDataFile::Save(const QString& aFile, const QList<TMemDataField>& aField
     { throw EMemDataError(QStringLiteral("Cannot write %1: %2").arg(aFile, aCause)); };
     if (!file.open())
         fail(file.errorString());
-    // A replaced file keeps its permissions; a new one gets the usual ones.
+    // A replaced file keeps its permissions; a new one is the user's alone.
     const QFileDevice::Permissions permissions =
-        target.exists() ? target.permissions()
-                        : QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                              QFileDevice::ReadGroup | QFileDevice::ReadOther;
+        target.exists() ? target.permissions() : QFileDevice::ReadOwner | QFileDevice::WriteOwner;
     if (file.write(bytes) != bytes.size() || !file.flush())
         fail(file.errorString());
     if (::fsync(file.handle()) != 0)

@@ -1,6 +1,7 @@
 #include "uDataProtection.h"
 
 #include "SpecialFolders.h"
+#include "uPrivateFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -126,7 +127,7 @@ TKeyRead ReadKeyFile(const QString& aFileName, TUserKey& aKey, QString& aProblem
 void CreateKeyFile(const QString& aFileName)
 {
     const QString folder = QFileInfo(aFileName).absolutePath();
-    if (!QDir().mkpath(folder))
+    if (!MakePrivatePath(folder))
         throw EDataProtectionException(
             QStringLiteral("The folder %1 for the user key cannot be created").arg(folder));
     QByteArray temp = QFile::encodeName(aFileName) + ".XXXXXX";

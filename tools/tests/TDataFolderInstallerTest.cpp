@@ -7,9 +7,16 @@
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace
 {
+// What others could use of the product's data folder.
+QStringList NotPrivate()
+{
+    return NotPrivateEntries({GetAppDataDir() + "/Ostrel"});
+}
+
 void WriteAll(const QString& aFile, const QByteArray& aBytes)
 {
     QDir().mkpath(QFileInfo(aFile).absolutePath());
@@ -24,9 +31,14 @@ class DataFolderInstallerTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // The umask of most desktops, which leaves new files readable by all.
+        FSavedMask = ::umask(022);
         WriteAll(FTemplates + "/qor_empty.ABS", "empty template");
         WriteAll(FTemplates + "/qor_default.ABS", "default template");
     }
+    void TearDown() override { ::umask(FSavedMask); }
+
+    mode_t FSavedMask = 0;
 
     TTempHome FHome;
     QString FTemplates = FHome.Path() + "/templates";
@@ -87,4 +99,20 @@ TEST_F(DataFolderInstallerTest, WithoutAHomeNothingIsWritten)
     qunsetenv("HOME");
     EXPECT_THROW(TDataFolderInstaller::Install(FTemplates), std::runtime_error);
     EXPECT_FALSE(QFileInfo::exists(GetDataDir()));
+}
+
+TEST_F(DataFolderInstallerTest, EverythingItWritesIsTheUsersAlone)
+{
+    TDataFolderInstaller::Install(FTemplates);
+    EXPECT_EQ(NotPrivate(), QStringList());
+}
+
+TEST_F(DataFolderInstallerTest, WhatAnOlderReleaseLeftReadableBecomesPrivate)
+{
+    WriteAll(FDatabase, "the user's address book");
+    WriteAll(GetDataDir() + "backup/qor_20200101-101010.ABS", "an older copy");
+    ASSERT_NE(NotPrivate(), QStringList());
+    TDataFolderInstaller::Install(FTemplates);
+    EXPECT_EQ(NotPrivate(), QStringList());
+    EXPECT_EQ(FileBytes(FDatabase), "the user's address book");
 }

@@ -7,6 +7,7 @@
 #include "TDatabaseSnapshot.h"
 #include "TJexFileCopy.h"
 #include "TMaintenanceProgress.h"
+#include "uPrivateFiles.h"
 #include "uZubUtil.h"
 
 #include <QCoreApplication>
@@ -317,7 +318,7 @@ bool TContactsMaintenance::BackupDatabase()
     const QString source = FLocations.DatabaseFileName();
     const QString backupDir = FLocations.BackupPath();
     const QString dest = backupDir + DBBackupName();
-    if (!QDir().mkpath(backupDir))
+    if (!MakePrivatePath(backupDir))
         return false;
     RemoveStaleBackupWork(backupDir);
     if (!QFileInfo(source).isFile())
@@ -397,7 +398,7 @@ bool TContactsMaintenance::RestoreDatabaseFrom(const QString& aSource, TDBOperat
         return false;
     CloseProgressWindow();
     const QString dest = FLocations.DatabaseFileName();
-    if (QFileInfo::exists(aSource) && QDir().mkpath(FLocations.BackupPath()))
+    if (QFileInfo::exists(aSource) && MakePrivatePath(FLocations.BackupPath()))
     {
         ShowProgressWindow(QFileInfo(aSource).fileName() + QStringLiteral(" -> ") +
                                QFileInfo(dest).fileName(),

@@ -1,5 +1,7 @@
 #include "TJexFileCopy.h"
 
+#include "uPrivateFiles.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
@@ -101,7 +103,10 @@ void TJexFileCopy::CopyFile(const QString& aFileName, const QString& aDestFileNa
         const qint64 block = qMax<qint64>(1, FKb) * 1024;
         TSource source(aFileName, FReader, FReaderSize);
         QSaveFile dest(aDestFileName);
-        if (source.Opened() && dest.open(QIODevice::WriteOnly))
+        // A copy of the book is the user's alone; a file written over keeps its mode.
+        const bool fresh = !QFileInfo::exists(aDestFileName);
+        if (source.Opened() && dest.open(QIODevice::WriteOnly) &&
+            (!fresh || dest.setPermissions(PrivateFilePermissions)))
         {
             const qint64 size = source.Size();
             const int blocks = static_cast<int>(qMin<qint64>(size / block, INT_MAX - 2));

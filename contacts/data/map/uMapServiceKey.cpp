@@ -27,11 +27,16 @@ QString ReadText(TRegistry& aRegistry, const QString& aName)
     }
 }
 
+// Tiles and geocoding carry the places the user looks up (and the key): only
+// over https, but for a service on this machine.
 bool IsWebAddress(const QString& aText)
 {
     const QUrl url(aText, QUrl::StrictMode);
-    return url.isValid() && (url.scheme() == u"http" || url.scheme() == u"https") &&
-           !url.host().isEmpty();
+    if (!url.isValid() || url.host().isEmpty())
+        return false;
+    const QString host = url.host().toLower();
+    return url.scheme() == u"https" ||
+           (url.scheme() == u"http" && (host == u"127.0.0.1" || host == u"localhost"));
 }
 
 QString TemplateOr(const QString& aTemplate, const QString& aDefault)

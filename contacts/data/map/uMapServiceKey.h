@@ -17,6 +17,8 @@ class TGMap;
 //   "HybridTileURLTemplate", "HybridTileAttribution": further map types,
 //   offered only when their template is set.
 // - "GeocoderURL": the Nominatim search address; default the public one.
+//   Addresses of tiles and geocoder are https (http only for 127.0.0.1 and
+//   localhost); any other counts as not set.
 // - "LeafletPath": the folder of leaflet.js; default Debian's libjs-leaflet.
 struct TMapServiceSettings
 {
@@ -33,8 +35,8 @@ struct TMapServiceSettings
 
 // 86 characters of letters, digits, "-" and "_".
 bool IsValidMapServiceKey(const QString& aKey);
-// An http or https address with {z}, {x} and {y} and no other placeholder
-// than {s}, {r} and {key}.
+// An https address (http only for 127.0.0.1 and localhost) with {z}, {x} and
+// {y} and no other placeholder than {s}, {r} and {key}.
 bool IsValidTileURLTemplate(const QString& aTemplate);
 
 // The key, empty when it is not set or fails its check.

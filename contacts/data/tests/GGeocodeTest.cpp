@@ -365,6 +365,27 @@ const TSettingsCase GSettingsCases[] = {
      {{"GeocoderURL", "nominatim"}},
      [](const TMapServiceSettings& aSettings)
      { EXPECT_EQ(aSettings.GeocoderURL, GDefaultGeocoderURL()); }},
+    // The places looked up and the key travel only encrypted, but to this machine.
+    {"PlainHttpToAnotherMachine",
+     {{"TileURLTemplate", "http://tiles.example/{z}/{x}/{y}.png"},
+      {"SatelliteTileURLTemplate", "http://127.0.0.2/{z}/{x}/{y}.png"},
+      {"HybridTileURLTemplate", "http://localhost.example/{z}/{x}/{y}.png"},
+      {"GeocoderURL", "http://nominatim.example/search"}},
+     [](const TMapServiceSettings& aSettings)
+     {
+         EXPECT_EQ(aSettings.TileURLTemplate, GDefaultTileURLTemplate());
+         EXPECT_EQ(aSettings.SatelliteTileURLTemplate, "");
+         EXPECT_EQ(aSettings.HybridTileURLTemplate, "");
+         EXPECT_EQ(aSettings.GeocoderURL, GDefaultGeocoderURL());
+     }},
+    {"PlainHttpToThisMachine",
+     {{"TileURLTemplate", "http://LOCALHOST:8000/{z}/{x}/{y}.png"},
+      {"GeocoderURL", "http://localhost/search"}},
+     [](const TMapServiceSettings& aSettings)
+     {
+         EXPECT_EQ(aSettings.TileURLTemplate, "http://LOCALHOST:8000/{z}/{x}/{y}.png");
+         EXPECT_EQ(aSettings.GeocoderURL, "http://localhost/search");
+     }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Values, GMapServiceSettingsTest, ::testing::ValuesIn(GSettingsCases),

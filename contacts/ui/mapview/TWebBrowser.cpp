@@ -2,6 +2,7 @@
 
 #include "GMapHttp.h"
 
+#include <QDesktopServices>
 #include <QLoggingCategory>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -11,17 +12,23 @@ namespace
 {
 Q_LOGGING_CATEGORY(GMapPageLog, "qor.mappage")
 
-// Hands the page's console messages to the browser's handler.
+// Hands the page's console messages to the browser's handler and lets the
+// browser decide where the page may go.
 class TMapPage : public QWebEnginePage
 {
 public:
     TMapPage(QWebEngineProfile* aProfile, std::shared_ptr<TWebBrowser::TConsoleHandler> aHandler,
-             QObject* aParent)
-        : QWebEnginePage(aProfile, aParent), FHandler(std::move(aHandler))
+             TWebBrowser* aBrowser)
+        : QWebEnginePage(aProfile, aBrowser), FHandler(std::move(aHandler)), FBrowser(aBrowser)
     {
     }
 
 protected:
+    bool acceptNavigationRequest(const QUrl& aURL, NavigationType aType, bool aIsMainFrame) override
+    {
+        return FBrowser->AcceptNavigation(aURL, aType == NavigationTypeLinkClicked, aIsMainFrame);
+    }
+
     void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel aLevel, const QString& aMessage,
                                   int aLine, const QString& aSource) override
     {
@@ -33,13 +40,15 @@ protected:
 
 private:
     std::shared_ptr<TWebBrowser::TConsoleHandler> FHandler;
+    TWebBrowser* FBrowser;
 };
 } // namespace
 
 TWebBrowser::TWebBrowser(QWidget* aParent)
     : QWebEngineView(aParent),
       FProfile(new QWebEngineProfile(QStringLiteral("QorContactsMap"), this)),
-      FConsoleHandler(std::make_shared<TConsoleHandler>())
+      FConsoleHandler(std::make_shared<TConsoleHandler>()),
+      FOpenOutside([](const QUrl& aURL) { QDesktopServices::openUrl(aURL); })
 {
     setObjectName(QStringLiteral("webBrowser"));
     FProfile->setHttpUserAgent(GMapUserAgent());
@@ -59,7 +68,30 @@ TWebBrowser::~TWebBrowser()
 
 void TWebBrowser::Navigate(const QUrl& aURL)
 {
+    FPageURL = aURL;
     load(aURL);
+}
+
+bool TWebBrowser::AcceptNavigation(const QUrl& aURL, bool aLinkClicked, bool aIsMainFrame)
+{
+    // The view runs with the program's persistent profile: it shows the page
+    // it was given and nothing that page leads to, not even in a frame.
+    if (!aIsMainFrame)
+        return false;
+    if (aURL.adjusted(QUrl::RemoveFragment) == FPageURL.adjusted(QUrl::RemoveFragment))
+        return true;
+    // A web link (the attribution's) opens in the desktop's browser. The
+    // engine reports a navigation of the page's own scripts the same way;
+    // the scripts are the program's own.
+    const QString scheme = aURL.scheme().toLower();
+    if (aLinkClicked && (scheme == u"https" || scheme == u"http") && FOpenOutside)
+        FOpenOutside(aURL);
+    return false;
+}
+
+void TWebBrowser::SetOutsideOpener(TOpenHandler aHandler)
+{
+    FOpenOutside = std::move(aHandler);
 }
 
 void TWebBrowser::SetConsoleHandler(TConsoleHandler aHandler)

@@ -27,10 +27,20 @@ public:
     using TConsoleHandler =
         std::function<void(int aLevel, const QString& aMessage, int aLine, const QString& aSource)>;
 
+    // Opens an address outside the view.
+    using TOpenHandler = std::function<void(const QUrl& aURL)>;
+
     explicit TWebBrowser(QWidget* aParent = nullptr);
     ~TWebBrowser() override;
 
+    // Shows aURL; from then on the view goes nowhere else by itself.
     void Navigate(const QUrl& aURL) override;
+    // Whether the view may load aURL: only the address last given to
+    // Navigate, in the main frame. A web link clicked in the main frame is
+    // handed to the desktop's browser instead; everything else is dropped.
+    bool AcceptNavigation(const QUrl& aURL, bool aLinkClicked, bool aIsMainFrame);
+    // Replaces where clicked links go; by default the desktop's browser.
+    void SetOutsideOpener(TOpenHandler aHandler);
     int BrowserWidth() const override { return width(); }
     int BrowserHeight() const override { return height(); }
 
@@ -43,4 +53,6 @@ private:
     QWebEngineProfile* FProfile;
     QWebEnginePage* FPage;
     std::shared_ptr<TConsoleHandler> FConsoleHandler;
+    TOpenHandler FOpenOutside;
+    QUrl FPageURL;
 };

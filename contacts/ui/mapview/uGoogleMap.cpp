@@ -8,6 +8,7 @@
 #include "TGMap.h"
 #include "TMapBrowser.h"
 #include "uMapServiceKey.h"
+#include "uPrivateFiles.h"
 
 #include <QCursor>
 #include <QDesktopServices>
@@ -107,10 +108,12 @@ QString WritePage(const QString& aFileName, const QStringList& aLines)
                                            "cannot be written.")
                                 .arg(aFileName));
     // A fresh account may not have the folder yet.
-    QDir().mkpath(folder);
+    MakePrivatePath(folder);
     const QString path = folder + "/" + aFileName;
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // The page holds the address last looked up: the user's alone, also
+    // when an older page was readable by others.
+    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(PrivateFilePermissions))
         throw EQorException("Cannot write \"" + path + "\": " + file.errorString());
     QByteArray data;
     for (const QString& line : aLines)

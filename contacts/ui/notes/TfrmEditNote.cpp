@@ -3,8 +3,10 @@
 #include "TDBRichViewEdit.h"
 #include "TRichEditActions.h"
 #include "TfrmColors.h"
+#include "TfrmShowError.h"
 #include "uCommandPictures.h"
 #include "uFileDialogFolder.h"
+#include "uNetItemLink.h"
 #include "uPrintDocument.h"
 #include "uRichViewGnostIce.h"
 
@@ -22,6 +24,7 @@
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPageSetupDialog>
 #include <QPainter>
@@ -604,7 +607,24 @@ bool TfrmEditNote::dbRVNoteKeyPress(const QString& aText)
 
 void TfrmEditNote::dbRVNoteJump(const QString& aTarget)
 {
-    OnOpenLink(QUrl(aTarget, QUrl::TolerantMode));
+    // A note's links may come from a pasted page or an imported file: they
+    // open only what a net item may open, and only once the user has seen
+    // where they lead.
+    QString error;
+    const QUrl url = NetItemUrl(aTarget, QStringLiteral("http://"), error);
+    if (!url.isValid())
+    {
+        ShowErrorDialog(QStringLiteral("Error"), QStringLiteral("Open Link"), error);
+        return;
+    }
+    QMessageBox question(QMessageBox::Question, QStringLiteral("Open Link"),
+                         QStringLiteral("Open this address?\n\n") + url.toDisplayString(),
+                         QMessageBox::Open | QMessageBox::Cancel, this);
+    // The address is shown as it is, never as markup.
+    question.setTextFormat(Qt::PlainText);
+    question.setDefaultButton(QMessageBox::Cancel);
+    if (question.exec() == QMessageBox::Open)
+        OnOpenLink(url);
 }
 
 void TfrmEditNote::cxButton1Click()

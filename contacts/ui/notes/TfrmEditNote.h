@@ -53,7 +53,8 @@ public:
     // The colour dialog of the custom-colour buttons; clNone when cancelled.
     // By default the program's colour dialog.
     std::function<TColor(TColor)> OnSelectColor;
-    // Opens a clicked link; by default the desktop's handler.
+    // Opens a clicked link the user agreed to open (mail, web and FTP
+    // addresses only); by default the desktop's handler.
     std::function<void(const QUrl&)> OnOpenLink;
     // The system's default sound for a value that cannot be applied.
     std::function<void()> OnBeep;

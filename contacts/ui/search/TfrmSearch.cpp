@@ -18,6 +18,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QTextDocument>
 #include <QTreeView>
 
 namespace
@@ -32,6 +33,14 @@ QLabel* NewOverlay(QWidget* aParent, const char* aName)
     label->setCursor(Qt::IBeamCursor);
     label->hide();
     return label;
+}
+
+// A tool tip that shows the text as it stands. A name or number from a card
+// that would be taken for markup is escaped and marked as rich text, so it
+// can neither format the tip nor load a picture.
+QString PlainToolTip(const QString& aText)
+{
+    return Qt::mightBeRichText(aText) ? "<qt>" + aText.toHtmlEscaped() + "</qt>" : aText;
 }
 } // namespace
 
@@ -543,9 +552,9 @@ void TfrmSearch::UpdateSearchActions()
     actDial.setEnabled(dial);
     actContact.setEnabled(contact);
     beSearchLeftButton->setEnabled(contact);
-    actDial.setToolTip(dial ? QStringLiteral("Dial ") + record.Number
+    actDial.setToolTip(dial ? PlainToolTip(QStringLiteral("Dial ") + record.Number)
                             : QStringLiteral("Select a number to dial!"));
-    actContact.setToolTip(contact ? QStringLiteral("View/Edit ") + record.Name
+    actContact.setToolTip(contact ? PlainToolTip(QStringLiteral("View/Edit ") + record.Name)
                                   : QStringLiteral("Select a contact to view!"));
     const bool onTop = StaysOnTop();
     actSetOnTop.setVisible(!onTop);

@@ -1,5 +1,6 @@
 #include "TContactsStartup.h"
 
+#include "SpecialFolders.h"
 #include "TDatabaseDialogs.h"
 #include "TFrmSplash.h"
 #include "TQorApplication.h"
@@ -13,6 +14,8 @@
 #include "TfrmEditNumber.h"
 #include "TfrmSearch.h"
 #include "TfrmWaitForMe.h"
+#include "uGoogleMap.h"
+#include "uPrivateFiles.h"
 #include "uReqFilesExist.h"
 #include "uZubUtilGui.h"
 
@@ -223,6 +226,12 @@ bool TContactsStartup::Start()
     // The program lives on without windows (in the notification area or
     // behind its search bar); only Exit ends it.
     QGuiApplication::setQuitOnLastWindowClosed(false);
+    // The book, its backups, cards and map pages are the user's alone, also
+    // where an older release or another umask left them readable.
+    QStringList pages;
+    if (const QString folder = GetAppDataFolder(); !folder.isEmpty())
+        pages << folder + "/" + MapPageFileName << folder + "/" + ErrorPageFileName;
+    TightenProductFiles(pages);
     FSplash = std::make_unique<TFrmSplash>();
     FSplash->show();
     // The loop is not running yet: paint the splash before the checks take their time.

@@ -211,6 +211,8 @@ TEST_P(NetItemTest, KeepsASchemeAndOpensOnlyMailWebAndFtp)
     else
     {
         EXPECT_EQ(url.toString(), GetParam().Url);
+        // What the desktop hands to the program that opens it.
+        EXPECT_EQ(url.toEncoded(), GetParam().Url.toUtf8());
         EXPECT_TRUE(error.isEmpty());
     }
 }
@@ -222,6 +224,14 @@ INSTANTIATE_TEST_SUITE_P(
         TNetItemCase{"WebWithScheme", "http://example.org", "http://", "http://example.org"},
         TNetItemCase{"Https", "https://example.org/a", "http://", "https://example.org/a"},
         TNetItemCase{"Mail", "ada@example.org", "mailto:", "mailto:ada@example.org"},
+        // The mail program gets the address alone, never header fields.
+        TNetItemCase{"MailWithAttachment", "x@example.com?attach=/etc/passwd",
+                     "mailto:", "mailto:x@example.com%3Fattach=/etc/passwd"},
+        TNetItemCase{"MailtoWithHeaders", "MAILTO:x@example.com?subject=a&attach=/etc/passwd#f",
+                     "mailto:", "mailto:x@example.com%3Fsubject=a%26attach=/etc/passwd%23f"},
+        TNetItemCase{"MailtoUnderAWebItem", "mailto:x@example.com?attach=~/.ssh/id_rsa", "http://",
+                     "mailto:x@example.com%3Fattach=~/.ssh/id_rsa"},
+        TNetItemCase{"MailWithAmpersand", "a&b@example.org", "mailto:", "mailto:a%26b@example.org"},
         TNetItemCase{"Ftp", "files.example.org", "ftp://", "ftp://files.example.org"},
         TNetItemCase{"HostWithPort", "example.org:8080/x", "http://", "http://example.org:8080/x"},
         TNetItemCase{"FileRefused", "file:///etc/passwd", "http://", ""},

@@ -248,6 +248,27 @@ TEST_F(ContactCardsTest, WithoutAProgramForWebPagesNetItemsAndTheBrowserMapSaySo
     EXPECT_EQ(FSpy.Count(), 2);
 }
 
+TEST_F(ContactCardsTest, AnEmailItemOpensAMessageToTheAddressAlone)
+{
+    AddPeople({{"Ada", "Lovelace", "", ""}});
+    FileExec("INSERT INTO netstuff (contact_id, netitem, item_type_id, netstuff_type_id) "
+             "VALUES ((SELECT id FROM contacts WHERE name = 'Ada'), "
+             "'x@example.com?attach=/etc/passwd', (SELECT min(id) FROM item_types), "
+             "(SELECT id FROM netstuff_types WHERE name = 'Email'))");
+    StartProgram();
+    QList<QUrl> asked;
+    Window().OnOpenUrl = [&asked](const QUrl& aUrl)
+    {
+        asked << aUrl;
+        return true;
+    };
+    Window().Details().btnNetstuffGo->click();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked.first().toEncoded(), "mailto:x@example.com%3Fattach=/etc/passwd");
+    EXPECT_FALSE(asked.first().hasQuery());
+    EXPECT_EQ(FSpy.Count(), 0);
+}
+
 // ---- keys, cursor and updates of the grids ----
 
 namespace

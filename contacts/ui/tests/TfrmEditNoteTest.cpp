@@ -172,16 +172,73 @@ TEST_F(NoteEditorTest, TypedWebAddressBecomesALinkAndTheBlankStaysPlain)
     EXPECT_FALSE(FormatAt(Document()->characterCount() - 2).isAnchor());
 }
 
-TEST_F(NoteEditorTest, ClickingALinkOpensItsTarget)
+TEST_F(NoteEditorTest, ClickingALinkShowsItsTargetAndOpensItWhenAsked)
 {
     Type("go https://example.org/x ");
     QTextCursor cursor(Document());
     cursor.setPosition(8);
     const QPoint point = Editor()->cursorRect(cursor).center() + QPoint(2, 0);
+    // Cancelled: nothing opens.
+    QTest::mouseClick(Editor()->viewport(), Qt::LeftButton, {}, point);
+    ASSERT_EQ(FSpy.Count(), 1);
+    EXPECT_EQ(FSpy.Last().Title, "Open Link");
+    EXPECT_TRUE(FSpy.Last().Headline.endsWith("\n\nhttps://example.org/x"))
+        << FSpy.Last().Headline.toStdString();
+    EXPECT_TRUE(FOpened.isEmpty());
+
+    FSpy.AnswerWithButton("Open");
     QTest::mouseClick(Editor()->viewport(), Qt::LeftButton, {}, point);
     ASSERT_EQ(FOpened.size(), 1);
     EXPECT_EQ(FOpened.first(), QUrl("https://example.org/x"));
 }
+
+struct TNoteLinkCase
+{
+    const char* Name;
+    QString Target;
+    QByteArray Opened; // empty: refused with an error, nothing asked
+};
+
+class NoteLinkTest : public NoteEditorTest, public ::testing::WithParamInterface<TNoteLinkCase>
+{
+};
+
+TEST_P(NoteLinkTest, OpensOnlyWhatANetItemMay)
+{
+    QTextCursor cursor(Document());
+    cursor.insertText("link", TDBRichViewEdit::LinkFormat(GetParam().Target));
+    cursor.setPosition(2);
+    const QPoint point = Editor()->cursorRect(cursor).center();
+    if (!GetParam().Opened.isEmpty())
+        FSpy.AnswerWithButton("Open");
+    QTest::mouseClick(Editor()->viewport(), Qt::LeftButton, {}, point);
+    ASSERT_EQ(FSpy.Count(), 1);
+    if (GetParam().Opened.isEmpty())
+    {
+        EXPECT_EQ(FSpy.Last().Headline, "Open Link");
+        EXPECT_TRUE(FSpy.Last().Text.contains(GetParam().Target)) << FSpy.Last().Text.toStdString();
+        EXPECT_TRUE(FOpened.isEmpty());
+    }
+    else
+    {
+        EXPECT_EQ(FSpy.Last().Title, "Open Link");
+        ASSERT_EQ(FOpened.size(), 1);
+        EXPECT_EQ(FOpened.first().toEncoded(), GetParam().Opened);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NoteLinkTest,
+    ::testing::Values(
+        TNoteLinkCase{"File", "file:///etc/passwd", {}},
+        TNoteLinkCase{"WindowsShare", "smb://server/share/setup.exe", {}},
+        TNoteLinkCase{"ProgramsOwnScheme", "steam://run/10", {}},
+        TNoteLinkCase{"Script", "javascript:alert(1)", {}},
+        TNoteLinkCase{"Web", "https://example.org/a?b=c", "https://example.org/a?b=c"},
+        TNoteLinkCase{"Ftp", "ftp://files.example.org/x", "ftp://files.example.org/x"},
+        TNoteLinkCase{"MailWithAttachment", "mailto:a@example.org?attach=/etc/passwd",
+                      "mailto:a@example.org%3Fattach=/etc/passwd"}),
+    [](const auto& aInfo) { return std::string(aInfo.param.Name); });
 
 TEST_F(NoteEditorTest, TypedSizeOutsideTheListAppliesAndNonsenseBeeps)
 {

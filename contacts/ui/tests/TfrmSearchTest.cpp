@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QTableView>
 #include <QTest>
+#include <QTextDocument>
 #include <QToolTip>
 
 // ---- height of the results list for a number of rows ----
@@ -672,4 +673,35 @@ TEST_F(SearchBarTest, TheEditKeepsToTheStripUnderASkin)
     SkinDLL()->DoLoadSkin("Blue", "BLUE");
     ShowBar();
     EXPECT_TRUE(Bar->VisibleRect().contains(Bar->beSearch->geometry())) << Bar->beSearch->height();
+}
+
+// A name from a card is shown in the tool tips as it stands: markup in it
+// neither formats the tip nor loads a picture.
+TEST_F(SearchBarTest, ToolTipsShowTheNameAndNumberAsTheyStand)
+{
+    Exec("INSERT INTO contacts(name, lastname) "
+         "VALUES('<img src=\"file:///etc/passwd\">Eve', 'Tom & <b>Co</b>')");
+    Exec("INSERT INTO phone_numbers(contact_id, number) VALUES(:p, '7790 <i>2</i>')",
+         {{"p", LastId()}});
+    Data().RecreateSearchTable();
+    ShowBar();
+    StartSearch();
+    Type("7790");
+    DoubleClick(DataRow(0, 0));
+    const QString name = "Tom & <b>Co</b>, <img src=\"file:///etc/passwd\">Eve";
+    ASSERT_EQ(Bar->SelectedSearchRecord().Name, name);
+    // As a tool tip shows it.
+    const auto shown = [](const QString& aTip)
+    {
+        QTextDocument document;
+        if (Qt::mightBeRichText(aTip))
+            document.setHtml(aTip);
+        else
+            document.setPlainText(aTip);
+        EXPECT_FALSE(document.toHtml().contains("<img")) << aTip.toStdString();
+        return document.toPlainText();
+    };
+    EXPECT_EQ(shown(Bar->actContact.toolTip()), "View/Edit " + name);
+    EXPECT_EQ(shown(Bar->beSearch->toolTip()), "View/Edit " + name);
+    EXPECT_EQ(shown(Bar->actDial.toolTip()), "Dial 7790 <i>2</i>");
 }

@@ -172,11 +172,11 @@ QByteArray GeocoderAnswer(const QUrl& aURL)
                                      places + "</searchresults>");
 }
 
-bool WaitFor(const std::function<bool()>& aDone)
+bool WaitFor(const std::function<bool()>& aDone, int aTimeoutMs = GLoadTimeoutMs)
 {
     QElapsedTimer timer;
     timer.start();
-    while (!aDone() && timer.elapsed() < GLoadTimeoutMs)
+    while (!aDone() && timer.elapsed() < aTimeoutMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     return aDone();
 }
@@ -340,6 +340,41 @@ TEST_F(WebBrowserTest, FoundAddressIsDrawnOnLoopbackTilesAndItsCoordinatesComeBa
     EXPECT_EQ(profile->httpCacheType(), QWebEngineProfile::DiskHttpCache);
     EXPECT_TRUE(profile->cachePath().startsWith(FHome.Path() + "/"))
         << profile->cachePath().toStdString();
+}
+
+// The view shows the page it was given and nothing it leads to: a clicked
+// link (the attribution's) opens in the desktop's browser, nothing loads in
+// a frame.
+TEST_F(WebBrowserTest, TheViewNeverLeavesItsPage)
+{
+    UseLoopbackServices();
+    SetSetting("TileAttribution", "<a id='owner' href='https://tiles.example/about'>Tiles</a>");
+    QList<QUrl> outside;
+    FBrowser.SetOutsideOpener([&outside](const QUrl& aURL) { outside << aURL; });
+    ASSERT_TRUE(Loads([&] { ShowLatLongInBrowser(*FMap, FBrowser, "45.5", "15.25", ""); }));
+    const QUrl page = QUrl::fromLocalFile(FHome.DataHome() + "/QorGoogleTemp.html");
+    ASSERT_EQ(FBrowser.url(), page);
+    ASSERT_EQ(Count("#owner"), 1);
+
+    Evaluate("document.getElementById('owner').click()");
+    ASSERT_TRUE(WaitFor([&] { return !outside.isEmpty(); }));
+    EXPECT_EQ(outside, QList<QUrl>{QUrl("https://tiles.example/about")});
+
+    Evaluate("var f = document.createElement('iframe'); f.src = 'https://frame.example/';"
+             "document.body.appendChild(f); true");
+    Evaluate("window.location.href = 'https://elsewhere.example/'; true");
+    // Time for a navigation that would have started.
+    WaitFor([] { return false; }, 1000);
+    EXPECT_EQ(FBrowser.url(), page);
+    EXPECT_EQ(Count("#owner"), 1);
+    for (const QUrl& url : outside)
+        EXPECT_NE(url.host(), "frame.example");
+    for (const QUrl& url : FLocalOnly.Blocked())
+        EXPECT_FALSE(url.host().endsWith("example")) << url.toString().toStdString();
+
+    // The next page the program shows loads as before.
+    ASSERT_TRUE(Loads([&] { ShowLatLongInBrowser(*FMap, FBrowser, "95", "15.25", ""); }));
+    EXPECT_EQ(FBrowser.url(), QUrl::fromLocalFile(FHome.DataHome() + "/QorGoogleError.html"));
 }
 
 TEST_F(WebBrowserTest, AddressTheGeocoderDoesNotKnowShowsTheErrorPage)

@@ -1,11 +1,13 @@
 #include "TVCardFolder.h"
 #include "TCardMailApplication.h"
 #include "TTempHome.h"
+#include "uTestFiles.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace
 {
@@ -232,4 +234,27 @@ TEST_F(TVCardFolderTest, AFolderThatIsAFileRefusesTheApplication)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
     EXPECT_THROW(Open(), EMailClientError);
+}
+
+TEST_F(TVCardFolderTest, CardsAndTheirFolderAreTheUsersAlone)
+{
+    // The umask of most desktops, which leaves new files readable by all.
+    const mode_t savedMask = ::umask(022);
+    {
+        auto application = Open();
+        AddContact(*application, "Ann");
+    }
+    // Left readable by all by another program.
+    WriteFile("old.vcf", "BEGIN:VCARD\nVERSION:3.0\nFN:Old\nN:;Old\nEND:VCARD\n");
+    {
+        // A card written over keeps no more than its owner's access.
+        auto application = Open();
+        auto old = OpenItems(*application)->Item(2);
+        ASSERT_EQ(old->GetProperty("FirstName").toString(), "Old");
+        old->SetProperty("LastName", "Smith");
+        old->Save();
+    }
+    ::umask(savedMask);
+    EXPECT_EQ(QDir(Folder()).entryList(QDir::Files).size(), 2);
+    EXPECT_EQ(NotPrivateEntries({Folder()}), QStringList());
 }

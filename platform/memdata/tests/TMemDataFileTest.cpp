@@ -265,18 +265,18 @@ TEST(MemDataFileTest, SaveRemovesWhatInterruptedSavesLeftAndNothingElse)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files, QDir::Name), expected);
 }
 
-TEST(MemDataFileTest, ASavedFileKeepsThePermissionsOfTheOneItReplaces)
+TEST(MemDataFileTest, ANewFileIsTheUsersAloneAndAReplacedOneKeepsItsPermissions)
 {
     QTemporaryDir dir;
     const QString file = dir.filePath("trunks.dat");
-    TMemDataFile::Save(file, kTrunks, {});
-    EXPECT_TRUE(QFile::permissions(file) & QFileDevice::ReadOther);
     const QFileDevice::Permissions own = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-    ASSERT_TRUE(QFile::setPermissions(file, own));
-    TMemDataFile::Save(file, kTrunks, {{"SIP/9", "Nine", true}});
     const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
                                             QFileDevice::ReadOther | QFileDevice::WriteOther;
+    TMemDataFile::Save(file, kTrunks, {});
     EXPECT_EQ(QFile::permissions(file) & (own | others), own);
+    ASSERT_TRUE(QFile::setPermissions(file, own | QFileDevice::ReadGroup));
+    TMemDataFile::Save(file, kTrunks, {{"SIP/9", "Nine", true}});
+    EXPECT_EQ(QFile::permissions(file) & (own | others), own | QFileDevice::ReadGroup);
 }
 
 TEST(MemDataFileTest, FuzzedBytesNeverCrash)

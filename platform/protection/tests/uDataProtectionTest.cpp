@@ -29,6 +29,8 @@ TEST_F(DataProtectionTest, SealsAndOpensWithAPrivateKeyFile)
     ASSERT_EQ(::stat(QFile::encodeName(KeyFile()).constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
     EXPECT_EQ(info.st_size, 32);
+    ASSERT_EQ(::stat(QFile::encodeName(FHome.ConfigHome() + "/Ostrel").constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
 
     EXPECT_TRUE(blob.startsWith("QPRT\x01"));
     EXPECT_FALSE(blob.contains(secret));
