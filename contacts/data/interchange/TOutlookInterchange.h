@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <QSet>
 
 class TContacts;
 class TIntegerList;
@@ -75,6 +77,20 @@ private:
     int ImportCompany(const QString& CompanyName);
     void ImportCategories(const QString& Categories, int ContactID);
     void LinkContactToTag(int ContactID, int TagID);
+    // The person a card is stored as: the one its mark names, else the one
+    // person of its name; -1 for a new person.
+    int FindImportedPerson(const TOutlookContact& Contact, const QString& Name,
+                           const QString& LastName);
+    // aText cut to its column's size; a cut is noted for the report under
+    // aWhat (the column's name when empty).
+    QString Fit(const QString& aText, const char* aTable, const char* aColumn, int aDefault,
+                const QString& aWhat = QString());
+    // The number of a text as the number editor keeps it: after "+" (or
+    // "00") and a country's phone code, that country, and where the next
+    // digits are the phone code of one of its cities, that city; the rest
+    // is the number. A text without such a prefix loses only an area code
+    // in parentheses; one with an unknown code stays whole.
+    QString SplitPhoneNumber(const QString& aText, int& aCountryID, int& aCityID);
     void AddImportedPhoneNumber(int ContactID, const QString& Number, int ItemTypeID,
                                 int PhoneTypeID);
     void AddImportedAddress(int ContactID, const QString& City, const QString& Country,
@@ -104,7 +120,20 @@ private:
     bool FDeleteAllBeforeInsert = true;
     int FExportOutlookCounter = 0;
     // What the running walk did, for the report at its end.
-    int FImported = 0;
+    // The people the import stored, each once however many cards were theirs.
+    QSet<int> FImportedPeople;
     int FExported = 0;
     QStringList FMissingCountries;
+    // Cards added as new people because several people of the book share
+    // their names, by name.
+    QStringList FNamesakes;
+    // Postal codes a city kept, each with the card's own.
+    QStringList FPostalCodes;
+    // Per person: what had no place and which texts were cut.
+    QStringList FDidNotFit;
+    // Of the card being imported: its person as shown, the texts cut.
+    QString FPersonShown;
+    QStringList FCut;
+    // The placeholder picture, made once per import.
+    std::optional<QByteArray> FAnonImage;
 };
