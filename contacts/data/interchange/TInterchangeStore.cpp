@@ -206,21 +206,24 @@ void TInterchangeStore::AddPerson(const QString& aName, const QString& aLastName
 
 quint32 TInterchangeStore::BookID(bool aCreate)
 {
+    if (FBookID != 0)
+        return FBookID;
     // Kept in the file's header (the application id of the engine's format),
     // so that it goes with the book through copies, backups, restores and
     // repairs, and no table of the book changes for it.
     TABSQuery query(&FData.dbZubAbsolute);
     query.SetSQL(QStringLiteral("PRAGMA application_id"));
     query.Open();
-    auto id = quint32(query.IsEmpty() ? 0 : query.Fields(0).AsInteger());
+    FBookID = quint32(query.IsEmpty() ? 0 : query.Fields(0).AsInteger());
     query.Close();
-    if (id != 0 || !aCreate)
-        return id;
-    id = QRandomGenerator::system()->bounded(1u, 0x7FFFFFFFu);
+    if (FBookID != 0 || !aCreate)
+        return FBookID;
+    const quint32 id = QRandomGenerator::system()->bounded(1u, 0x7FFFFFFFu);
     TABSQuery write(&FData.dbZubAbsolute);
     write.SetSQL(QStringLiteral("PRAGMA application_id = %1").arg(id));
     write.ExecSQL();
-    return id;
+    FBookID = id;
+    return FBookID;
 }
 
 QString TInterchangeStore::PersonMark(int aContactID)
@@ -352,13 +355,115 @@ int TInterchangeStore::CityByPhoneCode(int aCountryID, const QString& aCode)
 
 QString TInterchangeStore::CityPostalCode(int aCityID)
 {
-    if (aCityID == -1)
-        return QString();
+    const TPlace* city = City(aCityID);
+    return city ? city->PostalCode.trimmed() : QString();
+}
+
+TInterchangeStore::TTable& TInterchangeStore::Places(const char* aTable)
+{
+    // Read once per walk: a lookup per card and field made most of a walk's
+    // statements.
+    const QString table = QString::fromLatin1(aTable);
+    if (const auto known = FPlaces.find(table); known != FPlaces.end())
+        return *known;
+    TTable& places = FPlaces[table];
+    const bool cities = table == QLatin1String("cities");
+    const bool phoneCodes = cities || table == QLatin1String("countries") ||
+                            table == QLatin1String("states_areas");
     TABSQuery query(&FData.dbZubAbsolute);
-    query.SetSQL(QStringLiteral("SELECT zip_code FROM cities WHERE id = :id"));
-    query.SetParam(QStringLiteral("id"), aCityID);
+    query.SetSQL(QStringLiteral("SELECT id, name%1%2 FROM %3 ORDER BY id")
+                     .arg(phoneCodes ? QStringLiteral(", phone_code") : QString(),
+                          cities ? QStringLiteral(", zip_code, state_area_id") : QString(), table));
     query.Open();
-    return query.IsEmpty() ? QString() : query.Fields(0).AsString().trimmed();
+    for (query.First(); !query.Eof(); query.Next())
+    {
+        TPlace place;
+        place.Name = query.Fields(1).AsString();
+        if (phoneCodes)
+            place.PhoneCode = query.Fields(2).AsString();
+        if (cities)
+        {
+            place.PostalCode = query.Fields(3).AsString();
+            place.StateID = query.Fields(4).IsNull() ? -1 : query.Fields(4).AsInteger();
+        }
+        const int id = query.Fields(0).AsInteger();
+        places.Rows.insert(id, place);
+        if (!places.ByName.contains(place.Name))
+            places.ByName.insert(place.Name, id);
+    }
+    return places;
+}
+
+const TInterchangeStore::TPlace* TInterchangeStore::Country(int aID)
+{
+    const TTable& places = Places("countries");
+    const auto found = places.Rows.constFind(aID);
+    return found == places.Rows.cend() ? nullptr : &*found;
+}
+
+const TInterchangeStore::TPlace* TInterchangeStore::State(int aID)
+{
+    const TTable& places = Places("states_areas");
+    const auto found = places.Rows.constFind(aID);
+    return found == places.Rows.cend() ? nullptr : &*found;
+}
+
+const TInterchangeStore::TPlace* TInterchangeStore::City(int aID)
+{
+    const TTable& places = Places("cities");
+    const auto found = places.Rows.constFind(aID);
+    return found == places.Rows.cend() ? nullptr : &*found;
+}
+
+QString TInterchangeStore::CompanyName(int aID)
+{
+    return Places("companies").Rows.value(aID).Name;
+}
+
+int TInterchangeStore::IDByName(const char* aTable, const QString& aName)
+{
+    return Places(aTable).ByName.value(aName, -1);
+}
+
+void TInterchangeStore::AddNamed(const char* aTable, const QString& aName, int aID)
+{
+    TTable& places = Places(aTable);
+    TPlace place;
+    place.Name = aName;
+    places.Rows.insert(aID, place);
+    if (!places.ByName.contains(aName))
+        places.ByName.insert(aName, aID);
+}
+
+void TInterchangeStore::SetCityPostalCode(int aCityID, const QString& aPostalCode)
+{
+    TTable& places = Places("cities");
+    if (const auto city = places.Rows.find(aCityID); city != places.Rows.end())
+        city->PostalCode = aPostalCode;
+}
+
+const QList<QVariantMap>& TInterchangeStore::ChildRows(const char* aTable, int aContactID)
+{
+    const QString table = QString::fromLatin1(aTable);
+    auto rows = FChildRows.find(table);
+    if (rows == FChildRows.end())
+    {
+        rows = FChildRows.insert(table, {});
+        TABSQuery query(&FData.dbZubAbsolute);
+        query.SetSQL(QStringLiteral("SELECT * FROM %1 WHERE contact_id IS NOT NULL ORDER BY id")
+                         .arg(table));
+        query.Open();
+        for (query.First(); !query.Eof(); query.Next())
+        {
+            QVariantMap row;
+            for (int i = 0; i < query.FieldCount(); ++i)
+                row.insert(query.Fields(i).FieldName(), query.Fields(i).Value());
+            (*rows)[row.value(QStringLiteral("contact_id")).toInt()] << row;
+        }
+    }
+    static const QList<QVariantMap> none;
+    const auto found = rows->constFind(aContactID);
+    return found == rows->cend() ? none : *found;
 }
 
 void TInterchangeStore::ForEachChildRow(const char* aTable, int aContactID,

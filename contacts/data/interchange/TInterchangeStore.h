@@ -45,6 +45,7 @@ public:
     {
         FPeople.reset();
         FPersonIDs.clear();
+        FBookID = 0;
     }
 
     // The mark the export gives the card of person aContactID: a UID naming
@@ -71,9 +72,37 @@ public:
     // aside; -1 when none or when several have it.
     int CityByPhoneCode(int aCountryID, const QString& aCode);
     QString CityPostalCode(int aCityID);
+
+    // A row of a reference table as the walks read it, read once per walk:
+    // name, phone code, a city's postal code and state.
+    struct TPlace
+    {
+        QString Name;
+        QString PhoneCode;
+        QString PostalCode;
+        int StateID = -1;
+    };
+    // Null for an id of no row (-1 among them).
+    const TPlace* Country(int aID);
+    const TPlace* State(int aID);
+    const TPlace* City(int aID);
+    QString CompanyName(int aID);
+    // The id of the first row of aTable ("cities", "companies") with exactly
+    // this name; -1 when none.
+    int IDByName(const char* aTable, const QString& aName);
+    // Makes a row just stored findable by IDByName and City.
+    void AddNamed(const char* aTable, const QString& aName, int aID);
+    void SetCityPostalCode(int aCityID, const QString& aPostalCode);
+    // Forgets every reference row read, so that the next walk reads them again.
+    void ForgetPlaces() { FPlaces.clear(); }
     // Runs aRead on every row of aTable belonging to aContactID, in stored order.
     void ForEachChildRow(const char* aTable, int aContactID,
                          const std::function<void(TABSQuery&)>& aRead);
+    // The rows of aTable ("phone_numbers", "netstuff", "addresses") of
+    // aContactID in stored order, column by name; read for every person at
+    // once on first use, for a walk that only reads them (the export).
+    const QList<QVariantMap>& ChildRows(const char* aTable, int aContactID);
+    void ForgetChildRows() { FChildRows.clear(); }
     int ContactsCount();
 
 private:
@@ -95,4 +124,14 @@ private:
         QHash<QPair<int, QString>, QList<int>> Cities;
     };
     std::optional<TPhoneCodes> FPhoneCodes;
+    struct TTable
+    {
+        QHash<int, TPlace> Rows;
+        QHash<QString, int> ByName;
+    };
+    TTable& Places(const char* aTable);
+    QHash<QString, TTable> FPlaces;
+    QHash<QString, QHash<int, QList<QVariantMap>>> FChildRows;
+    // This book's name in the marks, once known.
+    quint32 FBookID = 0;
 };

@@ -101,6 +101,7 @@ void TOutlookInterchange::ImportFromOutlook(bool aDeleteTables)
     FDeleteAllBeforeInsert = aDeleteTables;
     FImportedPeople.clear();
     FMissingCountries.clear();
+    FStore.ForgetPlaces();
     FNamesakes.clear();
     FPostalCodes.clear();
     FDidNotFit.clear();
@@ -305,8 +306,11 @@ int TOutlookInterchange::ImportCompany(const QString& CompanyName)
     if (CompanyName.isEmpty())
         return -1;
     const QString name = Fit(CompanyName, "companies", "name", 50, "company");
-    const int id = FData.GetIDByName(QStringLiteral("companies"), name);
-    return id != -1 ? id : FStore.InsertRow("companies", {{"name", name}});
+    if (const int id = FStore.IDByName("companies", name); id != -1)
+        return id;
+    const int id = FStore.InsertRow("companies", {{"name", name}});
+    FStore.AddNamed("companies", name, id);
+    return id;
 }
 
 void TOutlookInterchange::ImportCategories(const QString& Categories, int ContactID)
@@ -495,9 +499,12 @@ void TOutlookInterchange::AddImportedAddress(int ContactID, const QString& City,
     int stateID = -1;
     if (!city.isEmpty())
     {
-        cityID = FData.GetIDByName(QStringLiteral("cities"), city);
+        cityID = FStore.IDByName("cities", city);
         if (cityID == -1)
+        {
             cityID = FData.AddCity(city);
+            FStore.AddNamed("cities", city, cityID);
+        }
     }
     if (!country.isEmpty())
     {
@@ -524,7 +531,10 @@ void TOutlookInterchange::AddImportedAddress(int ContactID, const QString& City,
         // person's address in it; a card that gives another is named.
         const QString known = FStore.CityPostalCode(cityID);
         if (known.isEmpty())
+        {
             FData.UpdateCityZIPCode(cityID, postalCode);
+            FStore.SetCityPostalCode(cityID, postalCode);
+        }
         else if (known.compare(postalCode.trimmed(), Qt::CaseInsensitive) != 0)
         {
             const QString note = QStringLiteral("%1 %2 (%3: %4)")
@@ -634,6 +644,8 @@ void TOutlookInterchange::ExportToOutlook()
     }
     FExported = 0;
     FStore.ForgetPeople();
+    FStore.ForgetPlaces();
+    FStore.ForgetChildRows();
     try
     {
         FOutlookContacts = std::make_unique<TContacts>(QString());
@@ -788,8 +800,7 @@ void TOutlookInterchange::FillOutlookContact(TMailItem* Item, int ContactID)
         }
     }
     const int companyID = IDOf(person.FieldByName(QStringLiteral("company_id")).Value());
-    Item->SetProperty(QStringLiteral("CompanyName"),
-                      companyID == -1 ? QString() : FData.GetCompanyNameByID(companyID));
+    Item->SetProperty(QStringLiteral("CompanyName"), FStore.CompanyName(companyID));
     person.Close();
 
     EnsureTypeIDs();
@@ -801,27 +812,22 @@ void TOutlookInterchange::FillOutlookContact(TMailItem* Item, int ContactID)
 void TOutlookInterchange::WriteOutlookAddresses(TMailItem* Item, int ContactID)
 {
     int written = 0;
-    FStore.ForEachChildRow(
-        "addresses", ContactID,
-        [&](TABSQuery& aRow)
-        {
-            // The mail client has three addresses.
-            if (written++ >= 3)
-                return;
-            const QString street =
-                JoinNonEmpty({aRow.FieldByName(QStringLiteral("street")).AsString(),
-                              aRow.FieldByName(QStringLiteral("street_no")).AsString()});
-            const bool business = IDOf(aRow.FieldByName(QStringLiteral("item_type_id")).Value()) ==
-                                  FData.BusinessID();
-            const int countryID = IDOf(aRow.FieldByName(QStringLiteral("country_id")).Value());
-            const int cityID = IDOf(aRow.FieldByName(QStringLiteral("city_id")).Value());
-            const int stateID = IDOf(aRow.FieldByName(QStringLiteral("state_area_id")).Value());
-            SetOutlookAddress(Item, business,
-                              cityID == -1 ? QString() : FData.GetCityNameByID(cityID),
-                              countryID == -1 ? QString() : FData.GetCountryNameByID(countryID),
-                              FStore.CityPostalCode(cityID),
-                              stateID == -1 ? QString() : FData.GetStateNameByID(stateID), street);
-        });
+    for (const QVariantMap& row : FStore.ChildRows("addresses", ContactID))
+    {
+        // The mail client has three addresses.
+        if (written++ >= 3)
+            break;
+        const QString street =
+            JoinNonEmpty({row.value("street").toString(), row.value("street_no").toString()});
+        const bool business = IDOf(row.value("item_type_id")) == FData.BusinessID();
+        const auto name = [](const TInterchangeStore::TPlace* aPlace)
+        { return aPlace ? aPlace->Name : QString(); };
+        const int cityID = IDOf(row.value("city_id"));
+        SetOutlookAddress(Item, business, name(FStore.City(cityID)),
+                          name(FStore.Country(IDOf(row.value("country_id")))),
+                          FStore.CityPostalCode(cityID),
+                          name(FStore.State(IDOf(row.value("state_area_id")))), street);
+    }
 }
 
 void TOutlookInterchange::SetOutlookAddress(TMailItem* Item, bool Business, const QString& City,
@@ -842,14 +848,9 @@ void TOutlookInterchange::SetOutlookAddress(TMailItem* Item, bool Business, cons
 
 void TOutlookInterchange::WriteOutlookNetItems(TMailItem* Item, int ContactID)
 {
-    FStore.ForEachChildRow(
-        "netstuff", ContactID,
-        [&](TABSQuery& aRow)
-        {
-            SetOutlookNetItem(Item, aRow.FieldByName(QStringLiteral("netitem")).AsString(),
-                              IDOf(aRow.FieldByName(QStringLiteral("item_type_id")).Value()),
-                              IDOf(aRow.FieldByName(QStringLiteral("netstuff_type_id")).Value()));
-        });
+    for (const QVariantMap& row : FStore.ChildRows("netstuff", ContactID))
+        SetOutlookNetItem(Item, row.value("netitem").toString(), IDOf(row.value("item_type_id")),
+                          IDOf(row.value("netstuff_type_id")));
 }
 
 void TOutlookInterchange::SetOutlookNetItem(TMailItem* Item, const QString& NetItem, int ItemTypeID,
@@ -869,30 +870,30 @@ void TOutlookInterchange::SetOutlookNetItem(TMailItem* Item, const QString& NetI
 
 void TOutlookInterchange::WriteOutlookPhoneNumbers(TMailItem* Item, int ContactID)
 {
-    FStore.ForEachChildRow(
-        "phone_numbers", ContactID,
-        [&](TABSQuery& aRow)
-        {
-            // The full number without the blanks that stand for an
-            // empty country or area code, and its extension.
-            const QString extension =
-                aRow.FieldByName(QStringLiteral("extension")).AsString().trimmed();
-            QString number = FData
-                                 .GetFullPhoneNumber(
-                                     aRow.FieldByName(QStringLiteral("number")).AsString(),
-                                     IDOf(aRow.FieldByName(QStringLiteral("country_id")).Value()),
-                                     IDOf(aRow.FieldByName(QStringLiteral("city_id")).Value()))
-                                 .trimmed();
-            // The blank pair that stands for an empty area code is one blank
-            // in a number written for others: "+49 151 2345678".
-            static const QRegularExpression countryOnly(QStringLiteral("^(\\+\\d+) {2}"));
-            number.replace(countryOnly, QStringLiteral("\\1 "));
-            if (!extension.isEmpty())
-                number += " ext. " + extension;
-            SetOutlookPhoneNumber(Item, number,
-                                  IDOf(aRow.FieldByName(QStringLiteral("item_type_id")).Value()),
-                                  IDOf(aRow.FieldByName(QStringLiteral("phone_type_id")).Value()));
-        });
+    for (const QVariantMap& row : FStore.ChildRows("phone_numbers", ContactID))
+    {
+        // The full number as the database module builds it (the city's area
+        // code, else its state's), without the blanks that stand for an
+        // empty country or area code, and its extension.
+        const TInterchangeStore::TPlace* country = FStore.Country(IDOf(row.value("country_id")));
+        const TInterchangeStore::TPlace* city = FStore.City(IDOf(row.value("city_id")));
+        QString area = city ? city->PhoneCode : QString();
+        if (area.isEmpty() && city)
+            if (const TInterchangeStore::TPlace* state = FStore.State(city->StateID))
+                area = state->PhoneCode;
+        QString number = FormatFullPhoneNumber(row.value("number").toString(),
+                                               country ? country->PhoneCode : QString(), area)
+                             .trimmed();
+        // The blank pair that stands for an empty area code is one blank in
+        // a number written for others: "+49 151 2345678".
+        static const QRegularExpression countryOnly(QStringLiteral("^(\\+\\d+) {2}"));
+        number.replace(countryOnly, QStringLiteral("\\1 "));
+        if (const QString extension = row.value("extension").toString().trimmed();
+            !extension.isEmpty())
+            number += " ext. " + extension;
+        SetOutlookPhoneNumber(Item, number, IDOf(row.value("item_type_id")),
+                              IDOf(row.value("phone_type_id")));
+    }
 }
 
 void TOutlookInterchange::SetOutlookPhoneNumber(TMailItem* Item, const QString& Number,
