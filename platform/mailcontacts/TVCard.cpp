@@ -314,7 +314,7 @@ QList<TVCard> TVCard::Parse(const QByteArray& aData)
     {
         // UTF-16 by its byte-order mark, read on as UTF-8.
         QStringDecoder utf16(data.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE
-                                                          : QStringDecoder::Utf16BE);
+                                                         : QStringDecoder::Utf16BE);
         const QString text = utf16.decode(data.mid(2));
         if (utf16.hasError())
             fail(1, "the text is not UTF-16 as its byte-order mark says");

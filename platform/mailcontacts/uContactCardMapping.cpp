@@ -105,7 +105,8 @@ QStringList TelephoneSlots(const TVCardProperty& aLine)
     if (has("WORK"))
         return businessVoice + noKind;
     if (has("HOME"))
-        return QStringList{"HomeTelephoneNumber", "Home2TelephoneNumber", "PrimaryTelephoneNumber"} +
+        return QStringList{"HomeTelephoneNumber", "Home2TelephoneNumber",
+                           "PrimaryTelephoneNumber"} +
                noKind;
     if (has("PREF"))
         return QStringList{"PrimaryTelephoneNumber", "HomeTelephoneNumber",

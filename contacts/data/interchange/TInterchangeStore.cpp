@@ -22,9 +22,8 @@ const char* const IsoCountriesFile = "/usr/share/iso-codes/json/iso_3166-1.json"
 const QHash<QString, QString>& MainCountryOfPhoneCode()
 {
     static const QHash<QString, QString> main = {
-        {"1", "US"},   {"7", "RU"},   {"39", "IT"},  {"44", "GB"},  {"47", "NO"},
-        {"61", "AU"},  {"212", "MA"}, {"262", "RE"}, {"290", "SH"}, {"358", "FI"},
-        {"590", "GP"}, {"599", "CW"}};
+        {"1", "US"},   {"7", "RU"},   {"39", "IT"},  {"44", "GB"},  {"47", "NO"},  {"61", "AU"},
+        {"212", "MA"}, {"262", "RE"}, {"290", "SH"}, {"358", "FI"}, {"590", "GP"}, {"599", "CW"}};
     return main;
 }
 
@@ -71,7 +70,8 @@ int TInterchangeStore::FindPhoneNumber(int aContactID, const QString& aNumber,
         "phone_numbers", aContactID,
         [&](TABSQuery& aRow)
         {
-            if (found == -1 && NumberKey(aRow.FieldByName(QStringLiteral("number")).AsString()) == key &&
+            if (found == -1 &&
+                NumberKey(aRow.FieldByName(QStringLiteral("number")).AsString()) == key &&
                 aRow.FieldByName(QStringLiteral("extension")).AsString().trimmed() ==
                     aExtension.trimmed() &&
                 agrees(aRow.FieldByName(QStringLiteral("country_id")).Value(), aCountryID) &&
@@ -85,23 +85,22 @@ int TInterchangeStore::FindAddress(int aContactID, const QString& aStreet, const
                                    int aCityID)
 {
     int found = -1;
-    ForEachChildRow(
-        "addresses", aContactID,
-        [&](TABSQuery& aRow)
-        {
-            const QVariant city = aRow.FieldByName(QStringLiteral("city_id")).Value();
-            if (found == -1 &&
-                aRow.FieldByName(QStringLiteral("street"))
-                        .AsString()
-                        .trimmed()
-                        .compare(aStreet.trimmed(), Qt::CaseInsensitive) == 0 &&
-                aRow.FieldByName(QStringLiteral("street_no"))
-                        .AsString()
-                        .trimmed()
-                        .compare(aNumber.trimmed(), Qt::CaseInsensitive) == 0 &&
-                (city.isNull() ? -1 : city.toInt()) == aCityID)
-                found = aRow.FieldByName(QStringLiteral("id")).AsInteger();
-        });
+    ForEachChildRow("addresses", aContactID,
+                    [&](TABSQuery& aRow)
+                    {
+                        const QVariant city = aRow.FieldByName(QStringLiteral("city_id")).Value();
+                        if (found == -1 &&
+                            aRow.FieldByName(QStringLiteral("street"))
+                                    .AsString()
+                                    .trimmed()
+                                    .compare(aStreet.trimmed(), Qt::CaseInsensitive) == 0 &&
+                            aRow.FieldByName(QStringLiteral("street_no"))
+                                    .AsString()
+                                    .trimmed()
+                                    .compare(aNumber.trimmed(), Qt::CaseInsensitive) == 0 &&
+                            (city.isNull() ? -1 : city.toInt()) == aCityID)
+                            found = aRow.FieldByName(QStringLiteral("id")).AsInteger();
+                    });
     return found;
 }
 
@@ -111,11 +110,11 @@ int TInterchangeStore::FindNetItem(int aContactID, const QString& aText)
     ForEachChildRow("netstuff", aContactID,
                     [&](TABSQuery& aRow)
                     {
-                        if (found == -1 && aRow.FieldByName(QStringLiteral("netitem"))
-                                                   .AsString()
-                                                   .trimmed()
-                                                   .compare(aText.trimmed(),
-                                                            Qt::CaseInsensitive) == 0)
+                        if (found == -1 &&
+                            aRow.FieldByName(QStringLiteral("netitem"))
+                                    .AsString()
+                                    .trimmed()
+                                    .compare(aText.trimmed(), Qt::CaseInsensitive) == 0)
                             found = aRow.FieldByName(QStringLiteral("id")).AsInteger();
                     });
     return found;
@@ -228,9 +227,7 @@ quint32 TInterchangeStore::BookID(bool aCreate)
 
 QString TInterchangeStore::PersonMark(int aContactID)
 {
-    return QStringLiteral("qor-%1-%2")
-        .arg(BookID(true), 8, 16, QChar('0'))
-        .arg(aContactID);
+    return QStringLiteral("qor-%1-%2").arg(BookID(true), 8, 16, QChar('0')).arg(aContactID);
 }
 
 int TInterchangeStore::PersonMarked(const QString& aMark)
@@ -279,9 +276,8 @@ int TInterchangeStore::CountryID(const QString& aName)
             if (const QLocale::Territory territory = QLocale::codeToTerritory(it.key());
                 territory != QLocale::AnyTerritory)
                 add(QLocale::territoryToString(territory), it.value());
-        for (const QLocale& locale :
-             QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript,
-                                      QLocale::AnyTerritory))
+        for (const QLocale& locale : QLocale::matchingLocales(
+                 QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory))
             if (const auto country = byCode.constFind(QLocale::territoryToCode(locale.territory()));
                 country != byCode.cend())
                 add(locale.nativeTerritoryName(), *country);
@@ -368,8 +364,8 @@ TInterchangeStore::TTable& TInterchangeStore::Places(const char* aTable)
         return *known;
     TTable& places = FPlaces[table];
     const bool cities = table == QLatin1String("cities");
-    const bool phoneCodes = cities || table == QLatin1String("countries") ||
-                            table == QLatin1String("states_areas");
+    const bool phoneCodes =
+        cities || table == QLatin1String("countries") || table == QLatin1String("states_areas");
     TABSQuery query(&FData.dbZubAbsolute);
     query.SetSQL(QStringLiteral("SELECT id, name%1%2 FROM %3 ORDER BY id")
                      .arg(phoneCodes ? QStringLiteral(", phone_code") : QString(),
@@ -450,8 +446,8 @@ const QList<QVariantMap>& TInterchangeStore::ChildRows(const char* aTable, int a
     {
         rows = FChildRows.insert(table, {});
         TABSQuery query(&FData.dbZubAbsolute);
-        query.SetSQL(QStringLiteral("SELECT * FROM %1 WHERE contact_id IS NOT NULL ORDER BY id")
-                         .arg(table));
+        query.SetSQL(
+            QStringLiteral("SELECT * FROM %1 WHERE contact_id IS NOT NULL ORDER BY id").arg(table));
         query.Open();
         for (query.First(); !query.Eof(); query.Next())
         {

@@ -48,9 +48,10 @@ QString ShownName(const QString& aName, const QString& aLastName)
 // What a column is called in a report.
 QString ColumnLabel(const char* aColumn)
 {
-    static const QHash<QString, QString> labels = {
-        {"middlename", "middle name"}, {"lastname", "last name"}, {"job_title", "job title"},
-        {"proffesion", "profession"}};
+    static const QHash<QString, QString> labels = {{"middlename", "middle name"},
+                                                   {"lastname", "last name"},
+                                                   {"job_title", "job title"},
+                                                   {"proffesion", "profession"}};
     const QString column = QString::fromLatin1(aColumn);
     return labels.value(column, column);
 }
@@ -233,9 +234,8 @@ int TOutlookInterchange::ImportContact(const TOutlookContact& Contact)
 {
     EnsureTypeIDs();
     FCut.clear();
-    const QString name =
-        Fit(PersonName([&](TOutlookField aField) { return Contact.Text(aField); }), "contacts",
-            "name", 20);
+    const QString name = Fit(PersonName([&](TOutlookField aField) { return Contact.Text(aField); }),
+                             "contacts", "name", 20);
     const QString lastName = Fit(Contact.LastName(), "contacts", "lastname", 30);
     FPersonShown = ShownName(name, lastName);
 
@@ -365,8 +365,7 @@ void TOutlookInterchange::ImportPhoneNumbers(const TOutlookContact* Contact, int
     }
 }
 
-QString TOutlookInterchange::SplitPhoneNumber(const QString& aText, int& aCountryID,
-                                              int& aCityID)
+QString TOutlookInterchange::SplitPhoneNumber(const QString& aText, int& aCountryID, int& aCityID)
 {
     aCountryID = -1;
     aCityID = -1;
@@ -756,8 +755,7 @@ void TOutlookInterchange::AddOutlookContact(TContacts*, int& aTotal, int& aCurre
         // again among namesakes.
         try
         {
-            OneContact->SetProperty(QString::fromLatin1(ContactUidProperty),
-                                    FStore.PersonMark(id));
+            OneContact->SetProperty(QString::fromLatin1(ContactUidProperty), FStore.PersonMark(id));
         }
         catch (const EMailClientError&)
         {

@@ -5,12 +5,12 @@
 
 #include <QByteArray>
 #include <QDate>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <QSet>
 
 class TContacts;
 class TIntegerList;
@@ -23,20 +23,28 @@ class TdmABSData;
 // the database's people back into the mail client's contacts folder.
 //
 // The import merges by default: a person, number, address or net item that
-// is already there is found and reused. With aDeleteTables the people tables
+// is already there is found and reused. A card the export marked (its UID
+// names this book and the person) is its person's; any other card is
+// merged only into the one person of its name, and where several people
+// share it, added as a new person and named at the end. A number is the
+// same only with the same digits and extension, an address only with the
+// same street, house number and city. With aDeleteTables the people tables
 // are emptied first and nothing is looked up. All rows of one import are
 // written in one transaction, committed also when a row fails half-way, so
 // what was stored until then stays.
 //
-// The export recognises existing items of the folder as people by first and
-// last name (ignoring case) and adds one new item per person not recognised,
-// in the contacts table's order. Recognised items are filled but not saved:
+// The export recognises existing items of the folder as people by their
+// mark, else by first and last name (ignoring case) where one person has
+// that name, and adds one new, marked item per person not recognised, in
+// the contacts table's order. Recognised items are filled but not saved:
 // saving them would write each number again into the next free property on
-// every export.
+// every export. Items that are no contacts (groups, lists) are passed over.
 //
 // At the end of each the user is told how many people came or went, which
-// entries of the folder could not be read, which countries were not found
-// and where the folder is when it is one on disk.
+// entries of the folder could not be read or were passed over, what did not
+// fit, which names several people share, which postal codes the cities
+// kept, which countries were not found and where the folder is when it is
+// one on disk.
 //
 // Every value reaches the database as a bound parameter.
 class TOutlookInterchange

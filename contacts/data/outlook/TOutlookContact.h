@@ -64,8 +64,8 @@ enum TOutlookField
 
 // One contact of the mail client as a flat record of texts and a birthday.
 // Every text but ID carries the contact-item property of the same name; ID
-// carries the item's "UID", the mark of where the contact came from. The record knows nothing of the contacts
-// database: the import and the export decide what the texts mean.
+// carries the item's "UID", the mark of where the contact came from. The record knows nothing of
+// the contacts database: the import and the export decide what the texts mean.
 class TOutlookContact
 {
 public:

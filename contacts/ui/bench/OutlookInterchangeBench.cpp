@@ -132,14 +132,14 @@ int main(int argc, char** argv)
     QCoreApplication::processEvents();
 
     QList<int> sizes;
-    for (const QString& size : qEnvironmentVariable("QOR_BENCH_SIZES", "1000 10000")
-                                   .split(' ', Qt::SkipEmptyParts))
+    for (const QString& size :
+         qEnvironmentVariable("QOR_BENCH_SIZES", "1000 10000").split(' ', Qt::SkipEmptyParts))
         sizes << size.toInt();
 
     std::printf("\nImport and export commands of the running program (offscreen)%s\n\n",
                 systemBook ? "" : "; the system book needs with-private-bus.sh");
-    std::printf("| %-16s | %6s | %10s | %8s | %-7s | %s\n", "walk", "people", "time", "target",
-                "", "closing message");
+    std::printf("| %-16s | %6s | %10s | %8s | %-7s | %s\n", "walk", "people", "time", "target", "",
+                "closing message");
     QTemporaryDir folders;
     for (const int count : sizes)
     {

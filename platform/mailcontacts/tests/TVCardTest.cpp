@@ -137,7 +137,9 @@ const TDamagedCase DamagedCases[] = {
     {"CardInsideACard", "BEGIN:VCARD\nBEGIN:VCARD\nEND:VCARD\nEND:VCARD\n"},
     {"OtherObject", "BEGIN:VCALENDAR\nEND:VCALENDAR\n"},
     {"Binary", QByteArray("\x00\x01\x02\xFF", 4)},
-    {"Utf16WithBrokenSurrogate", QByteArray("\xFF\xFE" "B\0E\0G\0\x00\xD8", 10)},
+    {"Utf16WithBrokenSurrogate", QByteArray("\xFF\xFE"
+                                            "B\0E\0G\0\x00\xD8",
+                                            10)},
 };
 
 INSTANTIATE_TEST_SUITE_P(Inputs, TVCardDamagedTest, ::testing::ValuesIn(DamagedCases),
@@ -203,8 +205,7 @@ class TVCardNamelessTest : public ::testing::TestWithParam<TNamelessCase>
 
 const TNamelessCase NamelessCases[] = {
     {"GroupBlankName", "BEGIN:VCARD\n. N:x\nEND:VCARD\n", "N:x\r\n"},
-    {"GroupAndBlanks", "BEGIN:VCARD\nitem1 . EMAIL :a@x\nEND:VCARD\n",
-     "ITEM1.EMAIL:a@x\r\n"},
+    {"GroupAndBlanks", "BEGIN:VCARD\nitem1 . EMAIL :a@x\nEND:VCARD\n", "ITEM1.EMAIL:a@x\r\n"},
     {"NoName", "BEGIN:VCARD\nVERSION:3.0\n\r:Ann\nFN:Ann\nEND:VCARD\n", "FN:Ann\r\n"},
     {"EmptyNameAfterGroup", "BEGIN:VCARD\nVERSION:3.0\nitem1.:Ann\nFN:Ann\nEND:VCARD\n",
      "FN:Ann\r\n"},

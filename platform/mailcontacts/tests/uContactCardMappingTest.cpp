@@ -285,8 +285,8 @@ const TLeftOutCase LeftOutCases[] = {
          Repeated("TEL;TYPE=HOME:30#", 5) + Repeated("TEL;TYPE=FAX:40#", 4) +
          Repeated("TEL:50#", 4),
      "9 numbers"},
-    {"FourthAddressAndEmptyLines",
-     Repeated("ADR:;;Street #;Town;;;", 4) + "TEL:\r\nADR:;;;;;;\r\n", "2 addresses"},
+    {"FourthAddressAndEmptyLines", Repeated("ADR:;;Street #;Town;;;", 4) + "TEL:\r\nADR:;;;;;;\r\n",
+     "2 addresses"},
     {"EverythingTold", Repeated("EMAIL:#@x", 5) + Repeated("TEL;TYPE=FAX:#", 4),
      "1 number, 2 e-mail addresses"},
 };

@@ -75,7 +75,8 @@ TEST_F(MergeTest, ACardWithoutMarkMergesOnlyIntoTheOnePersonOfItsName)
     const int ann = AddPerson("Ann", "Lee");
     // From another program, and from another book of this program: no mark
     // of this book.
-    Store({{"FirstName", "Maria"}, {"LastName", "Fernandez"}, {"MobileTelephoneNumber", "5550303"}});
+    Store(
+        {{"FirstName", "Maria"}, {"LastName", "Fernandez"}, {"MobileTelephoneNumber", "5550303"}});
     Store({{"UID", "qor-0badc0de-1"},
            {"FirstName", "Ann"},
            {"LastName", "Lee"},
@@ -138,8 +139,7 @@ const TNumberCase NumberCases[] = {
     {"CityInParentheses", "+49 (89) 4567 0", "DE", "München", "4567 0", "", "+49 (89) 4567 0"},
     {"TrunkZeroAndDoubleZero", "0049 (0)89 4567 0", "DE", "München", "4567 0", "",
      "+49 (89) 4567 0"},
-    {"AreaOfNoKnownCity", "+49 (30) 4567 890", "DE", "", "(30) 4567 890", "",
-     "+49 (30) 4567 890"},
+    {"AreaOfNoKnownCity", "+49 (30) 4567 890", "DE", "", "(30) 4567 890", "", "+49 (30) 4567 890"},
     {"NoSeparator", "+4915123456789", "DE", "", "15123456789", "", "+49 15123456789"},
     {"WithExtension", "+44 20 7946 0000 ext. 215", "GB", "", "20 7946 0000", "215",
      "+44 20 7946 0000 ext. 215"},
@@ -168,8 +168,9 @@ TEST_P(ImportNumberTest, ANumberKeepsItsCountry)
               "LEFT JOIN countries k ON k.id = p.country_id "
               "LEFT JOIN cities c ON c.id = p.city_id")
             .toString();
-    EXPECT_EQ(stored, QStringList({number.Country, number.City, number.Number, number.Extension})
-                          .join('|'));
+    EXPECT_EQ(
+        stored,
+        QStringList({number.Country, number.City, number.Number, number.Extension}).join('|'));
 
     QDir(TOutlookEnvironment::DefaultMailFolder()).removeRecursively();
     Export();
@@ -191,9 +192,9 @@ TEST_F(MergeTest, TheSwitchboardAndItsDirectLineStayTwoWithTheirKinds)
     Import();
     Import();
     EXPECT_EQ(Describe(Value("SELECT id FROM contacts").toInt()).filter("phone: "),
-              (QStringList{"phone: 555 0101 1 |  | Private | Fix",
-                           "phone: 5550101 |  | Private | Fix", "phone: 89 4567 0 |  | Business | Fix",
-                           "phone: 89 4567 0 | 215 | Private | -"}));
+              (QStringList{
+                  "phone: 555 0101 1 |  | Private | Fix", "phone: 5550101 |  | Private | Fix",
+                  "phone: 89 4567 0 |  | Business | Fix", "phone: 89 4567 0 | 215 | Private | -"}));
 }
 
 TEST_F(MergeTest, AnAddressIsTheSameOnlyWithStreetHouseNumberAndCity)

@@ -9,15 +9,6 @@
 
 namespace
 {
-void WriteCard(const QString& aName, const QByteArray& aData)
-{
-    const QString folder = TOutlookEnvironment::DefaultMailFolder();
-    QDir().mkpath(folder);
-    QFile file(folder + "/" + aName);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(aData);
-}
-
 QByteArray Lines(const QByteArray& aLine, int aCount)
 {
     QByteArray lines;
@@ -41,8 +32,8 @@ class DidNotFitTest : public InterchangeTest, public ::testing::WithParamInterfa
 };
 
 const TFitCase FitCases[] = {
-    {"EverythingFits", "TEL;TYPE=CELL:5550101\r\nTEL;TYPE=CELL:5550102\r\nEMAIL:a@x\r\n", "", 2,
-     1, 0},
+    {"EverythingFits", "TEL;TYPE=CELL:5550101\r\nTEL;TYPE=CELL:5550102\r\nEMAIL:a@x\r\n", "", 2, 1,
+     0},
     {"TwentyFiveNumbers",
      Lines("TEL;TYPE=CELL:55501#", 5) + Lines("TEL;TYPE=WORK:55502#", 7) +
          Lines("TEL;TYPE=HOME:55503#", 5) + Lines("TEL;TYPE=FAX:55504#", 4) +
@@ -53,8 +44,8 @@ const TFitCase FitCases[] = {
          Lines("ADR;TYPE=WORK:;;Road #;Town;;;", 2),
      "Ann Lee: 1 e-mail address, 1 address had no place", 0, 3, 3},
     {"LongTexts",
-     "TITLE:" + QByteArray(40, 'j') + "\r\nNOTE:long notes are no field\r\nTEL:" +
-         QByteArray(35, '5') + "\r\n",
+     "TITLE:" + QByteArray(40, 'j') +
+         "\r\nNOTE:long notes are no field\r\nTEL:" + QByteArray(35, '5') + "\r\n",
      "Ann Lee: cut to fit: job title, number", 1, 0, 0},
 };
 
@@ -75,8 +66,7 @@ TEST_P(DidNotFitTest, WhatHadNoPlaceIsToldPerPerson)
     if (GetParam().Told.isEmpty())
         EXPECT_FALSE(text.contains("What did not fit")) << text.toStdString();
     else
-        EXPECT_TRUE(text.contains("What did not fit:\r\n" + GetParam().Told))
-            << text.toStdString();
+        EXPECT_TRUE(text.contains("What did not fit:\r\n" + GetParam().Told)) << text.toStdString();
 }
 
 TEST_F(InterchangeTest, ALongNameIsCutAndTold)
@@ -97,17 +87,21 @@ struct TCountryCase
     const char* ShortCode;
 };
 
-class CountryNameTest : public InterchangeTest,
-                        public ::testing::WithParamInterface<TCountryCase>
+class CountryNameTest : public InterchangeTest, public ::testing::WithParamInterface<TCountryCase>
 {
 };
 
 const TCountryCase CountryCases[] = {
-    {"Germany", "DE"},        {"Deutschland", "DE"},
-    {"Polska", "PL"},         {"Danmark", "DK"},
-    {"Ελλάδα", "GR"},         {"USA", "US"},
-    {"United States of America", "US"}, {"de", "DE"},
-    {"FRANCE", "FR"},         {"España", "ES"},
+    {"Germany", "DE"},
+    {"Deutschland", "DE"},
+    {"Polska", "PL"},
+    {"Danmark", "DK"},
+    {"Ελλάδα", "GR"},
+    {"USA", "US"},
+    {"United States of America", "US"},
+    {"de", "DE"},
+    {"FRANCE", "FR"},
+    {"España", "ES"},
     {"Nowhereland", ""},
 };
 
@@ -142,8 +136,9 @@ TEST_F(InterchangeTest, Utf16CardsWithAByteOrderMarkAreImported)
 {
     const auto utf16 = [](const QString& aNumber, bool aLittleEndian)
     {
-        const QString card = "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Zoë;Ελένη;;;\r\nTEL;TYPE=CELL:" +
-                             aNumber + "\r\nEND:VCARD\r\n";
+        const QString card =
+            "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Zoë;Ελένη;;;\r\nTEL;TYPE=CELL:" + aNumber +
+            "\r\nEND:VCARD\r\n";
         QByteArray data = aLittleEndian ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF");
         for (const QChar c : card)
         {

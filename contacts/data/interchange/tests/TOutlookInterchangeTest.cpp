@@ -197,8 +197,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TBirthdayCase{"ADay", "1970-05-06", QDate(1970, 5, 6)},
                       TBirthdayCase{"FarBack", "1804-03-04", QDate()},
                       TBirthdayCase{"FarAhead", "2404-03-04", QDate()},
-                      TBirthdayCase{"LongAgoButNear",
-                                    "1930-03-04", QDate(1930, 3, 4)}),
+                      TBirthdayCase{"LongAgoButNear", "1930-03-04", QDate(1930, 3, 4)}),
     [](const auto& aInfo) { return std::string(aInfo.param.Name); });
 
 TEST_F(InterchangeTest, ImportKeepsAStoredBirthdayAndSkipsNumbersWithoutLocalPart)
@@ -392,29 +391,18 @@ TEST_F(InterchangeTest, ExportWalksPastAnItemOfAnotherKindAndCountsIt)
     EXPECT_EQ(Prop(Folder()[0], "FirstName"), "Ann");
     ASSERT_EQ(Reports.size(), 1);
     EXPECT_EQ(Reports[0].Headline, "1 contact exported");
-    EXPECT_TRUE(Reports[0].Text.contains(
-        "1 entry is no contact (a group or list) and was passed over: "))
+    EXPECT_TRUE(
+        Reports[0].Text.contains("1 entry is no contact (a group or list) and was passed over: "))
         << Reports[0].Text.toStdString();
     // The import passes it over alike.
     Import();
     EXPECT_EQ(Count("contacts"), 1);
-    EXPECT_TRUE(Reports.last().Text.contains("1 entry is no contact")) << Reports.last().Text.toStdString();
+    EXPECT_TRUE(Reports.last().Text.contains("1 entry is no contact"))
+        << Reports.last().Text.toStdString();
 }
 } // namespace
 
 // ---- the vCard folder ----
-
-namespace
-{
-void WriteCard(const QString& aName, const QByteArray& aData)
-{
-    const QString folder = TOutlookEnvironment::DefaultMailFolder();
-    QDir().mkpath(folder);
-    QFile file(folder + "/" + aName);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(aData);
-}
-} // namespace
 
 TEST_F(InterchangeTest, ImportsCardsOtherProgramsWroteAndNamesADamagedOne)
 {
