@@ -205,24 +205,24 @@ void TInterchangeStore::AddPerson(const QString& aName, const QString& aLastName
 
 quint32 TInterchangeStore::BookID(bool aCreate)
 {
-    if (FBookID != 0)
-        return FBookID;
     // Kept in the file's header (the application id of the engine's format),
     // so that it goes with the book through copies, backups, restores and
     // repairs, and no table of the book changes for it.
-    TABSQuery query(&FData.dbZubAbsolute);
-    query.SetSQL(QStringLiteral("PRAGMA application_id"));
-    query.Open();
-    FBookID = quint32(query.IsEmpty() ? 0 : query.Fields(0).AsInteger());
-    query.Close();
-    if (FBookID != 0 || !aCreate)
-        return FBookID;
+    if (!FBookID)
+    {
+        TABSQuery query(&FData.dbZubAbsolute);
+        query.SetSQL(QStringLiteral("PRAGMA application_id"));
+        query.Open();
+        FBookID = quint32(query.IsEmpty() ? 0 : query.Fields(0).AsInteger());
+    }
+    if (*FBookID != 0 || !aCreate)
+        return *FBookID;
     const quint32 id = QRandomGenerator::system()->bounded(1u, 0x7FFFFFFFu);
     TABSQuery write(&FData.dbZubAbsolute);
     write.SetSQL(QStringLiteral("PRAGMA application_id = %1").arg(id));
     write.ExecSQL();
     FBookID = id;
-    return FBookID;
+    return id;
 }
 
 QString TInterchangeStore::PersonMark(int aContactID)

@@ -45,7 +45,7 @@ public:
     {
         FPeople.reset();
         FPersonIDs.clear();
-        FBookID = 0;
+        FBookID.reset();
     }
 
     // The mark the export gives the card of person aContactID: a UID naming
@@ -132,6 +132,6 @@ private:
     TTable& Places(const char* aTable);
     QHash<QString, TTable> FPlaces;
     QHash<QString, QHash<int, QList<QVariantMap>>> FChildRows;
-    // This book's name in the marks, once known.
-    quint32 FBookID = 0;
+    // This book's name in the marks (0: none yet), once read.
+    std::optional<quint32> FBookID;
 };
