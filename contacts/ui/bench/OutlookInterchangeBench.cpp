@@ -13,6 +13,7 @@
 //   foundation/testing/with-private-bus.sh build/bin/outlook_interchange_bench
 #include "TABSDatabase.h"
 #include "TABSQuery.h"
+#include "TBenchProgram.h"
 #include "TContactViewBars.h"
 #include "TContactsStartup.h"
 #include "TTempHome.h"
@@ -102,15 +103,9 @@ int main(int argc, char** argv)
     const bool systemBook = TTestAddressBook::PrivateBus();
     TTempHome home;
     QApplication app(argc, argv);
-    QTemporaryDir programDir;
-    const QString bin = QStringLiteral(QOR_BIN_DIR "/");
-    for (const char* file : {"QorOptions.dll", "JexSkins.dll", "QorOptionsView.exe", "secman.dll"})
-        QFile::copy(bin + file, programDir.path() + "/" + file);
-    const QString templ = QStringLiteral(QOR_TEMPLATES_DIR "/qor_empty.ABS");
-    QDir().mkpath(GetEmptyDatabaseDir());
-    QFile::copy(templ, GetEmptyDatabaseDir() + "qor_empty.ABS");
+    const TBenchProgram program;
     QDir().mkpath(GetDataDir());
-    QFile::copy(templ, GetDataDir() + "qor.ABS");
+    QFile::copy(TBenchProgram::EmptyTemplate(), GetDataDir() + "qor.ABS");
     QFile(GetDataDir() + "qor.ABS")
         .setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 
@@ -123,7 +118,7 @@ int main(int argc, char** argv)
         query.SetSQL(QStringLiteral("INSERT INTO contacts(name) VALUES('Seed')"));
         query.ExecSQL();
     }
-    TContactsStartup startup(programDir.path() + "/");
+    TContactsStartup startup(program.Folder());
     if (!startup.Start())
         return 1;
     TfrmContactView& window = *startup.Objects().ContactView;
