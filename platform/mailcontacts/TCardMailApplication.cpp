@@ -23,6 +23,10 @@ public:
         if (aName == EntryIDProperty)
             return FCard.Key;
         CheckContactProperty(aName);
+        if (aName == ContactUidProperty)
+            return FChanges.contains(aName) ? FChanges.value(aName) : FCard.Card.Text("UID");
+        if (aName == ContactLeftOutProperty)
+            return ContactLeftOut(FCard.Card);
         if (FChanges.contains(aName))
             return FChanges.value(aName);
         if (aName == BirthdayProperty)
@@ -43,6 +47,8 @@ public:
                     QString("The birthday \"%1\" is no date").arg(aValue.toString()));
             FChanges.insert(aName, birthday);
         }
+        else if (aName == ContactLeftOutProperty)
+            throw EMailClientError(QString("The property \"%1\" cannot be set").arg(aName));
         else
             FChanges.insert(aName, aValue.toString());
     }
@@ -67,7 +73,8 @@ private:
         if (!IsContactCard(FCard.Card))
             throw EMailClientError(
                 QString("The item has no property \"%1\": it is no contact").arg(aName));
-        if (aName != BirthdayProperty && !ContactItemTextProperties().contains(aName))
+        if (aName != BirthdayProperty && aName != ContactUidProperty &&
+            aName != ContactLeftOutProperty && !ContactItemTextProperties().contains(aName))
             throw EMailClientError(QString("Unknown property name \"%1\"").arg(aName));
     }
 

@@ -239,7 +239,11 @@ QString TSystemAddressBook::Put(const TStoredCard& aCard)
 {
     TVCard card = WithoutUid(aCard.Card);
     QString uid = aCard.Key;
+    // A new card keeps the UID it was given (the mark of where it came
+    // from) unless the book has that one already.
     if (uid.isEmpty())
+        uid = aCard.Card.Text("UID").trimmed();
+    if (aCard.Key.isEmpty() && (uid.isEmpty() || Find(uid)))
         uid = NewUid();
     TVCardProperty line;
     line.Name = "UID";

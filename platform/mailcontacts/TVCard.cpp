@@ -310,21 +310,36 @@ QList<TVCard> TVCard::Parse(const QByteArray& aData)
     QByteArray data = aData;
     if (data.startsWith("\xEF\xBB\xBF"))
         data.remove(0, 3);
+    else if (data.startsWith("\xFF\xFE") || data.startsWith("\xFE\xFF"))
+    {
+        // UTF-16 by its byte-order mark, read on as UTF-8.
+        QStringDecoder utf16(data.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE
+                                                         : QStringDecoder::Utf16BE);
+        const QString text = utf16.decode(data.mid(2));
+        if (utf16.hasError())
+            fail(1, "the text is not UTF-16 as its byte-order mark says");
+        data = text.toUtf8();
+    }
     for (const auto& [number, line] : LogicalLines(data))
     {
         const qsizetype colon = ValueSeparator(line);
         if (colon <= 0)
             fail(number, "no property");
         const QList<QByteArray> head = SplitOutsideQuotes(line.left(colon), ';');
-        QString name = QString::fromUtf8(head.first()).trimmed().toUpper();
+        // The group is split off first and then each part trimmed: trimmed
+        // before, ". N" would leave a name " N", which written at the start of
+        // a line reads back as the continuation of the line before.
+        QString name = QString::fromUtf8(head.first()).toUpper();
         QString group;
         if (const qsizetype dot = name.lastIndexOf('.'); dot >= 0)
         {
-            group = name.left(dot);
+            group = name.left(dot).trimmed();
             name = name.mid(dot + 1);
         }
+        name = name.trimmed();
+        // A line without a name holds nothing a card could say.
         if (name.isEmpty())
-            fail(number, "no property");
+            continue;
         const QByteArray rawValue = line.mid(colon + 1);
 
         if (name == "BEGIN")

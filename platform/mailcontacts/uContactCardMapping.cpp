@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <tuple>
 
 namespace
 {
@@ -60,39 +61,58 @@ const QHash<QString, QString>& NewLineTypes()
 }
 // clang-format on
 
+// The slots a number may take, first those of its own kind (a second mobile
+// is a mobile too), then those of no kind.
 QStringList TelephoneSlots(const TVCardProperty& aLine)
 {
     const QStringList types = aLine.Types();
     const auto has = [&](const char* aType) { return types.contains(QString(aType)); };
+    static const QStringList businessVoice = {
+        "BusinessTelephoneNumber", "Business2TelephoneNumber", "CompanyMainTelephoneNumber",
+        "AssistantTelephoneNumber", "CallbackTelephoneNumber"};
+    static const QStringList noKind = {"OtherTelephoneNumber", "ISDNNumber"};
+    const auto first = [](const QString& aSlot, const QStringList& aRest)
+    {
+        QStringList candidates{aSlot};
+        for (const QString& slot : aRest)
+            if (slot != aSlot)
+                candidates << slot;
+        return candidates + noKind;
+    };
     if (has("X-EVOLUTION-ASSISTANT"))
-        return {"AssistantTelephoneNumber"};
+        return first("AssistantTelephoneNumber", businessVoice);
     if (has("X-EVOLUTION-CALLBACK"))
-        return {"CallbackTelephoneNumber"};
+        return first("CallbackTelephoneNumber", businessVoice);
     if (has("X-EVOLUTION-COMPANY"))
-        return {"CompanyMainTelephoneNumber"};
+        return first("CompanyMainTelephoneNumber", businessVoice);
     if (has("FAX"))
     {
+        // A fax stays a fax: it takes no slot of a voice line.
         if (has("WORK"))
-            return {"BusinessFaxNumber", "OtherFaxNumber"};
+            return {"BusinessFaxNumber", "OtherFaxNumber", "HomeFaxNumber"};
         if (has("HOME"))
-            return {"HomeFaxNumber", "OtherFaxNumber"};
-        return {"OtherFaxNumber"};
+            return {"HomeFaxNumber", "OtherFaxNumber", "BusinessFaxNumber"};
+        return {"OtherFaxNumber", "HomeFaxNumber", "BusinessFaxNumber"};
     }
     if (has("PAGER"))
-        return {"PagerNumber", "OtherTelephoneNumber"};
+        return QStringList{"PagerNumber", "CarTelephoneNumber", "MobileTelephoneNumber"} + noKind;
     if (has("CAR"))
-        return {"CarTelephoneNumber", "OtherTelephoneNumber"};
+        return QStringList{"CarTelephoneNumber", "MobileTelephoneNumber", "PagerNumber"} + noKind;
     if (has("ISDN"))
         return {"ISDNNumber", "OtherTelephoneNumber"};
     if (has("CELL"))
-        return {"MobileTelephoneNumber", "OtherTelephoneNumber"};
+        return QStringList{"MobileTelephoneNumber", "CarTelephoneNumber", "PagerNumber"} + noKind;
     if (has("WORK"))
-        return {"BusinessTelephoneNumber", "Business2TelephoneNumber", "OtherTelephoneNumber"};
+        return businessVoice + noKind;
     if (has("HOME"))
-        return {"HomeTelephoneNumber", "Home2TelephoneNumber", "OtherTelephoneNumber"};
+        return QStringList{"HomeTelephoneNumber", "Home2TelephoneNumber",
+                           "PrimaryTelephoneNumber"} +
+               noKind;
     if (has("PREF"))
-        return {"PrimaryTelephoneNumber", "OtherTelephoneNumber"};
-    return {"OtherTelephoneNumber"};
+        return QStringList{"PrimaryTelephoneNumber", "HomeTelephoneNumber",
+                           "Home2TelephoneNumber"} +
+               noKind;
+    return noKind;
 }
 
 QStringList AddressSlots(const TVCardProperty& aLine)
@@ -101,7 +121,7 @@ QStringList AddressSlots(const TVCardProperty& aLine)
         return {"BusinessAddress", "MailingAddress"};
     if (aLine.HasType("HOME"))
         return {"HomeAddress", "MailingAddress"};
-    return {"MailingAddress"};
+    return {"MailingAddress", "HomeAddress"};
 }
 
 QStringList WebSlots(const TVCardProperty& aLine)
@@ -120,12 +140,17 @@ struct TSlots
     int Birthday = -1;
     int Name = -1;
     int FormattedName = -1;
+    // Numbers, e-mail addresses, addresses and web pages that found no slot.
+    int LeftOutNumbers = 0;
+    int LeftOutEmails = 0;
+    int LeftOutAddresses = 0;
+    int LeftOutWebPages = 0;
 };
 
 TSlots AssignSlots(const TVCard& aCard)
 {
     TSlots places;
-    const auto takeFirst = [&](const QStringList& aCandidates, int aLine, bool aAddress)
+    const auto takeFirst = [&](const QStringList& aCandidates, int aLine, bool aAddress) -> bool
     {
         for (const QString& candidate : aCandidates)
         {
@@ -137,9 +162,13 @@ TSlots AssignSlots(const TVCard& aCard)
                     places.Places.insert(candidate + part, {aLine, component});
             else
                 places.Places.insert(candidate, {aLine, -1});
-            return;
+            return true;
         }
+        return false;
     };
+    // A line with nothing in it fills nothing and is no loss.
+    const auto empty = [](const TVCardProperty& aLine)
+    { return aLine.Components().join(QString()).trimmed().isEmpty(); };
     for (int i = 0; i < aCard.Properties.size(); ++i)
     {
         const TVCardProperty& line = aCard.Properties[i];
@@ -159,13 +188,15 @@ TSlots AssignSlots(const TVCard& aCard)
         else if (name == "BDAY" && places.Birthday < 0)
             places.Birthday = i;
         else if (name == "TEL")
-            takeFirst(TelephoneSlots(line), i, false);
+            places.LeftOutNumbers += !takeFirst(TelephoneSlots(line), i, false) && !empty(line);
         else if (name == "EMAIL")
-            takeFirst({"Email1Address", "Email2Address", "Email3Address"}, i, false);
+            places.LeftOutEmails +=
+                !takeFirst({"Email1Address", "Email2Address", "Email3Address"}, i, false) &&
+                !empty(line);
         else if (name == "ADR")
-            takeFirst(AddressSlots(line), i, true);
+            places.LeftOutAddresses += !takeFirst(AddressSlots(line), i, true) && !empty(line);
         else if (name == "URL")
-            takeFirst(WebSlots(line), i, false);
+            places.LeftOutWebPages += !takeFirst(WebSlots(line), i, false) && !empty(line);
         else
             for (const TSingle& single : Singles)
                 if (name == single.CardName)
@@ -313,6 +344,21 @@ QVariantMap ReadContactTexts(const TVCard& aCard)
     return texts;
 }
 
+QString ContactLeftOut(const TVCard& aCard)
+{
+    const TSlots places = AssignSlots(aCard);
+    QStringList parts;
+    const std::tuple<int, const char*, const char*> counts[] = {
+        {places.LeftOutNumbers, "number", "numbers"},
+        {places.LeftOutEmails, "e-mail address", "e-mail addresses"},
+        {places.LeftOutAddresses, "address", "addresses"},
+        {places.LeftOutWebPages, "web page", "web pages"}};
+    for (const auto& [count, one, many] : counts)
+        if (count > 0)
+            parts << QString::number(count) + ' ' + (count == 1 ? one : many);
+    return parts.join(", ");
+}
+
 QDateTime ReadContactBirthday(const TVCard& aCard)
 {
     const int line = aCard.IndexOf("BDAY");
@@ -325,7 +371,10 @@ QDateTime ReadContactBirthday(const TVCard& aCard)
     const qsizetype t = text.indexOf('T', 0, Qt::CaseInsensitive);
     bool noYear = false;
     const QDate date = ParseDate(t < 0 ? text : text.left(t), noYear);
-    if (noYear)
+    // A year the card marks as standing for none ("1604-08-17" with
+    // X-APPLE-OMIT-YEAR=1604) is none.
+    const QString omitted = birthday.Param("X-APPLE-OMIT-YEAR").trimmed();
+    if (noYear || (!omitted.isEmpty() && date.isValid() && omitted.toInt() == date.year()))
         return MailNoDate();
     const QTime time = t < 0 ? QTime(0, 0) : ParseTime(text.mid(t + 1));
     if (!date.isValid() || !time.isValid())
@@ -478,6 +527,18 @@ void WriteContactProperties(TVCard& aCard, const QVariantMap& aChanges)
     else if (aCard.Properties[formatted].Text().trimmed().isEmpty() ||
              aCard.Properties[formatted].Text() == oldName)
         aCard.Properties[formatted].SetText(newName);
+
+    if (aChanges.contains(ContactUidProperty))
+    {
+        const QString uid = aChanges.value(ContactUidProperty).toString().trimmed();
+        aCard.Properties.removeIf([](const TVCardProperty& aLine) { return aLine.Name == "UID"; });
+        if (!uid.isEmpty())
+        {
+            TVCardProperty line = NewLine("UID", QString());
+            line.SetText(uid);
+            aCard.Properties.prepend(line);
+        }
+    }
 }
 
 QString ContactFileAs(const TVCard& aCard)

@@ -13,9 +13,11 @@
 // no property for, in X-HOBBY, X-CHILDREN, X-INITIALS and X-FTP.
 //
 // Numbers, e-mail addresses, addresses and web pages fill their slots in card
-// order by their TYPE (the first TEL of type HOME is HomeTelephoneNumber, the
-// second Home2TelephoneNumber, a third the free OtherTelephoneNumber; the
-// first three EMAIL lines are Email1Address to Email3Address). A property
+// order by their TYPE, first the free slots of their own kind, then those of
+// no kind (the first TEL of type HOME is HomeTelephoneNumber, the second
+// Home2TelephoneNumber, a third PrimaryTelephoneNumber, a fourth the free
+// OtherTelephoneNumber; a second CELL is CarTelephoneNumber; the first
+// three EMAIL lines are Email1Address to Email3Address). A property
 // written keeps the line it came from with its parameters; a new one gets a
 // line of its own; an emptied one loses its line. Lines that fill no slot are
 // kept as they are.
@@ -26,8 +28,13 @@ bool IsContactCard(const TVCard& aCard);
 // Every text property of ContactItemTextProperties(), empty when the card has none.
 QVariantMap ReadContactTexts(const TVCard& aCard);
 
+// What of the card has no place among the properties: "2 numbers, 1
+// e-mail address"; empty when everything found one.
+QString ContactLeftOut(const TVCard& aCard);
+
 // The birthday at midnight, or at its time of day when the card gives one;
-// MailNoDate() when the card has none or gives no year. Raises
+// MailNoDate() when the card has none or gives no year (none, or one it
+// marks as omitted). Raises
 // EMailClientError when the card's birthday is no date.
 QDateTime ReadContactBirthday(const TVCard& aCard);
 

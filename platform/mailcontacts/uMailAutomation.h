@@ -20,6 +20,13 @@ public:
     using EQorException::EQorException;
 };
 
+// A contact item's "UID" (a text): the mark of where it came from, the UID
+// of its card. Set on a new item, it is the UID the item is stored under.
+inline constexpr const char* ContactUidProperty = "UID";
+// What of a contact its item has no place for (a text, read only): "2
+// numbers, 1 e-mail address"; empty when it holds everything.
+inline constexpr const char* ContactLeftOutProperty = "LeftOut";
+
 // The programmatic identifier of the mail client's application object.
 inline constexpr const char* MailApplicationProgID = "Outlook.Application";
 

@@ -10,7 +10,10 @@
 #include "uPhoneText.h"
 #include "uZubUtil.h"
 
+#include <QHash>
+#include <QRegularExpression>
 #include <QSet>
+#include <cstdlib>
 
 namespace
 {
@@ -35,6 +38,54 @@ QVariant IDOrNull(int aID)
 {
     return aID == -1 ? QVariant() : QVariant(aID);
 }
+
+// A person's name as the user reads it in a report.
+QString ShownName(const QString& aName, const QString& aLastName)
+{
+    return JoinNonEmpty({aName, aLastName});
+}
+
+// What a column is called in a report.
+QString ColumnLabel(const char* aColumn)
+{
+    static const QHash<QString, QString> labels = {{"middlename", "middle name"},
+                                                   {"lastname", "last name"},
+                                                   {"job_title", "job title"},
+                                                   {"proffesion", "profession"}};
+    const QString column = QString::fromLatin1(aColumn);
+    return labels.value(column, column);
+}
+
+// The mark an item of the folder carries; empty when the mail client has none.
+QString ItemMark(TMailItem* aItem)
+{
+    try
+    {
+        return aItem->GetProperty(QString::fromLatin1(ContactUidProperty)).toString();
+    }
+    catch (const EMailClientError&)
+    {
+        return QString();
+    }
+}
+
+// Takes the separators between the parts of a number off its front.
+QString WithoutLeadingSeparators(const QString& aText)
+{
+    qsizetype start = 0;
+    while (start < aText.size() &&
+           (aText[start].isSpace() || QStringLiteral("-./").contains(aText[start])))
+        ++start;
+    return aText.mid(start);
+}
+
+qsizetype LeadingDigits(const QString& aText)
+{
+    qsizetype count = 0;
+    while (count < aText.size() && aText[count].isDigit())
+        ++count;
+    return count;
+}
 } // namespace
 
 TOutlookInterchange::TOutlookInterchange(TdmABSData& aData, TOutlookEnvironment aEnvironment)
@@ -49,8 +100,13 @@ TOutlookInterchange::~TOutlookInterchange() = default;
 void TOutlookInterchange::ImportFromOutlook(bool aDeleteTables)
 {
     FDeleteAllBeforeInsert = aDeleteTables;
-    FImported = 0;
+    FImportedPeople.clear();
     FMissingCountries.clear();
+    FStore.ForgetPlaces();
+    FNamesakes.clear();
+    FPostalCodes.clear();
+    FDidNotFit.clear();
+    FAnonImage.reset();
     FStore.ForgetCountries();
     FStore.ForgetPeople();
     if (!FData.dbZubAbsolute.Connected())
@@ -98,7 +154,7 @@ void TOutlookInterchange::ImportFromOutlook(bool aDeleteTables)
     RefreshTables();
     // The rows went in by statements, which do not mark the search cache.
     FData.SetDataChanged(true);
-    Report("Importing Contacts", Counted(FImported, "contact") + " imported");
+    Report("Importing Contacts", Counted(int(FImportedPeople.size()), "contact") + " imported");
     FOutlookContacts.reset();
 }
 
@@ -119,10 +175,18 @@ void TOutlookInterchange::ImportContactsProc(TOutlookProgress* Sender)
         const int id = ImportContact(*contact);
         if (id >= 0)
         {
-            ++FImported;
+            // People, not cards: two cards of one person are one.
+            FImportedPeople.insert(id);
             ImportPhoneNumbers(contact, id);
             ImportAddresses(contact, id);
             ImportNetItems(contact, id);
+            QStringList notes;
+            if (!contact->LeftOut().isEmpty())
+                notes << contact->LeftOut() + " had no place";
+            if (!FCut.isEmpty())
+                notes << "cut to fit: " + FCut.join(", ");
+            if (!notes.isEmpty())
+                FDidNotFit << FPersonShown + ": " + notes.join("; ");
         }
         if (Sender)
         {
@@ -135,16 +199,47 @@ void TOutlookInterchange::ImportContactsProc(TOutlookProgress* Sender)
     }
 }
 
+QString TOutlookInterchange::Fit(const QString& aText, const char* aTable, const char* aColumn,
+                                 int aDefault, const QString& aWhat)
+{
+    const int size = FStore.FieldSize(aTable, aColumn, aDefault);
+    if (aText.size() <= size)
+        return aText;
+    const QString what = aWhat.isEmpty() ? ColumnLabel(aColumn) : aWhat;
+    if (!FCut.contains(what))
+        FCut << what;
+    return TruncateString(aText, size);
+}
+
+int TOutlookInterchange::FindImportedPerson(const TOutlookContact& Contact, const QString& Name,
+                                            const QString& LastName)
+{
+    if (FDeleteAllBeforeInsert)
+        return -1;
+    // The card this book's export marked is its person's, whatever the
+    // names say.
+    if (const int marked = FStore.PersonMarked(Contact.ID()); marked != -1)
+        return marked;
+    // Else a name is a person only where it is one person's: of two Maria
+    // Fernandez neither may take the other's numbers.
+    const QList<int> namesakes = FStore.PeopleNamed(Name, LastName);
+    if (namesakes.size() == 1)
+        return namesakes.first();
+    if (namesakes.size() > 1 && !FNamesakes.contains(ShownName(Name, LastName)))
+        FNamesakes << ShownName(Name, LastName);
+    return -1;
+}
+
 int TOutlookInterchange::ImportContact(const TOutlookContact& Contact)
 {
     EnsureTypeIDs();
-    const QString name =
-        TruncateString(PersonName([&](TOutlookField aField) { return Contact.Text(aField); }),
-                       FStore.FieldSize("contacts", "name", 20));
-    const QString lastName =
-        TruncateString(Contact.LastName(), FStore.FieldSize("contacts", "lastname", 30));
+    FCut.clear();
+    const QString name = Fit(PersonName([&](TOutlookField aField) { return Contact.Text(aField); }),
+                             "contacts", "name", 20);
+    const QString lastName = Fit(Contact.LastName(), "contacts", "lastname", 30);
+    FPersonShown = ShownName(name, lastName);
 
-    const int existing = FDeleteAllBeforeInsert ? -1 : FStore.FindPerson(name, lastName);
+    const int existing = FindImportedPerson(Contact, name, lastName);
 
     QList<std::pair<const char*, QVariant>> values;
     values.append({"name", name});
@@ -152,15 +247,21 @@ int TOutlookInterchange::ImportContact(const TOutlookContact& Contact)
         values.append({"lastname", lastName});
     for (const TPersonText& text : PersonTexts)
         if (!Contact.Text(text.Field).isEmpty())
-            values.append({text.Column,
-                           TruncateString(Contact.Text(text.Field),
-                                          FStore.FieldSize("contacts", text.Column, text.Size))});
-    // No date stays no date: none is made up for a card without a birthday
-    // or with a day but no year.
-    if (IsBirthday(Contact.Birthday()))
-        values.append({"birthday", GetValidBirthday(Contact.Birthday().date())});
+            values.append(
+                {text.Column, Fit(Contact.Text(text.Field), "contacts", text.Column, text.Size)});
+    // No date stays no date: none is made up for a card without a birthday,
+    // with a day but no year, or with a year too far away to be one.
+    if (const QDate birthday = Contact.Birthday().date();
+        IsBirthday(Contact.Birthday()) &&
+        std::abs(birthday.year() - QDate::currentDate().year()) <= 150)
+        values.append({"birthday", GetValidBirthday(birthday)});
     if (existing == -1 && OnAnonImage)
-        values.append({"picture", OnAnonImage()});
+    {
+        // One picture for every new person: made once per import.
+        if (!FAnonImage)
+            FAnonImage = OnAnonImage();
+        values.append({"picture", *FAnonImage});
+    }
     const int companyID = ImportCompany(Contact.CompanyName());
     if (companyID != -1)
         values.append({"company_id", companyID});
@@ -204,20 +305,22 @@ int TOutlookInterchange::ImportCompany(const QString& CompanyName)
 {
     if (CompanyName.isEmpty())
         return -1;
-    const QString name = TruncateString(CompanyName, FStore.FieldSize("companies", "name", 50));
-    const int id = FData.GetIDByName(QStringLiteral("companies"), name);
-    return id != -1 ? id : FStore.InsertRow("companies", {{"name", name}});
+    const QString name = Fit(CompanyName, "companies", "name", 50, "company");
+    if (const int id = FStore.IDByName("companies", name); id != -1)
+        return id;
+    const int id = FStore.InsertRow("companies", {{"name", name}});
+    FStore.AddNamed("companies", name, id);
+    return id;
 }
 
 void TOutlookInterchange::ImportCategories(const QString& Categories, int ContactID)
 {
-    const int size = FStore.FieldSize("contact_categories", "name", 30);
     for (QString word : SplitWords(Categories, QStringLiteral(";")))
     {
         word = word.trimmed();
         if (word.isEmpty())
             continue;
-        word = TruncateString(word, size);
+        word = Fit(word, "contact_categories", "name", 30, "tag");
         const int tagID = FData.GetIDByName(QStringLiteral("contact_categories"), word);
         if (tagID == -1)
         {
@@ -262,15 +365,70 @@ void TOutlookInterchange::ImportPhoneNumbers(const TOutlookContact* Contact, int
     }
 }
 
+QString TOutlookInterchange::SplitPhoneNumber(const QString& aText, int& aCountryID, int& aCityID)
+{
+    aCountryID = -1;
+    aCityID = -1;
+    const QString text = aText.trimmed();
+    QString rest;
+    if (text.startsWith('+'))
+        rest = text.mid(1).trimmed();
+    else if (text.startsWith(QStringLiteral("00")))
+        rest = text.mid(2);
+    else
+        return StripCountryAndAreaCode(text);
+    // The country by its phone code, as the number editor keeps it: the
+    // number is the rest, the full number is built again from the country.
+    int length = 0;
+    const int country = FStore.CountryByPhoneCode(rest.left(LeadingDigits(rest)), length);
+    // An unknown code is kept with the number rather than lost.
+    if (country == -1)
+        return text;
+    aCountryID = country;
+    rest = WithoutLeadingSeparators(rest.mid(length));
+    if (rest.startsWith(QStringLiteral("(0)")))
+        rest = WithoutLeadingSeparators(rest.mid(3));
+    // Then the city whose phone code the next digits are: in parentheses, or
+    // a group of their own.
+    QString area;
+    QString afterArea;
+    if (rest.startsWith('('))
+    {
+        const qsizetype close = rest.indexOf(')');
+        if (close > 1 && LeadingDigits(rest.mid(1)) == close - 1)
+        {
+            area = rest.mid(1, close - 1);
+            afterArea = rest.mid(close + 1);
+            // Codes without a number leave nothing to dial.
+            if (afterArea.trimmed().isEmpty())
+                return QString();
+        }
+    }
+    else if (const qsizetype digits = LeadingDigits(rest); digits > 0 && digits < rest.size())
+    {
+        area = rest.left(digits);
+        afterArea = rest.mid(digits);
+    }
+    if (!area.isEmpty())
+        if (const int city = FStore.CityByPhoneCode(country, area); city != -1)
+        {
+            aCityID = city;
+            rest = WithoutLeadingSeparators(afterArea);
+        }
+    return rest.trimmed();
+}
+
 void TOutlookInterchange::AddImportedPhoneNumber(int ContactID, const QString& Number,
                                                  int ItemTypeID, int PhoneTypeID)
 {
     QString text;
     QString extension;
     SplitExtension(Number, text, extension);
-    extension = TruncateString(extension, FStore.FieldSize("phone_numbers", "extension", 5));
-    const QString number = StripCountryAndAreaCode(
-        TruncateString(text, FStore.FieldSize("phone_numbers", "number", 30)));
+    extension = Fit(extension, "phone_numbers", "extension", 5, "extension");
+    int countryID = -1;
+    int cityID = -1;
+    const QString number =
+        Fit(SplitPhoneNumber(text, countryID, cityID), "phone_numbers", "number", 30, "number");
     // A text that is only prefixes leaves no number to store; the rest of the
     // import goes on.
     if (number.isEmpty())
@@ -278,25 +436,32 @@ void TOutlookInterchange::AddImportedPhoneNumber(int ContactID, const QString& N
     const int existing =
         FDeleteAllBeforeInsert
             ? -1
-            : FStore.FindChildByPrefix("phone_numbers", "number", ContactID, number);
+            : FStore.FindPhoneNumber(ContactID, number, extension, countryID, cityID);
     if (existing == -1)
     {
         FStore.InsertRow("phone_numbers",
                          {{"number", number},
                           {"extension", extension.isEmpty() ? QVariant() : extension},
                           {"contact_id", ContactID},
+                          {"city_id", IDOrNull(cityID)},
+                          {"country_id", IDOrNull(countryID)},
                           {"item_type_id", IDOrNull(ItemTypeID)},
                           {"phone_type_id", IDOrNull(PhoneTypeID)}});
         return;
     }
+    // A country or city the row has stays where the card gives none.
     FStore.Exec(QStringLiteral("UPDATE phone_numbers SET number = :number, extension = :extension, "
                                "contact_id = :contact_id, item_type_id = :item_type_id, "
-                               "phone_type_id = :phone_type_id WHERE id = :row_id"),
+                               "phone_type_id = :phone_type_id, "
+                               "country_id = coalesce(:country_id, country_id), "
+                               "city_id = coalesce(:city_id, city_id) WHERE id = :row_id"),
                 {{"number", number},
                  {"extension", extension.isEmpty() ? QVariant() : extension},
                  {"contact_id", ContactID},
                  {"item_type_id", IDOrNull(ItemTypeID)},
                  {"phone_type_id", IDOrNull(PhoneTypeID)},
+                 {"country_id", IDOrNull(countryID)},
+                 {"city_id", IDOrNull(cityID)},
                  {"row_id", existing}});
 }
 
@@ -318,25 +483,27 @@ void TOutlookInterchange::AddImportedAddress(int ContactID, const QString& City,
                                              int ItemTypeID, const QString& Street,
                                              const QString& State)
 {
-    const QString city = TruncateString(City, FStore.FieldSize("cities", "name", 50));
-    const QString country = TruncateString(Country, FStore.FieldSize("countries", "name", 50));
-    const QString postalCode =
-        TruncateString(PostalCode, FStore.FieldSize("cities", "zip_code", 10));
-    const QString state = TruncateString(State, FStore.FieldSize("states_areas", "name", 50));
+    const QString city = Fit(City, "cities", "name", 50, "city");
+    const QString country = Country.trimmed();
+    const QString postalCode = Fit(PostalCode, "cities", "zip_code", 10, "postal code");
+    const QString state = Fit(State, "states_areas", "name", 50, "state");
     QString street;
     QString streetNo;
     SplitStreetNumber(Street, street, streetNo);
-    street = TruncateString(street, FStore.FieldSize("addresses", "street", 200));
-    streetNo = TruncateString(streetNo, FStore.FieldSize("addresses", "street_no", 5));
+    street = Fit(street, "addresses", "street", 200, "street");
+    streetNo = Fit(streetNo, "addresses", "street_no", 5, "house number");
 
     int cityID = -1;
     int countryID = -1;
     int stateID = -1;
     if (!city.isEmpty())
     {
-        cityID = FData.GetIDByName(QStringLiteral("cities"), city);
+        cityID = FStore.IDByName("cities", city);
         if (cityID == -1)
+        {
             cityID = FData.AddCity(city);
+            FStore.AddNamed("cities", city, cityID);
+        }
     }
     if (!country.isEmpty())
     {
@@ -358,12 +525,28 @@ void TOutlookInterchange::AddImportedAddress(int ContactID, const QString& City,
             FData.UpdateCityState(cityID, stateID);
     }
     if (!postalCode.isEmpty() && cityID != -1)
-        FData.UpdateCityZIPCode(cityID, postalCode);
+    {
+        // A city has one postal code: the one it has stays, for every
+        // person's address in it; a card that gives another is named.
+        const QString known = FStore.CityPostalCode(cityID);
+        if (known.isEmpty())
+        {
+            FData.UpdateCityZIPCode(cityID, postalCode);
+            FStore.SetCityPostalCode(cityID, postalCode);
+        }
+        else if (known.compare(postalCode.trimmed(), Qt::CaseInsensitive) != 0)
+        {
+            const QString note = QStringLiteral("%1 %2 (%3: %4)")
+                                     .arg(city, known, FPersonShown, postalCode.trimmed());
+            if (!FPostalCodes.contains(note))
+                FPostalCodes << note;
+        }
+    }
 
     if (street.isEmpty())
         return;
-    if (!FDeleteAllBeforeInsert &&
-        FStore.FindChildByPrefix("addresses", "street", ContactID, street) != -1)
+    // The same address only with the same street, house number and city.
+    if (!FDeleteAllBeforeInsert && FStore.FindAddress(ContactID, street, streetNo, cityID) != -1)
         return;
     FData.AddAddress(street, ContactID, cityID, countryID, stateID, ItemTypeID);
     if (!streetNo.isEmpty())
@@ -394,9 +577,8 @@ void TOutlookInterchange::ImportNetItems(const TOutlookContact* Contact, int Con
 void TOutlookInterchange::AddImportedNetItem(int ContactID, const QString& Text, int NetTypeID,
                                              int ItemTypeID)
 {
-    const QString text = TruncateString(Text, FStore.FieldSize("netstuff", "netitem", 200));
-    if (!FDeleteAllBeforeInsert &&
-        FStore.FindChildByPrefix("netstuff", "netitem", ContactID, text) != -1)
+    const QString text = Fit(Text, "netstuff", "netitem", 200, "e-mail or web address");
+    if (!FDeleteAllBeforeInsert && FStore.FindNetItem(ContactID, text) != -1)
         return;
     FData.AddNetStuff(text, ContactID, NetTypeID, ItemTypeID);
 }
@@ -411,6 +593,20 @@ void TOutlookInterchange::Report(const QString& aFormTitle, const QString& aDone
                     (unreadable.size() == 1 ? " could not be read and was left out:"
                                             : " could not be read and were left out:") +
                     CRLF + unreadable.join(CRLF);
+    if (const QStringList& passed = FOutlookContacts->PassedOver(); !passed.isEmpty())
+        text << Counted(int(passed.size()), "entry", "entries") +
+                    (passed.size() == 1 ? " is no contact (a group or list) and was passed over: "
+                                        : " are no contacts (groups or lists) and were passed "
+                                          "over: ") +
+                    passed.join(", ");
+    if (!FNamesakes.isEmpty())
+        text << "Added as new people, as several people of the book share their names: " +
+                    FNamesakes.join(", ");
+    if (!FDidNotFit.isEmpty())
+        text << "What did not fit:" + CRLF + FDidNotFit.join(CRLF);
+    if (!FPostalCodes.isEmpty())
+        text << "Postal codes kept as the cities have them (the card's in parentheses): " +
+                    FPostalCodes.join(", ");
     if (!FMissingCountries.isEmpty())
         text << "Countries not found, left out of the addresses: " + FMissingCountries.join(", ");
     if (const QString& folder = FOutlookContacts->FolderPath(); !folder.isEmpty())
@@ -447,6 +643,8 @@ void TOutlookInterchange::ExportToOutlook()
     }
     FExported = 0;
     FStore.ForgetPeople();
+    FStore.ForgetPlaces();
+    FStore.ForgetChildRows();
     try
     {
         FOutlookContacts = std::make_unique<TContacts>(QString());
@@ -483,9 +681,17 @@ void TOutlookInterchange::MatchOutlookContact(TContacts*, TMailItem* OneContact,
     // is found under the name the import gave it (its company, say).
     const auto text = [&](TOutlookField aField)
     { return OneContact->GetProperty(TOutlookContact::FieldName(aField)).toString().trimmed(); };
-    const int id = FStore.FindPerson(
-        TruncateString(PersonName(text), FStore.FieldSize("contacts", "name", 20)),
-        TruncateString(text(ofLastName), FStore.FieldSize("contacts", "lastname", 30)));
+    // The item this book's export marked is its person's; else the one
+    // person of its name, where only one has it.
+    int id = FStore.PersonMarked(ItemMark(OneContact));
+    if (id == -1)
+    {
+        const QList<int> namesakes = FStore.PeopleNamed(
+            TruncateString(PersonName(text), FStore.FieldSize("contacts", "name", 20)),
+            TruncateString(text(ofLastName), FStore.FieldSize("contacts", "lastname", 30)));
+        if (namesakes.size() == 1)
+            id = namesakes.first();
+    }
     Found = id != -1;
     if (!Found)
         return;
@@ -545,6 +751,16 @@ void TOutlookInterchange::AddOutlookContact(TContacts*, int& aTotal, int& aCurre
         Save = true;
         ++FExported;
         FillOutlookContact(OneContact, id);
+        // The card says whose it is, so that the import finds the person
+        // again among namesakes.
+        try
+        {
+            OneContact->SetProperty(QString::fromLatin1(ContactUidProperty), FStore.PersonMark(id));
+        }
+        catch (const EMailClientError&)
+        {
+            // A mail client without marks: the names have to do.
+        }
     }
     contacts.Next();
 }
@@ -582,8 +798,7 @@ void TOutlookInterchange::FillOutlookContact(TMailItem* Item, int ContactID)
         }
     }
     const int companyID = IDOf(person.FieldByName(QStringLiteral("company_id")).Value());
-    Item->SetProperty(QStringLiteral("CompanyName"),
-                      companyID == -1 ? QString() : FData.GetCompanyNameByID(companyID));
+    Item->SetProperty(QStringLiteral("CompanyName"), FStore.CompanyName(companyID));
     person.Close();
 
     EnsureTypeIDs();
@@ -595,27 +810,22 @@ void TOutlookInterchange::FillOutlookContact(TMailItem* Item, int ContactID)
 void TOutlookInterchange::WriteOutlookAddresses(TMailItem* Item, int ContactID)
 {
     int written = 0;
-    FStore.ForEachChildRow(
-        "addresses", ContactID,
-        [&](TABSQuery& aRow)
-        {
-            // The mail client has three addresses.
-            if (written++ >= 3)
-                return;
-            const QString street =
-                JoinNonEmpty({aRow.FieldByName(QStringLiteral("street")).AsString(),
-                              aRow.FieldByName(QStringLiteral("street_no")).AsString()});
-            const bool business = IDOf(aRow.FieldByName(QStringLiteral("item_type_id")).Value()) ==
-                                  FData.BusinessID();
-            const int countryID = IDOf(aRow.FieldByName(QStringLiteral("country_id")).Value());
-            const int cityID = IDOf(aRow.FieldByName(QStringLiteral("city_id")).Value());
-            const int stateID = IDOf(aRow.FieldByName(QStringLiteral("state_area_id")).Value());
-            SetOutlookAddress(Item, business,
-                              cityID == -1 ? QString() : FData.GetCityNameByID(cityID),
-                              countryID == -1 ? QString() : FData.GetCountryNameByID(countryID),
-                              FStore.CityPostalCode(cityID),
-                              stateID == -1 ? QString() : FData.GetStateNameByID(stateID), street);
-        });
+    for (const QVariantMap& row : FStore.ChildRows("addresses", ContactID))
+    {
+        // The mail client has three addresses.
+        if (written++ >= 3)
+            break;
+        const QString street =
+            JoinNonEmpty({row.value("street").toString(), row.value("street_no").toString()});
+        const bool business = IDOf(row.value("item_type_id")) == FData.BusinessID();
+        const auto name = [](const TInterchangeStore::TPlace* aPlace)
+        { return aPlace ? aPlace->Name : QString(); };
+        const int cityID = IDOf(row.value("city_id"));
+        SetOutlookAddress(Item, business, name(FStore.City(cityID)),
+                          name(FStore.Country(IDOf(row.value("country_id")))),
+                          FStore.CityPostalCode(cityID),
+                          name(FStore.State(IDOf(row.value("state_area_id")))), street);
+    }
 }
 
 void TOutlookInterchange::SetOutlookAddress(TMailItem* Item, bool Business, const QString& City,
@@ -636,14 +846,9 @@ void TOutlookInterchange::SetOutlookAddress(TMailItem* Item, bool Business, cons
 
 void TOutlookInterchange::WriteOutlookNetItems(TMailItem* Item, int ContactID)
 {
-    FStore.ForEachChildRow(
-        "netstuff", ContactID,
-        [&](TABSQuery& aRow)
-        {
-            SetOutlookNetItem(Item, aRow.FieldByName(QStringLiteral("netitem")).AsString(),
-                              IDOf(aRow.FieldByName(QStringLiteral("item_type_id")).Value()),
-                              IDOf(aRow.FieldByName(QStringLiteral("netstuff_type_id")).Value()));
-        });
+    for (const QVariantMap& row : FStore.ChildRows("netstuff", ContactID))
+        SetOutlookNetItem(Item, row.value("netitem").toString(), IDOf(row.value("item_type_id")),
+                          IDOf(row.value("netstuff_type_id")));
 }
 
 void TOutlookInterchange::SetOutlookNetItem(TMailItem* Item, const QString& NetItem, int ItemTypeID,
@@ -663,26 +868,30 @@ void TOutlookInterchange::SetOutlookNetItem(TMailItem* Item, const QString& NetI
 
 void TOutlookInterchange::WriteOutlookPhoneNumbers(TMailItem* Item, int ContactID)
 {
-    FStore.ForEachChildRow(
-        "phone_numbers", ContactID,
-        [&](TABSQuery& aRow)
-        {
-            // The full number without the blanks that stand for an
-            // empty country or area code, and its extension.
-            const QString extension =
-                aRow.FieldByName(QStringLiteral("extension")).AsString().trimmed();
-            QString number = FData
-                                 .GetFullPhoneNumber(
-                                     aRow.FieldByName(QStringLiteral("number")).AsString(),
-                                     IDOf(aRow.FieldByName(QStringLiteral("country_id")).Value()),
-                                     IDOf(aRow.FieldByName(QStringLiteral("city_id")).Value()))
-                                 .trimmed();
-            if (!extension.isEmpty())
-                number += " ext. " + extension;
-            SetOutlookPhoneNumber(Item, number,
-                                  IDOf(aRow.FieldByName(QStringLiteral("item_type_id")).Value()),
-                                  IDOf(aRow.FieldByName(QStringLiteral("phone_type_id")).Value()));
-        });
+    for (const QVariantMap& row : FStore.ChildRows("phone_numbers", ContactID))
+    {
+        // The full number as the database module builds it (the city's area
+        // code, else its state's), without the blanks that stand for an
+        // empty country or area code, and its extension.
+        const TInterchangeStore::TPlace* country = FStore.Country(IDOf(row.value("country_id")));
+        const TInterchangeStore::TPlace* city = FStore.City(IDOf(row.value("city_id")));
+        QString area = city ? city->PhoneCode : QString();
+        if (area.isEmpty() && city)
+            if (const TInterchangeStore::TPlace* state = FStore.State(city->StateID))
+                area = state->PhoneCode;
+        QString number = FormatFullPhoneNumber(row.value("number").toString(),
+                                               country ? country->PhoneCode : QString(), area)
+                             .trimmed();
+        // The blank pair that stands for an empty area code is one blank in
+        // a number written for others: "+49 151 2345678".
+        static const QRegularExpression countryOnly(QStringLiteral("^(\\+\\d+) {2}"));
+        number.replace(countryOnly, QStringLiteral("\\1 "));
+        if (const QString extension = row.value("extension").toString().trimmed();
+            !extension.isEmpty())
+            number += " ext. " + extension;
+        SetOutlookPhoneNumber(Item, number, IDOf(row.value("item_type_id")),
+                              IDOf(row.value("phone_type_id")));
+    }
 }
 
 void TOutlookInterchange::SetOutlookPhoneNumber(TMailItem* Item, const QString& Number,

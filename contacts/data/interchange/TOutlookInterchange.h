@@ -5,10 +5,12 @@
 
 #include <QByteArray>
 #include <QDate>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class TContacts;
 class TIntegerList;
@@ -21,20 +23,28 @@ class TdmABSData;
 // the database's people back into the mail client's contacts folder.
 //
 // The import merges by default: a person, number, address or net item that
-// is already there is found and reused. With aDeleteTables the people tables
+// is already there is found and reused. A card the export marked (its UID
+// names this book and the person) is its person's; any other card is
+// merged only into the one person of its name, and where several people
+// share it, added as a new person and named at the end. A number is the
+// same only with the same digits and extension, an address only with the
+// same street, house number and city. With aDeleteTables the people tables
 // are emptied first and nothing is looked up. All rows of one import are
 // written in one transaction, committed also when a row fails half-way, so
 // what was stored until then stays.
 //
-// The export recognises existing items of the folder as people by first and
-// last name (ignoring case) and adds one new item per person not recognised,
-// in the contacts table's order. Recognised items are filled but not saved:
+// The export recognises existing items of the folder as people by their
+// mark, else by first and last name (ignoring case) where one person has
+// that name, and adds one new, marked item per person not recognised, in
+// the contacts table's order. Recognised items are filled but not saved:
 // saving them would write each number again into the next free property on
-// every export.
+// every export. Items that are no contacts (groups, lists) are passed over.
 //
 // At the end of each the user is told how many people came or went, which
-// entries of the folder could not be read, which countries were not found
-// and where the folder is when it is one on disk.
+// entries of the folder could not be read or were passed over, what did not
+// fit, which names several people share, which postal codes the cities
+// kept, which countries were not found and where the folder is when it is
+// one on disk.
 //
 // Every value reaches the database as a bound parameter.
 class TOutlookInterchange
@@ -75,6 +85,20 @@ private:
     int ImportCompany(const QString& CompanyName);
     void ImportCategories(const QString& Categories, int ContactID);
     void LinkContactToTag(int ContactID, int TagID);
+    // The person a card is stored as: the one its mark names, else the one
+    // person of its name; -1 for a new person.
+    int FindImportedPerson(const TOutlookContact& Contact, const QString& Name,
+                           const QString& LastName);
+    // aText cut to its column's size; a cut is noted for the report under
+    // aWhat (the column's name when empty).
+    QString Fit(const QString& aText, const char* aTable, const char* aColumn, int aDefault,
+                const QString& aWhat = QString());
+    // The number of a text as the number editor keeps it: after "+" (or
+    // "00") and a country's phone code, that country, and where the next
+    // digits are the phone code of one of its cities, that city; the rest
+    // is the number. A text without such a prefix loses only an area code
+    // in parentheses; one with an unknown code stays whole.
+    QString SplitPhoneNumber(const QString& aText, int& aCountryID, int& aCityID);
     void AddImportedPhoneNumber(int ContactID, const QString& Number, int ItemTypeID,
                                 int PhoneTypeID);
     void AddImportedAddress(int ContactID, const QString& City, const QString& Country,
@@ -104,7 +128,20 @@ private:
     bool FDeleteAllBeforeInsert = true;
     int FExportOutlookCounter = 0;
     // What the running walk did, for the report at its end.
-    int FImported = 0;
+    // The people the import stored, each once however many cards were theirs.
+    QSet<int> FImportedPeople;
     int FExported = 0;
     QStringList FMissingCountries;
+    // Cards added as new people because several people of the book share
+    // their names, by name.
+    QStringList FNamesakes;
+    // Postal codes a city kept, each with the card's own.
+    QStringList FPostalCodes;
+    // Per person: what had no place and which texts were cut.
+    QStringList FDidNotFit;
+    // Of the card being imported: its person as shown, the texts cut.
+    QString FPersonShown;
+    QStringList FCut;
+    // The placeholder picture, made once per import.
+    std::optional<QByteArray> FAnonImage;
 };

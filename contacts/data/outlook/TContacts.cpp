@@ -80,6 +80,33 @@ QString ItemText(const TMailItem& aItem, const char* aName)
     return aItem.GetProperty(QString::fromLatin1(aName)).toString();
 }
 
+// A property a mail client may not know: empty then.
+QString OptionalText(const TMailItem& aItem, const char* aName)
+{
+    try
+    {
+        return aItem.GetProperty(QString::fromLatin1(aName)).toString();
+    }
+    catch (const std::exception&)
+    {
+        return QString();
+    }
+}
+
+// False for an item of another kind (a group, a list): it has no names.
+bool IsContactItem(const TMailItem& aItem)
+{
+    try
+    {
+        aItem.GetProperty(QStringLiteral("FirstName"));
+        return true;
+    }
+    catch (const EMailClientError&)
+    {
+        return false;
+    }
+}
+
 // An item the interchange can make a person of: one with a name (any text
 // the import names a person after), a company, a number or an e-mail
 // address. Anything else (a card of random bytes a lenient reader took, say)
@@ -262,6 +289,7 @@ void TContacts::DoSetAllContacts()
 void TContacts::ReadOutlookContacts(TOutlookProgress* Sender)
 {
     FUnreadable.clear();
+    FPassedOver.clear();
     FFolderPath.clear();
     FFolderOpened = false;
     const auto application = CreateApplication();
@@ -292,6 +320,11 @@ void TContacts::ReadOutlookContacts(TOutlookProgress* Sender)
             // An item that is no contact lacks the properties: it is skipped.
             const auto item = folder->Items()->Item(i);
             readable = item != nullptr;
+            if (readable && !IsContactItem(*item))
+            {
+                FPassedOver << EntryName(*item, i);
+                readable = false;
+            }
             if (readable)
             {
                 for (const TOutlookField field : ReadOrder)
@@ -300,6 +333,9 @@ void TContacts::ReadOutlookContacts(TOutlookProgress* Sender)
                     TrimInPlace(text);
                     contact->SetText(field, text);
                 }
+                // The mark and what did not fit are not every mail client's.
+                contact->SetText(ofID, OptionalText(*item, ContactUidProperty).trimmed());
+                contact->SetLeftOut(OptionalText(*item, ContactLeftOutProperty));
                 // A birthday that cannot be read is none: no date is made up.
                 try
                 {
@@ -340,6 +376,7 @@ void TContacts::ReadOutlookContacts(TOutlookProgress* Sender)
 void TContacts::WriteOutlookContacts(TOutlookProgress* Sender)
 {
     FUnreadable.clear();
+    FPassedOver.clear();
     FFolderPath.clear();
     FFolderOpened = false;
     const auto application = CreateApplication();
@@ -360,6 +397,16 @@ void TContacts::WriteOutlookContacts(TOutlookProgress* Sender)
     for (int i = 1; i <= count; ++i)
     {
         const auto item = folder->Items()->Item(i);
+        // A group or list among the contacts is walked past, as the reading
+        // walk does, and named at the end.
+        if (item && !IsContactItem(*item))
+        {
+            FPassedOver << EntryName(*item, i);
+            if (Sender)
+                Sender->StepTo(i);
+            ProcessMessages();
+            continue;
+        }
         bool found = false;
         if (item && FOnSetOutlookContact)
             FOnSetOutlookContact(this, item.get(), found);
@@ -367,7 +414,6 @@ void TContacts::WriteOutlookContacts(TOutlookProgress* Sender)
             status = found ? "Found Contact" + QString(": ") : QString();
         if (Sender && item)
         {
-            // An item of another kind has no names: that ends the walk.
             Sender->UpdateMessage(status + ItemText(*item, "FirstName") + " : " +
                                   ItemText(*item, "LastName") + CRLF +
                                   ItemText(*item, "CompanyName"));

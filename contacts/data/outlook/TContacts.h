@@ -84,6 +84,9 @@ public:
     // What the last walk found in the folder but could not read or use,
     // one line each naming the entry and why; those entries were left out.
     const QStringList& Unreadable() const { return FUnreadable; }
+    // The items of the last walk that are no contacts (groups, lists), by
+    // name; the walk passed them over.
+    const QStringList& PassedOver() const { return FPassedOver; }
     // Where the last walk's folder keeps its items; empty when it has no
     // place of its own on disk.
     const QString& FolderPath() const { return FFolderPath; }
@@ -115,6 +118,7 @@ private:
     TOnInitAddingNewContactsEvent FOnInitAddingNewContacts;
     TOutlookEnvironment FEnvironment;
     QStringList FUnreadable;
+    QStringList FPassedOver;
     QString FFolderPath;
     bool FFolderOpened = false;
 };

@@ -64,8 +64,8 @@ enum TOutlookField
 
 // One contact of the mail client as a flat record of texts and a birthday.
 // Every text but ID carries the contact-item property of the same name; ID
-// is never read and stays empty. The record knows nothing of the contacts
-// database: the import and the export decide what the texts mean.
+// carries the item's "UID", the mark of where the contact came from. The record knows nothing of
+// the contacts database: the import and the export decide what the texts mean.
 class TOutlookContact
 {
 public:
@@ -128,6 +128,10 @@ public:
     const QString& BusinessHomePage() const { return FTexts[ofBusinessHomePage]; }
     const QString& PersonalHomePage() const { return FTexts[ofPersonalHomePage]; }
     const QDateTime& Birthday() const { return FBirthday; }
+    // What of the contact the mail client's item had no place for ("2
+    // numbers"); no part of the line form.
+    const QString& LeftOut() const { return FLeftOut; }
+    void SetLeftOut(const QString& aValue) { FLeftOut = aValue; }
 
     // Access by field for the walks and for building records.
     const QString& Text(TOutlookField aField) const { return FTexts[aField]; }
@@ -157,4 +161,5 @@ public:
 private:
     std::array<QString, OutlookFieldCount> FTexts;
     QDateTime FBirthday;
+    QString FLeftOut;
 };

@@ -5,6 +5,7 @@
 // database is open, a key stroke of the typing filter, and moving to the
 // next card with its detail panels. Prints a table of medians against the
 // targets. Not run by CTest: build/bin/main_window_bench
+#include "TBenchProgram.h"
 #include "TContactViewBars.h"
 #include "TContactViewCards.h"
 #include "TContactsStartup.h"
@@ -20,7 +21,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -62,13 +62,8 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     TTempHome home;
     QApplication app(argc, argv);
-    QTemporaryDir programDir;
-    const QString bin = QStringLiteral(QOR_BIN_DIR "/");
-    for (const char* file : {"QorOptions.dll", "JexSkins.dll", "QorOptionsView.exe", "secman.dll"})
-        QFile::copy(bin + file, programDir.path() + "/" + file);
-    const QString templ = QStringLiteral(QOR_TEMPLATES_DIR "/qor_empty.ABS");
-    QDir().mkpath(GetEmptyDatabaseDir());
-    QFile::copy(templ, GetEmptyDatabaseDir() + "qor_empty.ABS");
+    const TBenchProgram program;
+    const QString templ = TBenchProgram::EmptyTemplate();
     const TSampleContacts::TCounts counts = TSampleContacts::BenchBook();
     // QOR_BENCH_BOOK keeps the address book in that file between runs.
     const QString kept = qEnvironmentVariable("QOR_BENCH_BOOK");
@@ -87,7 +82,7 @@ int main(int argc, char** argv)
     const long before = ResidentKiB();
     QElapsedTimer clock;
     clock.start();
-    TContactsStartup startup(programDir.path() + "/");
+    TContactsStartup startup(program.Folder());
     if (!startup.Start())
         return 1;
     Settle();

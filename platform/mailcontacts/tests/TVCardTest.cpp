@@ -137,8 +137,9 @@ const TDamagedCase DamagedCases[] = {
     {"CardInsideACard", "BEGIN:VCARD\nBEGIN:VCARD\nEND:VCARD\nEND:VCARD\n"},
     {"OtherObject", "BEGIN:VCALENDAR\nEND:VCALENDAR\n"},
     {"Binary", QByteArray("\x00\x01\x02\xFF", 4)},
-    {"NoPropertyName", "BEGIN:VCARD\nVERSION:3.0\n\r:Ann\nEND:VCARD\n"},
-    {"EmptyNameAfterGroup", "BEGIN:VCARD\nVERSION:3.0\nitem1.:Ann\nEND:VCARD\n"},
+    {"Utf16WithBrokenSurrogate", QByteArray("\xFF\xFE"
+                                            "B\0E\0G\0\x00\xD8",
+                                            10)},
 };
 
 INSTANTIATE_TEST_SUITE_P(Inputs, TVCardDamagedTest, ::testing::ValuesIn(DamagedCases),
@@ -186,4 +187,58 @@ TEST_P(TVCardRewriteTest, WhatIsWrittenReadsBackTheSame)
     const QList<TVCard> again = TVCard::Parse(written);
     ASSERT_EQ(again.size(), 1);
     EXPECT_EQ(again.first().ToByteArray(), written);
+}
+
+namespace
+{
+struct TNamelessCase
+{
+    const char* Name;
+    QByteArray Data;
+    // The lines written for what was read.
+    QByteArray Written;
+};
+
+class TVCardNamelessTest : public ::testing::TestWithParam<TNamelessCase>
+{
+};
+
+const TNamelessCase NamelessCases[] = {
+    {"GroupBlankName", "BEGIN:VCARD\n. N:x\nEND:VCARD\n", "N:x\r\n"},
+    {"GroupAndBlanks", "BEGIN:VCARD\nitem1 . EMAIL :a@x\nEND:VCARD\n", "ITEM1.EMAIL:a@x\r\n"},
+    {"NoName", "BEGIN:VCARD\nVERSION:3.0\n\r:Ann\nFN:Ann\nEND:VCARD\n", "FN:Ann\r\n"},
+    {"EmptyNameAfterGroup", "BEGIN:VCARD\nVERSION:3.0\nitem1.:Ann\nFN:Ann\nEND:VCARD\n",
+     "FN:Ann\r\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Lines, TVCardNamelessTest, ::testing::ValuesIn(NamelessCases),
+                         [](const auto& aInfo) { return std::string(aInfo.param.Name); });
+} // namespace
+
+// The group comes off before the name is trimmed; a line whose name is
+// empty then is dropped, and what is written reads back the same.
+TEST_P(TVCardNamelessTest, NamesAreTrimmedAfterTheGroupAndEmptyOnesDropped)
+{
+    const QByteArray written = TVCard::Parse(GetParam().Data).first().ToByteArray();
+    EXPECT_EQ(written, "BEGIN:VCARD\r\nVERSION:3.0\r\n" + GetParam().Written + "END:VCARD\r\n");
+    EXPECT_EQ(TVCard::Parse(written).first().ToByteArray(), written);
+}
+
+TEST(TVCardTest, Utf16FilesWithAByteOrderMarkAreRead)
+{
+    const QString text = QStringLiteral("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Zoë Ελλάδα 😀\r\n"
+                                        "END:VCARD\r\n");
+    for (const bool littleEndian : {true, false})
+    {
+        QByteArray data = littleEndian ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF");
+        for (const QChar c : text)
+        {
+            const char low = char(c.unicode() & 0xFF);
+            const char high = char(c.unicode() >> 8);
+            data.append(littleEndian ? low : high).append(littleEndian ? high : low);
+        }
+        const QList<TVCard> cards = TVCard::Parse(data);
+        ASSERT_EQ(cards.size(), 1) << littleEndian;
+        EXPECT_EQ(cards.first().Text("FN"), "Zoë Ελλάδα 😀") << littleEndian;
+    }
 }

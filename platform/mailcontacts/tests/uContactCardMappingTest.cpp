@@ -165,9 +165,12 @@ TEST(ContactCardMappingTest2, NumbersOfOtherProgramsFindTheirSlots)
     EXPECT_EQ(texts.value("LastName"), "Li");
     EXPECT_EQ(texts.value("BusinessTelephoneNumber"), "+1-555-0100");
     EXPECT_EQ(texts.value("Business2TelephoneNumber"), "+1-555-0101");
-    // A third business number and a second mobile have only the free Other left.
-    EXPECT_EQ(texts.value("OtherTelephoneNumber"), "+1-555-0102");
+    // A third business number and a second mobile take free slots of their
+    // own kind; a number of no kind the slot of no kind.
+    EXPECT_EQ(texts.value("CompanyMainTelephoneNumber"), "+1-555-0102");
     EXPECT_EQ(texts.value("MobileTelephoneNumber"), "+1-555-0103");
+    EXPECT_EQ(texts.value("CarTelephoneNumber"), "0107");
+    EXPECT_EQ(texts.value("OtherTelephoneNumber"), "0105");
     EXPECT_EQ(texts.value("HomeTelephoneNumber"), "0104");
     EXPECT_EQ(texts.value("OtherFaxNumber"), "0106");
     EXPECT_EQ(texts.value("BusinessAddressStreet"), "1 Main St");
@@ -195,6 +198,9 @@ const TBirthdayCase BirthdayCases[] = {
     {"BasicDate", "BDAY:19700506\r\n", QDateTime(QDate(1970, 5, 6), QTime(0, 0))},
     {"DateTime", "BDAY:1970-05-06T07:08:09Z\r\n", QDateTime(QDate(1970, 5, 6), QTime(7, 8, 9))},
     {"NoYear", "BDAY:--0506\r\n", MailNoDate()},
+    {"YearMarkedOmitted", "BDAY;X-APPLE-OMIT-YEAR=1604:1604-08-17\r\n", MailNoDate()},
+    {"OtherYearMarkedOmitted", "BDAY;X-APPLE-OMIT-YEAR=1604:1987-08-17\r\n",
+     QDateTime(QDate(1987, 8, 17), QTime(0, 0))},
     {"Text", "BDAY;VALUE=text:circa 1800\r\n", MailNoDate()},
 };
 
@@ -247,4 +253,62 @@ TEST(ContactCardMappingTest2, GroupsAreNoContacts)
     EXPECT_FALSE(IsContactCard(Card("KIND:group\r\n")));
     EXPECT_FALSE(IsContactCard(Card("X-ADDRESSBOOKSERVER-KIND:group\r\n")));
     EXPECT_FALSE(IsContactCard(Card("X-EVOLUTION-LIST:TRUE\r\n")));
+}
+
+namespace
+{
+struct TLeftOutCase
+{
+    const char* Name;
+    QByteArray Lines;
+    const char* LeftOut;
+};
+
+class LeftOutTest : public ::testing::TestWithParam<TLeftOutCase>
+{
+};
+
+QByteArray Repeated(const QByteArray& aLine, int aCount)
+{
+    QByteArray lines;
+    for (int i = 0; i < aCount; ++i)
+        lines += QByteArray(aLine).replace("#", QByteArray::number(i)) + "\r\n";
+    return lines;
+}
+
+const TLeftOutCase LeftOutCases[] = {
+    {"Fits", "TEL;TYPE=CELL:1\r\nTEL;TYPE=CELL:2\r\nEMAIL:a@x\r\n", ""},
+    {"FourthMail", Repeated("EMAIL:#@x", 4), "1 e-mail address"},
+    // Sixteen slots hold sixteen numbers; the rest is told.
+    {"TwentyFiveNumbers",
+     Repeated("TEL;TYPE=CELL:10#", 5) + Repeated("TEL;TYPE=WORK:20#", 7) +
+         Repeated("TEL;TYPE=HOME:30#", 5) + Repeated("TEL;TYPE=FAX:40#", 4) +
+         Repeated("TEL:50#", 4),
+     "9 numbers"},
+    {"FourthAddressAndEmptyLines", Repeated("ADR:;;Street #;Town;;;", 4) + "TEL:\r\nADR:;;;;;;\r\n",
+     "2 addresses"},
+    {"EverythingTold", Repeated("EMAIL:#@x", 5) + Repeated("TEL;TYPE=FAX:#", 4),
+     "1 number, 2 e-mail addresses"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cards, LeftOutTest, ::testing::ValuesIn(LeftOutCases),
+                         [](const auto& aInfo) { return std::string(aInfo.param.Name); });
+} // namespace
+
+TEST_P(LeftOutTest, WhatHasNoSlotIsCounted)
+{
+    EXPECT_EQ(ContactLeftOut(Card(GetParam().Lines)), GetParam().LeftOut);
+}
+
+TEST(ContactCardMappingTest2, TheMarkIsTheCardsUid)
+{
+    TVCard card = Card("UID:old\r\nFN:Ann\r\n");
+    WriteContactProperties(card, {{ContactUidProperty, "qor-00000001-7"}});
+    EXPECT_EQ(card.Text("UID"), "qor-00000001-7");
+    EXPECT_EQ(card.Properties.first().Name, "UID");
+    EXPECT_EQ(card.IndexOf("UID", 1), -1);
+    TVCard fresh;
+    WriteContactProperties(fresh, {{"FirstName", "Bob"}, {ContactUidProperty, "qor-00000001-8"}});
+    EXPECT_EQ(fresh.Properties.first().Name, "UID");
+    EXPECT_EQ(fresh.Text("UID"), "qor-00000001-8");
 }

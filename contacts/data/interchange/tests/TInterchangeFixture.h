@@ -5,6 +5,8 @@
 #include "TdmABSDataFixture.h"
 
 #include <QDate>
+#include <QDir>
+#include <QFile>
 #include <QMap>
 #include <tuple>
 
@@ -55,6 +57,15 @@ protected:
         interchange.ExportToOutlook();
     }
 
+    // Writes a card file into the folder as another program wrote it.
+    static void WriteCard(const QString& aName, const QByteArray& aData)
+    {
+        const QString folder = TOutlookEnvironment::DefaultMailFolder();
+        QDir().mkpath(folder);
+        QFile file(folder + "/" + aName);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(aData);
+    }
     static void Store(const TProps& aProperties, const QString& aKind = "Contact")
     {
         TStoredContacts(TOutlookEnvironment::DefaultMailFolder()).Store(aProperties, aKind);

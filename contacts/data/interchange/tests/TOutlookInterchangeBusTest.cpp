@@ -153,3 +153,41 @@ TEST_F(SystemBookInterchangeTest, AContactTheBookRefusesEndsTheExportWithItsName
     // What was stored before it stays.
     EXPECT_EQ(FBook->Contacts().keys(), (QStringList{"Ann", "Old"}));
 }
+
+TEST_F(SystemBookInterchangeTest, NamesakesKeepWhatIsTheirsThroughTheBook)
+{
+    const int luisa = AddPerson("Maria", "Fernandez");
+    const int elena = AddPerson("Maria", "Fernandez");
+    Exec("UPDATE contacts SET middlename = 'Luisa', birthday = '1987-11-24' WHERE id = :id",
+         {{"id", luisa}});
+    Exec("UPDATE contacts SET middlename = 'Elena', birthday = '1961-03-08' WHERE id = :id",
+         {{"id", elena}});
+    AddNumber(luisa, "5550101", Data().PrivateID(), Data().MobileId());
+    AddNumber(elena, "5550202", Data().PrivateID(), Data().MobileId());
+    const QStringList luisaBefore = Describe(luisa);
+    const QStringList elenaBefore = Describe(elena);
+    Export();
+    Import();
+    EXPECT_TRUE(Errors.isEmpty()) << Errors.value(0).Text.toStdString();
+    EXPECT_EQ(Count("contacts"), 2);
+    EXPECT_EQ(Describe(luisa), luisaBefore);
+    EXPECT_EQ(Describe(elena), elenaBefore);
+    Export();
+    EXPECT_EQ(Column("SELECT count(*) FROM contacts"), QStringList{"2"});
+    ASSERT_EQ(Reports.size(), 3);
+    EXPECT_EQ(Reports[2].Headline, "0 contacts exported");
+}
+
+TEST_F(SystemBookInterchangeTest, TheExportWalksPastAContactList)
+{
+    FBook->AddVCard("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Team\r\nN:Team;;;;\r\n"
+                    "X-EVOLUTION-LIST:TRUE\r\nEND:VCARD\r\n");
+    AddPerson("Ann", "Smith");
+    Export();
+    EXPECT_TRUE(Errors.isEmpty()) << Errors.value(0).Text.toStdString();
+    ASSERT_EQ(Reports.size(), 1);
+    EXPECT_EQ(Reports[0].Headline, "1 contact exported");
+    EXPECT_TRUE(Reports[0].Text.contains("1 entry is no contact (a group or list)"))
+        << Reports[0].Text.toStdString();
+    EXPECT_TRUE(FBook->Contacts().contains("Ann"));
+}

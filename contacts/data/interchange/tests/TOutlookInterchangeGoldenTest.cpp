@@ -56,22 +56,28 @@ const QList<TGoldenPerson>& GoldenPeople()
           "net: carol@example.org | Private | Email"}},
         {"Jürgen Müller", "phone-v21.vcf.ref",
          {"person: Jürgen | Müller |  |  |  |  |  |  |  | Bäckerei Groß | 1970-05-06",
+          "phone: (30) 1234 567 |  | Business | Fix",
           "phone: 0170 7654321 |  | Private | Mobile",
-          "phone: 1234 567 |  | Business | Fix",
           "net: juergen@example.de | Private | Email",
           "address: Große Straße | 12 | Berlin | 10115 |  | Germany | Private"}},
         {"Only Name", "fn-only.vcf.ref",
          {"person: Only | Name | A Formatted |  |  |  |  |  |  |  | ",
           "phone: 555 7000 |  | Private | Fix"}},
+        // A desktop address book's: a year it marks as omitted, grouped
+        // lines, a country in its own script, and a group card beside it.
+        {"Yuki Nakamura", "omit-year.vcf.ref",
+         {"person: Yuki | Nakamura |  |  |  |  |  |  |  |  | ",
+          "phone: 3-1234-5678 |  | Private | Fix",
+          "address: Ginza | 1-2-3 | Chuo-ku | 104-0061 | Tokyo | Japan | Private"}},
         {"Émile Zola", "bom.vcf.ref",
          {"person: Émile | Zola |  |  |  |  |  |  |  |  | ",
           "phone: 06 12 34 56 78 |  | Private | Mobile",
           "address: Rue de Rivoli | 7 | Paris | 75001 |  | France | Private",
-          "address: Unter den Linden | 1 | Potsdam | 14467 |  |  | Business"}},
+          "address: Unter den Linden | 1 | Potsdam | 14467 |  | Germany | Business"}},
         {"伟 李", "server-v40.vcf.ref",
          {"person: 伟 | 李 |  |  |  |  |  |  |  |  | ",
-          "phone: 852-2345-6789 | 102 | Business | Fix",
-          "phone: 86-138-0013-8000 |  | Private | Mobile",
+          "phone: 138-0013-8000 |  | Private | Mobile",
+          "phone: 2345-6789 | 102 | Business | Fix",
           "net: wei@example.cn | Private | Email",
           "address: Nathan Road | 88 | Kowloon |  |  | Hong Kong | Private"}},
     };
@@ -114,13 +120,14 @@ TEST_F(GoldenInterchangeTest, CardsOtherProgramsWroteArriveFieldByField)
     ASSERT_EQ(people.size(), GoldenPeople().size());
     for (const TGoldenPerson& expected : GoldenPeople())
         EXPECT_EQ(people.value(expected.Person), expected.Fields) << expected.Person;
-    // Read were all; the country in the card's own language is named.
+    // Read were all; the country in the card's own language is found.
     ASSERT_EQ(Reports.size(), 1);
     EXPECT_EQ(Reports[0].Headline, QString("%1 contacts imported").arg(GoldenPeople().size()));
-    EXPECT_TRUE(Reports[0].Text.contains("Countries not found, left out of the addresses: "
-                                         "Deutschland"))
-        << Reports[0].Text.toStdString();
+    EXPECT_FALSE(Reports[0].Text.contains("Countries not found")) << Reports[0].Text.toStdString();
     EXPECT_FALSE(Reports[0].Text.contains("could not be read"));
+    EXPECT_TRUE(Reports[0].Text.contains("1 entry is no contact (a group or list) and was passed "
+                                         "over: omit-year.vcf#2"))
+        << Reports[0].Text.toStdString();
 }
 
 TEST_F(GoldenInterchangeTest, WhatCameInGoesOutAsTheExpectedFiles)

@@ -68,7 +68,7 @@ TEST_F(InterchangeTest, ImportingTwiceMergesAndAddsNoSecondCopies)
     EXPECT_EQ(Count("contacts"), 1);
     EXPECT_EQ(Count("companies"), 1);
     EXPECT_EQ(Column("SELECT number FROM phone_numbers ORDER BY id"),
-              QStringList({"4567 890", "555 1"}));
+              QStringList({"(30) 4567 890", "555 1"}));
     EXPECT_EQ(Count("netstuff"), 1);
     EXPECT_EQ(Column("SELECT street FROM addresses"), QStringList({"Main Street"}));
     EXPECT_EQ(Count("cities"), 1);
@@ -91,8 +91,9 @@ TEST_F(InterchangeTest, ImportUpdatesAPersonFoundIgnoringCase)
     EXPECT_EQ(Count("contacts"), 1);
     EXPECT_EQ(Value("SELECT name || ' ' || lastname || ' ' || hobby FROM contacts").toString(),
               "Ann Smith Chess");
-    // The stored number begins with the imported one: reused and overwritten.
-    EXPECT_EQ(Column("SELECT number FROM phone_numbers"), QStringList({"4567 890"}));
+    // A number that merely begins like the stored one is another number.
+    EXPECT_EQ(Column("SELECT number FROM phone_numbers ORDER BY id"),
+              QStringList({"4567 89012", "(30) 4567 890"}));
     // An existing person keeps its picture.
     EXPECT_TRUE(Value("SELECT picture FROM contacts").isNull());
 }
@@ -194,8 +195,9 @@ INSTANTIATE_TEST_SUITE_P(
                       TBirthdayCase{"DayWithoutYear", "--1127", QDate()},
                       TBirthdayCase{"NoDateAtAll", "soon", QDate()},
                       TBirthdayCase{"ADay", "1970-05-06", QDate(1970, 5, 6)},
-                      TBirthdayCase{"FarBack", "1804-03-04",
-                                    QDate(QDate::currentDate().year() - 20, 3, 4)}),
+                      TBirthdayCase{"FarBack", "1804-03-04", QDate()},
+                      TBirthdayCase{"FarAhead", "2404-03-04", QDate()},
+                      TBirthdayCase{"LongAgoButNear", "1930-03-04", QDate(1930, 3, 4)}),
     [](const auto& aInfo) { return std::string(aInfo.param.Name); });
 
 TEST_F(InterchangeTest, ImportKeepsAStoredBirthdayAndSkipsNumbersWithoutLocalPart)
@@ -379,31 +381,28 @@ TEST_F(InterchangeTest, ExportWritesFullNumbersWithCountryAndArea)
     EXPECT_EQ(Prop(Folder()[0], "BusinessFaxNumber"), "+" + code + " (30) 4567 890");
 }
 
-TEST_F(InterchangeTest, ExportReportsAnItemOfAnotherKind)
+TEST_F(InterchangeTest, ExportWalksPastAnItemOfAnotherKindAndCountsIt)
 {
     AddPerson("Ann");
     Store({{"Name", "List"}}, "DistList");
     Export();
-    ASSERT_EQ(Errors.size(), 1);
-    EXPECT_EQ(Errors[0].Headline, "Error preforming Outlook Operation");
-    // The list stays alone: no contact was added.
-    EXPECT_TRUE(Folder().isEmpty());
+    EXPECT_TRUE(Errors.isEmpty()) << Errors.value(0).Text.toStdString();
+    ASSERT_EQ(Folder().size(), 1);
+    EXPECT_EQ(Prop(Folder()[0], "FirstName"), "Ann");
+    ASSERT_EQ(Reports.size(), 1);
+    EXPECT_EQ(Reports[0].Headline, "1 contact exported");
+    EXPECT_TRUE(
+        Reports[0].Text.contains("1 entry is no contact (a group or list) and was passed over: "))
+        << Reports[0].Text.toStdString();
+    // The import passes it over alike.
+    Import();
+    EXPECT_EQ(Count("contacts"), 1);
+    EXPECT_TRUE(Reports.last().Text.contains("1 entry is no contact"))
+        << Reports.last().Text.toStdString();
 }
 } // namespace
 
 // ---- the vCard folder ----
-
-namespace
-{
-void WriteCard(const QString& aName, const QByteArray& aData)
-{
-    const QString folder = TOutlookEnvironment::DefaultMailFolder();
-    QDir().mkpath(folder);
-    QFile file(folder + "/" + aName);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(aData);
-}
-} // namespace
 
 TEST_F(InterchangeTest, ImportsCardsOtherProgramsWroteAndNamesADamagedOne)
 {
@@ -430,7 +429,7 @@ TEST_F(InterchangeTest, ImportsCardsOtherProgramsWroteAndNamesADamagedOne)
     EXPECT_EQ(Column("SELECT name || ' ' || lastname FROM contacts ORDER BY lastname"),
               (QStringList{"Jürgen Müller", "Ann Smith", "伟 李"}));
     EXPECT_EQ(Column("SELECT number FROM phone_numbers ORDER BY number"),
-              (QStringList{"0170 123456", "1-555-0100"}));
+              (QStringList{"0170 123456", "555-0100"}));
     EXPECT_EQ(Column("SELECT netitem FROM netstuff ORDER BY netitem"),
               (QStringList{"ann.smith@example.org", "wei@example.cn"}));
     EXPECT_EQ(Column("SELECT street FROM addresses"), QStringList{"Straße"});

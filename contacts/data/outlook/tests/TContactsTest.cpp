@@ -210,7 +210,8 @@ TEST_F(TContactsTest, ReadingSkipsItemsThatAreNoContacts)
     const TOutlookContact& ann = *contacts->GetItem(0);
     EXPECT_EQ(ann.FirstName(), "Ann");
     EXPECT_EQ(ann.LastName(), "Smith");
-    EXPECT_EQ(ann.ID(), "");
+    // The record's ID is the mark the card carries: its UID.
+    EXPECT_FALSE(ann.ID().isEmpty());
     EXPECT_EQ(ann.Birthday(), QDateTime(QDate(1970, 5, 6), QTime(0, 0)));
     // A birthday that cannot be read does not skip the item; it is none.
     const TOutlookContact& bob = *contacts->GetItem(1);
@@ -222,6 +223,7 @@ TEST_F(TContactsTest, ReadingSkipsItemsThatAreNoContacts)
     EXPECT_EQ(FProgress.Messages[0], "Ann : Smith\r\n+49 (30) 4567 890");
     EXPECT_FALSE(PromptsOff());
     EXPECT_TRUE(FErrors.empty());
+    EXPECT_EQ(contacts->PassedOver().size(), 1);
 }
 
 TEST_F(TContactsTest, ReadingReportsAMissingClientOrAnEmptyFolder)
@@ -375,9 +377,11 @@ TEST_F(TContactsTest, AnErrorEndsTheWritingWalkWithThePromptsBackOn)
     auto contacts = NewContacts();
     int calls = 0;
     contacts->SetOnSetOutlookContact([&](TContacts*, TMailItem*, bool&) { ++calls; });
-    // With a progress window the names of an item of another kind are read.
-    EXPECT_THROW(contacts->DoSetAllContacts(), EMailClientError);
-    EXPECT_EQ(calls, 2);
+    // An item of another kind is walked past and named; the handlers see
+    // only contacts.
+    EXPECT_NO_THROW(contacts->DoSetAllContacts());
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(contacts->PassedOver().size(), 1);
     EXPECT_FALSE(PromptsOff());
 
     // A handler's own error, silent: items saved until then stay.
