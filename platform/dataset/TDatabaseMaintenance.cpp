@@ -202,6 +202,12 @@ bool TDatabaseMaintenance::Compact()
                 1, (PragmaInteger(handle, "page_count") - PragmaInteger(handle, "freelist_count")) *
                        pageSize);
             TMaintenanceWorkFile work(FFileName, QStringLiteral("compact"));
+            // The packed file can give free pages back to the file system
+            // (PRAGMA incremental_vacuum) without packing it all again: work
+            // tables and rewritten caches then leave none. Asked only of a
+            // file that cannot yet: in one that can, the pragma writes.
+            if (PragmaInteger(handle, "auto_vacuum") == 0)
+                ExecuteSql(handle, QStringLiteral("PRAGMA auto_vacuum = INCREMENTAL"));
             const quint32 counter = FileChangeCounter(handle);
 
             // Step 1 (0..70 %): a packed copy; its growing size tells the progress.
@@ -295,6 +301,7 @@ QStringList TDatabaseMaintenance::Repair()
         sqlite3* target = fresh->getHandle();
         ExecuteSql(target,
                    QStringLiteral("PRAGMA page_size = %1").arg(PragmaInteger(source, "page_size")));
+        ExecuteSql(target, QStringLiteral("PRAGMA auto_vacuum = INCREMENTAL"));
         ExecuteSql(
             target,
             QStringLiteral("PRAGMA user_version = %1").arg(PragmaInteger(source, "user_version")));

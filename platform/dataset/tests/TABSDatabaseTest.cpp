@@ -168,6 +168,14 @@ TEST_F(DatabaseTest, CompactShrinksTheFileAndKeepsTheData)
     // Auto numbers go on after the highest ever given.
     FDb.Execute("INSERT INTO companies (name) VALUES ('new')");
     EXPECT_EQ(FDb.Database().LastInsertId(), 3001);
+
+    // The packed file gives pages freed later back to the file system when
+    // asked, without being packed again.
+    const qint64 packed = QFileInfo(FDb.FileName()).size();
+    FDb.Execute("DELETE FROM companies WHERE id < 2000");
+    FDb.Execute("PRAGMA incremental_vacuum");
+    EXPECT_LT(QFileInfo(FDb.FileName()).size(), packed);
+    EXPECT_EQ(QuickCheck(), "ok");
 }
 
 namespace
