@@ -19,9 +19,10 @@
 //   LIKE scan (TSearchAnchors), which must find the same rows and the same
 //   first rows in the same order.
 //
-//   build/bin/contacts_speed_bench [runs] [startup|keys|memory]
+//   build/bin/contacts_speed_bench [runs] [startup|keys|first|memory]
 // ("startup": the start-up alone, without the key strokes; "keys": without
-// SQLite's anchors; "memory": the resident memory 15 s after the start)
+// SQLite's anchors; "first": the first search alone; "memory": the resident
+// memory 15 s after the start)
 // QOR_BENCH_BOOK names a file that keeps the generated address book between
 // runs (it is written once, then copied).
 
@@ -183,7 +184,10 @@ public:
                 [this]
                 {
                     const qint64 now = FClock.nsecsElapsed();
-                    Longest = std::max(Longest, double(now - FLast) / 1e6);
+                    const double gap = double(now - FLast) / 1e6;
+                    Longest = std::max(Longest, gap);
+                    if (gap > 50)
+                        Long.emplace_back(double(FLast) / 1e6, gap);
                     FLast = now;
                 });
         FClock.start();
@@ -191,6 +195,7 @@ public:
         FTimer.start();
     }
     double Longest = 0;
+    std::vector<std::pair<double, double>> Long; // (ms from the start, ms) of gaps over 50 ms
 
 private:
     QTimer FTimer;
@@ -206,7 +211,7 @@ void FirstSearch(TdmABSData* aData, TfrmSearch* aBar)
     TSearchCache* cache = aData ? aData->qrySearch.SearchCache() : nullptr;
     if (!aBar || !cache)
         return;
-    std::printf("first	rows ready at the key	%d\n", cache->RowsReady() ? 1 : 0);
+    std::printf("first\trows ready at the key\t%d\n", cache->RowsReady() ? 1 : 0);
     aBar->show();
     aBar->ActivateSearch();
     TfrmSearchResults* results = aBar->SearchResults();
@@ -221,18 +226,26 @@ void FirstSearch(TdmABSData* aData, TfrmSearch* aBar)
                         Qt::NoModifier);
     while (!edit.Painted && timer.elapsed() < 20000)
         QCoreApplication::processEvents();
-    std::printf("first	key to the letter painted	%.1f\n", double(timer.nsecsElapsed()) / 1e6);
+    std::printf("first\tkey to the letter painted\t%.1f\n", double(timer.nsecsElapsed()) / 1e6);
     const bool searching = results->windowTitle() == QStringLiteral("Searching...");
-    std::printf("first	list said searching	%d\n", searching ? 1 : 0);
+    std::printf("first\tlist said searching\t%d\n", searching ? 1 : 0);
+    double arrived = 0;
+    const QMetaObject::Connection told = QObject::connect(
+        &aData->qrySearch, &TSearchDataset::RowsArrived,
+        [&] { arrived = double(timer.nsecsElapsed()) / 1e6; });
     list.Painted = false;
     while ((aData->qrySearch.Waiting() || !list.Painted) && timer.elapsed() < 60000)
         QCoreApplication::processEvents();
-    std::printf("first	key to the answer painted	%.1f\n", double(timer.nsecsElapsed()) / 1e6);
-    std::printf("first	answer	%s\n", results->windowTitle().toUtf8().constData());
+    std::printf("first\tkey to the answer painted\t%.1f\n", double(timer.nsecsElapsed()) / 1e6);
+    std::printf("first\trows came at\t%.1f\n", arrived);
+    QObject::disconnect(told);
+    std::printf("first\tanswer\t%s\n", results->windowTitle().toUtf8().constData());
     // The table is written and its old pages given back meanwhile.
     while (timer.elapsed() < 8000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    std::printf("first	longest stall (8 s from the key)	%.1f\n", stalls.Longest);
+    std::printf("first\tlongest stall (8 s from the key)\t%.1f\n", stalls.Longest);
+    for (const auto& [at, gap] : stalls.Long)
+        std::printf("first\tstall at %.0f ms from the key\t%.1f\n", at, gap);
     aBar->beSearch->removeEventFilter(&edit);
     results->Grid()->viewport()->removeEventFilter(&list);
     aBar->EndSearch();
@@ -451,7 +464,7 @@ int Memory()
     return 0;
 }
 
-int Parent(int aRuns, bool aSearch, bool aAnchors)
+int Parent(int aRuns, bool aSearch, bool aAnchors, bool aFirstOnly = false)
 {
     TTempHome home;
     PrepareFiles();
@@ -460,7 +473,7 @@ int Parent(int aRuns, bool aSearch, bool aAnchors)
     std::vector<double> opens;
     std::map<QString, std::vector<double>> marks;
     std::vector<QStringList> keys;
-    for (int run = 0; run < aRuns; ++run)
+    for (int run = 0; run < aRuns && !aFirstOnly; ++run)
     {
         const TChildRun open = RunChild({"--open-child", database});
         if (!open.Failed)
@@ -479,27 +492,30 @@ int Parent(int aRuns, bool aSearch, bool aAnchors)
             keys = started.Keys;
     }
 
-    std::printf("\nStart-up, ms from process start (median of %d runs)\n", aRuns);
-    // The marks in the order they came.
-    std::vector<std::pair<double, QString>> order;
-    for (const auto& [name, times] : marks)
-        order.emplace_back(Median(times), name);
-    std::sort(order.begin(), order.end());
-    double previous = 0;
-    for (const auto& [at, name] : order)
+    if (!marks.empty())
     {
-        std::printf("  %-22s %8.1f  (+%.1f)\n", name.toUtf8().constData(), at, at - previous);
-        previous = at;
+        std::printf("\nStart-up, ms from process start (median of %d runs)\n", aRuns);
+        // The marks in the order they came.
+        std::vector<std::pair<double, QString>> order;
+        for (const auto& [name, times] : marks)
+            order.emplace_back(Median(times), name);
+        std::sort(order.begin(), order.end());
+        double previous = 0;
+        for (const auto& [at, name] : order)
+        {
+            std::printf("  %-22s %8.1f  (+%.1f)\n", name.toUtf8().constData(), at, at - previous);
+            previous = at;
+        }
+        const double ready = Median(marks["ready"]);
+        const double cards = Median(marks["first cards drawn"]);
+        const double open = Median(opens);
+        const int people = TSampleContacts::BenchBook().Contacts;
+        std::printf("start-up of the program: %.0f ms, first cards drawn at %.0f ms (target %d ms "
+                    "for %d people); a process that only opens the database: %.0f ms\n",
+                    ready, cards, people > 100000 ? 2000 : 1200, people, open);
     }
-    const double ready = Median(marks["ready"]);
-    const double cards = Median(marks["first cards drawn"]);
-    const double open = Median(opens);
-    const int people = TSampleContacts::BenchBook().Contacts;
-    std::printf("start-up of the program: %.0f ms, first cards drawn at %.0f ms (target %d ms "
-                "for %d people); a process that only opens the database: %.0f ms\n",
-                ready, cards, people > 100000 ? 2000 : 1200, people, open);
 
-    if (aSearch)
+    if (aSearch || aFirstOnly)
     {
         const TChildRun first = RunChild({QStringLiteral("--first-search-child")});
         std::printf("\nFirst search, \"a\" typed right after the start (the main window shown; "
@@ -527,7 +543,7 @@ int Parent(int aRuns, bool aSearch, bool aAnchors)
     TABSDatabase book;
     book.SetFileName(database);
     book.Open();
-    TSearchCache ours(book);
+    TSearchCache program(book);
     if (aAnchors)
     {
         QElapsedTimer made;
@@ -556,9 +572,9 @@ int Parent(int aRuns, bool aSearch, bool aAnchors)
         std::vector<qint64> shown;
         if (anchors)
         {
-            const TSearchIndex::TFound found = ours.Find(text);
+            const TSearchIndex::TFound found = program.Find(text);
             for (size_t i = 0; i < found.Rows.size() && i < size_t(TSearchAnchors::Shown); ++i)
-                shown.push_back(ours.Index().Row(found.Rows[i]).ID);
+                shown.push_back(program.Index().Row(found.Rows[i]).ID);
         }
         QString mark;
         for (const TSearchAnchors::TAnswer* answer : {&fts, &scan})
@@ -617,5 +633,7 @@ int main(int argc, char** argv)
     const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
     if (only == "memory")
         return Memory();
+    if (only == "first")
+        return Parent(runs, false, false, true);
     return Parent(runs, only != "startup", only != "keys");
 }
