@@ -220,6 +220,12 @@ bool TDatabaseMaintenance::Compact()
                     return !cancelled;
                 }};
             {
+                // The packed copy is a work file: its pages reach the disk
+                // when they are copied over the file, under the journal;
+                // waiting for them to reach it here as well holds the
+                // program up for nothing.
+                const qint64 synchronous = PragmaInteger(handle, "synchronous");
+                ExecuteSql(handle, QStringLiteral("PRAGMA synchronous = OFF"));
                 TProgressGuard guard(handle, context);
                 TStatementPtr vacuum = PrepareStatement(handle, QStringLiteral("VACUUM INTO ?"));
                 BindValue(vacuum.get(), 1, work.FileName());
@@ -227,6 +233,8 @@ bool TDatabaseMaintenance::Compact()
                 if (cancelled)
                     throw TCancelled();
                 CheckSqlite(handle, result, QStringLiteral("Cannot compact the database"));
+                vacuum.reset();
+                ExecuteSql(handle, QStringLiteral("PRAGMA synchronous = %1").arg(synchronous));
             }
             Report(70);
 

@@ -35,6 +35,7 @@
 #include "TSampleContacts.h"
 #include "TSearchAnchors.h"
 #include "TSearchCache.h"
+#include "TStallWatch.h"
 #include "TTempHome.h"
 #include "TdmABSData.h"
 #include "TfrmContactView.h"
@@ -172,37 +173,6 @@ void TypeEveryText(TdmABSData* aData, TfrmSearch* aBar, TfrmContactView* aWindow
     aBar->EndSearch();
 }
 
-// The longest the event loop did not come round: a window that does not
-// answer for that long stalls.
-class TStallWatch : public QObject
-{
-public:
-    TStallWatch()
-    {
-        FTimer.setInterval(1);
-        connect(&FTimer, &QTimer::timeout, this,
-                [this]
-                {
-                    const qint64 now = FClock.nsecsElapsed();
-                    const double gap = double(now - FLast) / 1e6;
-                    Longest = std::max(Longest, gap);
-                    if (gap > 50)
-                        Long.emplace_back(double(FLast) / 1e6, gap);
-                    FLast = now;
-                });
-        FClock.start();
-        FLast = 0;
-        FTimer.start();
-    }
-    double Longest = 0;
-    std::vector<std::pair<double, double>> Long; // (ms from the start, ms) of gaps over 50 ms
-
-private:
-    QTimer FTimer;
-    QElapsedTimer FClock;
-    qint64 FLast = 0;
-};
-
 // The first search, typed right after the start while the search rows are
 // still being built: the typed letter paints at once, the list says it is
 // searching, and the answer follows; the window never stalls meanwhile.
@@ -244,8 +214,8 @@ void FirstSearch(TdmABSData* aData, TfrmSearch* aBar)
     while (timer.elapsed() < 8000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     std::printf("first\tlongest stall (8 s from the key)\t%.1f\n", stalls.Longest);
-    for (const auto& [at, gap] : stalls.Long)
-        std::printf("first\tstall at %.0f ms from the key\t%.1f\n", at, gap);
+    for (const TStallWatch::TGap& gap : stalls.Long)
+        std::printf("first\tstall at %.0f ms from the key\t%.1f\n", gap.At, gap.Ms);
     aBar->beSearch->removeEventFilter(&edit);
     results->Grid()->viewport()->removeEventFilter(&list);
     aBar->EndSearch();
