@@ -32,6 +32,7 @@
 #include "TContactViewCards.h"
 #include "TContactsStartup.h"
 #include "TQorApplication.h"
+#include "TPaintWatch.h"
 #include "TSampleContacts.h"
 #include "TSearchAnchors.h"
 #include "TSearchCache.h"
@@ -93,21 +94,6 @@ double Median(std::vector<double> aValues)
 }
 
 // ---- the child processes ------------------------------------------------
-
-// Notes when the results list paints.
-class TPaintWatch : public QObject
-{
-public:
-    bool Painted = false;
-
-protected:
-    bool eventFilter(QObject*, QEvent* aEvent) override
-    {
-        if (aEvent->type() == QEvent::Paint)
-            Painted = true;
-        return false;
-    }
-};
 
 volatile qsizetype ShownSink = 0;
 

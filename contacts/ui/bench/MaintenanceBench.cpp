@@ -21,6 +21,7 @@
 #include "TContactsStartup.h"
 #include "TDatabaseDialogs.h"
 #include "TModalDialogSpy.h"
+#include "TPaintWatch.h"
 #include "TSampleContacts.h"
 #include "TSearchCache.h"
 #include "TStallWatch.h"
@@ -120,22 +121,7 @@ void MakeBook(const QString& aTemplate, const QString& aFile, const QString& aKe
         QFile::copy(aFile, aKept);
 }
 
-// Notes when a widget paints.
-class TPaintWatch : public QObject
-{
-public:
-    bool Painted = false;
-
-protected:
-    bool eventFilter(QObject*, QEvent* aEvent) override
-    {
-        if (aEvent->type() == QEvent::Paint)
-            Painted = true;
-        return false;
-    }
-};
-
-// Tells a stall watch when the progress window hides.
+// Tells a stall watch when the progress window shows and hides.
 class TProgressHides : public QObject
 {
 public:
@@ -148,7 +134,11 @@ public:
 protected:
     bool eventFilter(QObject* aObject, QEvent* aEvent) override
     {
-        if (aEvent->type() == QEvent::Hide && aObject->inherits("TfrmDBOperationProgress"))
+        if (!aObject->inherits("TfrmDBOperationProgress"))
+            return false;
+        if (aEvent->type() == QEvent::Show)
+            FWatch.MarkBegan();
+        else if (aEvent->type() == QEvent::Hide || aEvent->type() == QEvent::Destroy)
             FWatch.MarkEnded();
         return false;
     }
@@ -156,14 +146,6 @@ protected:
 private:
     TStallWatch& FWatch;
 };
-
-bool ProgressShows()
-{
-    for (QWidget* window : QApplication::topLevelWidgets())
-        if (window->isVisible() && window->inherits("TfrmDBOperationProgress"))
-            return true;
-    return false;
-}
 
 // Until the cards have painted (at most 20 s).
 void UntilCardsPainted(TPaintWatch& aCards)
@@ -193,7 +175,7 @@ TCommandRun RunCommand(TfrmContactView& aWindow, TdmABSData& aData, QAction& aAc
     TPaintWatch cards;
     aWindow.Cards().tvContactCards->viewport()->installEventFilter(&cards);
     {
-        TStallWatch stalls(&ProgressShows);
+        TStallWatch stalls;
         const TProgressHides hides(stalls);
         QElapsedTimer timer;
         timer.start();
@@ -279,8 +261,6 @@ int main(int argc, char** argv)
     // ---- the program: the start, then the ribbon's Backup and Restore ----
     QFile::remove(database);
     MakeBook(templateFile, database, kept, counts);
-    TPaintWatch firstCards;
-    app.installEventFilter(&firstCards);
     QElapsedTimer started;
     started.start();
     TContactsStartup startup(programDir.path() + "/");
@@ -288,7 +268,6 @@ int main(int argc, char** argv)
         return 1;
     TfrmContactView& window = *startup.Objects().ContactView;
     TdmABSData& data = *startup.Objects().Data;
-    app.removeEventFilter(&firstCards);
     TPaintWatch cards;
     window.Cards().tvContactCards->viewport()->installEventFilter(&cards);
     UntilCardsPainted(cards);
@@ -321,8 +300,9 @@ int main(int argc, char** argv)
     for (const auto& [name, run] :
          {std::pair<const char*, const TCommandRun&>{"Backup", backup}, {"Restore", restore}})
         for (const TStallWatch::TGap& gap : run.Stalls)
-            std::printf("    %s: the window did not answer at %.0f ms for %.0f ms%s\n", name,
-                        gap.At, gap.Ms, gap.Marked ? " (the progress window showing)" : "");
+            std::printf("    %s: the window did not answer at %.0f ms for %.0f ms (%.0f ms of "
+                        "them with the progress window shown)\n",
+                        name, gap.At, gap.Ms, gap.MarkedMs);
     if (!restored)
         std::printf("  the restore did not bring the other book back (%d people)\n",
                     data.tblContacts.RecordCount());

@@ -2,34 +2,38 @@
 
 #include <algorithm>
 
-TStallWatch::TStallWatch(std::function<bool()> aMark) : FMark(std::move(aMark))
+TStallWatch::TStallWatch()
 {
     FTimer.setInterval(1);
     connect(&FTimer, &QTimer::timeout, this, &TStallWatch::Tick);
     FClock.start();
-    FLastMarked = FMark && FMark();
     FTimer.start();
+}
+
+void TStallWatch::MarkBegan()
+{
+    if (FMarkBegan < 0)
+        FMarkBegan = FClock.nsecsElapsed();
+}
+
+void TStallWatch::MarkEnded()
+{
+    if (FMarkBegan < 0)
+        return;
+    FMarkedInGap += FClock.nsecsElapsed() - std::max(FMarkBegan, FLast);
+    FMarkBegan = -1;
 }
 
 void TStallWatch::Tick()
 {
     const qint64 now = FClock.nsecsElapsed();
-    const bool marked = FMark && FMark();
     const double gap = double(now - FLast) / 1e6;
+    const double marked =
+        double(FMarkedInGap + (FMarkBegan >= 0 ? now - std::max(FMarkBegan, FLast) : 0)) / 1e6;
     Longest = std::max(Longest, gap);
-    if (marked)
-        LongestMarked = std::max(LongestMarked, gap);
-    else if (FLastMarked)
-        LongestMarked = std::max(LongestMarked, double((FMarkEnded > FLast ? FMarkEnded : now) -
-                                                       FLast) /
-                                                    1e6);
+    LongestMarked = std::max(LongestMarked, marked);
     if (gap > 50)
-        Long.push_back({double(FLast) / 1e6, gap, marked || (FLastMarked && FMarkEnded <= FLast)});
+        Long.push_back({double(FLast) / 1e6, gap, marked});
     FLast = now;
-    FLastMarked = marked;
-}
-
-void TStallWatch::MarkEnded()
-{
-    FMarkEnded = FClock.nsecsElapsed();
+    FMarkedInGap = 0;
 }

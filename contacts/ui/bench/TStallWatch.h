@@ -3,19 +3,18 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
-#include <functional>
 #include <vector>
 
 // The longest the event loop did not come round while the watch lives: a
 // window that does not answer for that long stalls. Gaps over 50 ms are
-// listed. While aMark (e.g. "the progress window shows") holds, gaps count
-// as marked too: up to MarkEnded when the mark ends inside a gap.
+// listed. Between MarkBegan and MarkEnded (e.g. while the progress window
+// shows) the stalls count as marked as well, for the part of a gap that
+// falls between them.
 class TStallWatch : public QObject
 {
 public:
-    explicit TStallWatch(std::function<bool()> aMark = {});
-    // The mark has just ended (the window hides): the rest of a gap is not
-    // marked.
+    TStallWatch();
+    void MarkBegan();
     void MarkEnded();
 
     double Longest = 0;
@@ -25,7 +24,7 @@ public:
     {
         double At = 0; // ms from the watch's start
         double Ms = 0;
-        bool Marked = false;
+        double MarkedMs = 0;
     };
     std::vector<TGap> Long;
 
@@ -35,7 +34,6 @@ private:
     QTimer FTimer;
     QElapsedTimer FClock;
     qint64 FLast = 0;
-    bool FLastMarked = false;
-    qint64 FMarkEnded = -1;
-    std::function<bool()> FMark;
+    qint64 FMarkBegan = -1; // while marked
+    qint64 FMarkedInGap = 0;
 };
