@@ -145,6 +145,31 @@ void TDatabaseMaintenance::CheckFileExists() const
 
 namespace
 {
+// Whether a compaction of the file of aConnection needs no rewrite: the file
+// gives its free pages back by itself (incremental auto-vacuum) and its pages
+// are well filled (under a tenth of their room unused), as after a packing
+// and any number of search cache rebuilds. A file whose pages cannot be
+// weighed is rewritten.
+bool PacksWithoutRewrite(sqlite3* aConnection)
+{
+    constexpr qint64 MostUnusedTenths = 1;
+    if (PragmaInteger(aConnection, "auto_vacuum") != 2)
+        return false;
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(aConnection, "SELECT sum(unused), sum(pgsize) FROM dbstat", -1, &raw,
+                           nullptr) != SQLITE_OK)
+    {
+        sqlite3_finalize(raw);
+        return false;
+    }
+    const TStatementPtr pages(raw);
+    if (sqlite3_step(pages.get()) != SQLITE_ROW)
+        return false;
+    const qint64 unused = sqlite3_column_int64(pages.get(), 0);
+    const qint64 room = sqlite3_column_int64(pages.get(), 1);
+    return room > 0 && unused * 10 < room * MostUnusedTenths;
+}
+
 // Copies the pages of aSource over the file of aTarget inside one write
 // transaction of the engine, so that the file is never half-written and other
 // programs that hold it open read the new contents. aExpectedCounter is the
@@ -197,6 +222,14 @@ bool TDatabaseMaintenance::Compact()
             std::unique_ptr<SQLite::Database> original =
                 OpenConnection(FFileName, false, FBusyTimeoutMs);
             sqlite3* handle = original->getHandle();
+            if (PacksWithoutRewrite(handle))
+            {
+                // Its free pages go back to the file system: nothing more
+                // to gain from writing the whole file anew.
+                ExecuteSql(handle, QStringLiteral("PRAGMA incremental_vacuum"));
+                ReportDone();
+                return true;
+            }
             const qint64 pageSize = PragmaInteger(handle, "page_size");
             const qint64 usedBytes = std::max<qint64>(
                 1, (PragmaInteger(handle, "page_count") - PragmaInteger(handle, "freelist_count")) *

@@ -178,6 +178,35 @@ TEST_F(DatabaseTest, CompactShrinksTheFileAndKeepsTheData)
     EXPECT_EQ(QuickCheck(), "ok");
 }
 
+// A packed file gives its free pages back at the next compaction, and one
+// whose pages are mostly empty is packed again.
+TEST_F(DatabaseTest, CompactOfAPackedFileGivesBackWhatWasFreed)
+{
+    Fill(3000);
+    FDb.Database().Close();
+    ASSERT_TRUE(FDb.Database().CompactDatabase());
+    const qint64 packed = QFileInfo(FDb.FileName()).size();
+    FDb.Database().Open();
+    FDb.Execute("DELETE FROM companies WHERE id > 2500");
+    FDb.Database().Close();
+    TEvents events;
+    Watch(events);
+    EXPECT_TRUE(FDb.Database().CompactDatabase());
+    ExpectRisingTo100(events.Percents);
+    const qint64 shrunk = QFileInfo(FDb.FileName()).size();
+    EXPECT_LT(shrunk, packed);
+    EXPECT_EQ(FDb.CountRows("companies"), 2500);
+
+    FDb.Database().Open();
+    FDb.Execute("DELETE FROM companies WHERE id % 10 <> 0");
+    FDb.Database().Close();
+    EXPECT_TRUE(FDb.Database().CompactDatabase());
+    EXPECT_LT(QFileInfo(FDb.FileName()).size(), shrunk / 2);
+    EXPECT_EQ(FDb.CountRows("companies"), 250);
+    FDb.Database().Open();
+    EXPECT_EQ(QuickCheck(), "ok");
+}
+
 namespace
 {
 class CompactCancelTest : public DatabaseTest, public ::testing::WithParamInterface<int>
