@@ -222,10 +222,28 @@ bool TDatabaseMaintenance::Compact()
             std::unique_ptr<SQLite::Database> original =
                 OpenConnection(FFileName, false, FBusyTimeoutMs);
             sqlite3* handle = original->getHandle();
-            if (PacksWithoutRewrite(handle))
+            bool wellFilled = false;
+            {
+                // Weighing the pages reads the whole file: the window goes on
+                // painting meanwhile, and a Cancel stops it.
+                bool stopped = false;
+                TProgressContext weighing{[&] { return !(stopped = !TryReport(0)); }};
+                TProgressGuard guard(handle, weighing);
+                wellFilled = PacksWithoutRewrite(handle);
+                if (stopped)
+                    throw TCancelled();
+            }
+            if (wellFilled)
             {
                 // Its free pages go back to the file system: nothing more
-                // to gain from writing the whole file anew.
+                // to gain from writing the whole file anew. The window goes
+                // on painting; the pages are given back whole or not at all.
+                TProgressContext giving{[&]
+                                        {
+                                            TryReport(0);
+                                            return true;
+                                        }};
+                TProgressGuard guard(handle, giving);
                 ExecuteSql(handle, QStringLiteral("PRAGMA incremental_vacuum"));
                 ReportDone();
                 return true;
