@@ -115,6 +115,9 @@ void Fill(SQLite::Database& aDatabase, const TTemplateContent& aContent)
     // Larger pages than the engine's 4 KiB: the search cache, rewritten at
     // every start, then costs a quarter of the file reads and writes.
     aDatabase.exec("PRAGMA page_size = 16384");
+    // Pages freed (the old rows of a rebuilt search cache) go back to the
+    // file system when the program asks: the file keeps the size of its data.
+    aDatabase.exec("PRAGMA auto_vacuum = INCREMENTAL");
     aDatabase.exec(TContactsSchema::Ddl().toStdString());
     SQLite::Transaction transaction(aDatabase);
     TRowInserter inserter(aDatabase);

@@ -147,6 +147,31 @@ void TDatabaseMaintenance::CheckFileExists() const
 
 namespace
 {
+// Whether a compaction of the file of aConnection needs no rewrite: the file
+// gives its free pages back by itself (incremental auto-vacuum) and its pages
+// are well filled (under a tenth of their room unused), as after a packing
+// and any number of search cache rebuilds. A file whose pages cannot be
+// weighed is rewritten.
+bool PacksWithoutRewrite(sqlite3* aConnection)
+{
+    constexpr qint64 MostUnusedTenths = 1;
+    if (PragmaInteger(aConnection, "auto_vacuum") != 2)
+        return false;
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(aConnection, "SELECT sum(unused), sum(pgsize) FROM dbstat", -1, &raw,
+                           nullptr) != SQLITE_OK)
+    {
+        sqlite3_finalize(raw);
+        return false;
+    }
+    const TStatementPtr pages(raw);
+    if (sqlite3_step(pages.get()) != SQLITE_ROW)
+        return false;
+    const qint64 unused = sqlite3_column_int64(pages.get(), 0);
+    const qint64 room = sqlite3_column_int64(pages.get(), 1);
+    return room > 0 && unused * 10 < room * MostUnusedTenths;
+}
+
 // Copies the pages of aSource over the file of aTarget inside one write
 // transaction of the engine, so that the file is never half-written and other
 // programs that hold it open read the new contents. aExpectedCounter is the
@@ -199,11 +224,43 @@ bool TDatabaseMaintenance::Compact()
             std::unique_ptr<SQLite::Database> original =
                 OpenConnection(FFileName, false, FBusyTimeoutMs);
             sqlite3* handle = original->getHandle();
+            bool wellFilled = false;
+            {
+                // Weighing the pages reads the whole file: the window goes on
+                // painting meanwhile, and a Cancel stops it.
+                bool stopped = false;
+                TProgressContext weighing{[&] { return !(stopped = !TryReport(0)); }};
+                TProgressGuard guard(handle, weighing);
+                wellFilled = PacksWithoutRewrite(handle);
+                if (stopped)
+                    throw TCancelled();
+            }
+            if (wellFilled)
+            {
+                // Its free pages go back to the file system: nothing more
+                // to gain from writing the whole file anew. The window goes
+                // on painting; the pages are given back whole or not at all.
+                TProgressContext giving{[&]
+                                        {
+                                            TryReport(0);
+                                            return true;
+                                        }};
+                TProgressGuard guard(handle, giving);
+                ExecuteSql(handle, QStringLiteral("PRAGMA incremental_vacuum"));
+                ReportDone();
+                return true;
+            }
             const qint64 pageSize = PragmaInteger(handle, "page_size");
             const qint64 usedBytes = std::max<qint64>(
                 1, (PragmaInteger(handle, "page_count") - PragmaInteger(handle, "freelist_count")) *
                        pageSize);
             TMaintenanceWorkFile work(FFileName, QStringLiteral("compact"));
+            // The packed file can give free pages back to the file system
+            // (PRAGMA incremental_vacuum) without packing it all again: work
+            // tables and rewritten caches then leave none. Asked only of a
+            // file that cannot yet: in one that can, the pragma writes.
+            if (PragmaInteger(handle, "auto_vacuum") == 0)
+                ExecuteSql(handle, QStringLiteral("PRAGMA auto_vacuum = INCREMENTAL"));
             const quint32 counter = FileChangeCounter(handle);
 
             // Step 1 (0..70 %): a packed copy; its growing size tells the progress.
@@ -216,6 +273,12 @@ bool TDatabaseMaintenance::Compact()
                     return !cancelled;
                 }};
             {
+                // The packed copy is a work file: its pages reach the disk
+                // when they are copied over the file, under the journal;
+                // waiting for them to reach it here as well holds the
+                // program up for nothing.
+                const qint64 synchronous = PragmaInteger(handle, "synchronous");
+                ExecuteSql(handle, QStringLiteral("PRAGMA synchronous = OFF"));
                 TProgressGuard guard(handle, context);
                 TStatementPtr vacuum = PrepareStatement(handle, QStringLiteral("VACUUM INTO ?"));
                 BindValue(vacuum.get(), 1, work.FileName());
@@ -223,6 +286,8 @@ bool TDatabaseMaintenance::Compact()
                 if (cancelled)
                     throw TCancelled();
                 CheckSqlite(handle, result, QStringLiteral("Cannot compact the database"));
+                vacuum.reset();
+                ExecuteSql(handle, QStringLiteral("PRAGMA synchronous = %1").arg(synchronous));
             }
             Report(70);
 
@@ -297,6 +362,7 @@ QStringList TDatabaseMaintenance::Repair()
         sqlite3* target = fresh->getHandle();
         ExecuteSql(target,
                    QStringLiteral("PRAGMA page_size = %1").arg(PragmaInteger(source, "page_size")));
+        ExecuteSql(target, QStringLiteral("PRAGMA auto_vacuum = INCREMENTAL"));
         ExecuteSql(
             target,
             QStringLiteral("PRAGMA user_version = %1").arg(PragmaInteger(source, "user_version")));

@@ -3,7 +3,8 @@
 // searches as the user types them (the choice of the rows with both counts,
 // and the reading of the rows a list shows first), the same from SQLite's
 // FTS5 indexes and SQLite's LIKE scan of the same keys (TSearchAnchors, which
-// must find the same rows), opening the search dataset on every row, reading
+// must find the same rows, the first rows a list shows in the same order),
+// opening the search dataset on every row, reading
 // the cache table into memory (after a build by another connection), a full
 // rebuild and the same build in the background. A summary with medians and
 // the ratios to SQLite follows the benchmark table. QOR_BENCH_PRAGMA names a
@@ -27,6 +28,7 @@
 #include <map>
 #include <memory>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -82,6 +84,7 @@ struct TFigure
     double Milliseconds = 0;
     int Rows = 0;
     int Names = 0;
+    std::vector<qint64> ShownIDs; // the ids of the rows a list shows first
 };
 std::map<std::string, TFigure> IndexedFigures;
 std::map<std::string, TFigure> FullTextFigures;
@@ -114,8 +117,11 @@ void Search(benchmark::State& aState, const char* aText)
         for (size_t i = 0; i < found.Rows.size() && i < size_t(TSearchAnchors::Shown); ++i)
             benchmark::DoNotOptimize(book.Cache->Index().Row(found.Rows[i]));
     }
+    std::vector<qint64> shown;
+    for (size_t i = 0; i < found.Rows.size() && i < size_t(TSearchAnchors::Shown); ++i)
+        shown.push_back(book.Cache->Index().Row(found.Rows[i]).ID);
     IndexedFigures[aText] = {Since(start) / double(aState.iterations()), int(found.Rows.size()),
-                             found.NameCount};
+                             found.NameCount, shown};
     aState.counters["rows"] = double(found.Rows.size());
 }
 
@@ -129,7 +135,8 @@ void Anchor(benchmark::State& aState, const char* aText, std::map<std::string, T
     const auto start = TClock::now();
     for (auto _ : aState)
         answer = (book.Anchors.get()->*Ask)(text);
-    (*aFigures)[aText] = {Since(start) / double(aState.iterations()), answer.Rows, answer.Names};
+    (*aFigures)[aText] = {Since(start) / double(aState.iterations()), answer.Rows, answer.Names,
+                          answer.ShownIDs};
     aState.counters["rows"] = answer.Rows;
 }
 
@@ -219,7 +226,8 @@ bool PrintSummary()
     std::vector<double> fullText;
     std::vector<double> scan;
     bool same = true;
-    std::printf("\nChoice of the rows with both counts and the %d rows a list shows first; "
+    std::printf("\nChoice of the rows with both counts and the %d rows a list shows first "
+                "(SQLite's must be the same rows, in the same order: * where not); "
                 "ratio = SQLite / ours\n",
                 TSearchAnchors::Shown);
     std::printf("%-10s %8s %7s %10s %10s %7s %10s %7s\n", "text", "rows", "names", "ours ms",
@@ -236,11 +244,14 @@ bool PrintSummary()
         std::string differs;
         for (const TFigure& other : {fts, plain})
             if (other.Milliseconds > 0 &&
-                (other.Rows != figure.Rows || other.Names != figure.Names))
+                (other.Rows != figure.Rows || other.Names != figure.Names ||
+                 other.ShownIDs != figure.ShownIDs))
             {
                 differs = "  DIFFERS: fts5 " + std::to_string(fts.Rows) + "/" +
-                          std::to_string(fts.Names) + ", scan " + std::to_string(plain.Rows) + "/" +
-                          std::to_string(plain.Names);
+                          std::to_string(fts.Names) + (fts.ShownIDs == figure.ShownIDs ? "" : "*") +
+                          ", scan " + std::to_string(plain.Rows) + "/" +
+                          std::to_string(plain.Names) +
+                          (plain.ShownIDs == figure.ShownIDs ? "" : "*");
                 same = false;
             }
         std::printf("%-10s %8d %7d %10.3f %10.3f %7.1f %10.3f %7.1f%s\n", text.c_str(), figure.Rows,

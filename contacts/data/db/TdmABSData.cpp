@@ -600,6 +600,17 @@ void TdmABSData::DeleteContact(int aContactID)
                              &tblContacCatCombo, &tblNumbersByContact, &tblNetstuffByContact,
                              &tblAddressesByContact, &tblNotesByContact, &qryTagsByContact,
                              &qryRemainingTags, &qryTags});
+    if (aContactID == -1)
+        return;
+    // A delete is a change of the data the search shows: the person's rows
+    // leave the cache at once, and a search in progress ends, as after an
+    // edit (also when the cache was marked stale before).
+    FSearchCache->DropContact(aContactID);
+    if (qrySearch.Active())
+        qrySearch.Refresh();
+    if (FDataChanged && FOnSearchDataChanged)
+        FOnSearchDataChanged(this);
+    SetDataChanged(true);
 }
 
 void TdmABSData::DeleteCities(const QString& IDs)

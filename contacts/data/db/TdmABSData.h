@@ -225,6 +225,8 @@ public:
     // ---- deletes and cascades ----
     // Each batch runs in one transaction with the notifications of the
     // datasets it touches suspended; a failure raises and changes nothing.
+    // A deleted person's rows leave the search cache, and the cache is
+    // marked changed (a search in progress ends).
     void DeleteContact(int aContactID);
     // Id list texts as "(3,5)"; the cities, companies and states themselves
     // are already deleted, their references are cleared.

@@ -36,11 +36,13 @@ const char CacheTable[] = "fulltextsearch";
 // into the journal first. The old table's pages are free for the next build.
 const char BuildTable[] = "fulltextsearch_build";
 
+// The type pictures are not written: a row names its types, whose pictures
+// the cache takes from the type tables (a copy in each row made the file
+// many times the size of its data).
 const char InsertSQL[] =
     "INSERT INTO \"%1\" (name, number, fullnumber, country_code, area_code, "
-    "item_type_picture, phone_type_picture, contact_id, company_id, number_id, item_type_id, "
-    "phone_type_id, id) VALUES ";
-constexpr int InsertColumns = 13;
+    "contact_id, company_id, number_id, item_type_id, phone_type_id, id) VALUES ";
+constexpr int InsertColumns = 11;
 // Rows written by one statement: the engine's work for each statement
 // (among it the table's id sequence) is then done once for many rows.
 constexpr size_t InsertBatch = 256;
@@ -132,8 +134,8 @@ void InsertRows(TABSDatabase& aDatabase, const QString& aTable, const TComposedR
     {
         QString sql = QString::fromLatin1(InsertSQL).arg(aTable);
         for (size_t row = 0; row < aCount; ++row)
-            sql += row == 0 ? QStringLiteral("(?,?,?,?,?,?,?,?,?,?,?,?,?)")
-                            : QStringLiteral(",(?,?,?,?,?,?,?,?,?,?,?,?,?)");
+            sql += row == 0 ? QStringLiteral("(?,?,?,?,?,?,?,?,?,?,?)")
+                            : QStringLiteral(",(?,?,?,?,?,?,?,?,?,?,?)");
         return std::make_unique<TABSStatement>(aDatabase, sql);
     };
     const auto textsOf = [&aRows](size_t aFrom, size_t aTo)
@@ -163,14 +165,12 @@ void InsertRows(TABSDatabase& aDatabase, const QString& aTable, const TComposedR
                 const int base = int(i) * InsertColumns;
                 for (int text = 0; text < TRowTexts::PerRow; ++text)
                     insert.BindUtf8(base + 1 + text, texts->Text(first + i, text));
-                insert.BindBlob(base + 6, row.ItemTypePicture);
-                insert.BindBlob(base + 7, row.PhoneTypePicture);
-                BindID(insert, base + 8, row.ContactID);
-                BindID(insert, base + 9, row.CompanyID);
-                BindID(insert, base + 10, row.NumberID);
-                BindID(insert, base + 11, row.ItemTypeID);
-                BindID(insert, base + 12, row.PhoneTypeID);
-                insert.BindInt(base + 13, row.ID);
+                BindID(insert, base + 6, row.ContactID);
+                BindID(insert, base + 7, row.CompanyID);
+                BindID(insert, base + 8, row.NumberID);
+                BindID(insert, base + 9, row.ItemTypeID);
+                BindID(insert, base + 10, row.PhoneTypeID);
+                insert.BindInt(base + 11, row.ID);
             }
             insert.Step();
             insert.Reset();
@@ -246,6 +246,40 @@ TCacheTableSwap PrepareSwap(TABSDatabase& aDatabase, const QString& aBuildTable)
         carry.Step();
     }
     return swap;
+}
+
+// Pages given back to the file system per transaction: the program's own
+// edits wait at most for one step.
+constexpr int ReleaseStep = 256;
+
+// Gives the pages a build freed (the old rows) back to the file system, when
+// the file lets free pages go without packing it all (incremental
+// auto-vacuum): the pages of the new rows at the end of the file move into
+// the gaps and the file shrinks, so neither the file nor its backups carry a
+// second, dead copy of the cache. A file of another kind keeps its free
+// pages for the next build to reuse. Stops early when aStop is set.
+void ReleaseFreePages(TABSDatabase& aDatabase, const std::atomic<bool>* aStop = nullptr)
+{
+    {
+        TABSStatement mode(aDatabase, "PRAGMA auto_vacuum");
+        if (!mode.Step() || mode.Int(0) != 2)
+            return;
+    }
+    for (;;)
+    {
+        if (aStop && *aStop)
+            return;
+        {
+            TABSStatement free(aDatabase, "PRAGMA freelist_count");
+            if (!free.Step() || free.Int(0) == 0)
+                return;
+        }
+        TABSStatement release(aDatabase,
+                              QStringLiteral("PRAGMA incremental_vacuum(%1)").arg(ReleaseStep));
+        while (release.Step())
+        {
+        }
+    }
 }
 
 // Puts the filled build table in the cache table's place, with the cache
@@ -395,6 +429,7 @@ struct TSearchCache::TBackground
     std::promise<TRows> RowsPromise;
     std::future<TRows> Rows = RowsPromise.get_future();
     bool RowsTaken = false;
+    quint64 Number = 0; // among the builds of the cache
     std::future<void> Done;
 
     // On the build's thread.
@@ -479,6 +514,14 @@ struct TSearchCache::TBackground
         TABSTransaction transaction(aDatabase);
         FinishSwap(aDatabase, swap);
         transaction.Commit();
+        try
+        {
+            ReleaseFreePages(aDatabase, &Stop);
+        }
+        catch (const EDatabaseError&)
+        {
+            // The new rows stand; the next build reuses the pages.
+        }
     }
 
     // A stopped build leaves no table behind (one that a dead program left
@@ -511,6 +554,7 @@ void TSearchCache::StartRebuild()
 {
     EndBackground(true);
     auto background = std::make_unique<TBackground>();
+    background->Number = ++FBuildsBegun;
     TBackground* running = background.get();
     background->Done =
         std::async(std::launch::async,
@@ -525,12 +569,16 @@ void TSearchCache::StartRebuild()
     FBackground = std::move(background);
 }
 
-bool TSearchCache::RowsReady()
+bool TSearchCache::RowsReady(bool aHurry)
 {
     if (!FBackground || FBackground->RowsTaken)
         return true;
     if (FBackground->Rows.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+    {
+        if (aHurry)
+            TBackground::Go(*FBackground->Start);
         return false;
+    }
     TakeBackgroundRows();
     return true;
 }
@@ -549,6 +597,7 @@ void TSearchCache::TakeBackgroundRows()
     ++FGeneration;
     FStamp = rows.Stamp;
     FIndexed = true;
+    ForgetDroppedBefore(FBackground->Number);
 }
 
 void TSearchCache::TakeBackgroundRowsAndTell()
@@ -560,8 +609,8 @@ void TSearchCache::TakeBackgroundRowsAndTell()
     }
     catch (...)
     {
-        // Told to whoever searches next: the rows are read from the table then.
-        return;
+        // The build failed: whoever waits searches again, and the rows are
+        // read from the table then.
     }
     if (FOnRowsReady)
         FOnRowsReady();
@@ -621,6 +670,7 @@ void TSearchCache::FinishRebuild()
 void TSearchCache::Rebuild()
 {
     EndBackground(true);
+    const quint64 build = ++FBuildsBegun;
     // The connection writes; other threads read and compose the rows and
     // index them. A future waits for its thread when it goes, so on an error
     // no thread outlives what it works on.
@@ -685,10 +735,19 @@ void TSearchCache::Rebuild()
         transaction.Commit();
         indexing.get();
     }
+    try
+    {
+        ReleaseFreePages(FDatabase);
+    }
+    catch (const EDatabaseError&)
+    {
+        // The new rows stand; the next build reuses the pages.
+    }
     FIndex = std::move(index);
     ++FGeneration;
     FStamp = CurrentStamp();
     FIndexed = true;
+    ForgetDroppedBefore(build);
 }
 
 TSearchCache::TIndexStamp TSearchCache::CurrentStamp()
@@ -705,8 +764,13 @@ void TSearchCache::LoadIndex()
 {
     FIndexed = false;
     TSearchIndex index;
+    // The pictures come from the types the rows name, whatever a row holds.
+    const QHash<qint64, QByteArray> itemPictures =
+        TSearchCacheSource::TypePictures(FDatabase, QStringLiteral("item_types"));
+    const QHash<qint64, QByteArray> phonePictures =
+        TSearchCacheSource::TypePictures(FDatabase, QStringLiteral("phone_types"));
     TABSStatement rows(FDatabase, "SELECT id, name, number, fullnumber, country_code, area_code, "
-                                  "item_type_picture, phone_type_picture, contact_id, company_id, "
+                                  "NULL, NULL, contact_id, company_id, "
                                   "number_id, item_type_id, phone_type_id FROM fulltextsearch");
     TSearchRow row;
     while (rows.Step())
@@ -717,13 +781,15 @@ void TSearchCache::LoadIndex()
         row.FullNumber = rows.Text(TSearchIndex::colFullNumber);
         row.CountryCode = rows.Text(TSearchIndex::colCountryCode);
         row.AreaCode = rows.Text(TSearchIndex::colAreaCode);
-        row.ItemTypePicture = rows.Blob(TSearchIndex::colItemTypePicture);
-        row.PhoneTypePicture = rows.Blob(TSearchIndex::colPhoneTypePicture);
         row.ContactID = ReadID(rows, TSearchIndex::colContactID);
         row.CompanyID = ReadID(rows, TSearchIndex::colCompanyID);
         row.NumberID = ReadID(rows, TSearchIndex::colNumberID);
         row.ItemTypeID = ReadID(rows, TSearchIndex::colItemTypeID);
         row.PhoneTypeID = ReadID(rows, TSearchIndex::colPhoneTypeID);
+        row.ItemTypePicture =
+            row.ItemTypeID < 0 ? QByteArray() : itemPictures.value(row.ItemTypeID);
+        row.PhoneTypePicture =
+            row.PhoneTypeID < 0 ? QByteArray() : phonePictures.value(row.PhoneTypeID);
         index.AddRow(row);
     }
     index.Finish();
@@ -764,10 +830,75 @@ TSearchIndex::TFound TSearchCache::Find(const QString& aText)
 {
     if (aText.isEmpty())
         return {};
-    return CheckedIndex().Find(aText, FWorkspace);
+    return WithoutDropped(CheckedIndex().Find(aText, FWorkspace));
 }
 
 TSearchIndex::TFound TSearchCache::AllRows()
 {
-    return CheckedIndex().AllRows();
+    return WithoutDropped(CheckedIndex().AllRows());
+}
+
+void TSearchCache::DropContact(int aContactID)
+{
+    FDropped.insert(aContactID, FBuildsBegun);
+    try
+    {
+        // The rows in memory are the table's: they tell the ids of the
+        // person's rows, which the table finds without a scan.
+        const bool current = FIndexed && !FBackground && CurrentStamp() == FStamp;
+        const auto [first, last] =
+            current ? FIndex.ContactRowIDs(aContactID) : std::pair<qint64, qint64>{0, -1};
+        if (current && last < first)
+            return;
+        TABSStatement drop(FDatabase, current ? QStringLiteral("DELETE FROM fulltextsearch WHERE "
+                                                               "id BETWEEN ?2 AND ?3 AND "
+                                                               "contact_id = ?1")
+                                              : QStringLiteral("DELETE FROM fulltextsearch "
+                                                               "WHERE contact_id = ?1"));
+        drop.BindInt(1, aContactID);
+        if (current)
+        {
+            drop.BindInt(2, first);
+            drop.BindInt(3, last);
+        }
+        drop.Step();
+        if (current)
+            FStamp = CurrentStamp();
+    }
+    catch (const std::exception&)
+    {
+        // The person is deleted already; the rows in memory are left out.
+    }
+}
+
+TSearchIndex::TFound TSearchCache::WithoutDropped(TSearchIndex::TFound aFound) const
+{
+    if (FDropped.isEmpty())
+        return aFound;
+    // Kept in place: the rows that stay move forward, a name whose rows all
+    // go loses its run.
+    std::vector<quint32>& rows = aFound.Rows;
+    std::vector<quint32>& starts = aFound.NameStarts;
+    size_t kept = 0;
+    size_t keptRuns = 0;
+    for (size_t run = 0; run < starts.size(); ++run)
+    {
+        const size_t end = run + 1 < starts.size() ? starts[run + 1] : rows.size();
+        const size_t runStart = kept;
+        for (size_t i = starts[run]; i < end; ++i)
+            if (!FDropped.contains(FIndex.ContactID(rows[i])))
+                rows[kept++] = rows[i];
+        if (kept > runStart)
+            starts[keptRuns++] = quint32(runStart);
+    }
+    rows.resize(kept);
+    starts.resize(keptRuns);
+    aFound.NameCount = int(keptRuns);
+    return aFound;
+}
+
+void TSearchCache::ForgetDroppedBefore(quint64 aBuild)
+{
+    for (auto dropped = FDropped.begin(); dropped != FDropped.end();)
+        dropped = dropped.value() < aBuild ? FDropped.erase(dropped) : std::next(dropped);
 }

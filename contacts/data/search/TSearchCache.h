@@ -2,6 +2,7 @@
 
 #include "TSearchIndex.h"
 
+#include <QHash>
 #include <QString>
 #include <QVariantMap>
 #include <functional>
@@ -61,11 +62,18 @@ public:
     // (EDatabaseError). Nothing when none runs.
     void FinishRebuild();
     // Whether the rows in memory are there: no build runs in the background,
-    // or it has composed its rows.
-    bool RowsReady();
+    // or it has composed its rows. aHurry: when they are not, a build that
+    // waits for the event loop to begin begins at once.
+    bool RowsReady(bool aHurry = false);
     // Called (on the thread that made this cache, by its event loop) when a
     // build in the background has its rows in memory.
     void SetOnRowsReady(std::function<void()> aHandler) { FOnRowsReady = std::move(aHandler); }
+
+    // Person aContactID was deleted: the person's rows leave the table, and
+    // no search finds them any more, also among rows of a build that began
+    // before the delete. Raises nothing: the rows in memory are left out in
+    // any case, and the next build writes the table anew.
+    void DropContact(int aContactID);
 
     // The rows (positions in the index) that aText finds, in the results order
     // (name, item type, number, phone type), with the count of distinct names.
@@ -106,6 +114,11 @@ private:
     void EndBackground(bool aStop);
     void LoadIndex();
     TIndexStamp CurrentStamp();
+    // aFound without the rows of deleted people.
+    TSearchIndex::TFound WithoutDropped(TSearchIndex::TFound aFound) const;
+    // The rows of build aBuild are in memory: people deleted before it began
+    // are not among them.
+    void ForgetDroppedBefore(quint64 aBuild);
 
     TABSDatabase& FDatabase;
     TSearchIndex FIndex;
@@ -116,4 +129,8 @@ private:
     std::unique_ptr<TBackground> FBackground;
     std::unique_ptr<QObject> FNotifier; // lives on the thread that made the cache
     std::function<void()> FOnRowsReady;
+    // Builds begun so far; deleted people -> the builds begun before their
+    // delete (whose rows may still hold them).
+    quint64 FBuildsBegun = 0;
+    QHash<int, quint64> FDropped;
 };

@@ -131,10 +131,8 @@ TSearchCacheSource::TSearchCacheSource(TABSDatabase& aDatabase)
         ReadMap(aDatabase, "SELECT id, phone_code FROM countries", &TABSStatement::Text);
     FLookups.AreaCodes =
         ReadMap(aDatabase, "SELECT id, phone_code FROM cities", &TABSStatement::Text);
-    FLookups.ItemPictures =
-        ReadMap(aDatabase, "SELECT id, picture FROM item_types", &TABSStatement::Blob);
-    FLookups.PhonePictures =
-        ReadMap(aDatabase, "SELECT id, picture FROM phone_types", &TABSStatement::Blob);
+    FLookups.ItemPictures = TypePictures(aDatabase, QStringLiteral("item_types"));
+    FLookups.PhonePictures = TypePictures(aDatabase, QStringLiteral("phone_types"));
 
     // Each bound is one step down the id order.
     TABSStatement bounds(aDatabase, "SELECT (SELECT min(id) FROM contacts), "
@@ -144,6 +142,13 @@ TSearchCacheSource::TSearchCacheSource(TABSDatabase& aDatabase)
         FFirstContact = bounds.Int(0);
         FLastContact = bounds.Int(1);
     }
+}
+
+QHash<qint64, QByteArray> TSearchCacheSource::TypePictures(TABSDatabase& aDatabase,
+                                                         const QString& aTable)
+{
+    return ReadMap(aDatabase, QStringLiteral("SELECT id, picture FROM \"%1\"").arg(aTable),
+                   &TABSStatement::Blob);
 }
 
 TComposedRows TSearchCacheSource::Compose(TABSDatabase& aDatabase) const

@@ -30,6 +30,10 @@ public:
     // The caller's connection is not touched, so it may go on meanwhile.
     TComposedRows ComposeApart(const QString& aFileName, int aBusyTimeoutMs) const;
 
+    // The pictures of the types of table aTable (item_types, phone_types) by
+    // id: the pictures the cache rows show. Raises EDatabaseError.
+    static QHash<qint64, QByteArray> TypePictures(TABSDatabase& aDatabase, const QString& aTable);
+
     // "last, first, middle, nick, company": each part only when present
     // (non-empty); the company only when it does not contain the first name.
     // Cut to the 50 characters of the column.

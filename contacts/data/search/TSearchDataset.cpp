@@ -42,8 +42,10 @@ void TSearchDataset::SetSearchCache(TSearchCache* aCache)
     FCache->SetOnRowsReady(
         [self = QPointer<TSearchDataset>(this)]
         {
-            if (self && self->FWaiting && self->Active() && self->FAllRows)
-                self->Refresh();
+            if (!self || !self->FWaiting || !self->Active())
+                return;
+            self->Refresh();
+            emit self->RowsArrived();
         });
 }
 
@@ -65,9 +67,11 @@ TDatasetRows TSearchDataset::FetchRows()
 {
     if (!FCache)
         RaiseError(QStringLiteral("No search cache"));
-    // Every row is not worth waiting for (nobody looks at them before a
-    // search); the rows a text finds are.
-    FWaiting = FAllRows && !FCache->RowsReady();
+    // Nothing waits for the rows: a search before they are ready (the first
+    // key stroke after the start) shows none until they come, so the program
+    // goes on painting what the user types. Someone searching wants them at
+    // once; every row is not worth hurrying the build for.
+    FWaiting = !FCache->RowsReady(!FAllRows && !FText.isEmpty());
     TSearchIndex::TFound found = FWaiting   ? TSearchIndex::TFound()
                                  : FAllRows ? FCache->AllRows()
                                             : FCache->Find(FText);

@@ -16,8 +16,9 @@ class TSearchDataset : public TDataset
 public:
     explicit TSearchDataset(QObject* aParent = nullptr);
 
-    // While the cache builds its rows in the background, the dataset opened
-    // on every row shows none, and every row once they are ready.
+    // While the cache builds its rows in the background, the dataset shows
+    // none (Waiting), and what it was opened on once they are ready (then
+    // RowsArrived): no search holds the program up until then.
     void SetSearchCache(TSearchCache* aCache);
     TSearchCache* SearchCache() const { return FCache; }
 
@@ -34,6 +35,13 @@ public:
     const std::vector<quint32>& NameStarts() const { return FNameStarts; }
 
     bool ReadOnly() const override { return true; }
+    // Opened before the cache's rows were ready: it shows none until they are.
+    bool Waiting() const { return FWaiting; }
+
+signals:
+    // The rows came after an open that found them not ready; the dataset
+    // shows them now.
+    void RowsArrived();
 
 protected:
     TDatasetRows FetchRows() override;
@@ -45,5 +53,5 @@ private:
     QString FText;
     std::vector<quint32> FNameStarts;
     quint64 FGeneration = 0; // of the cache's rows when they were found
-    bool FWaiting = false;   // opened on every row before the rows were ready
+    bool FWaiting = false;   // opened before the rows were ready
 };

@@ -235,6 +235,8 @@ bool TSearchIndex::RowLess(const TRow& aLeft, const TRow& aRight) const
 
 void TSearchIndex::Finish()
 {
+    FRowsByContact = std::is_sorted(FRows.begin(), FRows.end(), [](const TRow& aLeft, const TRow& aRight)
+                                    { return aLeft.ContactID < aRight.ContactID; });
     const size_t parts = FRows.size() < 40000 ? 1 : SearchParts();
     // The trigram lists of the keys are made in parts at the same time, and
     // packed on threads of their own while the rows are ordered.
@@ -645,6 +647,33 @@ TSearchRow TSearchIndex::Row(quint32 aPosition) const
     result.ItemTypeID = row.ItemTypeID;
     result.PhoneTypeID = row.PhoneTypeID;
     return result;
+}
+
+std::pair<qint64, qint64> TSearchIndex::ContactRowIDs(int aContactID) const
+{
+    // A build adds the rows person by person: a person's rows are one run,
+    // found by halving. Rows added in another order are looked through.
+    const auto byContact = [](const TRow& aLeft, const TRow& aRight)
+    { return aLeft.ContactID < aRight.ContactID; };
+    TRow key;
+    key.ContactID = aContactID;
+    qint64 low = 0;
+    qint64 high = -1;
+    const auto take = [&](const TRow& aRow)
+    {
+        if (aRow.ContactID != aContactID)
+            return;
+        low = high < low ? aRow.ID : std::min(low, aRow.ID);
+        high = std::max(high, aRow.ID);
+    };
+    if (FRowsByContact)
+    {
+        const auto [first, last] = std::equal_range(FRows.begin(), FRows.end(), key, byContact);
+        std::for_each(first, last, take);
+    }
+    else
+        std::for_each(FRows.begin(), FRows.end(), take);
+    return {low, high};
 }
 
 QVariant TSearchIndex::Value(quint32 aPosition, TColumn aColumn) const

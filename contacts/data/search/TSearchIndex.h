@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariant>
 #include <bitset>
+#include <utility>
 #include <string_view>
 #include <vector>
 
@@ -20,6 +21,8 @@ struct TSearchRow
     QString FullNumber; // the number with country and area code
     QString CountryCode;
     QString AreaCode;
+    // The pictures of the row's types, from the type tables (the table's
+    // picture columns stay empty).
     QByteArray ItemTypePicture;
     QByteArray PhoneTypePicture;
     int ContactID = -1;
@@ -94,6 +97,10 @@ public:
     TFound AllRows() const { return {FOrder, FNameCount, FAllNameStarts}; }
 
     TSearchRow Row(quint32 aPosition) const;
+    int ContactID(quint32 aPosition) const { return FRows[aPosition].ContactID; }
+    // The ids of the rows of person aContactID: the lowest and the highest;
+    // {0, -1} when the person has none.
+    std::pair<qint64, qint64> ContactRowIDs(int aContactID) const;
     // A value as the table holds it: empty values are null.
     QVariant Value(quint32 aPosition, TColumn aColumn) const;
 
@@ -178,6 +185,7 @@ private:
     std::vector<QByteArray> FPictures;
     QHash<QByteArray, qint32> FPictureIndex;
     std::vector<TRow> FRows;
+    bool FRowsByContact = false; // rows in the order of their person ids
     // Row -> the LIKE key of its number, apart from the rows so that a scan
     // of the numbers reads nothing else (NoKey: no number).
     std::vector<TSpan> FNumberKeys;

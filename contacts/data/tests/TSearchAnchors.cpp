@@ -29,15 +29,23 @@ std::string PieceToken(std::u32string_view aPiece)
     return token;
 }
 
-// Every piece of one and two characters of aKey, once each.
-std::string PieceTokens(const std::u32string& aKey)
+// The short-text index holds the pieces of both keys in one column: a
+// letter in front tells a name's piece from a number's.
+constexpr char NamePiece = 'n';
+constexpr char NumberPiece = 'm';
+
+// Every piece of one and two characters of aKey, once each, marked aSide.
+void AddPieceTokens(std::set<std::string>& aTokens, const std::u32string& aKey, char aSide)
 {
-    std::set<std::string> tokens;
     for (size_t i = 0; i < aKey.size(); ++i)
         for (size_t length = 1; length <= 2 && i + length <= aKey.size(); ++length)
-            tokens.insert(PieceToken(std::u32string_view(aKey).substr(i, length)));
+            aTokens.insert(aSide + PieceToken(std::u32string_view(aKey).substr(i, length)));
+}
+
+std::string Joined(const std::set<std::string>& aTokens)
+{
     std::string text;
-    for (const std::string& token : tokens)
+    for (const std::string& token : aTokens)
     {
         if (!text.empty())
             text += ' ';
@@ -46,11 +54,16 @@ std::string PieceTokens(const std::u32string& aKey)
     return text;
 }
 
-// The condition on one column of one of the two full-text indexes.
-std::string ColumnMatch(const char* aColumn, const std::u32string& aKey)
+// Parts the name key from the number key in the trigram index's one column:
+// no text a user types holds it, so no trigram across the two matches.
+const char KeySeparator[] = "\x01";
+
+// The condition for aKey on one side (aSide: NamePiece or NumberPiece) in
+// one of the two full-text indexes.
+std::string KeyMatch(const std::u32string& aKey, char aSide)
 {
     if (aKey.size() < 3)
-        return std::string(aColumn) + " : " + PieceToken(aKey);
+        return aSide + PieceToken(aKey);
     std::string phrase;
     for (char c : Utf8(aKey).toStdString())
     {
@@ -58,7 +71,7 @@ std::string ColumnMatch(const char* aColumn, const std::u32string& aKey)
             phrase += '"';
         phrase += c;
     }
-    return std::string(aColumn) + " : \"" + phrase + '"';
+    return "\"" + phrase + '"';
 }
 
 struct TCacheRow
@@ -116,16 +129,18 @@ TSearchAnchors::TSearchAnchors(const QString& aFile)
 
     Exec("CREATE TABLE temp.anchor_rows (rank INTEGER PRIMARY KEY, id INTEGER, name_key TEXT, "
          "number_key TEXT)");
-    Exec("CREATE VIRTUAL TABLE temp.anchor_long USING fts5(name_key, number_key, content = '', "
+    // FTS5's fastest layout for these searches: one column per index (the
+    // trigrams of the name key, a separator and the number key; the pieces
+    // of both keys, marked), and no positions where no phrase needs them.
+    Exec("CREATE VIRTUAL TABLE temp.anchor_long USING fts5(keys, content = '', "
          "columnsize = 0, tokenize = 'trigram case_sensitive 1')");
-    Exec("CREATE VIRTUAL TABLE temp.anchor_short USING fts5(name_key, number_key, content = '', "
-         "columnsize = 0, detail = column, tokenize = 'ascii')");
+    Exec("CREATE VIRTUAL TABLE temp.anchor_short USING fts5(pieces, content = '', "
+         "columnsize = 0, detail = none, tokenize = 'ascii')");
     Exec("BEGIN");
     sqlite3_stmt* keys = Prepare("INSERT INTO anchor_rows VALUES (?1, ?2, ?3, ?4)");
-    sqlite3_stmt* longKeys =
-        Prepare("INSERT INTO anchor_long (rowid, name_key, number_key) VALUES (?1, ?2, ?3)");
+    sqlite3_stmt* longKeys = Prepare("INSERT INTO anchor_long (rowid, keys) VALUES (?1, ?2)");
     sqlite3_stmt* shortKeys =
-        Prepare("INSERT INTO anchor_short (rowid, name_key, number_key) VALUES (?1, ?2, ?3)");
+        Prepare("INSERT INTO anchor_short (rowid, pieces) VALUES (?1, ?2)");
     qint64 name = 0;
     qint64 inName = 0;
     for (size_t i = 0; i < rows.size(); ++i)
@@ -139,19 +154,19 @@ TSearchAnchors::TSearchAnchors(const QString& aFile)
         const qint64 rank = (name << FNameShift) | inName++;
         const QByteArray nameKey = Utf8(row.NameKey);
         const QByteArray numberKey = Utf8(row.NumberKey);
-        const std::string namePieces = PieceTokens(row.NameKey);
-        const std::string numberPieces = PieceTokens(row.NumberKey);
+        const QByteArray bothKeys = nameKey + KeySeparator + numberKey;
+        std::set<std::string> pieceTokens;
+        AddPieceTokens(pieceTokens, row.NameKey, NamePiece);
+        AddPieceTokens(pieceTokens, row.NumberKey, NumberPiece);
+        const std::string pieces = Joined(pieceTokens);
         sqlite3_bind_int64(keys, 1, rank);
         sqlite3_bind_int64(keys, 2, row.ID);
         sqlite3_bind_text(keys, 3, nameKey.constData(), int(nameKey.size()), SQLITE_STATIC);
         sqlite3_bind_text(keys, 4, numberKey.constData(), int(numberKey.size()), SQLITE_STATIC);
         sqlite3_bind_int64(longKeys, 1, rank);
-        sqlite3_bind_text(longKeys, 2, nameKey.constData(), int(nameKey.size()), SQLITE_STATIC);
-        sqlite3_bind_text(longKeys, 3, numberKey.constData(), int(numberKey.size()), SQLITE_STATIC);
+        sqlite3_bind_text(longKeys, 2, bothKeys.constData(), int(bothKeys.size()), SQLITE_STATIC);
         sqlite3_bind_int64(shortKeys, 1, rank);
-        sqlite3_bind_text(shortKeys, 2, namePieces.c_str(), int(namePieces.size()), SQLITE_STATIC);
-        sqlite3_bind_text(shortKeys, 3, numberPieces.c_str(), int(numberPieces.size()),
-                          SQLITE_STATIC);
+        sqlite3_bind_text(shortKeys, 2, pieces.c_str(), int(pieces.size()), SQLITE_STATIC);
         for (sqlite3_stmt* insert : {keys, longKeys, shortKeys})
         {
             if (sqlite3_step(insert) != SQLITE_DONE)
@@ -236,14 +251,16 @@ TSearchAnchors::TAnswer TSearchAnchors::FullText(const QString& aText)
     const std::u32string numberKey = TSearchIndex::NumberKey(aText);
     const auto table = [](const std::u32string& aKey)
     { return aKey.size() < 3 ? "anchor_short" : "anchor_long"; };
-    const std::string nameMatch = ColumnMatch("name_key", nameKey);
-    const std::string numberMatch = ColumnMatch("number_key", numberKey);
+    const std::string nameMatch = KeyMatch(nameKey, NamePiece);
+    const std::string numberMatch = KeyMatch(numberKey, NumberPiece);
     sqlite3_stmt* statement = nullptr;
     if (std::string(table(nameKey)) == table(numberKey))
     {
         statement = Prepare(QStringLiteral("SELECT rowid FROM %1 WHERE %1 MATCH ?1 ORDER BY rowid")
                                 .arg(QLatin1String(table(nameKey))));
-        const std::string match = nameMatch + " OR " + numberMatch;
+        // In the one trigram column the same key on both sides is one phrase.
+        const std::string match =
+            nameMatch == numberMatch ? nameMatch : nameMatch + " OR " + numberMatch;
         sqlite3_bind_text(statement, 1, match.c_str(), int(match.size()), SQLITE_TRANSIENT);
     }
     else

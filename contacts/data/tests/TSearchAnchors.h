@@ -12,9 +12,12 @@ struct sqlite3_stmt;
 // connection of its own to the file, the cache table's rows are numbered in
 // the results order (the number's high bits are the name's place, so the
 // distinct names are counted from the numbers alone) and their case-folded
-// keys, the ones the cache compares, are indexed
-// - by an FTS5 trigram index (texts of three characters or more),
-// - by an FTS5 index of every piece of one and two characters (shorter texts),
+// keys, the ones the cache compares, are indexed, in FTS5's fastest layout
+// for them (one column per index)
+// - by an FTS5 trigram index of the name key, a separator and the number key
+//   (texts of three characters or more),
+// - by an FTS5 index without positions (detail=none) of every piece of one
+//   and two characters of either key, marked by its side (shorter texts),
 // - not at all, for SQLite's LIKE scan of the keys.
 // Each answer gives the counts and the rows a list shows first, read from the
 // cache table: what the search bar needs of a key stroke.

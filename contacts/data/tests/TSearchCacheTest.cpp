@@ -1,6 +1,7 @@
 #include "EDatabaseError.h"
 #include "TSearchCacheFixture.h"
 
+#include <QFileInfo>
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
@@ -84,7 +85,9 @@ TEST_F(SearchCacheTest, LongNamesAreCutToTheColumnWidth)
 }
 
 // The rows as one statement composes them from the live tables: the reference
-// the build must equal, column by column (NULL and empty text apart).
+// the build must equal, column by column (NULL and empty text apart). The
+// picture columns stay empty: the rows name their types, whose pictures the
+// cache takes from the type tables.
 const char ReferenceRowsSQL[] = R"(SELECT
     substr(CASE WHEN length(c.lastname) > 0 THEN c.lastname || ', ' ELSE '' END
         || coalesce(c.name, '')
@@ -98,15 +101,13 @@ const char ReferenceRowsSQL[] = R"(SELECT
     substr(CASE WHEN length(cn.phone_code) > 0 THEN '+' || cn.phone_code ELSE '' END
         || CASE WHEN length(ci.phone_code) > 0 THEN ' (' || ci.phone_code || ')' ELSE '' END
         || coalesce(p.number, ''), 1, 50),
-    cn.phone_code, ci.phone_code, it.picture, pt.picture,
+    cn.phone_code, ci.phone_code, NULL, NULL,
     c.id, c.company_id, p.id, p.item_type_id, p.phone_type_id
 FROM contacts c
 LEFT JOIN phone_numbers p ON p.contact_id = c.id
 LEFT JOIN countries cn ON cn.id = p.country_id
 LEFT JOIN cities ci ON ci.id = p.city_id
 LEFT JOIN companies co ON co.id = c.company_id
-LEFT JOIN item_types it ON it.id = p.item_type_id
-LEFT JOIN phone_types pt ON pt.id = p.phone_type_id
 ORDER BY c.id, p.id)";
 
 // Every row of a statement, each value with its storage class.
@@ -267,6 +268,116 @@ TEST_F(SearchCacheTest, RebuildReplacesEverythingAndLeavesNoWorkTables)
     FCache.Rebuild();
     EXPECT_EQ(Search(FCache, "anna").ItemCount, 0);
     EXPECT_EQ(Search(FCache, "555").ItemCount, 1);
+}
+
+// A type's picture is stored once, with the type: the rows name their types,
+// and the rows the cache gives carry the type's picture, also when they are
+// read back from a table another connection built.
+TEST_F(SearchCacheTest, RowsTakeTheirPicturesFromTheirTypes)
+{
+    const int business = TypeID("item_types", "Business");
+    const int mobile = TypeID("phone_types", "Mobile");
+    const int anna = AddContact("Anna", "Smith");
+    AddNumber(anna, "123", {}, {}, {}, business, mobile);
+    AddNumber(anna, "456");
+    FCache.Rebuild();
+    EXPECT_EQ(FDb.Count("fulltextsearch", "item_type_picture IS NOT NULL OR "
+                                          "phone_type_picture IS NOT NULL"),
+              0);
+    const auto withTypes = [this](TSearchCache& aCache)
+    {
+        for (const TSearchRow& row : Search(aCache, "anna").Rows)
+            if (row.ItemTypeID >= 0)
+                return row;
+        return TSearchRow();
+    };
+    EXPECT_EQ(withTypes(FCache).ItemTypePicture, Picture("item_types", business));
+    EXPECT_EQ(withTypes(FCache).PhoneTypePicture, Picture("phone_types", mobile));
+    EXPECT_FALSE(withTypes(FCache).PhoneTypePicture.isEmpty());
+
+    // A new picture of the type, and the cache built by another connection:
+    // the rows read back show the type's picture as it is now.
+    const QByteArray changed = Picture("item_types", TypeID("item_types", "Private"));
+    ASSERT_NE(changed, Picture("item_types", business));
+    FDb.Exec("UPDATE item_types SET picture = :p WHERE id = :id", {{"p", changed}, {"id", business}});
+    {
+        TABSDatabase other;
+        other.SetFileName(FDb.FileName());
+        other.Open();
+        TSearchCache(other).Rebuild();
+    }
+    EXPECT_EQ(withTypes(FCache).ItemTypePicture, changed);
+    EXPECT_EQ(withTypes(FCache).PhoneTypePicture, Picture("phone_types", mobile));
+}
+
+// The old rows' pages go back to the file system: neither the file nor its
+// backups carry a dead copy of the cache, however often it is rebuilt.
+TEST_F(SearchCacheTest, ARebuildLeavesNoFreePages)
+{
+    FillSample(3000, 5000);
+    FCache.Rebuild();
+    const int pages = FDb.Value("PRAGMA page_count").toInt();
+    for (const bool background : {false, true, false})
+    {
+        if (background)
+        {
+            FCache.StartRebuild();
+            FCache.FinishRebuild();
+        }
+        else
+            FCache.Rebuild();
+        EXPECT_EQ(FDb.Value("PRAGMA freelist_count").toInt(), 0) << background;
+        EXPECT_LE(FDb.Value("PRAGMA page_count").toInt(), pages) << background;
+        EXPECT_EQ(QFileInfo(FDb.FileName()).size(),
+                  FDb.Value("PRAGMA page_count").toLongLong() *
+                      FDb.Value("PRAGMA page_size").toLongLong());
+    }
+    EXPECT_EQ(FDb.Value("PRAGMA integrity_check").toString(), "ok");
+    EXPECT_EQ(FoundIDs(FCache, "an"), PlainIDs(FDb, "an"));
+}
+
+// A deleted person leaves the table and every answer at once: of the rows in
+// memory, and of a build that read the person before the delete.
+TEST_F(SearchCacheTest, ADroppedPersonIsFoundNoMore)
+{
+    FillSample(300, 500);
+    const int anna = AddContact("Anna", "Dropped");
+    AddNumber(anna, "#4242");
+    AddNumber(anna, "#4243");
+    const int bert = AddContact("Bert", "Dropped");
+    AddNumber(bert, "#4244");
+    const int carl = AddContact("Carl", "Dropped"); // no numbers
+    FCache.Rebuild();
+    const TSearchResult before = Search(FCache, "a");
+    const auto drop = [this](int aID)
+    {
+        FDb.Exec("DELETE FROM contacts WHERE id = :id", {{"id", aID}});
+        FDb.Exec("DELETE FROM phone_numbers WHERE contact_id = :id", {{"id", aID}});
+        FCache.DropContact(aID);
+    };
+    drop(anna);
+    drop(carl);
+    EXPECT_EQ(FDb.Count("fulltextsearch", QStringLiteral("contact_id IN (%1, %2)").arg(anna).arg(carl)), 0);
+    EXPECT_EQ(Names(Search(FCache, "dropped")), QStringList({"Dropped, Bert"}));
+    EXPECT_EQ(Search(FCache, "dropped").NameCount, 1);
+    EXPECT_EQ(Search(FCache, "#424").ItemCount, 1);
+    const TSearchResult after = Search(FCache, "a");
+    EXPECT_EQ(after.ItemCount, before.ItemCount - 3);
+    EXPECT_EQ(after.NameCount, before.NameCount - 2);
+    for (const char* text : {"a", "dropped", "#42", "%"})
+        EXPECT_EQ(FoundIDs(FCache, text), PlainIDs(FDb, text)) << text;
+
+    // A build that read the people before the delete.
+    FCache.StartRebuild();
+    ASSERT_EQ(Search(FCache, "bert").ItemCount, 1);
+    drop(bert);
+    EXPECT_EQ(Search(FCache, "bert").ItemCount, 0);
+    FCache.FinishRebuild();
+    EXPECT_EQ(Search(FCache, "bert").ItemCount, 0);
+    EXPECT_EQ(Search(FCache, "dropped").NameCount, 0);
+    FCache.Rebuild();
+    EXPECT_EQ(FDb.Count("fulltextsearch", "name LIKE '%Dropped%'"), 0);
+    EXPECT_EQ(FoundIDs(FCache, "a"), PlainIDs(FDb, "a"));
 }
 
 TEST_F(SearchCacheTest, RebuildKeepsTheCacheTablesIndexesAndTriggers)

@@ -91,11 +91,20 @@ TEST_F(SearchDatasetTest, EveryRowOnceABackgroundBuildHasThem)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     EXPECT_EQ(FSearch.RecordCount(), 4);
     EXPECT_EQ(model.rowCount(), 4);
-    // A text waits for the rows instead.
+    // A text waits for nothing either: none at once, then its rows, told.
     FCache.StartRebuild();
+    int arrived = 0;
+    QObject::connect(&FSearch, &TSearchDataset::RowsArrived, [&] { ++arrived; });
     FSearch.SetSearchText("carl");
     FSearch.Open();
+    EXPECT_TRUE(FSearch.Waiting());
+    EXPECT_EQ(FSearch.RecordCount(), 0);
+    waited.restart();
+    while (FSearch.Waiting() && waited.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_EQ(arrived, 1);
     EXPECT_EQ(FSearch.RecordCount(), 1);
+    EXPECT_EQ(model.rowCount(), 1);
     FCache.FinishRebuild();
 }
 

@@ -49,6 +49,8 @@ TEST_P(TemplateDatabaseTest, IsAnIntactSQLiteFileWithTheWholeSchema)
     EXPECT_NE(FDatabase->execAndGet("PRAGMA journal_mode").getString(), "wal");
     // Pages of 16 KiB keep the rewrite of the search cache at every start cheap.
     EXPECT_EQ(FDatabase->execAndGet("PRAGMA page_size").getInt(), 16384);
+    // Free pages can be given back: a rebuilt search cache leaves none behind.
+    EXPECT_EQ(FDatabase->execAndGet("PRAGMA auto_vacuum").getInt(), 2);
     ExpectSchemaMatches(*FDatabase);
 }
 

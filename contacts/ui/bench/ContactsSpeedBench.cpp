@@ -6,16 +6,23 @@
 //   main window's opening of the database: while the table has no main
 //   window, the bench runs that sequence itself, as the window will), next
 //   to a process that only opens the database;
+// - the first search, typed right after the start (the search rows still
+//   being built in the background): until the typed letter paints, until
+//   the answer replaces "Searching...", and the longest the window did not
+//   answer meanwhile and in the seconds after (target 100 ms);
 // - search: key strokes into the search bar (once the search cache, built in
-//   the background, is ready; the main window hidden), each timed until the
-//   results list has painted its rows with its counts and title; and, like
-//   with like, the choice of the rows with their counts and the reading of
-//   the rows a list shows first, beside the same from SQLite's FTS5 indexes
-//   and SQLite's LIKE scan (TSearchAnchors), which must find the same rows.
+//   the background, is ready; the main window shown, as when a user types;
+//   QOR_BENCH_MAIN_HIDDEN hides it), each timed until the results list has
+//   painted its rows with its counts and title; and, like with like, the
+//   choice of the rows with their counts and the reading of the rows a list
+//   shows first, beside the same from SQLite's FTS5 indexes and SQLite's
+//   LIKE scan (TSearchAnchors), which must find the same rows and the same
+//   first rows in the same order.
 //
-//   build/bin/contacts_speed_bench [runs] [startup|keys|memory]
+//   build/bin/contacts_speed_bench [runs] [startup|keys|first|memory]
 // ("startup": the start-up alone, without the key strokes; "keys": without
-// SQLite's anchors; "memory": the resident memory 15 s after the start)
+// SQLite's anchors; "first": the first search alone; "memory": the resident
+// memory 15 s after the start)
 // QOR_BENCH_BOOK names a file that keeps the generated address book between
 // runs (it is written once, then copied).
 
@@ -25,9 +32,11 @@
 #include "TContactViewCards.h"
 #include "TContactsStartup.h"
 #include "TQorApplication.h"
+#include "TPaintWatch.h"
 #include "TSampleContacts.h"
 #include "TSearchAnchors.h"
 #include "TSearchCache.h"
+#include "TStallWatch.h"
 #include "TTempHome.h"
 #include "TdmABSData.h"
 #include "TfrmContactView.h"
@@ -44,6 +53,7 @@
 #include <QProcess>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -85,21 +95,6 @@ double Median(std::vector<double> aValues)
 
 // ---- the child processes ------------------------------------------------
 
-// Notes when the results list paints.
-class TPaintWatch : public QObject
-{
-public:
-    bool Painted = false;
-
-protected:
-    bool eventFilter(QObject*, QEvent* aEvent) override
-    {
-        if (aEvent->type() == QEvent::Paint)
-            Painted = true;
-        return false;
-    }
-};
-
 volatile qsizetype ShownSink = 0;
 
 // Milliseconds of the cache's own work for aText, median of three: the
@@ -125,11 +120,10 @@ void TypeEveryText(TdmABSData* aData, TfrmSearch* aBar, TfrmContactView* aWindow
     TSearchCache* cache = aData ? aData->qrySearch.SearchCache() : nullptr;
     if (!aBar || !cache)
         return;
-    // The bar finds people while the rest of the program is hidden. A main
-    // window that shows prepares its cards step by step while the program is
-    // idle, and every key stroke then waits for one such step:
-    // QOR_BENCH_MAIN_SHOWN keeps it showing.
-    if (!qEnvironmentVariableIsSet("QOR_BENCH_MAIN_SHOWN") && aWindow)
+    // The main window shows when a user types (it prepares its cards step
+    // by step while the program is idle, and a key stroke may wait for one
+    // such step); QOR_BENCH_MAIN_HIDDEN hides it.
+    if (qEnvironmentVariableIsSet("QOR_BENCH_MAIN_HIDDEN") && aWindow)
         aWindow->hide();
     aBar->show();
     aBar->ActivateSearch();
@@ -162,6 +156,54 @@ void TypeEveryText(TdmABSData* aData, TfrmSearch* aBar, TfrmContactView* aWindow
                         ms, choice);
         }
     }
+    aBar->EndSearch();
+}
+
+// The first search, typed right after the start while the search rows are
+// still being built: the typed letter paints at once, the list says it is
+// searching, and the answer follows; the window never stalls meanwhile.
+void FirstSearch(TdmABSData* aData, TfrmSearch* aBar)
+{
+    TSearchCache* cache = aData ? aData->qrySearch.SearchCache() : nullptr;
+    if (!aBar || !cache)
+        return;
+    std::printf("first\trows ready at the key\t%d\n", cache->RowsReady() ? 1 : 0);
+    aBar->show();
+    aBar->ActivateSearch();
+    TfrmSearchResults* results = aBar->SearchResults();
+    TPaintWatch edit;
+    aBar->beSearch->installEventFilter(&edit);
+    TPaintWatch list;
+    results->Grid()->viewport()->installEventFilter(&list);
+    TStallWatch stalls;
+    QElapsedTimer timer;
+    timer.start();
+    QTest::sendKeyEvent(QTest::Click, aBar->beSearch, Qt::Key_unknown, QStringLiteral("a"),
+                        Qt::NoModifier);
+    while (!edit.Painted && timer.elapsed() < 20000)
+        QCoreApplication::processEvents();
+    std::printf("first\tkey to the letter painted\t%.1f\n", double(timer.nsecsElapsed()) / 1e6);
+    const bool searching = results->windowTitle() == QStringLiteral("Searching...");
+    std::printf("first\tlist said searching\t%d\n", searching ? 1 : 0);
+    double arrived = 0;
+    const QMetaObject::Connection told = QObject::connect(
+        &aData->qrySearch, &TSearchDataset::RowsArrived,
+        [&] { arrived = double(timer.nsecsElapsed()) / 1e6; });
+    list.Painted = false;
+    while ((aData->qrySearch.Waiting() || !list.Painted) && timer.elapsed() < 60000)
+        QCoreApplication::processEvents();
+    std::printf("first\tkey to the answer painted\t%.1f\n", double(timer.nsecsElapsed()) / 1e6);
+    std::printf("first\trows came at\t%.1f\n", arrived);
+    QObject::disconnect(told);
+    std::printf("first\tanswer\t%s\n", results->windowTitle().toUtf8().constData());
+    // The table is written and its old pages given back meanwhile.
+    while (timer.elapsed() < 8000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    std::printf("first\tlongest stall (8 s from the key)\t%.1f\n", stalls.Longest);
+    for (const TStallWatch::TGap& gap : stalls.Long)
+        std::printf("first\tstall at %.0f ms from the key\t%.1f\n", gap.At, gap.Ms);
+    aBar->beSearch->removeEventFilter(&edit);
+    results->Grid()->viewport()->removeEventFilter(&list);
     aBar->EndSearch();
 }
 
@@ -205,7 +247,8 @@ enum class TChildWork
 {
     StartUp,
     Search,
-    Memory // start-up, then the resident memory 15 s after the start
+    Memory, // start-up, then the resident memory 15 s after the start
+    FirstSearch // start-up, then a search typed at once
 };
 
 int StartupChild(int argc, char** argv, TChildWork aWork)
@@ -250,6 +293,12 @@ int StartupChild(int argc, char** argv, TChildWork aWork)
         std::printf("mark\tfirst cards drawn\t%.1f\n", cards.At);
     app.removeEventFilter(&cards);
     std::fflush(stdout);
+    if (aWork == TChildWork::FirstSearch)
+    {
+        FirstSearch(data, startup.Objects().SearchBar);
+        std::fflush(stdout);
+        return 0;
+    }
     // The search cache builds in the background: when its rows are in
     // memory (a search before then waits for them) and when its table is
     // written. The key strokes start after that.
@@ -291,6 +340,7 @@ struct TChildRun
 {
     std::map<QString, double> Marks;
     std::vector<QStringList> Keys;
+    std::vector<std::pair<QString, QString>> First; // the first search's figures
     bool Failed = false;
 };
 
@@ -313,6 +363,8 @@ TChildRun RunChild(const QStringList& aArguments)
             run.Marks[parts[1]] = parts[2].toDouble();
         else if (parts.value(0) == "key" && parts.size() == 7)
             run.Keys.push_back(parts.mid(1));
+        else if (parts.value(0) == "first" && parts.size() == 3)
+            run.First.emplace_back(parts[1], parts[2]);
         else if (parts.value(0) == "error")
         {
             std::fprintf(stderr, "%s\n", line.toUtf8().constData());
@@ -368,7 +420,7 @@ int Memory()
     return 0;
 }
 
-int Parent(int aRuns, bool aSearch, bool aAnchors)
+int Parent(int aRuns, bool aSearch, bool aAnchors, bool aFirstOnly = false)
 {
     TTempHome home;
     PrepareFiles();
@@ -377,7 +429,7 @@ int Parent(int aRuns, bool aSearch, bool aAnchors)
     std::vector<double> opens;
     std::map<QString, std::vector<double>> marks;
     std::vector<QStringList> keys;
-    for (int run = 0; run < aRuns; ++run)
+    for (int run = 0; run < aRuns && !aFirstOnly; ++run)
     {
         const TChildRun open = RunChild({"--open-child", database});
         if (!open.Failed)
@@ -396,36 +448,58 @@ int Parent(int aRuns, bool aSearch, bool aAnchors)
             keys = started.Keys;
     }
 
-    std::printf("\nStart-up, ms from process start (median of %d runs)\n", aRuns);
-    // The marks in the order they came.
-    std::vector<std::pair<double, QString>> order;
-    for (const auto& [name, times] : marks)
-        order.emplace_back(Median(times), name);
-    std::sort(order.begin(), order.end());
-    double previous = 0;
-    for (const auto& [at, name] : order)
+    if (!marks.empty())
     {
-        std::printf("  %-22s %8.1f  (+%.1f)\n", name.toUtf8().constData(), at, at - previous);
-        previous = at;
+        std::printf("\nStart-up, ms from process start (median of %d runs)\n", aRuns);
+        // The marks in the order they came.
+        std::vector<std::pair<double, QString>> order;
+        for (const auto& [name, times] : marks)
+            order.emplace_back(Median(times), name);
+        std::sort(order.begin(), order.end());
+        double previous = 0;
+        for (const auto& [at, name] : order)
+        {
+            std::printf("  %-22s %8.1f  (+%.1f)\n", name.toUtf8().constData(), at, at - previous);
+            previous = at;
+        }
+        const double ready = Median(marks["ready"]);
+        const double cards = Median(marks["first cards drawn"]);
+        const double open = Median(opens);
+        const int people = TSampleContacts::BenchBook().Contacts;
+        std::printf("start-up of the program: %.0f ms, first cards drawn at %.0f ms (target %d ms "
+                    "for %d people); a process that only opens the database: %.0f ms\n",
+                    ready, cards, people > 100000 ? 2000 : 1200, people, open);
     }
-    const double ready = Median(marks["ready"]);
-    const double cards = Median(marks["first cards drawn"]);
-    const double open = Median(opens);
-    const int people = TSampleContacts::BenchBook().Contacts;
-    std::printf("start-up of the program: %.0f ms, first cards drawn at %.0f ms (target %d ms "
-                "for %d people); a process that only opens the database: %.0f ms\n",
-                ready, cards, people > 100000 ? 2000 : 1200, people, open);
+
+    if (aSearch || aFirstOnly)
+    {
+        const TChildRun first = RunChild({QStringLiteral("--first-search-child")});
+        std::printf("\nFirst search, \"a\" typed right after the start (the main window shown; "
+                    "target: the letter at once, no stall over 100 ms)\n");
+        for (const auto& [name, value] : first.First)
+            std::printf("  %-36s %s\n", name.toUtf8().constData(), value.toUtf8().constData());
+        if (first.Failed)
+            std::fprintf(stderr, "The first search failed.\n");
+    }
 
     if (keys.empty())
         return 0;
-    std::printf("\nSearch per key stroke: ms until the list has painted (target 10 ms); the "
-                "choice of the rows with both counts and the reading of the %d rows a list "
-                "shows first (median of 3), beside the same from SQLite's FTS5 indexes and "
-                "SQLite's LIKE scan of the same keys; ratio = SQLite / ours\n",
+    std::printf("\nSearch per key stroke, the main window %s: ms until the list has painted "
+                "(target 10 ms); the choice of the rows with both counts and the reading of "
+                "the %d rows a list shows first (median of 3), beside the same from SQLite's "
+                "FTS5 indexes and SQLite's LIKE scan of the same keys (which must give the same "
+                "first rows in the same order: * where not); ratio = SQLite / ours\n",
+                qEnvironmentVariableIsSet("QOR_BENCH_MAIN_HIDDEN") ? "hidden" : "shown",
                 TSearchAnchors::Shown);
     std::printf("%-10s %8s %7s %10s %10s %10s %7s %10s %7s\n", "typed", "rows", "names", "key ms",
                 "ours ms", "fts5 ms", "ratio", "scan ms", "ratio");
     std::unique_ptr<TSearchAnchors> anchors;
+    // The program's rows, read back from the table its build wrote: the
+    // first rows a list shows, which SQLite's must equal.
+    TABSDatabase book;
+    book.SetFileName(database);
+    book.Open();
+    TSearchCache program(book);
     if (aAnchors)
     {
         QElapsedTimer made;
@@ -451,15 +525,25 @@ int Parent(int aRuns, bool aSearch, bool aAnchors)
         TSearchAnchors::TAnswer scan;
         const double ftsMs = anchors ? TimeAnswer([&] { return anchors->FullText(text); }, fts) : 0;
         const double scanMs = anchors ? TimeAnswer([&] { return anchors->Scan(text); }, scan) : 0;
+        std::vector<qint64> shown;
+        if (anchors)
+        {
+            const TSearchIndex::TFound found = program.Find(text);
+            for (size_t i = 0; i < found.Rows.size() && i < size_t(TSearchAnchors::Shown); ++i)
+                shown.push_back(program.Index().Row(found.Rows[i]).ID);
+        }
         QString mark;
         for (const TSearchAnchors::TAnswer* answer : {&fts, &scan})
-            if (anchors && (answer->Rows != rows || answer->Names != names))
+            if (anchors && (answer->Rows != rows || answer->Names != names ||
+                            answer->ShownIDs != shown))
             {
-                mark = QStringLiteral("  DIFFERS: fts5 %1/%2, scan %3/%4")
+                mark = QStringLiteral("  DIFFERS: fts5 %1/%2%3, scan %4/%5%6")
                            .arg(fts.Rows)
                            .arg(fts.Names)
+                           .arg(fts.ShownIDs == shown ? "" : "*")
                            .arg(scan.Rows)
-                           .arg(scan.Names);
+                           .arg(scan.Names)
+                           .arg(scan.ShownIDs == shown ? "" : "*");
                 differ = true;
             }
         fullText.push_back(ftsMs);
@@ -498,10 +582,14 @@ int main(int argc, char** argv)
         return StartupChild(argc, argv, TChildWork::Search);
     if (mode == "--memory-child")
         return StartupChild(argc, argv, TChildWork::Memory);
+    if (mode == "--first-search-child")
+        return StartupChild(argc, argv, TChildWork::FirstSearch);
     QCoreApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 5;
     const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
     if (only == "memory")
         return Memory();
+    if (only == "first")
+        return Parent(runs, false, false, true);
     return Parent(runs, only != "startup", only != "keys");
 }

@@ -275,8 +275,14 @@ void TContactViewCommands::RunDatabaseOperation(TDBOperation aOperation)
             }
         },
         // Reopened whatever the operation did; a database that cannot be
-        // opened again is reported, and only Restore stays at hand.
-        [this] { FView.ConnectData(); });
+        // opened again is reported, and only Restore stays at hand. The
+        // closed progress window leaves the screen first: reading the book
+        // again holds the window for a while.
+        [this]
+        {
+            QCoreApplication::processEvents();
+            FView.ConnectData();
+        });
 }
 
 void TContactViewCommands::RunOutlookOperation(bool aImport)

@@ -66,7 +66,15 @@ TfrmSearch::TfrmSearch(TdmABSData* aData, const TdmZubContactsMain* aAppModule,
     FPositioning = true;
     ClearSearchRecord();
     if (FData)
+    {
         FData->SetOnSearchDataChanged([this](QObject*) { SearchDataChanged(); });
+        connect(&FData->qrySearch, &TSearchDataset::RowsArrived, this,
+                [this]
+                {
+                    if (!beSearch->text().isEmpty() && FData->qrySearch.Active())
+                        ShowFound();
+                });
+    }
 }
 
 TfrmSearch::~TfrmSearch()
@@ -323,6 +331,22 @@ void TfrmSearch::RunSearch()
     TSearchDataset& query = FData->qrySearch;
     query.SetSearchText(text);
     query.Open();
+    ShowFound();
+}
+
+void TfrmSearch::ShowFound()
+{
+    TSearchDataset& query = FData->qrySearch;
+    if (query.Waiting())
+    {
+        // The search rows are still being built (just after the start): the
+        // list says so, and the answer takes its place when they come.
+        ShowResults();
+        FSearchResults->SetFormHeight(1);
+        FSearchResults->setWindowTitle(QStringLiteral("Searching..."));
+        UpdateSearchActions();
+        return;
+    }
     const int items = query.RecordCount();
     const int contacts = query.NameCount();
     if (contacts + items <= 0)

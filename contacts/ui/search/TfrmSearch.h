@@ -114,6 +114,9 @@ private:
     void PaintOverlays();
     void PlaceAtBottomRight();
     void RunSearch();
+    // The caption, size and rows of the list for the search dataset as it
+    // stands (or that it is still searching).
+    void ShowFound();
     void ShowResults();
     void HideResults();
     void ShowLogo();

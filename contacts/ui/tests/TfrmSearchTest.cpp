@@ -1,5 +1,6 @@
 #include "TfrmSearch.h"
 #include "TRegistry.h"
+#include "TSearchCache.h"
 #include "TSearchResultsModel.h"
 #include "TSkinDLL.h"
 #include "TdmABSDataFixture.h"
@@ -7,6 +8,7 @@
 #include "uSearchResultsHeight.h"
 
 #include <QAbstractItemModelTester>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -107,6 +109,7 @@ protected:
                  {{"p", bob}, {"n", QString::fromLatin1(number)}});
         Exec("INSERT INTO contacts(name) VALUES('Zelda')"); // no numbers
         Data().OpenSearchTable();
+        Data().SearchCache().FinishRebuild();
 
         Bar = std::make_unique<TfrmSearch>(&Data(), nullptr, FOptions.get());
         Results = Bar->SearchResults();
@@ -129,10 +132,21 @@ protected:
         QTest::mouseClick(Bar->cxImgLogo1, Qt::LeftButton);
         QCoreApplication::processEvents();
     }
+    // Types aText and waits for the answer (the search rows may still be
+    // built in the background).
     void Type(const QString& aText)
     {
         Bar->beSearch->setFocus();
         QTest::keyClicks(Bar->beSearch, aText);
+        QCoreApplication::processEvents();
+        WaitForAnswer();
+    }
+    void WaitForAnswer()
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (Data().qrySearch.Active() && Data().qrySearch.Waiting() && waited.elapsed() < 30000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         QCoreApplication::processEvents();
     }
     QModelIndex GroupRow(int aGroup) const { return Results->Model()->GroupIndex(aGroup); }
@@ -520,6 +534,92 @@ TEST_F(SearchBarTest, AStaleCacheEndsTheSearchAndTheLogoRebuildsItOnce)
     EXPECT_TRUE(Bar->cxImgReindexing->isHidden());
     Type("newc");
     EXPECT_EQ(Results->windowTitle(), "Found 1 contacts, 1 items");
+}
+
+// A deleted person is a change as an edit is: the search ends, and neither
+// the same search nor the list finds the person again, stale cache or not.
+TEST_F(SearchBarTest, ADeletedPersonIsFoundNoMore)
+{
+    for (const bool staleBefore : {false, true})
+    {
+        SCOPED_TRACE(staleBefore ? "cache stale before" : "cache fresh");
+        Exec("INSERT INTO contacts(name, lastname) VALUES('Same', 'Triplet')");
+        const int triplet = int(LastId());
+        for (const char* number : {"8881", "8882"})
+            Exec("INSERT INTO phone_numbers(contact_id, number) VALUES(:p, :n)",
+                 {{"p", triplet}, {"n", QString::fromLatin1(number)}});
+        Data().RecreateSearchTable();
+        ShowBar();
+        StartSearch();
+        // An edit ends the search; typing on without the logo searches the
+        // stale cache.
+        if (staleBefore)
+            Data().SetDataChanged(true);
+        Bar->beSearch->setText("Triplet");
+        WaitForAnswer();
+        ASSERT_TRUE(Results->isVisible());
+        ASSERT_EQ(Results->windowTitle(), "Found 1 contacts, 2 items");
+        DoubleClick(GroupRow(0));
+        ASSERT_EQ(Bar->SelectedSearchRecord().ContactID, triplet);
+
+        Data().DeleteContact(triplet);
+        EXPECT_TRUE(Bar->beSearch->text().isEmpty());
+        EXPECT_FALSE(Results->isVisible());
+        for (int row = 0; row < Results->Model()->rowCount(); ++row)
+            EXPECT_FALSE(Results->Model()->index(row).data().toString().contains("Triplet"));
+        EXPECT_EQ(Value(QStringLiteral("SELECT count(*) FROM fulltextsearch WHERE contact_id = %1")
+                            .arg(triplet))
+                      .toInt(),
+                  0);
+
+        // Typed again into the edit, without the logo's rebuild first.
+        Type("Triplet");
+        EXPECT_FALSE(Results->isVisible());
+        EXPECT_EQ(Data().qrySearch.Active() ? Data().qrySearch.RecordCount() : 0, 0);
+        Bar->beSearch->setText("888");
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(Results->isVisible());
+        // The rebuild the logo starts does not bring the person back.
+        Bar->EndSearch();
+        StartSearch();
+        Type("Triplet");
+        EXPECT_FALSE(Results->isVisible());
+        Bar->EndSearch();
+    }
+}
+
+// The first search after the start, while the rows are still being built,
+// holds nothing up: the list says it is searching, and the answer takes its
+// place once the rows are ready.
+TEST_F(SearchBarTest, ASearchBeforeTheRowsAreReadySaysItIsSearching)
+{
+    ShowBar();
+    StartSearch();
+    Data().RecreateSearchTable();
+    ASSERT_FALSE(Data().SearchCache().RowsReady());
+    QElapsedTimer typed;
+    typed.start();
+    Bar->beSearch->setText("555");
+    EXPECT_LT(typed.elapsed(), 1000);
+    EXPECT_TRUE(Data().qrySearch.Waiting());
+    ASSERT_TRUE(Results->isVisible());
+    EXPECT_EQ(Results->windowTitle(), "Searching...");
+    EXPECT_EQ(Results->Model()->rowCount(), 0);
+
+    WaitForAnswer();
+    EXPECT_FALSE(Data().qrySearch.Waiting());
+    EXPECT_EQ(Results->windowTitle(), "Found 2 contacts, 5 items");
+    EXPECT_EQ(Results->Model()->rowCount(), 7);
+    EXPECT_EQ(Bar->NoOfRows(), 7);
+
+    // A text that finds nothing, typed while the rows are built, hides the
+    // list when they come.
+    Bar->EndSearch();
+    Data().RecreateSearchTable();
+    Bar->beSearch->setText("zzz");
+    EXPECT_EQ(Results->windowTitle(), "Searching...");
+    WaitForAnswer();
+    EXPECT_FALSE(Results->isVisible());
 }
 
 TEST_F(SearchBarTest, MaintenanceClosesTheCacheUntilItEnds)

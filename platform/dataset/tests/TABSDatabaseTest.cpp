@@ -168,6 +168,43 @@ TEST_F(DatabaseTest, CompactShrinksTheFileAndKeepsTheData)
     // Auto numbers go on after the highest ever given.
     FDb.Execute("INSERT INTO companies (name) VALUES ('new')");
     EXPECT_EQ(FDb.Database().LastInsertId(), 3001);
+
+    // The packed file gives pages freed later back to the file system when
+    // asked, without being packed again.
+    const qint64 packed = QFileInfo(FDb.FileName()).size();
+    FDb.Execute("DELETE FROM companies WHERE id < 2000");
+    FDb.Execute("PRAGMA incremental_vacuum");
+    EXPECT_LT(QFileInfo(FDb.FileName()).size(), packed);
+    EXPECT_EQ(QuickCheck(), "ok");
+}
+
+// A packed file gives its free pages back at the next compaction, and one
+// whose pages are mostly empty is packed again.
+TEST_F(DatabaseTest, CompactOfAPackedFileGivesBackWhatWasFreed)
+{
+    Fill(3000);
+    FDb.Database().Close();
+    ASSERT_TRUE(FDb.Database().CompactDatabase());
+    const qint64 packed = QFileInfo(FDb.FileName()).size();
+    FDb.Database().Open();
+    FDb.Execute("DELETE FROM companies WHERE id > 2500");
+    FDb.Database().Close();
+    TEvents events;
+    Watch(events);
+    EXPECT_TRUE(FDb.Database().CompactDatabase());
+    ExpectRisingTo100(events.Percents);
+    const qint64 shrunk = QFileInfo(FDb.FileName()).size();
+    EXPECT_LT(shrunk, packed);
+    EXPECT_EQ(FDb.CountRows("companies"), 2500);
+
+    FDb.Database().Open();
+    FDb.Execute("DELETE FROM companies WHERE id % 10 <> 0");
+    FDb.Database().Close();
+    EXPECT_TRUE(FDb.Database().CompactDatabase());
+    EXPECT_LT(QFileInfo(FDb.FileName()).size(), shrunk / 2);
+    EXPECT_EQ(FDb.CountRows("companies"), 250);
+    FDb.Database().Open();
+    EXPECT_EQ(QuickCheck(), "ok");
 }
 
 namespace
