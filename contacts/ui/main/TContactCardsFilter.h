@@ -61,6 +61,8 @@ private:
     void FitRows() const;
     void ForgetFolded();
     void ForgetRows(int aFirst, int aLast);
+    // A source row moved from aFrom to aTo (its index once moved).
+    void MoveRow(int aFrom, int aTo);
     void Refilter();
 
     std::function<int(int)> FIdOfRow;
