@@ -1,5 +1,7 @@
 #pragma once
 
+#include "uNoProgramToOpen.h"
+
 #include <QString>
 #include <QUrl>
 
@@ -8,6 +10,3 @@
 // mail, web and FTP addresses are opened; for anything else the result is
 // empty and aError says why.
 QUrl NetItemUrl(const QString& aNetItem, const QString& aPrefix, QString& aError);
-
-// What to tell when the desktop has no program for aUrl's kind of address.
-QString NoProgramToOpen(const QUrl& aUrl);
