@@ -2,9 +2,9 @@
 // with assistive tools on: the accessibility bridge active and the window's
 // accessible tree walked once, as a screen reader does. An address book of
 // 300 people (QOR_BENCH_PEOPLE: another number). Needs a desktop with the
-// accessibility bus, for example:
-//   xvfb-run -a dbus-run-session env QT_QPA_PLATFORM=xcb \
-//       QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 build/bin/accessible_post_bench
+// accessibility bus, for example (one line):
+//   xvfb-run -a dbus-run-session env QT_QPA_PLATFORM=xcb
+//   QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 build/bin/accessible_post_bench
 // Without an active bridge it says so and measures Qt's side alone.
 // Not run by CTest.
 #include "TContactViewBars.h"

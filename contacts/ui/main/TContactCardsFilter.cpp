@@ -77,6 +77,19 @@ void TContactCardsFilter::Refilter()
     invalidate();
 }
 
+QVariant TContactCardsFilter::data(const QModelIndex& aIndex, int aRole) const
+{
+    if (aRole != Qt::AccessibleTextRole || !aIndex.isValid())
+        return QSortFilterProxyModel::data(aIndex, aRole);
+    const auto [name, company] = FTextsOfRow(mapToSource(aIndex).row());
+    return company.isEmpty() ? name : name + QStringLiteral(", ") + company;
+}
+
+bool TContactCardsFilter::filterAcceptsColumn(int aSourceColumn, const QModelIndex&) const
+{
+    return aSourceColumn == 0;
+}
+
 void TContactCardsFilter::setSourceModel(QAbstractItemModel* aSourceModel)
 {
     // Rows come, go and change: their folded texts are read again when
