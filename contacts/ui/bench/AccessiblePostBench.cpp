@@ -14,13 +14,13 @@
 #include "TTempHome.h"
 #include "TdmABSData.h"
 #include "TfrmContactView.h"
+#include "uBenchProgram.h"
 #include "uQorOptionsUtil.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -76,12 +76,8 @@ int main(int argc, char** argv)
     TTempHome home;
     QApplication app(argc, argv);
     QTemporaryDir programDir;
-    const QString bin = QStringLiteral(QOR_BIN_DIR "/");
-    for (const char* file : {"QorOptions.dll", "JexSkins.dll", "QorOptionsView.exe", "secman.dll"})
-        QFile::copy(bin + file, programDir.path() + "/" + file);
-    const QString templ = QStringLiteral(QOR_TEMPLATES_DIR "/qor_empty.ABS");
-    QDir().mkpath(GetEmptyDatabaseDir());
-    QFile::copy(templ, GetEmptyDatabaseDir() + "qor_empty.ABS");
+    const QString templ = PrepareBenchProgram(QStringLiteral(QOR_BIN_DIR), programDir.path(),
+                                              QStringLiteral(QOR_TEMPLATES_DIR));
     QDir().mkpath(GetDataDir());
     const int people = qEnvironmentVariableIntValue("QOR_BENCH_PEOPLE");
     TSampleContacts::Create(templ, GetDataDir() + "qor.ABS",

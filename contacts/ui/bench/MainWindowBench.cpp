@@ -13,6 +13,7 @@
 #include "TTempHome.h"
 #include "TdmABSData.h"
 #include "TfrmContactView.h"
+#include "uBenchProgram.h"
 #include "uQorOptionsUtil.h"
 
 #include <QApplication>
@@ -63,12 +64,8 @@ int main(int argc, char** argv)
     TTempHome home;
     QApplication app(argc, argv);
     QTemporaryDir programDir;
-    const QString bin = QStringLiteral(QOR_BIN_DIR "/");
-    for (const char* file : {"QorOptions.dll", "JexSkins.dll", "QorOptionsView.exe", "secman.dll"})
-        QFile::copy(bin + file, programDir.path() + "/" + file);
-    const QString templ = QStringLiteral(QOR_TEMPLATES_DIR "/qor_empty.ABS");
-    QDir().mkpath(GetEmptyDatabaseDir());
-    QFile::copy(templ, GetEmptyDatabaseDir() + "qor_empty.ABS");
+    const QString templ = PrepareBenchProgram(QStringLiteral(QOR_BIN_DIR), programDir.path(),
+                                              QStringLiteral(QOR_TEMPLATES_DIR));
     const TSampleContacts::TCounts counts = TSampleContacts::BenchBook();
     // QOR_BENCH_BOOK keeps the address book in that file between runs.
     const QString kept = qEnvironmentVariable("QOR_BENCH_BOOK");
