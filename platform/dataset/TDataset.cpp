@@ -912,22 +912,20 @@ void TDataset::PlacePostedRow()
         AnnounceRowChanged(from);
         return;
     }
+    // One move rather than a removal and an insertion: views keep the row
+    // (their current row, their accessible cells) instead of dropping and
+    // rebuilding everything after it.
     TRow row = FRows[size_t(from)];
     if (Announcing())
-        emit RowsAboutToBeRemoved(from, from);
+        emit RowsAboutToBeMoved(from, target);
     FRows.Erase(size_t(from));
-    InvalidateLookupIndexes();
-    if (Announcing())
-    {
-        emit RowsRemoved(from, from);
-        emit RowsAboutToBeInserted(target, target);
-    }
     FRows.Insert(size_t(target), std::move(row));
     InvalidateLookupIndexes();
     if (Announcing())
-        emit RowsInserted(target, target);
+        emit RowsMoved(from, target);
     else
         FChangedWhileDisabled = true;
+    AnnounceRowChanged(target);
     MoveTo(target, true);
 }
 

@@ -171,6 +171,10 @@ signals:
     void RowsInserted(int aFirst, int aLast);
     void RowsAboutToBeRemoved(int aFirst, int aLast);
     void RowsRemoved(int aFirst, int aLast);
+    // One row moves from aFrom to aTo (its index once moved): a posted row
+    // taking its place in the order.
+    void RowsAboutToBeMoved(int aFrom, int aTo);
+    void RowsMoved(int aFrom, int aTo);
     // Values of rows changed (edit, post, cancel, calculation).
     void RowsChanged(int aFirst, int aLast);
     void CurrentChanged(int aRow);

@@ -19,6 +19,8 @@ TDatasetModel::TDatasetModel(TDataset* aDataset, QObject* aParent) : QAbstractTa
     connect(this, &QAbstractItemModel::rowsInserted, this, end);
     connect(this, &QAbstractItemModel::rowsAboutToBeRemoved, this, begin);
     connect(this, &QAbstractItemModel::rowsRemoved, this, end);
+    connect(this, &QAbstractItemModel::rowsAboutToBeMoved, this, begin);
+    connect(this, &QAbstractItemModel::rowsMoved, this, end);
     connect(this, &QAbstractItemModel::modelAboutToBeReset, this, begin);
     connect(this, &QAbstractItemModel::modelReset, this, end);
     SetDataset(aDataset);
@@ -97,6 +99,14 @@ void TDatasetModel::Connect()
                     FRowCount -= aLast - aFirst + 1;
                     endRemoveRows();
                 }),
+        connect(dataset, &TDataset::RowsAboutToBeMoved, this,
+                [this](int aFrom, int aTo)
+                {
+                    // Qt counts the destination before the move.
+                    beginMoveRows(QModelIndex(), aFrom, aFrom, QModelIndex(),
+                                  aTo > aFrom ? aTo + 1 : aTo);
+                }),
+        connect(dataset, &TDataset::RowsMoved, this, [this](int, int) { endMoveRows(); }),
         connect(dataset, &TDataset::RowsChanged, this, &TDatasetModel::DatasetRowsChanged),
         connect(dataset, &TDataset::CurrentChanged, this,
                 [this](int aRow)

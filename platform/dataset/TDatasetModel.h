@@ -43,7 +43,7 @@ public:
     bool SetCurrentRow(int aRow);
     // The selection model's current row follows the dataset's and moves it.
     void BindSelectionModel(QItemSelectionModel* aSelection);
-    // Rows are being inserted, removed or reset: a view's current row that
+    // Rows are being inserted, removed, moved or reset: a view's current row that
     // moves now moves on its own, and the dataset's current row may be in
     // between two places.
     bool RowsChanging() const { return FRowChanges > 0; }

@@ -9,6 +9,3 @@
 // result is empty and aError says why. A mail address is taken whole as the
 // recipient: "?", "&" and "#" in it are encoded, never read as header fields.
 QUrl NetItemUrl(const QString& aNetItem, const QString& aPrefix, QString& aError);
-
-// What to tell when the desktop has no program for aUrl's kind of address.
-QString NoProgramToOpen(const QUrl& aUrl);

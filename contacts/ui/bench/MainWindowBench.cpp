@@ -14,6 +14,7 @@
 #include "TTempHome.h"
 #include "TdmABSData.h"
 #include "TfrmContactView.h"
+#include "TBenchProgram.h"
 #include "uQorOptionsUtil.h"
 
 #include <QApplication>

@@ -25,6 +25,7 @@ TDBLookupComboBox::TDBLookupComboBox(QWidget* aParent)
     connect(FList, &QAbstractItemModel::modelReset, this, &TDBLookupComboBox::DataChange);
     connect(FList, &QAbstractItemModel::rowsInserted, this, &TDBLookupComboBox::DataChange);
     connect(FList, &QAbstractItemModel::rowsRemoved, this, &TDBLookupComboBox::DataChange);
+    connect(FList, &QAbstractItemModel::rowsMoved, this, &TDBLookupComboBox::DataChange);
 }
 
 void TDBLookupComboBox::SetDataBinding(TDataset* aDataSet, const QString& aFieldName)

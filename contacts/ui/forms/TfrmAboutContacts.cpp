@@ -7,6 +7,8 @@
 #include "TQorApplication.h"
 #include "TdmABSData.h"
 #include "TdmZubOptions.h"
+#include "TfrmShowError.h"
+#include "uNoProgramToOpen.h"
 #include "uZubUtilGui.h"
 
 #include <QDesktopServices>
@@ -116,7 +118,7 @@ TfrmAboutContacts::TfrmAboutContacts(TdmZubOptions* aOptions, TdmABSData* aData,
     setObjectName(QStringLiteral("frmAboutContacts"));
     setWindowTitle(QStringLiteral("About QorContacts"));
     resize(351, 481);
-    OnShellOpen = [](const QString& aTarget) { QDesktopServices::openUrl(QUrl(aTarget)); };
+    OnShellOpen = [](const QString& aTarget) { return QDesktopServices::openUrl(QUrl(aTarget)); };
 
     auto* layout = new QVBoxLayout(this);
     pgcAbout = new QTabWidget(this);
@@ -313,8 +315,9 @@ void TfrmAboutContacts::cxBtnOKClick()
 
 void TfrmAboutContacts::ShellOpen(const QString& aTarget)
 {
-    if (OnShellOpen)
-        OnShellOpen(aTarget);
+    // Without a program for the link nothing would happen at all.
+    if (OnShellOpen && !OnShellOpen(aTarget))
+        ShowErrorDialog(QStringLiteral("Error"), windowTitle(), NoProgramToOpen(QUrl(aTarget)));
 }
 
 void TfrmAboutContacts::cxLblQorWebClick()

@@ -27,9 +27,10 @@ public:
     TfrmAboutContacts(TdmZubOptions* aOptions, TdmABSData* aData, QWidget* aParent = nullptr);
 
     // Opens a link target (a web address or "mailto:" and an address) with
-    // the desktop's handler; the result is neither waited for nor checked.
-    // Replaceable, so that tests see the target instead of opening it.
-    std::function<void(const QString& aTarget)> OnShellOpen;
+    // the desktop's handler, without waiting for it; false when the desktop
+    // has no program for it, which the box then says. Replaceable, so that
+    // tests see the target instead of opening it.
+    std::function<bool(const QString& aTarget)> OnShellOpen;
 
     QTabWidget* pgcAbout;
     QLabel* aslVersion;

@@ -60,6 +60,7 @@ void TAddressCardView::setModel(QAbstractItemModel* aModel)
         FModelConnections = {
             connect(aModel, &QAbstractItemModel::rowsInserted, this, relayout),
             connect(aModel, &QAbstractItemModel::rowsRemoved, this, relayout),
+            connect(aModel, &QAbstractItemModel::rowsMoved, this, relayout),
             connect(aModel, &QAbstractItemModel::modelReset, this, relayout),
             connect(aModel, &QAbstractItemModel::layoutChanged, this, relayout),
             connect(aModel, &QAbstractItemModel::headerDataChanged, this,

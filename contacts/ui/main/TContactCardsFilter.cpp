@@ -2,6 +2,8 @@
 
 #include "uLikeMatch.h"
 
+#include <algorithm>
+
 namespace
 {
 std::u32string Folded(const QString& aText)
@@ -75,6 +77,19 @@ void TContactCardsFilter::Refilter()
     invalidate();
 }
 
+QVariant TContactCardsFilter::data(const QModelIndex& aIndex, int aRole) const
+{
+    if (aRole != Qt::AccessibleTextRole || !aIndex.isValid())
+        return QSortFilterProxyModel::data(aIndex, aRole);
+    const auto [name, company] = FTextsOfRow(mapToSource(aIndex).row());
+    return company.isEmpty() ? name : name + QStringLiteral(", ") + company;
+}
+
+bool TContactCardsFilter::filterAcceptsColumn(int aSourceColumn, const QModelIndex&) const
+{
+    return aSourceColumn == 0;
+}
+
 void TContactCardsFilter::setSourceModel(QAbstractItemModel* aSourceModel)
 {
     // Rows come, go and change: their folded texts are read again when
@@ -88,6 +103,9 @@ void TContactCardsFilter::setSourceModel(QAbstractItemModel* aSourceModel)
                 &TContactCardsFilter::ForgetFolded);
         connect(aSourceModel, &QAbstractItemModel::rowsAboutToBeRemoved, this,
                 &TContactCardsFilter::ForgetFolded);
+        connect(aSourceModel, &QAbstractItemModel::rowsMoved, this,
+                [this](const QModelIndex&, int aStart, int, const QModelIndex&, int aDestination)
+                { MoveRow(aStart, aDestination > aStart ? aDestination - 1 : aDestination); });
         connect(aSourceModel, &QAbstractItemModel::dataChanged, this,
                 [this](const QModelIndex& aFirst, const QModelIndex& aLast)
                 { ForgetRows(aFirst.row(), aLast.row()); });
@@ -101,6 +119,29 @@ void TContactCardsFilter::ForgetFolded()
     FTexts.clear();
     FMatches.clear();
     FPrepared = 0;
+}
+
+void TContactCardsFilter::MoveRow(int aFrom, int aTo)
+{
+    // The texts read stay with their rows; the moved row, a posted one, is
+    // read anew.
+    const int rows = int(FFolded.size());
+    if (aFrom < 0 || aTo < 0 || aFrom >= rows || aTo >= rows)
+    {
+        ForgetFolded();
+        return;
+    }
+    const auto rotate = [aFrom, aTo](auto& aVector)
+    {
+        const auto begin = aVector.begin();
+        if (aTo > aFrom)
+            std::rotate(begin + aFrom, begin + aFrom + 1, begin + aTo + 1);
+        else
+            std::rotate(begin + aTo, begin + aFrom, begin + aFrom + 1);
+    };
+    rotate(FFolded);
+    rotate(FMatches);
+    ForgetRows(aTo, aTo);
 }
 
 void TContactCardsFilter::ForgetRows(int aFirst, int aLast)

@@ -32,9 +32,15 @@ public:
     bool Filtering() const { return !FPattern.empty() || FIds.has_value(); }
 
     void setSourceModel(QAbstractItemModel* aSourceModel) override;
+    // What assistive tools read of a card: its display name and company.
+    QVariant data(const QModelIndex& aIndex, int aRole = Qt::DisplayRole) const override;
 
 protected:
     bool filterAcceptsRow(int aSourceRow, const QModelIndex& aSourceParent) const override;
+    // A card is one column: its values are read by role. The contacts'
+    // other columns would only add cells that every change of the rows
+    // moves (with assistive tools on, one accessible cell each).
+    bool filterAcceptsColumn(int aSourceColumn, const QModelIndex& aSourceParent) const override;
 
 private:
     // Where a source row's folded texts lie in FTexts, read once: each key
@@ -61,6 +67,8 @@ private:
     void FitRows() const;
     void ForgetFolded();
     void ForgetRows(int aFirst, int aLast);
+    // A source row moved from aFrom to aTo (its index once moved).
+    void MoveRow(int aFrom, int aTo);
     void Refilter();
 
     std::function<int(int)> FIdOfRow;

@@ -247,7 +247,17 @@ void TContactViewCards::ApplyFilters()
     // An emptied filter starts again at the first card.
     if (!tvContactCards->currentIndex().isValid() || (wasFiltering && !FCardsFilter->Filtering()))
         FocusFirstContact();
+    ScrollToFocusedCard();
     FView.UpdateCountCaptions();
+}
+
+void TContactViewCards::ScrollToFocusedCard()
+{
+    // The cards around the focused one change with a filter: the list would
+    // keep its old scroll position and show other cards.
+    const QModelIndex focused = tvContactCards->currentIndex();
+    if (focused.isValid())
+        tvContactCards->scrollTo(focused);
 }
 
 void TContactViewCards::AddTagFilter()
@@ -294,6 +304,7 @@ void TContactViewCards::ClearAllFilters()
     // Every card shows again, from the first one.
     if (wasFiltering || !tvContactCards->currentIndex().isValid())
         FocusFirstContact();
+    ScrollToFocusedCard();
     FView.UpdateCountCaptions();
 }
 

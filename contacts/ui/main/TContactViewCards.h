@@ -64,6 +64,7 @@ public:
     QListView* tvContactCards;
 
 private:
+    void ScrollToFocusedCard();
     void tvContactCardsFocusedRecordChanged(const QModelIndex& aCurrent);
     // The focused card follows the contacts table's current row.
     void SyncFocusedCard();

@@ -22,6 +22,7 @@
 #include "TfrmShowError.h"
 #include "TfrmStates.h"
 #include "uModalResult.h"
+#include "uProgramWindows.h"
 #include "uQorOptionsUtil.h"
 
 #include <QAction>
@@ -43,6 +44,14 @@ void ProcessPendingMessages()
 TContactViewCommands::TContactViewCommands(TfrmContactView& aView, TContactViewBars& aBars)
     : QObject(&aView), FView(aView), FBars(aBars), FCommandLine(std::make_unique<TCommandLine>())
 {
+    // Timers run while a started program is waited for.
+    FFindProgramWindow.setInterval(200);
+    connect(&FFindProgramWindow, &QTimer::timeout, this,
+            [this]
+            {
+                if (FView.isVisible() && MakeStartedProgramsDialogsOf(FView.winId()))
+                    FFindProgramWindow.stop();
+            });
     const std::pair<QAction*, void (TContactViewCommands::*)()> handlers[] = {
         {&FBars.actContactNew, &TContactViewCommands::actContactNewExecute},
         {&FBars.actContactDelete, &TContactViewCommands::actContactDeleteExecute},
@@ -77,6 +86,30 @@ TContactViewCommands::TContactViewCommands(TfrmContactView& aView, TContactViewB
 }
 
 TContactViewCommands::~TContactViewCommands() = default;
+
+void TContactViewCommands::WaitForProgram(const std::function<void()>& aWait)
+{
+    FWaitingForProgram = true;
+    FFindProgramWindow.start();
+    try
+    {
+        aWait();
+    }
+    catch (...)
+    {
+        FWaitingForProgram = false;
+        FFindProgramWindow.stop();
+        throw;
+    }
+    FWaitingForProgram = false;
+    FFindProgramWindow.stop();
+}
+
+void TContactViewCommands::RaiseWaitingProgram()
+{
+    if (FWaitingForProgram)
+        ActivateStartedPrograms();
+}
 
 void TContactViewCommands::SetCommandLine(const QString& aCommandLine)
 {
@@ -366,7 +399,7 @@ void TContactViewCommands::actOptionsExecute()
     FView.setEnabled(false);
     try
     {
-        FView.Options()->ShowContactOptions();
+        WaitForProgram([this] { FView.Options()->ShowContactOptions(); });
     }
     catch (...)
     {
@@ -388,9 +421,14 @@ void TContactViewCommands::actAdminExecute()
     QDir::setCurrent(GetProgramDir());
     // The database stays open: the tool shares the file.
     RunWrapped(
-        [] {
-            ExecAndWait(QDir(GetProgramDir()).filePath(QString::fromLatin1(AdminToolName)),
-                        QString());
+        [this]
+        {
+            WaitForProgram(
+                []
+                {
+                    ExecAndWait(QDir(GetProgramDir()).filePath(QString::fromLatin1(AdminToolName)),
+                                QString());
+                });
         });
 }
 

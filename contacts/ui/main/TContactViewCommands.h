@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <functional>
 #include <memory>
 
@@ -40,6 +41,12 @@ public:
     // The single-instance messages of a second start.
     qint32 HandleInstanceMessage(const TInstanceMessage& aMessage);
 
+    // While the window waits for a program it started (the options editor,
+    // the administration tool): its activation brings that program's window
+    // to the front instead, which is placed as a dialog of the window.
+    bool WaitingForProgram() const { return FWaitingForProgram; }
+    void RaiseWaitingProgram();
+
     // Asks before a step that replaces every contact; tests answer it.
     std::function<bool(const QString& aTitle, const QString& aText)> OnConfirm;
 
@@ -68,9 +75,14 @@ private:
     void RunWrapped(const std::function<void()>& aWork,
                     const std::function<void()>& aAfterWork = {});
     bool Confirm(const QString& aTitle, const QString& aText);
+    // Runs aWait, a wait for a started program, as WaitingForProgram says.
+    void WaitForProgram(const std::function<void()>& aWait);
 
     TfrmContactView& FView;
     TContactViewBars& FBars;
     std::unique_ptr<TCommandLine> FCommandLine;
     bool FParamLineHandled = false;
+    bool FWaitingForProgram = false;
+    // Looks for the started program's window until it shows.
+    QTimer FFindProgramWindow;
 };

@@ -23,6 +23,7 @@
 #include "TfrmShowError.h"
 #include "uFieldIndex.h"
 #include "uNetItemLink.h"
+#include "uNoProgramToOpen.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -140,8 +141,13 @@ TGroupedRowsModel::TGroupLook ItemTypeLook(const TdmABSData* aData, const QVaria
 }
 } // namespace
 
-TContactViewDetails::TContactViewDetails(TfrmContactView& aView) : QObject(&aView), FView(aView)
+TContactViewDetails::TContactViewDetails(TfrmContactView& aView)
+    : QObject(&aView), FView(aView),
+      FNumbersBaseHeight(TContactViewLayout::DesignNumbersNetstuffHeight)
 {
+    FFitNumbers.setSingleShot(true);
+    FFitNumbers.setInterval(0);
+    connect(&FFitNumbers, &QTimer::timeout, this, &TContactViewDetails::FitNumbersToRows);
     dxLayoutDockContDetails = new QSplitter(Qt::Vertical);
     dxLayoutDockContDetails->setObjectName(QStringLiteral("dxLayoutDockContDetails"));
     dxLayoutDockContDetails->setChildrenCollapsible(false);
@@ -173,6 +179,47 @@ TContactViewDetails::TContactViewDetails(TfrmContactView& aView) : QObject(&aVie
     dxLayoutDockContDetails->setStretchFactor(1, 1);
     dxLayoutDockContDetails->setSizes({TContactViewLayout::DesignNumbersNetstuffHeight,
                                        TContactViewLayout::DesignAddressesNotesHeight});
+    // Where the user puts the splitter is the numbers' height from then on.
+    connect(dxLayoutDockContDetails, &QSplitter::splitterMoved, this,
+            [this] { FNumbersBaseHeight = dxLayoutDockContDetails->sizes().value(0); });
+    dxLayoutDockContDetails->installEventFilter(this);
+}
+
+void TContactViewDetails::SetNumbersBaseHeight(int aHeight)
+{
+    FNumbersBaseHeight = aHeight;
+    FFitNumbers.start();
+}
+
+int TContactViewDetails::RowsHeight(const QTreeView& aGrid)
+{
+    const QAbstractItemModel* model = aGrid.model();
+    if (!model || model->rowCount() == 0)
+        return 0;
+    int rows = 0;
+    for (int group = 0; group < model->rowCount(); ++group)
+        rows += 1 + model->rowCount(model->index(group, 0));
+    const int rowHeight =
+        std::max(aGrid.visualRect(model->index(0, 0)).height(), ListRowHeight(&aGrid));
+    return rows * rowHeight;
+}
+
+void TContactViewDetails::FitNumbersToRows()
+{
+    QSplitter& site = *dxLayoutDockContDetails;
+    if (!site.isVisible() || site.count() != 2)
+        return;
+    const QList<int> sizes = site.sizes();
+    const int total = sizes[0] + sizes[1];
+    // The numbers panel less the grid's viewport is what a grid needs
+    // around its rows.
+    int needed = 0;
+    for (const QTreeView* grid : {cxGridNumbersDBTableView1, cxGridNetstuffDBTableView1})
+        needed = std::max(needed, sizes[0] - grid->viewport()->height() + RowsHeight(*grid));
+    const int room = total - TContactViewLayout::MinimumExtent(*site.widget(1), Qt::Vertical);
+    const int wanted = std::max(FNumbersBaseHeight, std::min(needed, room));
+    if (wanted != sizes[0] && wanted < total)
+        site.setSizes({wanted, total - wanted});
 }
 
 bool TContactViewDetails::eventFilter(QObject* aWatched, QEvent* aEvent)
@@ -193,6 +240,9 @@ bool TContactViewDetails::eventFilter(QObject* aWatched, QEvent* aEvent)
     }
     if (aWatched == dxDockPanelNumbersNetstuff && aEvent->type() == QEvent::Resize)
         ResizeNumbersNetstuff();
+    if (aWatched == dxLayoutDockContDetails &&
+        (aEvent->type() == QEvent::Resize || aEvent->type() == QEvent::Show))
+        FFitNumbers.start();
     return QObject::eventFilter(aWatched, aEvent);
 }
 
@@ -360,6 +410,9 @@ TGroupedRowsModel* TContactViewDetails::BindGroupedList(QTreeView* aView, TDatas
     };
     openGroups();
     connect(grouped, &QAbstractItemModel::modelReset, aView, openGroups);
+    // More or fewer rows: the numbers' height follows them.
+    connect(grouped, &QAbstractItemModel::modelReset, &FFitNumbers,
+            qOverload<>(&QTimer::start));
     connect(aView->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [grouped](const QModelIndex& aCurrent)
             {

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QStringList>
+#include <QTimer>
 
 class QGroupBox;
 class QModelIndex;
@@ -49,6 +50,12 @@ public:
     // Binds the lists to the current contact's tables of the database module.
     void BindDetailPanels();
     void UpdateDetailCaptions();
+    // The height the numbers and net items keep at least (the design's, the
+    // stored one, or where the user put the splitter); they grow beyond it
+    // with their rows while the addresses keep their minimum.
+    int NumbersBaseHeight() const { return FNumbersBaseHeight; }
+    void SetNumbersBaseHeight(int aHeight);
+    void FitNumbersToRows();
     void ShowNotePreview(bool aHasNote);
 
     // ---- components ----
@@ -94,9 +101,14 @@ private:
     void DeleteDetailRow(TDataset& aDataset);
     void DeleteNote();
     void ResizeNumbersNetstuff();
+    // The height the grid's rows (groups and items) take.
+    static int RowsHeight(const QTreeView& aGrid);
     // A key the grid aGrid answers as its navigator; false for other keys.
     bool GridKeyPress(QObject* aGrid, int aKey);
     void UpdateGridCursor(QTreeView* aGrid, const QPoint& aPosition);
 
     TfrmContactView& FView;
+    int FNumbersBaseHeight;
+    // Fits the numbers once the grids and the splitter have settled.
+    QTimer FFitNumbers;
 };

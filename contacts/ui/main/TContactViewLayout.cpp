@@ -39,7 +39,8 @@ void TContactViewLayout::LoadWindowLayout()
                        {"ContactPanelHeight"},
                        {"NumbersNetstuffHeight"},
                        {"AddressesNotesHeight"},
-                       {"ContactCardsHeight"}};
+                       {"ContactCardsHeight"},
+                       {"Maximized"}};
     try
     {
         TRegistry registry;
@@ -91,27 +92,56 @@ void TContactViewLayout::LoadWindowLayout()
     // out of reach.
     if (!FView.isMaximized() && !FView.isFullScreen())
         FitToScreen(&FView);
+    FStoredSizes = {stored("LeftDockWidth"), stored("ContactPanelHeight"),
+                    stored("NumbersNetstuffHeight"), stored("AddressesNotesHeight"),
+                    stored("ContactCardsHeight")};
+    ApplyPanelSizes();
+    // The panel sizes were those of the maximised window: they are fitted
+    // again once the window manager has given it that size.
+    FSizesWhenMaximised = stored("Maximized") > 0;
+    if (FSizesWhenMaximised)
+        FView.setWindowState(FView.windowState() | Qt::WindowMaximized);
+}
+
+int TContactViewLayout::MinimumExtent(const QWidget& aPanel, Qt::Orientation aOrientation)
+{
+    // As the splitter reads it: a set minimum before the layout's.
+    const QSize set = aPanel.minimumSize();
+    const QSize hint = aPanel.minimumSizeHint();
+    return aOrientation == Qt::Horizontal ? (set.width() > 0 ? set.width() : hint.width())
+                                          : (set.height() > 0 ? set.height() : hint.height());
+}
+
+void TContactViewLayout::FitFirstPane(QSplitter& aSplitter, int aSize)
+{
+    if (aSize <= 0 || aSplitter.count() != 2)
+        return;
+    const QList<int> sizes = aSplitter.sizes();
+    const int total = sizes[0] + sizes[1];
+    const int firstMinimum = std::max(MinimumExtent(*aSplitter.widget(0), aSplitter.orientation()), 1);
+    const int secondMinimum =
+        std::max(MinimumExtent(*aSplitter.widget(1), aSplitter.orientation()), 1);
+    // A size stored in a larger window leaves the other pane its minimum.
+    const int first = std::max(std::min(aSize, total - secondMinimum), firstMinimum);
+    aSplitter.setSizes({first, std::max(total - first, secondMinimum)});
+}
+
+void TContactViewLayout::ApplyPanelSizes()
+{
     // The splitters take exact sizes only once the new window size reached them.
     FView.layout()->activate();
     FView.pnlContacts->layout()->activate();
-    auto applyFirst = [](QSplitter* aSplitter, int aSize)
-    {
-        if (aSize <= 0)
-            return;
-        const QList<int> sizes = aSplitter->sizes();
-        aSplitter->setSizes({aSize, std::max(sizes[0] + sizes[1] - aSize, 1)});
-    };
-    applyFirst(FView.dxDockMain, stored("LeftDockWidth"));
-    applyFirst(FView.dxCentre, stored("ContactPanelHeight"));
-    const int numbers = stored("NumbersNetstuffHeight");
-    const int addresses = stored("AddressesNotesHeight");
-    if (numbers > 0 || addresses > 0)
-    {
-        const QList<int> sizes = FView.Details().dxLayoutDockContDetails->sizes();
-        FView.Details().dxLayoutDockContDetails->setSizes(
-            {numbers > 0 ? numbers : sizes[0], addresses > 0 ? addresses : sizes[1]});
-    }
-    applyFirst(FView.dxVertContainerDockSiteLeft, stored("ContactCardsHeight"));
+    FitFirstPane(*FView.dxDockMain, FStoredSizes[0]);
+    FitFirstPane(*FView.dxCentre, FStoredSizes[1]);
+    QSplitter& details = *FView.Details().dxLayoutDockContDetails;
+    // The numbers' height decides; the addresses' only when it is all there is.
+    int numbers = FStoredSizes[2];
+    if (numbers <= 0 && FStoredSizes[3] > 0)
+        numbers = details.sizes().value(0) + details.sizes().value(1) - FStoredSizes[3];
+    FitFirstPane(details, numbers);
+    if (numbers > 0)
+        FView.Details().SetNumbersBaseHeight(details.sizes().value(0));
+    FitFirstPane(*FView.dxVertContainerDockSiteLeft, FStoredSizes[4]);
 }
 
 void TContactViewLayout::SaveWindowLayout()
@@ -119,6 +149,8 @@ void TContactViewLayout::SaveWindowLayout()
     const QRect normal =
         (FView.isMaximized() || FView.isMinimized()) ? FView.normalGeometry() : FView.geometry();
     const QPoint position = normal.topLeft();
+    // A maximised window keeps its normal geometry for when it is restored;
+    // the panel sizes are the maximised window's.
     const std::pair<const char*, int> values[] = {
         {"Width", normal.width()},
         {"Height", normal.height()},
@@ -126,9 +158,11 @@ void TContactViewLayout::SaveWindowLayout()
         {"Top", position.y()},
         {"LeftDockWidth", FView.dxDockMain->sizes().value(0)},
         {"ContactPanelHeight", FView.dxCentre->sizes().value(0)},
-        {"NumbersNetstuffHeight", FView.Details().dxLayoutDockContDetails->sizes().value(0)},
+        // The height the numbers keep, not what their rows took beyond it.
+        {"NumbersNetstuffHeight", FView.Details().NumbersBaseHeight()},
         {"AddressesNotesHeight", FView.Details().dxLayoutDockContDetails->sizes().value(1)},
         {"ContactCardsHeight", FView.dxVertContainerDockSiteLeft->sizes().value(0)},
+        {"Maximized", FView.isMaximized() ? 1 : 0},
     };
     try
     {
@@ -147,6 +181,11 @@ void TContactViewLayout::SaveWindowLayout()
 
 void TContactViewLayout::WindowEvent(const QEvent& aEvent)
 {
+    if (FSizesWhenMaximised && aEvent.type() == QEvent::Resize && FView.isMaximized())
+    {
+        FSizesWhenMaximised = false;
+        ApplyPanelSizes();
+    }
     if (FFitWhenPlaced && (aEvent.type() == QEvent::WindowActivate ||
                            (aEvent.type() == QEvent::Move && aEvent.spontaneous())))
     {

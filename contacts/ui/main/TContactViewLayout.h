@@ -1,11 +1,17 @@
 #pragma once
 
+#include <Qt>
+#include <array>
+
 class QEvent;
+class QSplitter;
+class QWidget;
 class TfrmContactView;
 
-// The window's layout values in the registry (size, position and the five
-// splitter sizes under the window's key), their design sizes, and the fitting
-// of the window to its screen.
+// The window's layout values in the registry (size, position, the maximised
+// state and the five splitter sizes under the window's key), their design
+// sizes, and the fitting of the window and its panels to its screen: stored
+// panel sizes leave every panel at least its minimum.
 class TContactViewLayout
 {
 public:
@@ -31,7 +37,20 @@ public:
     void FitWhenPlaced() { FFitWhenPlaced = true; }
     void WindowEvent(const QEvent& aEvent);
 
+    // The extent a splitter gives a panel at least.
+    static int MinimumExtent(const QWidget& aPanel, Qt::Orientation aOrientation);
+    // The first of two panes gets aSize (nothing for 0 or less) as far as
+    // the splitter's size leaves the second its minimum.
+    static void FitFirstPane(QSplitter& aSplitter, int aSize);
+
 private:
+    void ApplyPanelSizes();
+
     TfrmContactView& FView;
     bool FFitWhenPlaced = false;
+    // Left dock width, contact panel, numbers and net items, addresses and
+    // notes, contact cards; 0 where nothing is stored.
+    std::array<int, 5> FStoredSizes = {0, 0, 0, 0, 0};
+    // The stored sizes are applied again once the window shows maximised.
+    bool FSizesWhenMaximised = false;
 };

@@ -12,6 +12,7 @@
 #include "uAddressText.h"
 #include "uGoogleMap.h"
 #include "uNetItemLink.h"
+#include "uNoProgramToOpen.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>

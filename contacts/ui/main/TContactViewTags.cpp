@@ -18,10 +18,14 @@
 #include <QGroupBox>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace
 {
+// Two lines of the largest words.
+constexpr int CloudMinHeight = 2 * TTagCloud::LargestFontPixels;
+
 void ReportTagsError(const std::exception& aError)
 {
     ShowErrorDialog(QStringLiteral("Database Error"), QStringLiteral("Tags"),
@@ -47,7 +51,15 @@ TContactViewTags::TContactViewTags(TfrmContactView& aView, TContactPanel& aConta
         FView.Cards().SetTagFilter(word.ID, word.Name);
     };
     dbChTags->OnWordHover = [this](int aIndex) { FSelectedTag = aIndex; };
-    tags->addWidget(dbChTags, 1);
+    // Where the words do not fit even at their smallest, the cloud scrolls.
+    dbChTagsSite = new QScrollArea;
+    dbChTagsSite->setObjectName(QStringLiteral("dbChTagsSite"));
+    dbChTagsSite->setFrameShape(QFrame::NoFrame);
+    dbChTagsSite->setWidgetResizable(true);
+    dbChTagsSite->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    dbChTagsSite->setWidget(dbChTags);
+    dbChTagsSite->setMinimumHeight(CloudMinHeight);
+    tags->addWidget(dbChTagsSite, 1);
     cxBtnClearTags = new QPushButton(QStringLiteral("Clear"));
     cxBtnClearTags->setObjectName(QStringLiteral("cxBtnClearTags"));
     cxBtnClearTags->setEnabled(false);

@@ -10,6 +10,7 @@ class QGroupBox;
 class QIcon;
 class QMenu;
 class QPushButton;
+class QScrollArea;
 class TContactPanel;
 class TImageList;
 class TTagCloud;
@@ -51,6 +52,8 @@ public:
     // ---- components ----
     QGroupBox* dxDockPanelTags;
     TTagCloud* dbChTags;
+    // Holds the cloud, which scrolls there when its words need more height.
+    QScrollArea* dbChTagsSite;
     QPushButton* cxBtnClearTags;
     TTagPanel* pnlTags;
     QPushButton* cxBtnAddTags;

@@ -14,6 +14,7 @@ TGroupedRowsModel::TGroupedRowsModel(TDatasetModel* aSource, int aGroupField, TG
     connect(FSource, &QAbstractItemModel::layoutChanged, this, &TGroupedRowsModel::Rebuild);
     connect(FSource, &QAbstractItemModel::rowsInserted, this, &TGroupedRowsModel::Rebuild);
     connect(FSource, &QAbstractItemModel::rowsRemoved, this, &TGroupedRowsModel::Rebuild);
+    connect(FSource, &QAbstractItemModel::rowsMoved, this, &TGroupedRowsModel::Rebuild);
     connect(FSource, &QAbstractItemModel::dataChanged, this,
             [this](const QModelIndex& aFirst, const QModelIndex& aLast)
             {

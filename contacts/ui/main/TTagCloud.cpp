@@ -1,10 +1,14 @@
 #include "TTagCloud.h"
 
+#include "TTagCloudAccessible.h"
 #include "uReadableColor.h"
 
+#include <QAccessible>
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
+#include <climits>
+#include <cmath>
 
 namespace
 {
@@ -23,37 +27,59 @@ TTagCloud::TTagCloud(QWidget* aParent) : QWidget(aParent)
 {
     setMouseTracking(true);
     setAutoFillBackground(true);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    TTagCloudAccessible::Install();
 }
 
 void TTagCloud::SetWords(std::vector<TWord> aWords)
 {
     FWords = std::move(aWords);
     FSelected = -1;
-    Layout();
-    update();
-}
-
-QFont TTagCloud::WordFont(int aIndex) const
-{
-    int most = 0;
-    int least = INT_MAX;
+    FMost = 0;
+    FLeast = INT_MAX;
     for (const TWord& word : FWords)
     {
-        most = std::max(most, word.Count);
-        least = std::min(least, word.Count);
+        FMost = std::max(FMost, word.Count);
+        FLeast = std::min(FLeast, word.Count);
     }
+    // The height the words need depends on them: a scroll area around asks again.
+    updateGeometry();
+    Layout();
+    update();
+    if (QAccessible::isActive())
+    {
+        QAccessibleEvent reordered(this, QAccessible::ObjectReorder);
+        QAccessible::updateAccessibility(&reordered);
+    }
+}
+
+QFont TTagCloud::WordFont(int aIndex, double aScale) const
+{
     const int count = FWords[size_t(aIndex)].Count;
-    const double share = most > least ? double(count - least) / (most - least) : 1.0;
+    const double share = FMost > FLeast ? double(count - FLeast) / (FMost - FLeast) : 1.0;
+    const double pixels = SmallestFontPixels + share * (LargestFontPixels - SmallestFontPixels);
     QFont font = this->font();
-    font.setPixelSize(int(SmallestFontPixels + share * (LargestFontPixels - SmallestFontPixels)));
+    font.setPixelSize(std::max(int(ShrunkFontPixels), int(std::lround(pixels * aScale))));
     font.setBold(true);
     return font;
 }
 
-void TTagCloud::Layout()
+bool TTagCloud::CanShrink(double aScale) const
 {
-    FRects.assign(FWords.size(), QRect());
-    const int gap = 6;
+    for (size_t i = 0; i < FWords.size(); ++i)
+        if (WordFont(int(i), aScale).pixelSize() > ShrunkFontPixels)
+            return true;
+    return false;
+}
+
+int TTagCloud::LayoutWords(int aWidth, double aScale, std::vector<QRect>* aRects) const
+{
+    if (aRects)
+        aRects->assign(FWords.size(), QRect());
+    // The room between words shrinks with them.
+    const int gap = std::max(2, int(std::lround(6 * aScale)));
     int x = gap;
     int y = gap;
     int lineHeight = 0;
@@ -61,27 +87,56 @@ void TTagCloud::Layout()
     auto closeLine = [&]
     {
         // Words of a line share its baseline.
-        for (size_t index : line)
-            FRects[index].moveBottom(y + lineHeight);
+        if (aRects)
+            for (size_t index : line)
+                (*aRects)[index].moveBottom(y + lineHeight);
         line.clear();
     };
     for (size_t i = 0; i < FWords.size(); ++i)
     {
-        const QFontMetrics metrics(WordFont(int(i)));
+        const QFontMetrics metrics(WordFont(int(i), aScale));
         const QSize size(metrics.horizontalAdvance(FWords[i].Name), metrics.height());
-        if (x > gap && x + size.width() > width() - gap)
+        if (x > gap && x + size.width() > aWidth - gap)
         {
             closeLine();
             y += lineHeight + gap;
             x = gap;
             lineHeight = 0;
         }
-        FRects[i] = QRect(QPoint(x, y), size);
+        if (aRects)
+            (*aRects)[i] = QRect(QPoint(x, y), size);
         line.push_back(i);
         lineHeight = std::max(lineHeight, size.height());
         x += size.width() + gap * 2;
     }
     closeLine();
+    return FWords.empty() ? 0 : y + lineHeight + gap;
+}
+
+void TTagCloud::Layout()
+{
+    // The largest sizes that let every word show; where even the smallest
+    // do not, heightForWidth has asked the scroll area around for the room.
+    double scale = 1.0;
+    while (scale > 0.05 && LayoutWords(width(), scale, nullptr) > height() && CanShrink(scale))
+        scale -= 0.05;
+    FScale = scale;
+    LayoutWords(width(), FScale, &FRects);
+    if (QAccessible::isActive())
+    {
+        QAccessibleEvent moved(this, QAccessible::LocationChanged);
+        QAccessible::updateAccessibility(&moved);
+    }
+}
+
+int TTagCloud::heightForWidth(int aWidth) const
+{
+    return LayoutWords(aWidth, 0.0, nullptr);
+}
+
+int TTagCloud::WordPixels(int aIndex) const
+{
+    return aIndex >= 0 && aIndex < WordCount() ? WordFont(aIndex, FScale).pixelSize() : 0;
 }
 
 int TTagCloud::WordAt(const QPoint& aPoint) const
@@ -131,7 +186,7 @@ void TTagCloud::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::TextAntialiasing);
     for (size_t i = 0; i < FWords.size(); ++i)
     {
-        painter.setFont(WordFont(int(i)));
+        painter.setFont(WordFont(int(i), FScale));
         painter.setPen(WordColor(int(i)));
         painter.drawText(FRects[i], Qt::AlignLeft | Qt::AlignVCenter, FWords[i].Name);
     }
@@ -170,7 +225,12 @@ void TTagCloud::leaveEvent(QEvent* aEvent)
 
 void TTagCloud::mousePressEvent(QMouseEvent* aEvent)
 {
-    const int word = WordAt(aEvent->position().toPoint());
-    if (word >= 0 && aEvent->button() == Qt::LeftButton && OnWordClick)
-        OnWordClick(word);
+    if (aEvent->button() == Qt::LeftButton)
+        ClickWord(WordAt(aEvent->position().toPoint()));
+}
+
+void TTagCloud::ClickWord(int aIndex)
+{
+    if (aIndex >= 0 && aIndex < WordCount() && OnWordClick)
+        OnWordClick(aIndex);
 }

@@ -466,6 +466,11 @@ bool TfrmContactView::event(QEvent* aEvent)
         return true;
     }
     FLayout->WindowEvent(*aEvent);
+    // A click on this window while it waits for the options editor or the
+    // administration tool would hide that program behind it: the program
+    // comes to the front again.
+    if (aEvent->type() == QEvent::WindowActivate && FCommands->WaitingForProgram())
+        QTimer::singleShot(0, FCommands, [commands = FCommands] { commands->RaiseWaitingProgram(); });
     // The search bar stays above this window, as a tool window of the
     // program does: shown at start-up, it was hidden behind a maximised
     // window. Raised once the window manager has stacked this window.

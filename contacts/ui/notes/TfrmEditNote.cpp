@@ -278,6 +278,9 @@ void TfrmEditNote::CreateRibbon()
         scroller->setFrameShape(QFrame::NoFrame);
         scroller->setWidgetResizable(true);
         scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        // A click on a button of the ribbon must leave the focus in the text,
+        // not pass it up to the area around the buttons.
+        scroller->setFocusPolicy(Qt::NoFocus);
         scroller->setWidget(tab);
         dxRibbon->addTab(scroller, aCaption);
     };
@@ -297,6 +300,7 @@ void TfrmEditNote::CreateRibbon()
         item->setObjectName("dxBtn" + aAction.mid(QStringLiteral("rvAction").size()));
         item->setDefaultAction(Action(aAction));
         item->setAutoRaise(true);
+        item->setFocusPolicy(Qt::NoFocus);
         items->addWidget(item);
     };
 
@@ -326,6 +330,7 @@ void TfrmEditNote::CreateRibbon()
     cxBarFontColorCustom = new QToolButton(items->parentWidget());
     cxBarFontColorCustom->setObjectName("cxBarFontColorCustom");
     cxBarFontColorCustom->setText("...");
+    cxBarFontColorCustom->setFocusPolicy(Qt::NoFocus);
     items->addWidget(cxBarFontColorCustom);
     newGroup("dxBarStyle", "Style");
     for (const char* name : {"rvActionFontBold", "rvActionFontItalic", "rvActionFontUnderline",
@@ -345,6 +350,7 @@ void TfrmEditNote::CreateRibbon()
     cxBarParaColorCustom = new QToolButton(items->parentWidget());
     cxBarParaColorCustom->setObjectName("cxBarParaColorCustom");
     cxBarParaColorCustom->setText("...");
+    cxBarParaColorCustom->setFocusPolicy(Qt::NoFocus);
     items->addWidget(cxBarParaColorCustom);
     groups->addStretch();
     items = nullptr;
@@ -507,6 +513,7 @@ void TfrmEditNote::ApplyFontColor()
     QTextCharFormat format;
     format.setForeground(TColorToQColor(BoxColor(cxBarFontColor)));
     MergeCharFormat(format);
+    dbRVNote->setFocus();
 }
 
 void TfrmEditNote::ApplyParaColor()
@@ -521,10 +528,13 @@ void TfrmEditNote::ApplyParaColor()
         format = cursor.blockFormat();
         format.clearBackground();
         cursor.setBlockFormat(format);
-        return;
     }
-    format.setBackground(TColorToQColor(color));
-    cursor.mergeBlockFormat(format);
+    else
+    {
+        format.setBackground(TColorToQColor(color));
+        cursor.mergeBlockFormat(format);
+    }
+    dbRVNote->setFocus();
 }
 
 void TfrmEditNote::cxBarEditItem1PropertiesSelectCustomColor()
@@ -550,6 +560,7 @@ void TfrmEditNote::SelectCustomColor(QComboBox* aBox, TColor aEmptyStart)
         index = aBox->count() - 1;
     }
     aBox->setCurrentIndex(index);
+    dbRVNote->setFocus();
 }
 
 bool TfrmEditNote::eventFilter(QObject* aWatched, QEvent* aEvent)

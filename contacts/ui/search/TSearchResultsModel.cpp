@@ -2,6 +2,7 @@
 
 #include "TField.h"
 #include "TSearchDataset.h"
+#include "uPhoneText.h"
 
 #include <QSize>
 #include <algorithm>
@@ -40,6 +41,7 @@ void TSearchResultsModel::SetDataset(TDataset* aDataset)
     };
     connect(FDataset, &TDataset::RowsInserted, this, reset);
     connect(FDataset, &TDataset::RowsRemoved, this, reset);
+    connect(FDataset, &TDataset::RowsMoved, this, reset);
     connect(FDataset, &TDataset::RowsChanged, this, reset);
 }
 
@@ -47,6 +49,7 @@ void TSearchResultsModel::Rebuild()
 {
     FGroupStarts.clear();
     FNameField = FItemTypeField = FItemPictureField = FPhonePictureField = FNumberField = -1;
+    FPlainNumberField = FCountryCodeField = FAreaCodeField = -1;
     // The pictures are kept by their bytes, so they stay right for any rows;
     // only a cache grown past the few type pictures is dropped.
     if (FPictures.size() > MaxPictures)
@@ -63,6 +66,9 @@ void TSearchResultsModel::Rebuild()
     FItemPictureField = fieldIndex("item_type_picture");
     FPhonePictureField = fieldIndex("phone_type_picture");
     FNumberField = fieldIndex("fullnumber");
+    FPlainNumberField = fieldIndex("number");
+    FCountryCodeField = fieldIndex("country_code");
+    FAreaCodeField = fieldIndex("area_code");
     if (FNameField < 0)
         return;
     if (const auto* search = qobject_cast<const TSearchDataset*>(FDataset.data()))
@@ -209,10 +215,22 @@ QVariant TSearchResultsModel::data(const QModelIndex& aIndex, int aRole) const
     case PhoneTypePictureRole:
         return Picture(row, FPhonePictureField);
     case Qt::DisplayRole:
-        return Value(row, FNumberField).toString();
+        return ShownNumber(row);
     default:
         return {};
     }
+}
+
+QString TSearchResultsModel::ShownNumber(int aDatasetRow) const
+{
+    if (FPlainNumberField < 0 || FCountryCodeField < 0 || FAreaCodeField < 0)
+        return Value(aDatasetRow, FNumberField).toString();
+    // Written as the numbers grid writes it, so that one number reads the
+    // same in both; a number without codes does not start with blanks.
+    return FormatFullPhoneNumber(Value(aDatasetRow, FPlainNumberField).toString(),
+                                 Value(aDatasetRow, FCountryCodeField).toString(),
+                                 Value(aDatasetRow, FAreaCodeField).toString())
+        .trimmed();
 }
 
 Qt::ItemFlags TSearchResultsModel::flags(const QModelIndex& aIndex) const

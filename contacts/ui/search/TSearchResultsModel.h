@@ -63,6 +63,8 @@ private:
     // The group of list row aRow (the last group starting at or before it).
     int GroupOfRow(int aRow) const;
     QVariant Value(int aDatasetRow, int aField) const;
+    // The number of a row as the numbers grid shows it.
+    QString ShownNumber(int aDatasetRow) const;
     QVariant Picture(int aDatasetRow, int aField) const;
 
     QPointer<TDataset> FDataset;
@@ -73,6 +75,9 @@ private:
     int FItemPictureField = -1;
     int FPhonePictureField = -1;
     int FNumberField = -1;
+    int FPlainNumberField = -1;
+    int FCountryCodeField = -1;
+    int FAreaCodeField = -1;
     QFont FGroupFont;
     int FRowHeight = 18;
     // The few type pictures, decoded once.

@@ -3,6 +3,8 @@
 #include "TContactViewCards.h"
 #include "TContactViewTags.h"
 
+#include <QScrollBar>
+
 namespace
 {
 struct TFilterCase
@@ -238,6 +240,48 @@ INSTANTIATE_TEST_SUITE_P(
         TNetItemCase{"ScriptRefused", "javascript:alert(1)", "http://", ""},
         TNetItemCase{"CommandRefused", "smb://server/share", "http://", ""}),
     [](const auto& aInfo) { return std::string(aInfo.param.Name); });
+
+// However the list was scrolled, after a filter change the focused card
+// shows in it.
+TEST_F(ContactCardsTest, AfterEveryFilterChangeTheFocusedCardShows)
+{
+    QList<TPerson> people;
+    for (int i = 0; i < 40; ++i)
+        people << TPerson{QString("Person %1").arg(i, 2, 10, QChar('0')), "", "",
+                          i % 2 == 0 ? "Even" : ""};
+    AddPeople(people);
+    StartProgram();
+    QListView& cards = *Window().Cards().tvContactCards;
+    const auto focusedShows = [&]
+    {
+        const QRect card = cards.visualRect(cards.currentIndex());
+        return cards.currentIndex().isValid() && cards.viewport()->rect().intersects(card);
+    };
+    const auto scrollAway = [&]
+    {
+        Window().Cards().FocusContactRow(1);
+        cards.verticalScrollBar()->setValue(cards.verticalScrollBar()->maximum());
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(focusedShows());
+    };
+
+    scrollAway();
+    Window().Cards().SetTagFilter(TagId("Even"), "Even");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Window().Cards().ViewContactsCount(), 20);
+    EXPECT_TRUE(focusedShows()) << Window().Cards().ViewContactNo();
+
+    scrollAway();
+    Window().Cards().beContacts->setText("Person 0");
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(focusedShows()) << Window().Cards().ViewContactNo();
+
+    Window().Cards().ClearAllFilters();
+    scrollAway();
+    Window().Cards().beContacts->setText("Person");
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(focusedShows()) << Window().Cards().ViewContactNo();
+}
 
 // ---- tags ----
 

@@ -5,21 +5,26 @@
 #include "TContactViewCards.h"
 #include "TContactViewDetails.h"
 #include "TContactViewLayout.h"
+#include "TContactViewTags.h"
 #include "TProgramTest.h"
 #include "TRegistry.h"
 #include "TRibbon.h"
+#include "TTagCloud.h"
 #include "TfrmContactView.h"
 #include "uScreenFit.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QListView>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTest>
 #include <QToolButton>
 #include <QTreeView>
 #include <QWindow>
@@ -129,6 +134,49 @@ protected:
                      "VALUES (:n, :c, '2026-01-02 10:00:00')",
                      {{"n", QString("Note %1").arg(i)}, {"c", ada}});
     }
+    // aCount tags, the first carried by the most people; returns their names.
+    static QStringList AddTags(int aCount)
+    {
+        static const char* const Named[] = {
+            "Physics", "Work",    "Friends", "Family",     "VIP",       "Golf",
+            "Chess",   "Doctors", "School",  "Music",      "Neighbours", "Suppliers",
+            "Clients", "Tennis",  "Choir",   "Book club",  "Cycling",   "Travel",
+            "Garden",  "Church",  "Hiking",  "Football",   "Lawyers",   "Press",
+            "Banks",   "Alumni",  "Kids",    "Volunteers", "Sailing",   "Cooking"};
+        QStringList names;
+        QStringList values;
+        for (int i = 0; i < aCount; ++i)
+        {
+            names << (i < 30 ? QString(Named[i]) : QString("Tag number %1").arg(i));
+            values << "('" + names.last() + "')";
+        }
+        const qint64 last =
+            FileExec("INSERT INTO contact_categories (name) VALUES " + values.join(", "));
+        // Tag i is carried by the first 31 - i % 31 people.
+        FileExec("INSERT INTO contact_categories_combo (contact_id, category_id) "
+                 "SELECT c.id, t.id FROM contact_categories t, contacts c WHERE t.id > :before "
+                 "AND (SELECT COUNT(*) FROM contacts d WHERE d.id < c.id) < "
+                 "31 - (t.id - :before - 1) % 31",
+                 {{"before", last - aCount}});
+        return names;
+    }
+    // The names of the words an assistive tool finds under the window, with
+    // their places on the screen.
+    static void FindLinks(QAccessibleInterface* aNode, QMap<QString, QRect>& aLinks, int aDepth = 0)
+    {
+        if (!aNode || aDepth > 40)
+            return;
+        if (aNode->role() == QAccessible::Link)
+            aLinks.insert(aNode->text(QAccessible::Name), aNode->rect());
+        for (int i = 0; i < aNode->childCount(); ++i)
+            FindLinks(aNode->child(i), aLinks, aDepth + 1);
+    }
+    // Where the tag cloud shows on the screen.
+    QRect VisibleCloud() const
+    {
+        const QWidget* area = Window().Tags().dbChTagsSite->viewport();
+        return QRect(area->mapToGlobal(QPoint(0, 0)), area->size());
+    }
     // The window maximised on aScreen, as a user leaves it there.
     void MaximiseOn(const QRect& aScreen)
     {
@@ -186,6 +234,28 @@ INSTANTIATE_TEST_SUITE_P(Screens, LayoutOnScreenTest,
                                            TScreenCase{"Large1920x1080", LargeScreen}),
                          [](const auto& aInfo) { return std::string(aInfo.param.Name); });
 
+// Where the window has room the numbers and net items show all their rows;
+// the addresses keep theirs.
+TEST_F(ScreensTest, OnALargeScreenTheNumbersAndNetItemsShowAllTheirRows)
+{
+    AddPeople();
+    StartProgram();
+    MaximiseOn(LargeScreen);
+    QCoreApplication::processEvents();
+    TfrmContactView& window = Window();
+    ASSERT_EQ(window.CurrentContactID(), 1);
+    // Two groups of two numbers, two groups of net items (two and one).
+    EXPECT_EQ(WholeRowsShown(*window.Details().cxGridNumbersDBTableView1), 6);
+    EXPECT_EQ(WholeRowsShown(*window.Details().cxGridNetstuffDBTableView1), 5);
+    QWidget& addresses = *window.Details().dxTabContAdrNotes;
+    EXPECT_GE(addresses.height(), TContactViewLayout::MinimumExtent(addresses, Qt::Vertical));
+    // A person without numbers gives the height back to the addresses.
+    window.Cards().FocusContactRow(1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.Details().dxLayoutDockContDetails->sizes().value(0),
+              window.Details().NumbersBaseHeight());
+}
+
 // Height the large screen adds shows more contact cards; the tag cloud keeps
 // its design height.
 TEST_F(ScreensTest, OnALargeScreenTheAddedHeightShowsMoreCards)
@@ -232,6 +302,150 @@ TEST_F(ScreensTest, RibbonCaptionsPicturesAndTypeListsShowWhole)
     auto* combo = numbers.viewport()->findChild<QComboBox*>();
     ASSERT_NE(combo, nullptr);
     EXPECT_GE(combo->view()->minimumWidth(), combo->view()->sizeHintForColumn(0));
+}
+
+struct TCloudCase
+{
+    const char* Name;
+    QRect Screen;
+    int Tags;
+};
+
+class TagCloudOnScreenTest : public ScreensTest, public ::testing::WithParamInterface<TCloudCase>
+{
+};
+
+// Every tag's word shows inside the cloud, side by side with others, is
+// found by an assistive tool under its name where it is drawn, and a click
+// there filters by it.
+TEST_P(TagCloudOnScreenTest, EveryWordShowsIsNamedAndFiltersTheCards)
+{
+    AddPeople();
+    const QStringList tags = AddTags(GetParam().Tags);
+    StartProgram();
+    MaximiseOn(GetParam().Screen);
+    TTagCloud& cloud = *Window().Tags().dbChTags;
+    ASSERT_EQ(cloud.WordCount(), FileValue("SELECT COUNT(*) FROM contact_categories").toInt());
+
+    QMap<QString, QRect> links;
+    FindLinks(QAccessible::queryAccessibleInterface(&Window()), links);
+    const QRect visible = VisibleCloud();
+    for (const QString& tag : tags)
+    {
+        ASSERT_TRUE(links.contains(tag)) << tag.toStdString();
+        const QRect word = links.value(tag);
+        EXPECT_TRUE(visible.contains(word)) << tag.toStdString() << " " << Text(word) << " in "
+                                            << Text(visible);
+        QTest::mouseClick(&cloud, Qt::LeftButton, {}, cloud.mapFromGlobal(word.center()));
+        EXPECT_EQ(Window().Tags().dxDockPanelTags->title(), tag);
+    }
+    // The most used tag is the largest word, as large as the room allows.
+    EXPECT_GE(cloud.WordPixels(0), cloud.WordPixels(GetParam().Tags - 1));
+    if (GetParam().Tags == 6)
+    {
+        EXPECT_GT(cloud.WordPixels(0), TTagCloud::SmallestFontPixels);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, TagCloudOnScreenTest,
+    ::testing::Values(TCloudCase{"SixTagsSmall", SmallScreen, 6},
+                      TCloudCase{"ThirtyTagsSmall", SmallScreen, 30},
+                      TCloudCase{"SixTagsLarge", LargeScreen, 6},
+                      TCloudCase{"ThirtyTagsLarge", LargeScreen, 30}),
+    [](const auto& aInfo) { return std::string(aInfo.param.Name); });
+
+// More words than fit even at their smallest: the cloud scrolls, and the
+// last word can be scrolled into view and clicked.
+TEST_F(ScreensTest, TooManyTagsForTheCloudScrollIt)
+{
+    AddPeople();
+    const QStringList tags = AddTags(150);
+    StartProgram();
+    MaximiseOn(SmallScreen);
+    TTagCloud& cloud = *Window().Tags().dbChTags;
+    QScrollArea& site = *Window().Tags().dbChTagsSite;
+    EXPECT_EQ(cloud.WordPixels(0), TTagCloud::ShrunkFontPixels);
+    EXPECT_GT(cloud.height(), site.viewport()->height());
+    int last = -1;
+    for (int i = 0; i < cloud.WordCount(); ++i)
+        if (cloud.Words()[size_t(i)].Name == tags.last())
+            last = i;
+    ASSERT_GE(last, 0);
+    const QRect word = cloud.WordRect(last);
+    site.ensureVisible(word.center().x(), word.center().y(), 0, word.height());
+    QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(&cloud)->child(last);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_FALSE(shown->state().offscreen);
+    EXPECT_TRUE(VisibleCloud().contains(shown->rect())) << Text(shown->rect());
+    QTest::mouseClick(&cloud, Qt::LeftButton, {}, word.center());
+    EXPECT_EQ(Window().Tags().dxDockPanelTags->title(), tags.last());
+}
+
+class MaximisedRestartTest : public ScreensTest, public ::testing::WithParamInterface<TScreenCase>
+{
+};
+
+// Left maximised and started again: the window comes back maximised, the
+// tag cloud at least at its minimum with every word in it, and restoring it
+// gives back the normal geometry it had.
+TEST_P(MaximisedRestartTest, TheWindowComesBackMaximisedWithTheCloudShown)
+{
+    SetSaveConfiguration(true);
+    AddPeople();
+    const QStringList tags = AddTags(6);
+    StartProgram();
+    MaximiseOn(GetParam().Screen);
+    const QRect normal = Window().normalGeometry();
+    FStartup.reset(); // Exit
+    StartProgram();
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    TfrmContactView& window = Window();
+    EXPECT_TRUE(window.isMaximized());
+    EXPECT_TRUE(GetParam().Screen.contains(window.frameGeometry())) << Text(window.frameGeometry());
+    QWidget& panel = *window.Tags().dxDockPanelTags;
+    EXPECT_GE(panel.height(),
+              TContactViewLayout::MinimumExtent(panel, Qt::Vertical));
+    EXPECT_GE(window.Tags().dbChTagsSite->height(), window.Tags().dbChTagsSite->minimumHeight());
+    const QRect visible = VisibleCloud();
+    TTagCloud& cloud = *window.Tags().dbChTags;
+    for (int i = 0; i < cloud.WordCount(); ++i)
+    {
+        const QRect word(cloud.mapToGlobal(cloud.WordRect(i).topLeft()), cloud.WordRect(i).size());
+        EXPECT_TRUE(visible.contains(word)) << cloud.Words()[size_t(i)].Name.toStdString();
+    }
+    window.showNormal();
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(window.geometry(), normal) << Text(window.geometry());
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, MaximisedRestartTest,
+                         ::testing::Values(TScreenCase{"Small1280x720", SmallScreen},
+                                           TScreenCase{"Large1920x1080", LargeScreen}),
+                         [](const auto& aInfo) { return std::string(aInfo.param.Name); });
+
+// Panel sizes stored for a larger window leave each panel its minimum.
+TEST_F(ScreensTest, StoredPanelSizesLeaveEveryPanelItsMinimum)
+{
+    SetSaveConfiguration(true);
+    FileExec("INSERT INTO contacts (name) VALUES ('Ada')");
+    StoreLayout({{"Width", 1100},
+                 {"Height", 650},
+                 {"ContactCardsHeight", 5000},
+                 {"LeftDockWidth", 5000},
+                 {"ContactPanelHeight", 5000},
+                 {"NumbersNetstuffHeight", 5000}});
+    StartProgram();
+    for (QSplitter* splitter :
+         {Window().dxDockMain, Window().dxVertContainerDockSiteLeft, Window().dxCentre,
+          Window().Details().dxLayoutDockContDetails})
+        for (int i = 0; i < splitter->count(); ++i)
+            EXPECT_GE(splitter->sizes().value(i),
+                      TContactViewLayout::MinimumExtent(*splitter->widget(i),
+                                                        splitter->orientation()))
+                << splitter->objectName().toStdString() << " " << i;
 }
 
 struct TLayoutCase

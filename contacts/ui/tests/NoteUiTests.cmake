@@ -5,6 +5,8 @@ qor_add_test(contacts_note_ui_tests OWN_MAIN
             RichEditActionsTest.cpp TwoScreensMain.cpp
     LIBS qor_contacts_note_ui qor_testing Qt6::Test)
 target_include_directories(contacts_note_ui_tests PRIVATE ${PROJECT_SOURCE_DIR}/contacts/data/tests)
+# Where the focus goes after a click on the ribbon.
+target_sources(contacts_note_ui_tests PRIVATE NoteEditorFocusTest.cpp)
 add_dependencies(contacts_note_ui_tests qor_templates QorOptions JexSkins)
 target_compile_definitions(contacts_note_ui_tests PRIVATE
     QOR_TEMPLATES_DIR="$<TARGET_PROPERTY:qor_templates,QOR_TEMPLATES_DIR>")

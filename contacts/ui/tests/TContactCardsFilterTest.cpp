@@ -142,3 +142,70 @@ TEST_F(ContactCardsFilterTest, TheTagFilterJoinsTheTypingFilterWithAnd)
     EXPECT_EQ(FFilter.rowCount(), FModel.rowCount());
 }
 } // namespace
+
+namespace
+{
+// People whose rows move as a posted row does in the contacts model.
+class TMovingRows : public QAbstractListModel
+{
+public:
+    QStringList Names;
+
+    int rowCount(const QModelIndex& aParent = QModelIndex()) const override
+    {
+        return aParent.isValid() ? 0 : int(Names.size());
+    }
+    int columnCount(const QModelIndex& aParent = QModelIndex()) const override
+    {
+        return aParent.isValid() ? 0 : 3; // more columns than a card shows
+    }
+    QModelIndex index(int aRow, int aColumn, const QModelIndex& aParent = {}) const override
+    {
+        return hasIndex(aRow, aColumn, aParent) ? createIndex(aRow, aColumn) : QModelIndex();
+    }
+    QVariant data(const QModelIndex& aIndex, int aRole) const override
+    {
+        if (aRole == TDatasetModel::FieldRole + NameField)
+            return Names.value(aIndex.row());
+        return aRole == TDatasetModel::FieldRole + CompanyField ? QVariant(QString()) : QVariant();
+    }
+    // The row aFrom renamed to aName and moved to aTo (its index once moved).
+    void RenameAndMove(int aFrom, const QString& aName, int aTo)
+    {
+        beginMoveRows({}, aFrom, aFrom, {}, aTo > aFrom ? aTo + 1 : aTo);
+        Names.move(aFrom, aTo);
+        endMoveRows();
+        Names[aTo] = aName;
+        emit dataChanged(index(aTo, 0), index(aTo, 2));
+    }
+};
+} // namespace
+
+// A renamed row that moves keeps the other rows' matches with them and is
+// matched anew itself; a card is one column, read aloud by its name.
+TEST(ContactCardsFilterMoveTest, AMovedRowIsMatchedAndTheOthersKeepTheirs)
+{
+    TMovingRows rows;
+    rows.Names = {"Anna", "Bob", "Dana", "Hanna", "Ivan", "Zed"};
+    TContactCardsFilter filter([](int aRow) { return aRow; },
+                               [&rows](int aRow) { return std::pair{rows.Names.value(aRow), QString()}; });
+    filter.setSourceModel(&rows);
+    const auto shown = [&]
+    {
+        QStringList names;
+        for (int row = 0; row < filter.rowCount(); ++row)
+            names << rows.Names[filter.mapToSource(filter.index(row, 0)).row()];
+        return names;
+    };
+    filter.SetNameCompanyPattern("%an%");
+    EXPECT_EQ(shown(), (QStringList{"Anna", "Dana", "Hanna", "Ivan"}));
+    rows.RenameAndMove(0, "Zanna", 5); // Bob Dana Hanna Ivan Zed Zanna
+    EXPECT_EQ(shown(), (QStringList{"Dana", "Hanna", "Ivan", "Zanna"}));
+    rows.RenameAndMove(1, "Abe", 0); // Abe Bob Hanna Ivan Zed Zanna
+    EXPECT_EQ(shown(), (QStringList{"Hanna", "Ivan", "Zanna"}));
+    filter.SetNameCompanyPattern("%ann%");
+    EXPECT_EQ(shown(), (QStringList{"Hanna", "Zanna"}));
+
+    EXPECT_EQ(filter.columnCount(), 1);
+    EXPECT_EQ(filter.index(0, 0).data(Qt::AccessibleTextRole).toString(), "Hanna");
+}

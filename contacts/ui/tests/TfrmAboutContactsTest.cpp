@@ -25,7 +25,11 @@ protected:
     {
         ABSDataTest::SetUp();
         FForm = std::make_unique<TfrmAboutContacts>(FOptions.get(), &Data());
-        FForm->OnShellOpen = [this](const QString& aTarget) { Opened << aTarget; };
+        FForm->OnShellOpen = [this](const QString& aTarget)
+        {
+            Opened << aTarget;
+            return OpenAnswer;
+        };
     }
     void TearDown() override
     {
@@ -56,6 +60,7 @@ protected:
 
     std::unique_ptr<TfrmAboutContacts> FForm;
     QStringList Opened;
+    bool OpenAnswer = true;
 };
 } // namespace
 
@@ -212,6 +217,27 @@ INSTANTIATE_TEST_SUITE_P(Links, AboutLinkTest,
                                            TLinkCase{"PictureOpensTheMakersPage", "cxImage2",
                                                      "https://www.ostrel.example.org"}),
                          [](const auto& aInfo) { return std::string(aInfo.param.Name); });
+
+// A link the desktop has no program for says so, as the other links of the
+// program do, instead of doing nothing.
+TEST_F(AboutBoxTest, ALinkWithoutAProgramToOpenItSaysSo)
+{
+    FForm->show();
+    OpenAnswer = false;
+    auto* pages = FForm->findChild<QTabWidget*>("pgcAbout");
+    pages->setCurrentIndex(1);
+    QTest::mouseClick(FForm->findChild<TLinkLabel*>("cxLblQorSupportMail"), Qt::LeftButton);
+    ASSERT_EQ(FSpy.Count(), 1);
+    EXPECT_EQ(FSpy.Last().Title, "Error");
+    EXPECT_EQ(FSpy.Last().Headline, "About QorContacts");
+    EXPECT_EQ(FSpy.Last().Text, "No program to write e-mail was found.");
+    QTest::mouseClick(FForm->findChild<TLinkLabel*>("cxImage2"), Qt::LeftButton);
+    ASSERT_EQ(FSpy.Count(), 2);
+    EXPECT_EQ(FSpy.Last().Text, "No program to open web pages was found.");
+    OpenAnswer = true;
+    QTest::mouseClick(FForm->findChild<TLinkLabel*>("cxImage2"), Qt::LeftButton);
+    EXPECT_EQ(FSpy.Count(), 2);
+}
 
 // The link names the project's README beside the programs; a program folder
 // without it (as the tests' own) leaves the link out rather than show an

@@ -263,3 +263,59 @@ TEST_F(ModelTest, CancellingANewRowUnderABoundViewWritesNothing)
     EXPECT_EQ(model.rowCount(), 2);
     EXPECT_EQ(selection.currentIndex().row(), FContacts.CurrentRow());
 }
+
+namespace
+{
+struct TPostedMoveCase
+{
+    const char* Name;
+    const char* Renamed;
+    const char* NewName;
+    QStringList Order;
+    int Moves;
+};
+
+class PostedRowMoveTest : public ModelTest, public ::testing::WithParamInterface<TPostedMoveCase>
+{
+};
+} // namespace
+
+// A posted row that sorts elsewhere moves as one row: views keep it (their
+// current row, what they made for it) instead of dropping it and making it anew.
+TEST_P(PostedRowMoveTest, APostedRowMovesOnceAndStaysCurrent)
+{
+    Add("Carl"); // Bert, Carl, Dora
+    TDatasetModel model(&FContacts);
+    QAbstractItemModelTester tester(&model,
+                                    QAbstractItemModelTester::FailureReportingMode::Warning);
+    QItemSelectionModel selection(&model);
+    model.BindSelectionModel(&selection);
+    ASSERT_TRUE(FContacts.Locate("name", GetParam().Renamed));
+    const QPersistentModelIndex kept = selection.currentIndex();
+    QSignalSpy moved(&model, &QAbstractItemModel::rowsMoved);
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+    FContacts.Edit();
+    FContacts.FieldByName("name").SetAsString(GetParam().NewName);
+    FContacts.Post();
+    EXPECT_EQ(moved.count(), GetParam().Moves);
+    EXPECT_EQ(inserted.count() + removed.count() + reset.count(), 0);
+    EXPECT_EQ(ColumnTexts(model, model.ColumnOfField("name")), GetParam().Order);
+    EXPECT_EQ(FContacts.FieldByName("name").AsString(), GetParam().NewName);
+    EXPECT_EQ(selection.currentIndex().row(), FContacts.CurrentRow());
+    EXPECT_EQ(kept.row(), FContacts.CurrentRow());
+    // The moved row shows its new values.
+    EXPECT_TRUE(model.index(FContacts.CurrentRow(), model.ColumnOfField("calc_name"))
+                    .data()
+                    .toString()
+                    .startsWith(GetParam().NewName));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PostedRowMoveTest,
+    ::testing::Values(TPostedMoveCase{"Down", "Bert", "Emma", {"Carl", "Dora", "Emma"}, 1},
+                      TPostedMoveCase{"Up", "Dora", "Anna", {"Anna", "Bert", "Carl"}, 1},
+                      TPostedMoveCase{"OneStep", "Bert", "Cathy", {"Carl", "Cathy", "Dora"}, 1},
+                      TPostedMoveCase{"Stays", "Carl", "Cathy", {"Bert", "Cathy", "Dora"}, 0}),
+    [](const auto& aInfo) { return std::string(aInfo.param.Name); });
