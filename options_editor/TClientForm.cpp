@@ -699,7 +699,8 @@ bool TClientForm::FormClose()
         // The store may be held by another program for a while: the window
         // keeps painting meanwhile, and takes no input.
         FStoring = true;
-        const std::exception_ptr failure = RunKeepingWindowsPainted([this] { FData.StoreRecords(); });
+        const std::exception_ptr failure =
+            RunKeepingWindowsPainted([this] { FData.StoreRecords(); });
         FStoring = false;
         if (!failure)
             return true;

@@ -108,7 +108,10 @@ QLineEdit* TOptionPageBuilder::TextEditor(QGroupBox* aGroup, const QString& aNam
     editor->setObjectName(aName);
     FormOf(aGroup)->addRow(aCaption, editor);
     FBindings << TBinding{[editor, aGet] { editor->setText(aGet()); },
-                          [editor, aSet] { aSet(editor->text()); }, editor, aCaption, {}};
+                          [editor, aSet] { aSet(editor->text()); },
+                          editor,
+                          aCaption,
+                          {}};
     return editor;
 }
 
@@ -212,7 +215,10 @@ QCheckBox* TOptionPageBuilder::CheckEditor(QGroupBox* aGroup, const QString& aNa
     editor->setObjectName(aName);
     FormOf(aGroup)->addRow(editor);
     FBindings << TBinding{[editor, aGet] { editor->setChecked(aGet()); },
-                          [editor, aSet] { aSet(editor->isChecked()); }, nullptr, aCaption, {}};
+                          [editor, aSet] { aSet(editor->isChecked()); },
+                          nullptr,
+                          aCaption,
+                          {}};
     return editor;
 }
 
@@ -242,29 +248,26 @@ QTableView* TOptionPageBuilder::NewGrid(QWidget* aPage, const QString& aName,
     bar->addWidget(remove);
     bar->addStretch(1);
     static_cast<QBoxLayout*>(aPage->layout())->addLayout(bar);
-    QObject::connect(insert, &QPushButton::clicked, grid,
-                     [grid]
-                     {
-                         QAbstractItemModel* model = grid->model();
-                         const int row = model->rowCount();
-                         if (!model->insertRows(row, 1))
-                             return;
-                         // In the focused column when it takes typing, else in
-                         // the first that does: the "No" column is read-only,
-                         // and typing there went nowhere.
-                         const auto editable = [model, row](int aColumn)
-                         {
-                             return model->flags(model->index(row, aColumn))
-                                 .testFlag(Qt::ItemIsEditable);
-                         };
-                         int column =
-                             grid->currentIndex().isValid() ? grid->currentIndex().column() : 0;
-                         for (int c = 0; !editable(column) && c < model->columnCount(); ++c)
-                             column = c;
-                         const QModelIndex index = model->index(row, column);
-                         grid->setCurrentIndex(index);
-                         grid->edit(index);
-                     });
+    QObject::connect(
+        insert, &QPushButton::clicked, grid,
+        [grid]
+        {
+            QAbstractItemModel* model = grid->model();
+            const int row = model->rowCount();
+            if (!model->insertRows(row, 1))
+                return;
+            // In the focused column when it takes typing, else in
+            // the first that does: the "No" column is read-only,
+            // and typing there went nowhere.
+            const auto editable = [model, row](int aColumn)
+            { return model->flags(model->index(row, aColumn)).testFlag(Qt::ItemIsEditable); };
+            int column = grid->currentIndex().isValid() ? grid->currentIndex().column() : 0;
+            for (int c = 0; !editable(column) && c < model->columnCount(); ++c)
+                column = c;
+            const QModelIndex index = model->index(row, column);
+            grid->setCurrentIndex(index);
+            grid->edit(index);
+        });
     QObject::connect(remove, &QPushButton::clicked, grid,
                      [grid]
                      {

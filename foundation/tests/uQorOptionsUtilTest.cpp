@@ -1,6 +1,6 @@
+#include "uQorOptionsUtil.h"
 #include "TRegistry.h"
 #include "TTempHome.h"
-#include "uQorOptionsUtil.h"
 
 #include <gtest/gtest.h>
 

@@ -5,9 +5,9 @@
 #include "TEditorTestData.h"
 #include "TMemData.h"
 #include "TModalDialogSpy.h"
+#include "TRegistry.h"
 #include "TdmClient.h"
 #include "ZubOptionsLibrary_Intf.h"
-#include "TRegistry.h"
 #include "uCutTexts.h"
 #include "uZubConsts.h"
 
@@ -36,8 +36,7 @@ namespace
 class TEventCounter : public QObject
 {
 public:
-    TEventCounter(QWidget* aWidget, QEvent::Type aType, int& aCount)
-        : FType(aType), FCount(aCount)
+    TEventCounter(QWidget* aWidget, QEvent::Type aType, int& aCount) : FType(aType), FCount(aCount)
     {
         aWidget->installEventFilter(this);
     }

@@ -305,14 +305,20 @@ void KeepWarning(QtMsgType aType, const QMessageLogContext&, const QString& aTex
         Warnings << aText;
 }
 
-void SetStoredType(const QString& aStore, const char* aName, int aType)
+// Runs aSql on the store as another program would, past the registry's rules.
+void ExecInStore(const QString& aStore, const std::string& aSql)
 {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(aStore.toUtf8().constData(), &db), SQLITE_OK);
-    const std::string update =
-        "UPDATE reg_values SET type=" + std::to_string(aType) + " WHERE name='" + aName + "'";
-    EXPECT_EQ(sqlite3_exec(db, update.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, aSql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
+        << sqlite3_errmsg(db);
     sqlite3_close(db);
+}
+
+void SetStoredType(const QString& aStore, const char* aName, int aType)
+{
+    ExecInStore(aStore, "UPDATE reg_values SET type=" + std::to_string(aType) + " WHERE name='" +
+                            aName + "'");
 }
 } // namespace
 
@@ -386,20 +392,15 @@ void KillThisProcess(sqlite3_context*, int, sqlite3_value**)
 
 int RegisterKill(sqlite3* aDb, char**, const sqlite3_api_routines*)
 {
-    return sqlite3_create_function(aDb, "qor_test_kill", 0, SQLITE_UTF8, nullptr,
-                                   &KillThisProcess, nullptr, nullptr);
+    return sqlite3_create_function(aDb, "qor_test_kill", 0, SQLITE_UTF8, nullptr, &KillThisProcess,
+                                   nullptr, nullptr);
 }
 
 void KillWhenWriting(const QString& aStore, const char* aName)
 {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(aStore.toUtf8().constData(), &db), SQLITE_OK);
-    const std::string trigger = std::string("DROP TRIGGER IF EXISTS kill_on_write; CREATE TRIGGER kill_on_write BEFORE INSERT ON "
-                                            "reg_values WHEN NEW.name = '") +
-                                aName + "' BEGIN SELECT qor_test_kill(); END";
-    EXPECT_EQ(sqlite3_exec(db, trigger.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
-        << sqlite3_errmsg(db);
-    sqlite3_close(db);
+    ExecInStore(aStore, std::string("DROP TRIGGER IF EXISTS kill_on_write; CREATE TRIGGER "
+                                    "kill_on_write BEFORE INSERT ON reg_values WHEN NEW.name = '") +
+                            aName + "' BEGIN SELECT qor_test_kill(); END");
 }
 
 // Runs aSave in a child process; true when the child was killed in it.
@@ -439,8 +440,7 @@ TEST_F(GetAndSetDataTest, ASaveKilledPartWayLeavesEveryValueOld)
     KillWhenWriting(FRegistry.StoreFileName(), "ManagerLogin");
     ASSERT_TRUE(KilledDuring(
         [&] {
-            TGetAndSetData().SetAllData(&after.Asterisk, &after.CDR, &after.Common,
-                                        &after.Manager);
+            TGetAndSetData().SetAllData(&after.Asterisk, &after.CDR, &after.Common, &after.Manager);
         }));
     EXPECT_EQ(DiffAsterisk(before.Asterisk, *FService.GetAsterisk()), QStringList());
     EXPECT_EQ(DiffCDR(before.CDR, *FService.GetCDR()), QStringList());
