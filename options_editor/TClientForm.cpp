@@ -18,26 +18,33 @@
 #include "uThemePictures.h"
 #include "uZubConsts.h"
 
+#include <QAbstractItemModel>
 #include <QAction>
 #include <QActionGroup>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
+#include <QEventLoop>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QTableView>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <exception>
+#include <functional>
 
 namespace
 {
@@ -112,6 +119,31 @@ private:
     QLineEdit* FEdit;
 };
 
+// Runs aWork on a thread of its own; meanwhile the windows go on painting,
+// and user input waits. What aWork raised is returned.
+std::exception_ptr RunKeepingWindowsPainted(const std::function<void()>& aWork)
+{
+    std::exception_ptr failure;
+    QEventLoop loop;
+    std::unique_ptr<QThread> worker(QThread::create(
+        [&]
+        {
+            try
+            {
+                aWork();
+            }
+            catch (...)
+            {
+                failure = std::current_exception();
+            }
+        }));
+    QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    worker->start();
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    worker->wait();
+    return failure;
+}
+
 // The navigation items' pictures are 16 pixels.
 constexpr int kItemPictureSize = 16;
 } // namespace
@@ -155,6 +187,11 @@ TClientForm::TClientForm(TdmClient& aData, const QString& aCommandLine, QWidget*
     BuildCountriesPage();
     connect(dxDockSiteMain, &QStackedWidget::currentChanged, this,
             &TClientForm::dxDockSiteMainVisibleChanged);
+    ConnectRowButton(tvPhones, cxBtnSetDefaultPhoneChannel);
+    ConnectRowButton(tvCities, cxBtnSetLocalPrefix);
+    ConnectRowButton(tvCountries, cxBtnSelectCountry);
+    FFields.SetRefusalHandler([this](QLineEdit* aEditor, const QString& aMessage)
+                              { RefuseField(aEditor, aMessage); });
 
     resize(873, 645);
     if (const QScreen* screen = this->screen())
@@ -376,6 +413,11 @@ void TClientForm::BuildAsteriskPage()
         [&asterisk](const QString& v) { asterisk.SetHostIPAddress(v); });
     const QString mask = QStringList(4, kIPv4Part).join(QStringLiteral("\\."));
     address->setValidator(new QRegularExpressionValidator(QRegularExpression(mask), address));
+    // The validator lets a part of an address stay in the field ("10.0.0"),
+    // which was stored as it was.
+    FFields.RequireAcceptableInput(
+        address, QStringLiteral("an IPv4 address: four numbers from 0 to 255 joined by dots, "
+                                "such as 192.168.0.10"));
     address->setText(QStringLiteral("0.0.0.0"));
     // As a masked edit does, the field takes a new address typed over the
     // whole one from the first click; a further click places the caret.
@@ -620,36 +662,123 @@ void TClientForm::FormShow()
 
 void TClientForm::closeEvent(QCloseEvent* aEvent)
 {
-    if (!FClosed && !FTerminated)
+    if (FTerminated || FClosed)
     {
-        FClosed = true;
-        FormClose();
+        aEvent->accept();
+        return;
     }
-    aEvent->accept();
+    // A second close while the first one stores waits for it.
+    if (FStoring)
+    {
+        aEvent->ignore();
+        return;
+    }
+    // A value a field cannot hold is not stored changed: the window stays
+    // with the field for the user to mend.
+    QString message;
+    if (QLineEdit* refused = FFields.RefusedField(message))
+    {
+        aEvent->ignore();
+        RefuseField(refused, message);
+        return;
+    }
+    FClosed = FormClose();
+    if (FClosed)
+        aEvent->accept();
+    else
+        aEvent->ignore();
 }
 
-void TClientForm::FormClose()
+bool TClientForm::FormClose()
 {
     MakeProgramFolderCurrent();
     StoreEditors();
-    try
+    FData.SaveLists();
+    for (;;)
     {
-        FData.SetAllROData();
+        // The store may be held by another program for a while: the window
+        // keeps painting meanwhile, and takes no input.
+        FStoring = true;
+        const std::exception_ptr failure =
+            RunKeepingWindowsPainted([this] { FData.StoreRecords(); });
+        FStoring = false;
+        if (!failure)
+            return true;
+        QString reason;
+        try
+        {
+            std::rethrow_exception(failure);
+        }
+        catch (const std::exception& e)
+        {
+            reason = QString::fromUtf8(e.what());
+        }
+        catch (...)
+        {
+            reason = QStringLiteral("unknown error");
+        }
+        switch (AskAfterFailedStore(reason))
+        {
+        case TStoreAnswer::TryAgain:
+            continue;
+        case TStoreAnswer::CloseWithoutSaving:
+            return true;
+        case TStoreAnswer::KeepEditing:
+            return false;
+        }
     }
-    catch (const std::exception& e)
+}
+
+void TClientForm::RefuseField(QLineEdit* aEditor, const QString& aMessage)
+{
+    ShowErrorDialog(QStringLiteral("Error"), QStringLiteral("Invalid Value"), aMessage);
+    // Back to the field, on its page, with the refused text selected.
+    for (int i = 0; i < FPages.size(); ++i)
     {
-        // The window closes all the same: the user could not end it otherwise.
-        ShowErrorDialog(QStringLiteral("Error"), QStringLiteral("Saving Options"),
-                        QStringLiteral("Cannot store the options: ") + QString::fromUtf8(e.what()));
+        if (FPages[i]->isAncestorOf(aEditor) && VisiblePage() != FPages[i])
+            FActions[i]->trigger();
     }
+    aEditor->setFocus(Qt::OtherFocusReason);
+    aEditor->selectAll();
+}
+
+TClientForm::TStoreAnswer TClientForm::AskAfterFailedStore(const QString& aReason)
+{
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Saving Options"),
+                    QStringLiteral("Cannot store the options: ") + aReason, QMessageBox::NoButton,
+                    this);
+    box.setObjectName(QStringLiteral("dlgStoreFailed"));
+    box.setInformativeText(QStringLiteral(
+        "Another program may be using the options store. Try again, or close without saving "
+        "the changes (the phones and trunks lists are saved)."));
+    QPushButton* retry = box.addButton(QStringLiteral("Try Again"), QMessageBox::AcceptRole);
+    QPushButton* discard =
+        box.addButton(QStringLiteral("Close Without Saving"), QMessageBox::DestructiveRole);
+    QPushButton* keep = box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    box.setDefaultButton(retry);
+    box.setEscapeButton(keep);
+    box.exec();
+    if (box.clickedButton() == retry)
+        return TStoreAnswer::TryAgain;
+    if (box.clickedButton() == discard)
+        return TStoreAnswer::CloseWithoutSaving;
+    return TStoreAnswer::KeepEditing;
 }
 
 qint32 TClientForm::HandleInstanceMessage(const TInstanceMessage& aMessage)
 {
     if (aMessage.Msg == WM_COMMAND_LINE && !aMessage.Text.isEmpty())
     {
-        FCommandLine->SetCommandLineStr(aMessage.Text);
-        ApplyPageSwitches();
+        TCommandLine handed(kProgramFileName);
+        handed.SetCommandLineStr(aMessage.Text);
+        // A second start that names no page ("searchbar" alone, a mistyped
+        // switch, "--help") leaves this window and its edits as they are;
+        // ending the editor here lost every change typed in it.
+        if (NamesAPage(handed))
+        {
+            FCommandLine->SetCommandLineStr(aMessage.Text);
+            ApplyPageSwitches();
+        }
     }
     // No second instance is allowed.
     return 0;
@@ -659,6 +788,16 @@ void TClientForm::ApplyCommandLine()
 {
     FCommandLine->SetCommandLineStr(FInitialCommandLine);
     ApplyPageSwitches();
+}
+
+bool TClientForm::NamesAPage(const TCommandLine& aCommandLine)
+{
+    if (aCommandLine.ParamCount() == 0)
+        return true;
+    for (const TPageInfo& page : kPages)
+        if (aCommandLine.HasParam(QString::fromLatin1(page.Switch)))
+            return true;
+    return false;
 }
 
 void TClientForm::ApplyPageSwitches()
@@ -728,19 +867,40 @@ bool TClientForm::NoPageVisible() const
 void TClientForm::actManagerPhonesExecute()
 {
     ShowPage(FPages[piPhones]);
-    cxBtnSetDefaultPhoneChannel->setEnabled(!FData.dxMemDataPhones()->IsEmpty());
+    FollowCurrentRow(tvPhones, cxBtnSetDefaultPhoneChannel);
 }
 
 void TClientForm::actManagerLocalExecute()
 {
     ShowPage(FPages[piLocal]);
-    cxBtnSetLocalPrefix->setEnabled(!FData.tblCities()->IsEmpty());
+    FollowCurrentRow(tvCities, cxBtnSetLocalPrefix);
 }
 
 void TClientForm::actManagerCountriesExecute()
 {
     ShowPage(FPages[piCountries]);
-    cxBtnSelectCountry->setEnabled(!FData.tblCountries()->IsEmpty());
+    FollowCurrentRow(tvCountries, cxBtnSelectCountry);
+}
+
+void TClientForm::FollowCurrentRow(QTableView* aGrid, QPushButton* aButton)
+{
+    // The grid opened with no current row, so the enabled button did nothing
+    // until a row was clicked: the first row is current once there is one.
+    QAbstractItemModel* model = aGrid->model();
+    if (!aGrid->currentIndex().isValid() && model->rowCount() > 0)
+        aGrid->setCurrentIndex(model->index(0, 0));
+    aButton->setEnabled(aGrid->currentIndex().isValid());
+}
+
+void TClientForm::ConnectRowButton(QTableView* aGrid, QPushButton* aButton)
+{
+    const auto follow = [this, aGrid, aButton] { FollowCurrentRow(aGrid, aButton); };
+    QAbstractItemModel* model = aGrid->model();
+    // Queued: the view takes in the change of rows first.
+    connect(model, &QAbstractItemModel::rowsInserted, aButton, follow, Qt::QueuedConnection);
+    connect(model, &QAbstractItemModel::rowsRemoved, aButton, follow, Qt::QueuedConnection);
+    connect(model, &QAbstractItemModel::modelReset, aButton, follow, Qt::QueuedConnection);
+    connect(aGrid->selectionModel(), &QItemSelectionModel::currentChanged, aButton, follow);
 }
 
 void TClientForm::dxDockPanelClose()

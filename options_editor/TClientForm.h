@@ -77,11 +77,27 @@ private:
 
     // The handlers.
     void FormShow();
-    void FormClose();
+    // Stores everything; false when the user keeps the window open after a
+    // failed store.
+    bool FormClose();
+    enum class TStoreAnswer
+    {
+        TryAgain,
+        CloseWithoutSaving,
+        KeepEditing
+    };
+    TStoreAnswer AskAfterFailedStore(const QString& aReason);
+    // Tells why the field's value cannot be stored and takes the user to it.
+    void RefuseField(QLineEdit* aEditor, const QString& aMessage);
     void ShowPage(QWidget* aPage);
     void actManagerPhonesExecute();
     void actManagerLocalExecute();
     void actManagerCountriesExecute();
+    // A "Set Selected ..." button acts on its grid's current row: the first
+    // row becomes current when there is none, and the button is enabled
+    // exactly while a row is current.
+    void FollowCurrentRow(QTableView* aGrid, QPushButton* aButton);
+    void ConnectRowButton(QTableView* aGrid, QPushButton* aButton);
     void dxDockPanelClose();
     void dxDockSiteMainVisibleChanged();
     void cxBtnSelectCountryClick();
@@ -90,6 +106,8 @@ private:
 
     void ApplyCommandLine();
     void ApplyPageSwitches();
+    // Whether the command line shows any page (none given: all of them).
+    static bool NamesAPage(const TCommandLine& aCommandLine);
     void LoadEditors();
     void StoreEditors();
     void HideAllPages();
@@ -102,6 +120,7 @@ private:
     std::unique_ptr<TSkinChooser> FSkins;
     bool FShown = false;
     bool FClosed = false;
+    bool FStoring = false;
     bool FTerminated = false;
 
     QStackedWidget* dxDockSiteMain = nullptr;

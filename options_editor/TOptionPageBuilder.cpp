@@ -5,6 +5,7 @@
 
 #include <QAbstractItemModel>
 #include <QCheckBox>
+#include <QFocusEvent>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -14,12 +15,43 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <limits>
 
 namespace
 {
 // Page pictures are 48 pixels.
 constexpr int kPagePictureSize = 48;
+
+// Calls back when the user leaves the line edit it watches: by the keyboard,
+// a click elsewhere or its page going away; not when a dialog or a menu takes
+// the focus for a moment.
+class TLeaveWatcher : public QObject
+{
+public:
+    TLeaveWatcher(QLineEdit* aEdit, std::function<void()> aOnLeave)
+        : QObject(aEdit), FOnLeave(std::move(aOnLeave))
+    {
+        aEdit->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* aEvent) override
+    {
+        if (aEvent->type() == QEvent::FocusOut)
+        {
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(aEvent)->reason();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+                // After the focus change is done: the handler may show a dialog.
+                QTimer::singleShot(0, this, FOnLeave);
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> FOnLeave;
+};
 } // namespace
 
 QFormLayout* TOptionPageBuilder::FormOf(QGroupBox* aGroup)
@@ -76,7 +108,10 @@ QLineEdit* TOptionPageBuilder::TextEditor(QGroupBox* aGroup, const QString& aNam
     editor->setObjectName(aName);
     FormOf(aGroup)->addRow(aCaption, editor);
     FBindings << TBinding{[editor, aGet] { editor->setText(aGet()); },
-                          [editor, aSet] { aSet(editor->text()); }};
+                          [editor, aSet] { aSet(editor->text()); },
+                          editor,
+                          aCaption,
+                          {}};
     return editor;
 }
 
@@ -92,12 +127,84 @@ QLineEdit* TOptionPageBuilder::NumberEditor(QGroupBox* aGroup, const QString& aN
     FBindings << TBinding{[editor, aGet] { editor->setText(QString::number(aGet())); },
                           [editor, aSet]
                           {
-                              // Empty or not a number (too large, say) stores 0.
+                              // Empty stores 0; a number too large is refused
+                              // before the store.
                               bool ok = false;
                               const qint32 value = editor->text().toInt(&ok);
                               aSet(ok ? value : 0);
+                          },
+                          editor, aCaption,
+                          [editor]
+                          {
+                              bool ok = false;
+                              editor->text().toInt(&ok);
+                              return ok || editor->text().isEmpty()
+                                         ? QString()
+                                         : QStringLiteral("a whole number from 0 to %1")
+                                               .arg(std::numeric_limits<qint32>::max());
                           }};
+    WatchLeaving(editor);
     return editor;
+}
+
+void TOptionPageBuilder::RequireAcceptableInput(QLineEdit* aEditor, const QString& aWhatItTakes)
+{
+    TBinding* binding = BindingOf(aEditor);
+    if (!binding)
+        return;
+    binding->Refusal = [aEditor, aWhatItTakes]
+    { return aEditor->hasAcceptableInput() ? QString() : aWhatItTakes; };
+    WatchLeaving(aEditor);
+}
+
+TOptionPageBuilder::TBinding* TOptionPageBuilder::BindingOf(QLineEdit* aEditor)
+{
+    for (TBinding& binding : FBindings)
+        if (binding.Editor == aEditor)
+            return &binding;
+    return nullptr;
+}
+
+QString TOptionPageBuilder::RefusalMessage(const TBinding& aBinding,
+                                           const QString& aWhatItTakes) const
+{
+    QString caption = aBinding.Caption.trimmed();
+    if (caption.endsWith(':'))
+        caption.chop(1);
+    return QStringLiteral("%1: \"%2\" cannot be stored. The field takes %3.")
+        .arg(caption, aBinding.Editor->text(), aWhatItTakes);
+}
+
+void TOptionPageBuilder::WatchLeaving(QLineEdit* aEditor)
+{
+    new TLeaveWatcher(aEditor,
+                      [this, aEditor]
+                      {
+                          const TBinding* binding = BindingOf(aEditor);
+                          if (!binding || !binding->Refusal || !aEditor->isModified() ||
+                              !FOnRefusal)
+                              return;
+                          const QString takes = binding->Refusal();
+                          if (!takes.isEmpty())
+                              FOnRefusal(aEditor, RefusalMessage(*binding, takes));
+                      });
+}
+
+QLineEdit* TOptionPageBuilder::RefusedField(QString& aMessage) const
+{
+    for (const TBinding& binding : FBindings)
+    {
+        // What the options held is stored back as it was, whatever it is.
+        if (!binding.Refusal || !binding.Editor->isModified())
+            continue;
+        const QString takes = binding.Refusal();
+        if (!takes.isEmpty())
+        {
+            aMessage = RefusalMessage(binding, takes);
+            return binding.Editor;
+        }
+    }
+    return nullptr;
 }
 
 QCheckBox* TOptionPageBuilder::CheckEditor(QGroupBox* aGroup, const QString& aName,
@@ -108,7 +215,10 @@ QCheckBox* TOptionPageBuilder::CheckEditor(QGroupBox* aGroup, const QString& aNa
     editor->setObjectName(aName);
     FormOf(aGroup)->addRow(editor);
     FBindings << TBinding{[editor, aGet] { editor->setChecked(aGet()); },
-                          [editor, aSet] { aSet(editor->isChecked()); }};
+                          [editor, aSet] { aSet(editor->isChecked()); },
+                          nullptr,
+                          aCaption,
+                          {}};
     return editor;
 }
 
@@ -138,19 +248,26 @@ QTableView* TOptionPageBuilder::NewGrid(QWidget* aPage, const QString& aName,
     bar->addWidget(remove);
     bar->addStretch(1);
     static_cast<QBoxLayout*>(aPage->layout())->addLayout(bar);
-    QObject::connect(insert, &QPushButton::clicked, grid,
-                     [grid]
-                     {
-                         QAbstractItemModel* model = grid->model();
-                         const int row = model->rowCount();
-                         if (!model->insertRows(row, 1))
-                             return;
-                         const int column =
-                             grid->currentIndex().isValid() ? grid->currentIndex().column() : 0;
-                         const QModelIndex index = model->index(row, column);
-                         grid->setCurrentIndex(index);
-                         grid->edit(index);
-                     });
+    QObject::connect(
+        insert, &QPushButton::clicked, grid,
+        [grid]
+        {
+            QAbstractItemModel* model = grid->model();
+            const int row = model->rowCount();
+            if (!model->insertRows(row, 1))
+                return;
+            // In the focused column when it takes typing, else in
+            // the first that does: the "No" column is read-only,
+            // and typing there went nowhere.
+            const auto editable = [model, row](int aColumn)
+            { return model->flags(model->index(row, aColumn)).testFlag(Qt::ItemIsEditable); };
+            int column = grid->currentIndex().isValid() ? grid->currentIndex().column() : 0;
+            for (int c = 0; !editable(column) && c < model->columnCount(); ++c)
+                column = c;
+            const QModelIndex index = model->index(row, column);
+            grid->setCurrentIndex(index);
+            grid->edit(index);
+        });
     QObject::connect(remove, &QPushButton::clicked, grid,
                      [grid]
                      {

@@ -41,16 +41,37 @@ public:
     static QLabel* PagePicture(QWidget* aParent, const char* aPicture);
     static QFormLayout* FormOf(QGroupBox* aGroup);
 
+    // The field takes only what its validator accepts as whole; aWhatItTakes
+    // tells the user what that is.
+    void RequireAcceptableInput(QLineEdit* aEditor, const QString& aWhatItTakes);
+    // Called when the user leaves a field holding a value it cannot store:
+    // the field and the message that names it and tells what it takes.
+    using TRefusalHandler = std::function<void(QLineEdit* aEditor, const QString& aMessage)>;
+    void SetRefusalHandler(TRefusalHandler aHandler) { FOnRefusal = std::move(aHandler); }
+
     // Fills every field from its option.
     void LoadFields() const;
     // Writes every field back into its option.
     void StoreFields() const;
+    // The first field the user typed a value into that it cannot store, with
+    // the message; null when every field can be stored. A value loaded from
+    // the options passes as it is.
+    QLineEdit* RefusedField(QString& aMessage) const;
 
 private:
     struct TBinding
     {
         std::function<void()> Load;
         std::function<void()> Store;
+        QLineEdit* Editor = nullptr;
+        QString Caption;
+        // Empty when the editor's text can be stored, else what the field takes.
+        std::function<QString()> Refusal;
     };
+    TBinding* BindingOf(QLineEdit* aEditor);
+    QString RefusalMessage(const TBinding& aBinding, const QString& aWhatItTakes) const;
+    void WatchLeaving(QLineEdit* aEditor);
+
     QList<TBinding> FBindings;
+    TRefusalHandler FOnRefusal;
 };

@@ -215,6 +215,11 @@ void TdmClient::SaveLists()
 void TdmClient::SetAllROData()
 {
     SaveLists();
+    StoreRecords();
+}
+
+void TdmClient::StoreRecords()
+{
     FOptions.SaveAll();
 }
 

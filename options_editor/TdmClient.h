@@ -65,6 +65,11 @@ public:
     // Saves the lists, then stores the four records with one SetAllData
     // call; an options error is raised to the caller.
     void SetAllROData();
+    // Its two halves, for a caller that stores the records again after a
+    // failure, or away from the window's thread: the lists report their own
+    // errors; StoreRecords raises the options error and touches no widget.
+    void SaveLists();
+    void StoreRecords();
 
     // The list file name rule: a plain name, no folder and no "..".
     static bool IsPlainFileName(const QString& aName);
@@ -74,7 +79,6 @@ private:
     bool OpenDatabase();
     bool OpenTables();
     void LoadLists();
-    void SaveLists();
     bool CloseDatabase();
 
     void ReportError(const QString& aTitle, const QString& aHeadline, const QString& aMessage);

@@ -41,7 +41,7 @@ private:
 // sealed value that does not open reads as the empty password.
 QString ReadPassword(TRegistry& aRegistry, const QString& aName)
 {
-    if (!aRegistry.ValueExists(aName))
+    if (!ValueOfType(aRegistry, aName, {rdBinary, rdString, rdExpandString}, QString()))
         return QString();
     if (aRegistry.GetDataType(aName) != rdBinary)
         return aRegistry.ReadString(aName);
@@ -218,13 +218,30 @@ std::unique_ptr<TRecord> ReadRecord(TRegistry& aKey, std::span<const TStoredValu
 }
 
 template <class TRecord>
-bool WriteRecord(const TRecord* aRecord, std::span<const TStoredValue<TRecord>> aTable)
+void WriteRecord(TRegistry& aKey, const TRecord& aRecord,
+                 std::span<const TStoredValue<TRecord>> aTable)
+{
+    for (const TStoredValue<TRecord>& value : aTable)
+        std::visit([&](const auto& aKind) { aKind.Write(aKey, value.Name, aRecord); }, value.Kind);
+}
+
+// The writes of one Set operation in one update of the key: a failure or a
+// kill part-way leaves every value of the save as it was, never some old and
+// some new, and the store is synced once.
+template <class TWrites> void WriteAtOnce(TWrites aWrites)
+{
+    TOptionsKey key;
+    key->StartUpdate();
+    aWrites(*key);
+    key->CommitUpdate();
+}
+
+template <class TRecord>
+bool SetRecord(const TRecord* aRecord, std::span<const TStoredValue<TRecord>> aTable)
 {
     if (!aRecord)
         return false;
-    TOptionsKey key;
-    for (const TStoredValue<TRecord>& value : aTable)
-        std::visit([&](const auto& aKind) { aKind.Write(*key, value.Name, *aRecord); }, value.Kind);
+    WriteAtOnce([&](TRegistry& aKey) { WriteRecord(aKey, *aRecord, aTable); });
     return true;
 }
 
@@ -264,7 +281,7 @@ std::unique_ptr<TAsterisk> TGetAndSetData::GetAsterisk()
 
 bool TGetAndSetData::SetAsterisk(const TAsterisk* aAsterisk)
 {
-    return WriteRecord<TAsterisk>(aAsterisk, kAsteriskValues);
+    return SetRecord<TAsterisk>(aAsterisk, kAsteriskValues);
 }
 
 std::unique_ptr<TCDR> TGetAndSetData::GetCDR()
@@ -275,7 +292,7 @@ std::unique_ptr<TCDR> TGetAndSetData::GetCDR()
 
 bool TGetAndSetData::SetCDR(const TCDR* aCDR)
 {
-    return WriteRecord<TCDR>(aCDR, kCDRValues);
+    return SetRecord<TCDR>(aCDR, kCDRValues);
 }
 
 std::unique_ptr<TCommon> TGetAndSetData::GetCommon()
@@ -296,7 +313,7 @@ std::unique_ptr<TCommon> TGetAndSetData::GetCommon()
 
 bool TGetAndSetData::SetCommon(const TCommon* aCommon)
 {
-    return WriteRecord<TCommon>(aCommon, kCommonValues);
+    return SetRecord<TCommon>(aCommon, kCommonValues);
 }
 
 std::unique_ptr<TManager> TGetAndSetData::GetManager()
@@ -309,14 +326,23 @@ std::unique_ptr<TManager> TGetAndSetData::GetManager()
 
 bool TGetAndSetData::SetManager(const TManager* aManager)
 {
-    return WriteRecord<TManager>(aManager, kManagerValues);
+    return SetRecord<TManager>(aManager, kManagerValues);
 }
 
 void TGetAndSetData::SetAllData(const TAsterisk* aAsterisk, const TCDR* aCDR,
                                 const TCommon* aCommon, const TManager* aManager)
 {
-    SetAsterisk(aAsterisk);
-    SetCDR(aCDR);
-    SetCommon(aCommon);
-    SetManager(aManager);
+    // The editor's whole save in one update: every record new, or all as before.
+    WriteAtOnce(
+        [&](TRegistry& aKey)
+        {
+            if (aAsterisk)
+                WriteRecord<TAsterisk>(aKey, *aAsterisk, kAsteriskValues);
+            if (aCDR)
+                WriteRecord<TCDR>(aKey, *aCDR, kCDRValues);
+            if (aCommon)
+                WriteRecord<TCommon>(aKey, *aCommon, kCommonValues);
+            if (aManager)
+                WriteRecord<TManager>(aKey, *aManager, kManagerValues);
+        });
 }

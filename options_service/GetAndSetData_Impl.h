@@ -6,8 +6,9 @@
 // The options store: IGetAndSetData on the current user's registry branch
 // "\Software\Ostrel\Qor\". A new object serves each request. Every operation
 // opens the key on its own (creating it when missing); a registry error (a
-// value of another type than expected, a refused write) ends the operation
-// and goes back to the caller; values written before it stay written.
+// refused write, a store locked too long) ends the operation and goes back to
+// the caller. Each Set, and SetAllData as a whole, is one update of the key:
+// when it fails or is killed part-way, every value stays as it was.
 class TGetAndSetData : public TRORemoteDataModule, public IGetAndSetData
 {
 public:
@@ -23,6 +24,7 @@ public:
     // A PingInterval below 5000 reads as 5000.
     std::unique_ptr<TManager> GetManager() override;
     bool SetManager(const TManager* aManager) override;
+    // The records given, in one update; a missing one is skipped.
     void SetAllData(const TAsterisk* aAsterisk, const TCDR* aCDR, const TCommon* aCommon,
                     const TManager* aManager) override;
 };

@@ -145,7 +145,8 @@ public:
     virtual bool SetCommon(const TCommon* aCommon) = 0;
     virtual std::unique_ptr<TManager> GetManager() = 0;
     virtual bool SetManager(const TManager* aManager) = 0;
-    // The four Set operations in this order; stops at the first that fails.
+    // The four Set operations in this order, stored together: a failure
+    // stores none of them.
     virtual void SetAllData(const TAsterisk* aAsterisk, const TCDR* aCDR, const TCommon* aCommon,
                             const TManager* aManager) = 0;
 };

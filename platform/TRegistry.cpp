@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <chrono>
+#include <optional>
 #include <random>
 #include <sqlite3.h>
 #include <thread>
@@ -16,8 +17,10 @@ namespace
 // "QREG": marks a file as ours, so a foreign database is refused, not altered.
 constexpr int kApplicationId = 0x51524547;
 // How long a write waits for another process's write before it fails. Far
-// above any real wait: a write holds the lock for milliseconds.
-constexpr int kBusyTimeoutMs = 60000;
+// above any real wait (a write holds the lock for milliseconds), yet short
+// enough that a store held by a stuck program is reported while the user
+// still waits, not after a minute.
+constexpr int kBusyTimeoutMs = 5000;
 
 // Stored type codes, as the original platform numbers them.
 constexpr int kTypeString = 1;
@@ -99,6 +102,25 @@ int WaitForStore(void* aStart, int aCount)
     return 1;
 }
 
+// One write: a transaction of its own, or a part of the update under way.
+class TWriteScope
+{
+public:
+    TWriteScope(SQLite::Database& aStore, bool aInUpdate)
+    {
+        if (!aInUpdate)
+            FOwn.emplace(aStore, SQLite::TransactionBehavior::IMMEDIATE);
+    }
+    void Commit()
+    {
+        if (FOwn)
+            FOwn->commit();
+    }
+
+private:
+    std::optional<SQLite::Transaction> FOwn;
+};
+
 [[noreturn]] void RaiseStoreError(const QString& aFile, const SQLite::Exception& aError)
 {
     throw ERegistryException(QStringLiteral("The registry store %1 cannot be used: %2")
@@ -123,7 +145,62 @@ TRegistry::TRegistry() : TRegistry(GetRegistryStoreFileName()) {}
 
 TRegistry::TRegistry(const QString& aStoreFileName) : FStoreFileName(aStoreFileName) {}
 
-TRegistry::~TRegistry() = default;
+TRegistry::~TRegistry()
+{
+    if (FInUpdate)
+        RollbackUpdate();
+}
+
+void TRegistry::StartUpdate()
+{
+    if (FInUpdate)
+        throw ERegistryException(QStringLiteral("An update of the registry store is under way"));
+    try
+    {
+        // Takes the write lock at once, so the update never fails half-way
+        // for another process's write.
+        Store().exec("BEGIN IMMEDIATE");
+    }
+    catch (const SQLite::Exception& error)
+    {
+        RaiseStoreError(FStoreFileName, error);
+    }
+    FInUpdate = true;
+}
+
+void TRegistry::CommitUpdate()
+{
+    if (!FInUpdate)
+        return;
+    try
+    {
+        Store().exec("COMMIT");
+        FInUpdate = false;
+    }
+    catch (const SQLite::Exception& error)
+    {
+        RollbackUpdate();
+        RaiseStoreError(FStoreFileName, error);
+    }
+}
+
+void TRegistry::RollbackUpdate()
+{
+    if (!FInUpdate)
+        return;
+    FInUpdate = false;
+    try
+    {
+        // SQLite may have ended the transaction itself after an error.
+        if (!sqlite3_get_autocommit(FStore->getHandle()))
+            FStore->exec("ROLLBACK");
+    }
+    catch (const SQLite::Exception&)
+    {
+        // Closing the connection drops what is left of the update.
+        FStore.reset();
+    }
+}
 
 SQLite::Database& TRegistry::Store()
 {
@@ -209,7 +286,7 @@ bool TRegistry::OpenKey(const QString& aKey, bool aCanCreate)
         {
             if (!aCanCreate)
                 return false;
-            SQLite::Transaction create(Store(), SQLite::TransactionBehavior::IMMEDIATE);
+            TWriteScope create(Store(), FInUpdate);
             SQLite::Statement insert(Store(),
                                      "INSERT OR IGNORE INTO reg_keys(fold, path) VALUES(?, ?)");
             const QStringList parts = path.split('\\');
@@ -221,7 +298,7 @@ bool TRegistry::OpenKey(const QString& aKey, bool aCanCreate)
                 insert.exec();
                 insert.reset();
             }
-            create.commit();
+            create.Commit();
         }
     }
     catch (const SQLite::Exception& error)
@@ -268,7 +345,7 @@ bool TRegistry::DeleteKey(const QString& aKey)
     try
     {
         const std::string fold = Utf8(Fold(path));
-        SQLite::Transaction remove(Store(), SQLite::TransactionBehavior::IMMEDIATE);
+        TWriteScope remove(Store(), FInUpdate);
         SQLite::Statement keys(Store(),
                                "DELETE FROM reg_keys WHERE fold=?1 OR (fold>=?2 AND fold<?3)");
         keys.bind(1, fold);
@@ -281,7 +358,7 @@ bool TRegistry::DeleteKey(const QString& aKey)
         values.bind(2, SubtreeLow(Fold(path)));
         values.bind(3, SubtreeHigh(Fold(path)));
         values.exec();
-        remove.commit();
+        remove.Commit();
         return existed;
     }
     catch (const SQLite::Exception& error)
@@ -434,7 +511,7 @@ void TRegistry::WriteValue(const QString& aName, TRegDataType aType, const QByte
         throw ERegistryException(QStringLiteral("Failed to set data for '%1'").arg(aName));
     try
     {
-        SQLite::Transaction write(Store(), SQLite::TransactionBehavior::IMMEDIATE);
+        TWriteScope write(Store(), FInUpdate);
         // The key may have been deleted by another process since it was opened.
         if (!KeyPathExists(FCurrentPath))
             throw ERegistryException(QStringLiteral("Failed to set data for '%1'").arg(aName));
@@ -450,7 +527,7 @@ void TRegistry::WriteValue(const QString& aName, TRegDataType aType, const QByte
         else
             upsert.bind(5, aData.constData(), static_cast<int>(aData.size()));
         upsert.exec();
-        write.commit();
+        write.Commit();
     }
     catch (const SQLite::Exception& error)
     {

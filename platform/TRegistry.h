@@ -26,7 +26,7 @@ enum TRegDataType
 // (GetRegistryStoreFileName). Key paths use "\" and are case-insensitive, as
 // are value names. A path starting with "\" is taken from the root, any other
 // from the current key. Every write is one transaction, so several processes
-// may share the store.
+// may share the store; an update makes several writes one transaction.
 class TRegistry
 {
 public:
@@ -70,6 +70,15 @@ public:
     void WriteBool(const QString& aName, bool aValue);
     void WriteBinaryData(const QString& aName, const QByteArray& aValue);
 
+    // The writes between StartUpdate and CommitUpdate reach the store together,
+    // with one sync, or not at all: a failure, RollbackUpdate, the end of this
+    // object or of the process before the commit leaves every value as it was.
+    // Other processes wait for the commit to write.
+    void StartUpdate();
+    void CommitUpdate();
+    void RollbackUpdate();
+    bool InUpdate() const { return FInUpdate; }
+
     const QString& StoreFileName() const { return FStoreFileName; }
 
 private:
@@ -89,6 +98,7 @@ private:
     QString FCurrentPath;
     bool FKeyOpen = false;
     bool FReadOnly = false;
+    bool FInUpdate = false;
 };
 
 // $XDG_CONFIG_HOME (else ~/.config) + "/Ostrel/registry.sqlite3".

@@ -1,6 +1,6 @@
+#include "uQorOptionsUtil.h"
 #include "TRegistry.h"
 #include "TTempHome.h"
-#include "uQorOptionsUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +32,8 @@ enum class TStored
 {
     Absent,
     String,
-    Integer
+    Integer,
+    Binary
 };
 
 struct TReadCase
@@ -41,12 +42,11 @@ struct TReadCase
     TStored Stored;
     QString Text;
     int Number;
-    // What each reader returns with the defaults "def", true and 42.
+    // What each reader returns with the defaults "def", true and 42: a value
+    // of another type than the reader takes reads as the default.
     QString String;
     bool Bool;
     int Integer;
-    bool StringRaises;
-    bool NumberRaises;
 };
 
 class ReadDefTest : public ::testing::TestWithParam<TReadCase>
@@ -65,31 +65,23 @@ TEST_P(ReadDefTest, ReadsWithDefault)
         registry.WriteString("V", c.Text);
     else if (c.Stored == TStored::Integer)
         registry.WriteInteger("V", c.Number);
+    else if (c.Stored == TStored::Binary)
+        registry.WriteBinaryData("V", c.Text.toUtf8());
 
-    if (c.StringRaises)
-        EXPECT_THROW(ReadStringDef(registry, "V", "def"), ERegistryException);
-    else
-        EXPECT_EQ(ReadStringDef(registry, "V", "def"), c.String);
-    if (c.NumberRaises)
-    {
-        EXPECT_THROW(ReadBoolDef(registry, "V", true), ERegistryException);
-        EXPECT_THROW(ReadIntegerDef(registry, "V", 42), ERegistryException);
-    }
-    else
-    {
-        EXPECT_EQ(ReadBoolDef(registry, "V", true), c.Bool);
-        EXPECT_EQ(ReadIntegerDef(registry, "V", 42), c.Integer);
-    }
+    EXPECT_EQ(ReadStringDef(registry, "V", "def"), c.String);
+    EXPECT_EQ(ReadBoolDef(registry, "V", true), c.Bool);
+    EXPECT_EQ(ReadIntegerDef(registry, "V", 42), c.Integer);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Values, ReadDefTest,
-    ::testing::Values(
-        TReadCase{"Absent", TStored::Absent, "", 0, "def", true, 42, false, false},
-        TReadCase{"EmptyString", TStored::String, "", 0, "def", false, 0, false, true},
-        TReadCase{"Blank", TStored::String, " ", 0, " ", false, 0, false, true},
-        TReadCase{"Text", TStored::String, "Blue", 0, "Blue", false, 0, false, true},
-        TReadCase{"Zero", TStored::Integer, "", 0, "", false, 0, true, false},
-        TReadCase{"One", TStored::Integer, "", 1, "", true, 1, true, false},
-        TReadCase{"Negative", TStored::Integer, "", -5, "", true, -5, true, false}),
+    ::testing::Values(TReadCase{"Absent", TStored::Absent, "", 0, "def", true, 42},
+                      TReadCase{"EmptyString", TStored::String, "", 0, "def", true, 42},
+                      TReadCase{"Blank", TStored::String, " ", 0, " ", true, 42},
+                      TReadCase{"Text", TStored::String, "Blue", 0, "Blue", true, 42},
+                      TReadCase{"NumberAsText", TStored::String, "7", 0, "7", true, 42},
+                      TReadCase{"Zero", TStored::Integer, "", 0, "def", false, 0},
+                      TReadCase{"One", TStored::Integer, "", 1, "def", true, 1},
+                      TReadCase{"Negative", TStored::Integer, "", -5, "def", true, -5},
+                      TReadCase{"Binary", TStored::Binary, "Blue", 0, "def", true, 42}),
     [](const auto& aInfo) { return std::string(aInfo.param.Name); });

@@ -5,6 +5,7 @@
 #include "TEditorTestData.h"
 #include "TMemData.h"
 #include "TModalDialogSpy.h"
+#include "TRegistry.h"
 #include "TdmClient.h"
 #include "ZubOptionsLibrary_Intf.h"
 #include "uCutTexts.h"
@@ -16,6 +17,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,11 +25,35 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
+#include <SQLiteCpp/SQLiteCpp.h>
 #include <gtest/gtest.h>
 
 namespace
 {
+// Counts the events of one type that a widget receives.
+class TEventCounter : public QObject
+{
+public:
+    TEventCounter(QWidget* aWidget, QEvent::Type aType, int& aCount) : FType(aType), FCount(aCount)
+    {
+        aWidget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* aEvent) override
+    {
+        if (aEvent->type() == FType)
+            ++FCount;
+        return false;
+    }
+
+private:
+    QEvent::Type FType;
+    int& FCount;
+};
+
 const QStringList kItems = {"nbiGeneralCommon",     "nbiGeneralCDR",      "nbiGeneralAsterisk",
                             "nbiManagerConnection", "nbiManagerDialPlan", "nbiManagerPhones",
                             "nbiManagerTrunks",     "nbiManagerLocal",    "nbiManagerCountries"};
@@ -62,6 +88,10 @@ protected:
     QLineEdit* Edit(const QString& aName) const { return Find<QLineEdit>(aName); }
     void Trigger(const QString& aAction) const { Find<QAction>(aAction)->trigger(); }
     QString PageName() const { return FForm->VisiblePage()->objectName(); }
+    bool VisiblePageHolds(QWidget* aWidget) const
+    {
+        return FForm->VisiblePage()->isAncestorOf(aWidget);
+    }
 
     // Closes the window and reads the stored records back.
     std::unique_ptr<TdmClient> CloseAndReopen()
@@ -201,6 +231,120 @@ TEST_F(ClientFormTest, NumberAndAddressEditorsTakeOnlyTheirForm)
     EXPECT_NE(address->text(), "256.1.1.1");
 }
 
+struct TRefusedValueCase
+{
+    const char* Name;
+    const char* Action; // of the field's page
+    const char* Editor;
+    QString Typed;
+    QString Message;
+    QString Mended;
+};
+
+class ClientFormRefusedValue : public ClientFormTest,
+                               public ::testing::WithParamInterface<TRefusedValueCase>
+{
+};
+
+TEST_P(ClientFormRefusedValue, IsRefusedWhenTheFieldIsLeftAndWhenTheEditorCloses)
+{
+    const TRefusedValueCase& c = GetParam();
+    Open();
+    Trigger(c.Action);
+    QLineEdit* editor = Edit(c.Editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, c.Typed);
+    ASSERT_EQ(editor->text(), c.Typed) << "the field takes the typing";
+
+    TModalDialogSpy spy;
+    QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(editor, &leave);
+    QApplication::processEvents();
+    ASSERT_EQ(spy.Count(), 1);
+    EXPECT_EQ(spy.Last().Headline, "Invalid Value");
+    EXPECT_EQ(spy.Last().Text, c.Message);
+
+    // Another page, then closing: refused again, and back on the field's page.
+    Trigger("actGeneralCDR");
+    FForm->close();
+    EXPECT_TRUE(FForm->isVisible());
+    ASSERT_EQ(spy.Count(), 2);
+    EXPECT_EQ(spy.Last().Text, c.Message);
+    EXPECT_TRUE(VisiblePageHolds(editor));
+    EXPECT_EQ(FData.SetAllDataCalls, 0) << "nothing stored";
+
+    // Mended, it closes and is stored.
+    editor->selectAll();
+    QTest::keyClicks(editor, c.Mended);
+    FForm->close();
+    EXPECT_FALSE(FForm->isVisible());
+    EXPECT_EQ(spy.Count(), 2);
+    EXPECT_EQ(FData.SetAllDataCalls, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, ClientFormRefusedValue,
+    ::testing::Values(
+        TRefusedValueCase{"HostIPAddress", "actGeneralAsterisk", "cxMEditHostIPAddress", "10.0.0",
+                          "Host IP address: \"10.0.0\" cannot be stored. The field takes an IPv4 "
+                          "address: four numbers from 0 to 255 joined by dots, such as "
+                          "192.168.0.10.",
+                          "10.0.0.1"},
+        TRefusedValueCase{"PingInterval", "actManagerConnection", "cxMEManagerPingInterval",
+                          "99999999999",
+                          "Ping Interval: \"99999999999\" cannot be stored. The field takes a "
+                          "whole number from 0 to 2147483647.",
+                          "5000"},
+        TRefusedValueCase{"Timeout", "actManagerDialPlan", "cxMEManagerTimeout", "2147483648",
+                          "Timeout: \"2147483648\" cannot be stored. The field takes a whole "
+                          "number from 0 to 2147483647.",
+                          "30"}),
+    [](const auto& aInfo) { return std::string(aInfo.param.Name); });
+
+TEST_F(ClientFormTest, AFieldLoadedWithAValueItCannotTakeIsStoredBackAsItWas)
+{
+    {
+        auto client = FData.NewClient();
+        client->Asterisk().SetHostIPAddress("pbx.local");
+        client->SetAllROData();
+    }
+    Open();
+    TModalDialogSpy spy;
+    const auto stored = CloseAndReopen();
+    EXPECT_EQ(spy.Count(), 0);
+    EXPECT_EQ(stored->Asterisk().HostIPAddress(), "pbx.local");
+}
+
+TEST_F(ClientFormTest, InsertStartsEditingInTheFirstColumnThatTakesTyping)
+{
+    Open("phones trunks");
+    for (const char* grid : {"tvPhones", "tvTrunks"})
+    {
+        SCOPED_TRACE(grid);
+        Trigger(QString(grid) == "tvPhones" ? "actManagerPhones" : "actManagerTrunks");
+        auto* view = Find<QTableView>(grid);
+        // The read-only "No" column is current, as after a click on it.
+        Find<QPushButton>(QString(grid) + "Insert")->click();
+        view->setCurrentIndex(view->model()->index(0, 0));
+        Find<QPushButton>(QString(grid) + "Insert")->click();
+        QApplication::processEvents();
+        ASSERT_EQ(view->model()->rowCount(), 2);
+        EXPECT_EQ(view->currentIndex().row(), 1);
+        EXPECT_EQ(view->currentIndex().column(), 1);
+        EXPECT_EQ(view->model()->headerData(1, Qt::Horizontal).toString(), "Channel");
+        // The one open editor; those of earlier edits are hidden until deleted.
+        QLineEdit* editor = nullptr;
+        for (auto* open : view->viewport()->findChildren<QLineEdit*>())
+            if (open->isVisible())
+                editor = open;
+        ASSERT_NE(editor, nullptr) << "an editor is open";
+        QTest::keyClicks(editor, "SIP/300");
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents(); // the view commits the editor's text
+        EXPECT_EQ(view->model()->index(1, 1).data().toString(), "SIP/300");
+    }
+}
+
 TEST_F(ClientFormTest, ClosingWritesTheListsWithOneSetAllData)
 {
     Open("phones trunks");
@@ -292,8 +436,10 @@ TEST_F(ClientFormTest, TheSetSelectedButtonsCopyTheFocusedRow)
     auto* select = Find<QPushButton>("cxBtnSelectCountry");
     EXPECT_TRUE(select->isEnabled());
     EXPECT_EQ(countries->editTriggers(), QAbstractItemView::NoEditTriggers);
-    select->click(); // no focused row: nothing
-    EXPECT_TRUE(Edit("cxTEManagerCountryCode")->text().isEmpty());
+    // The page opens on the first row, and the button acts on it.
+    select->click();
+    EXPECT_EQ(Edit("cxTEManagerCountryCode")->text(),
+              RowValue(FClient->tblCountries(), 0, "phone_code").toString());
     const int row = 5;
     countries->setCurrentIndex(countries->model()->index(row, 0));
     select->click();
@@ -309,6 +455,8 @@ TEST_F(ClientFormTest, TheSetSelectedButtonsCopyTheFocusedRow)
     EXPECT_FALSE(setPrefix->isEnabled()) << "the template has no cities";
     auto* cities = Find<QTableView>("tvCities");
     Find<QPushButton>("tvCitiesInsert")->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(setPrefix->isEnabled()) << "the first row added";
     QAbstractItemModel* model = cities->model();
     EXPECT_TRUE(model->setData(model->index(0, 1), "030"));
     EXPECT_TRUE(model->setData(model->index(0, 0), "Berlin"));
@@ -317,11 +465,6 @@ TEST_F(ClientFormTest, TheSetSelectedButtonsCopyTheFocusedRow)
     EXPECT_TRUE(model->setData(model->index(0, 4), RowValue(FClient->tblCountries(), row, "id")));
     EXPECT_EQ(model->index(0, 4).data().toString(),
               RowValue(FClient->tblCountries(), row, "name").toString());
-    cities->setCurrentIndex(model->index(0, 0));
-    setPrefix->click();
-    EXPECT_TRUE(Edit("cxTEManagerLocalPrefix")->text().isEmpty()) << "still disabled";
-    Trigger("actManagerLocal");
-    EXPECT_TRUE(setPrefix->isEnabled());
     setPrefix->click();
     EXPECT_EQ(Edit("cxTEManagerLocalPrefix")->text(), "030");
 
@@ -347,18 +490,73 @@ TEST_F(ClientFormTest, TypingInACityOrCountryGridSearchesItsFocusedColumn)
               "Select a column and start typing for incremental search...");
 }
 
-TEST_F(ClientFormTest, AFailingStoreIsReportedAndTheWindowStillCloses)
+TEST_F(ClientFormTest, AFailingStoreOffersToTryAgainOrToCloseWithoutSaving)
 {
     FData.FailSetAllData = true;
     Open();
     TModalDialogSpy spy;
+    // Cancel keeps the window and its edits.
+    FForm->close();
+    EXPECT_TRUE(FForm->isVisible());
+    ASSERT_EQ(spy.Count(), 1);
+    EXPECT_EQ(spy.Last().Title, "Saving Options");
+    EXPECT_TRUE(spy.Last().Headline.contains("The options cannot be stored"));
+    EXPECT_TRUE(QFileInfo(FData.DataDir() + "phones.dat").isFile()) << "the lists went first";
+
+    spy.AnswerWithButton("Try Again");
+    spy.AnswerWithButton("Close Without Saving");
     FForm->close();
     EXPECT_FALSE(FForm->isVisible());
-    ASSERT_EQ(spy.Count(), 1);
-    EXPECT_EQ(spy.Last().Title, "Error");
-    EXPECT_EQ(spy.Last().Headline, "Saving Options");
-    EXPECT_TRUE(spy.Last().Text.contains("The options cannot be stored"));
-    EXPECT_TRUE(QFileInfo(FData.DataDir() + "phones.dat").isFile()) << "the lists went first";
+    EXPECT_EQ(spy.Count(), 3);
+    EXPECT_EQ(FData.SetAllDataCalls, 3);
+}
+
+TEST_F(ClientFormTest, AStoreLockedByAnotherProgramKeepsTheWindowPaintingAndCanBeTriedAgain)
+{
+    for (const bool tryAgain : {true, false})
+    {
+        SCOPED_TRACE(tryAgain ? "try again" : "close without saving");
+        Open("common managerconn");
+        // Stored by the first round; the second leaves it so.
+        Edit("cxMEManagerPingInterval")->setText(tryAgain ? "7000" : "8000");
+        // Another program holds the store for writing.
+        auto holder = std::make_unique<SQLite::Database>(GetRegistryStoreFileName().toStdString(),
+                                                         SQLite::OPEN_READWRITE);
+        holder->exec("BEGIN IMMEDIATE");
+
+        // The window is asked to paint while the save waits.
+        int paints = 0;
+        TEventCounter counter(FForm.get(), QEvent::Paint, paints);
+        QTimer::singleShot(300, FForm.get(), [this] { FForm->update(); });
+        TModalDialogSpy spy;
+        int paintsBeforeTheQuestion = -1;
+        spy.AnswerWith(
+            [&](QWidget* aDialog)
+            {
+                paintsBeforeTheQuestion = paints;
+                if (tryAgain)
+                    holder.reset(); // the other program lets go
+                for (QAbstractButton* button : aDialog->findChildren<QAbstractButton*>())
+                {
+                    if (button->text() == (tryAgain ? "Try Again" : "Close Without Saving"))
+                    {
+                        button->click();
+                        return;
+                    }
+                }
+                ADD_FAILURE() << "no choice offered";
+                aDialog->close();
+            });
+        FForm->close();
+        ASSERT_EQ(spy.Count(), 1);
+        EXPECT_TRUE(spy.Last().Headline.contains("database is locked"))
+            << spy.Last().Headline.toStdString();
+        EXPECT_GT(paintsBeforeTheQuestion, 0) << "the window painted while it waited";
+        EXPECT_FALSE(FForm->isVisible());
+        holder.reset();
+        const auto reopened = CloseAndReopen();
+        EXPECT_EQ(reopened->Manager().PingInterval(), 7000);
+    }
 }
 
 TEST_F(ClientFormTest, ASecondStartsCommandLineReappliesThePages)
@@ -373,6 +571,28 @@ TEST_F(ClientFormTest, ASecondStartsCommandLineReappliesThePages)
     FForm->HandleInstanceMessage({WM_COMMAND_LINE, QString()});
     EXPECT_FALSE(Find<QToolButton>("nbiGeneralCDR")->isHidden());
     EXPECT_FALSE(FForm->Terminated());
+}
+
+TEST_F(ClientFormTest, AHandOverNamingNoPageKeepsTheWindowAndItsEdits)
+{
+    Open("common managerconn");
+    Trigger("actManagerConnection");
+    Edit("cxMEManagerPingInterval")->setText("7000");
+    Edit("cxTEManagerLogin")->setText(QString::fromUtf8("ädmin"));
+    for (const char* arguments : {"searchbar", "bogus", "--help", "searchbar,bogus"})
+    {
+        SCOPED_TRACE(arguments);
+        FForm->HandleInstanceMessage({WM_COMMAND_LINE, CommandLine(arguments)});
+        QApplication::processEvents();
+        EXPECT_FALSE(FForm->Terminated());
+        EXPECT_TRUE(FForm->isVisible());
+        EXPECT_EQ(PageName(), "dxDockPanelManagerConnection");
+        EXPECT_TRUE(Find<QToolButton>("nbiGeneralCDR")->isHidden());
+        EXPECT_EQ(Edit("cxMEManagerPingInterval")->text(), "7000");
+    }
+    const auto reopened = CloseAndReopen();
+    EXPECT_EQ(reopened->Manager().PingInterval(), 7000);
+    EXPECT_EQ(reopened->Manager().Login(), QString::fromUtf8("ädmin"));
 }
 
 TEST_F(ClientFormTest, AStoredSkinIsSelectedAndAnUnknownOneSelectsTheFirst)

@@ -4,6 +4,7 @@
 #include "TClientForm.h"
 #include "TEditorTestData.h"
 #include "TModalDialogSpy.h"
+#include "TRegistry.h"
 #include "TdmClient.h"
 #include "uInstanceMessages.h"
 #include "uPrivateFiles.h"
@@ -12,6 +13,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -105,6 +107,34 @@ TEST(OptionsViewStartupTest, AStartLeavesNothingOfTheBookReadableByOthers)
     EXPECT_EQ(NotPrivateEntries(ProductFolders()), QStringList());
 }
 
+TEST(OptionsViewStartupTest, AnOptionStoredWithTheWrongTypeStartsWithItsDefault)
+{
+    TEditorTestData data;
+    {
+        TRegistry registry;
+        ASSERT_TRUE(registry.OpenKey("\\Software\\Ostrel\\Qor\\", true));
+        registry.WriteString("PingInterval", "60000");
+        registry.WriteString("ShowSearchBarOnStart", "1");
+    }
+    TModalDialogSpy spy;
+    {
+        TOptionsViewStartup startup(TEditorTestData::BinDir() + "/");
+        ASSERT_TRUE(startup.Start(CommandLine("managerconn")));
+        EXPECT_EQ(spy.Count(), 0) << spy.Last().Text.toStdString();
+        ASSERT_NE(startup.ClientForm(), nullptr);
+        auto* interval = startup.ClientForm()->findChild<QLineEdit*>("cxMEManagerPingInterval");
+        ASSERT_NE(interval, nullptr);
+        EXPECT_EQ(interval->text(), "60000");
+        startup.ClientForm()->close();
+    }
+    // Closing stored it with the right type.
+    TRegistry registry;
+    ASSERT_TRUE(registry.OpenKeyReadOnly("\\Software\\Ostrel\\Qor"));
+    EXPECT_EQ(registry.GetDataType("PingInterval"), rdInteger);
+    EXPECT_EQ(registry.ReadInteger("PingInterval"), 60000);
+    EXPECT_EQ(registry.GetDataType("ShowSearchBarOnStart"), rdInteger);
+}
+
 TEST(OptionsViewProgramTest, ASwitchNamingNoPageEndsTheProgramAtOnce)
 {
     TEditorTestData data;
@@ -132,4 +162,24 @@ TEST(OptionsViewProgramTest, ASecondStartHandsOverItsCommandLineAndEnds)
     first.kill();
     first.waitForFinished(20000);
     EXPECT_FALSE(QFileInfo::exists(data.DataDir() + "phones.dat"));
+}
+
+TEST(OptionsViewProgramTest, ASecondStartNamingNoPageLeavesTheRunningEditorOpen)
+{
+    TEditorTestData data;
+    QProcess first;
+    first.start(Program(), {"common", "managerconn"});
+    ASSERT_TRUE(WaitForInstance(first)) << first.readAllStandardError().toStdString();
+    for (const char* arguments : {"searchbar", "bogus", "--help"})
+    {
+        QProcess second;
+        second.start(Program(), {arguments});
+        ASSERT_TRUE(second.waitForFinished(20000)) << arguments;
+        EXPECT_EQ(second.exitCode(), 0) << arguments;
+    }
+    // It used to end within two seconds of such a hand-over, storing nothing.
+    EXPECT_FALSE(first.waitForFinished(4000));
+    EXPECT_EQ(first.state(), QProcess::Running);
+    first.kill();
+    first.waitForFinished(20000);
 }

@@ -8,7 +8,11 @@
 
 #include <QDir>
 #include <climits>
+#include <csignal>
 #include <optional>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -292,17 +296,77 @@ TEST_F(GetAndSetDataTest, AMissingRecordWritesNothing)
         EXPECT_FALSE(Key().ValueExists(name)) << name;
 }
 
-TEST_F(GetAndSetDataTest, AValueOfTheWrongTypeEndsTheOperationWithTheRegistryError)
+namespace
 {
-    Key().WriteString("PingInterval", "60000");
-    EXPECT_THROW(FService.GetManager(), ERegistryException);
-    Key().WriteInteger("AsteriskPassword", 7);
-    EXPECT_THROW(FService.GetAsterisk(), ERegistryException);
-    Key().WriteInteger("Skin", 1);
-    EXPECT_THROW(FService.GetCommon(), ERegistryException);
+QStringList Warnings;
+void KeepWarning(QtMsgType aType, const QMessageLogContext&, const QString& aText)
+{
+    if (aType == QtWarningMsg)
+        Warnings << aText;
 }
 
-TEST_F(GetAndSetDataTest, SetAllDataStopsAtTheFirstFailingWrite)
+// Runs aSql on the store as another program would, past the registry's rules.
+void ExecInStore(const QString& aStore, const std::string& aSql)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(aStore.toUtf8().constData(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, aSql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
+        << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
+void SetStoredType(const QString& aStore, const char* aName, int aType)
+{
+    ExecInStore(aStore, "UPDATE reg_values SET type=" + std::to_string(aType) + " WHERE name='" +
+                            aName + "'");
+}
+} // namespace
+
+TEST_F(GetAndSetDataTest, AValueOfTheWrongTypeReadsAsItsDefaultAndIsMendedAtTheNextSave)
+{
+    Key().WriteString("PingInterval", "60000x");
+    Key().WriteString("ShowSearchBarOnStart", "yes");
+    Key().WriteInteger("Skin", 1);
+    Key().WriteInteger("AsteriskPassword", 7);
+    Key().WriteInteger("LastLine", 12);
+    // A type this store does not know.
+    SetStoredType(FRegistry.StoreFileName(), "LastLine", 99);
+    Key().WriteString("HostName", "pbx");
+
+    Warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(&KeepWarning);
+    const auto manager = FService.GetManager();
+    const auto common = FService.GetCommon();
+    const auto asterisk = FService.GetAsterisk();
+    const auto cdr = FService.GetCDR();
+    qInstallMessageHandler(previous);
+
+    EXPECT_EQ(manager->PingInterval(), 60000);
+    EXPECT_FALSE(manager->ShowSearchBarOnStart());
+    EXPECT_EQ(common->Skin(), "Blue");
+    EXPECT_EQ(asterisk->Password(), "");
+    EXPECT_EQ(asterisk->HostName(), "pbx");
+    EXPECT_EQ(cdr->LastLine(), 0);
+    // Each reset value is named once, with the default it took.
+    ASSERT_EQ(Warnings.size(), 5) << Warnings.join('\n').toStdString();
+    EXPECT_TRUE(Warnings[0].contains("'PingInterval' holds text")) << Warnings[0].toStdString();
+    EXPECT_TRUE(Warnings[0].contains("'60000'"));
+    EXPECT_TRUE(Warnings[1].contains("'ShowSearchBarOnStart'"));
+    EXPECT_TRUE(Warnings[2].contains("'Skin' holds a number"));
+    EXPECT_TRUE(Warnings[2].contains("'Blue'"));
+    EXPECT_TRUE(Warnings[3].contains("'AsteriskPassword'"));
+    EXPECT_TRUE(Warnings[4].contains("'LastLine' holds a value of an unknown type"));
+
+    FService.SetAllData(asterisk.get(), cdr.get(), common.get(), manager.get());
+    EXPECT_EQ(Key().GetDataType("PingInterval"), rdInteger);
+    EXPECT_EQ(Key().ReadInteger("PingInterval"), 60000);
+    EXPECT_EQ(Key().GetDataType("ShowSearchBarOnStart"), rdInteger);
+    EXPECT_EQ(Key().ReadString("Skin"), "Blue");
+    EXPECT_EQ(Key().GetDataType("AsteriskPassword"), rdBinary);
+    EXPECT_EQ(Key().ReadInteger("LastLine"), 0);
+}
+
+TEST_F(GetAndSetDataTest, AFailingWriteLeavesTheWholeSaveAsItWas)
 {
     // The password cannot be sealed when the key file is a folder.
     ASSERT_TRUE(QDir().mkpath(GetUserKeyFileName()));
@@ -310,8 +374,76 @@ TEST_F(GetAndSetDataTest, SetAllDataStopsAtTheFirstFailingWrite)
     EXPECT_THROW(
         FService.SetAllData(&values.Asterisk, &values.CDR, &values.Common, &values.Manager),
         EDataProtectionException);
-    // Written before the failing password, in the order of the write.
-    EXPECT_EQ(Key().ReadString("AsteriskLogin"), values.Asterisk.Login());
-    for (const char* name : {"AsteriskPassword", "HostIPAddress", "LocalCDRFile", "Skin"})
-        EXPECT_FALSE(Key().ValueExists(name)) << name;
+    EXPECT_THROW(FService.SetAsterisk(&values.Asterisk), EDataProtectionException);
+    // Not even "AsteriskLogin", written before the failing password.
+    EXPECT_EQ(Key().GetValueNames(), QStringList());
+}
+
+namespace
+{
+// A process killed in the middle of a save. The store gets a trigger that
+// calls qor_test_kill when the value aName is written; only the child
+// registers that function, with every connection it opens, and it kills the
+// child there, part-way through the save.
+void KillThisProcess(sqlite3_context*, int, sqlite3_value**)
+{
+    std::raise(SIGKILL);
+}
+
+int RegisterKill(sqlite3* aDb, char**, const sqlite3_api_routines*)
+{
+    return sqlite3_create_function(aDb, "qor_test_kill", 0, SQLITE_UTF8, nullptr, &KillThisProcess,
+                                   nullptr, nullptr);
+}
+
+void KillWhenWriting(const QString& aStore, const char* aName)
+{
+    ExecInStore(aStore, std::string("DROP TRIGGER IF EXISTS kill_on_write; CREATE TRIGGER "
+                                    "kill_on_write BEFORE INSERT ON reg_values WHEN NEW.name = '") +
+                            aName + "' BEGIN SELECT qor_test_kill(); END");
+}
+
+// Runs aSave in a child process; true when the child was killed in it.
+template <class TSave> bool KilledDuring(TSave aSave)
+{
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        sqlite3_auto_extension(reinterpret_cast<void (*)()>(&RegisterKill));
+        try
+        {
+            aSave();
+        }
+        catch (...)
+        {
+        }
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+} // namespace
+
+TEST_F(GetAndSetDataTest, ASaveKilledPartWayLeavesEveryValueOld)
+{
+    const TOptionsTestValues before = MakeTestValues("A");
+    const TOptionsTestValues after = MakeTestValues("B");
+    FService.SetAllData(&before.Asterisk, &before.CDR, &before.Common, &before.Manager);
+
+    // Killed after the first value of the record.
+    KillWhenWriting(FRegistry.StoreFileName(), "AsteriskPassword");
+    ASSERT_TRUE(KilledDuring([&] { TGetAndSetData().SetAsterisk(&after.Asterisk); }));
+    EXPECT_EQ(DiffAsterisk(before.Asterisk, *FService.GetAsterisk()), QStringList());
+
+    // Killed in the last record of the editor's save: the first three are old too.
+    KillWhenWriting(FRegistry.StoreFileName(), "ManagerLogin");
+    ASSERT_TRUE(KilledDuring(
+        [&] {
+            TGetAndSetData().SetAllData(&after.Asterisk, &after.CDR, &after.Common, &after.Manager);
+        }));
+    EXPECT_EQ(DiffAsterisk(before.Asterisk, *FService.GetAsterisk()), QStringList());
+    EXPECT_EQ(DiffCDR(before.CDR, *FService.GetCDR()), QStringList());
+    EXPECT_EQ(DiffCommon(before.Common, *FService.GetCommon()), QStringList());
+    EXPECT_EQ(DiffManager(before.Manager, *FService.GetManager()), QStringList());
 }

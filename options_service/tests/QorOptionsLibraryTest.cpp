@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <dlfcn.h>
@@ -181,9 +182,16 @@ TEST_F(QorOptionsLibraryTest, BothServicesTellTheTime)
         << service.toString(Qt::ISODate).toStdString();
 }
 
-TEST_F(QorOptionsLibraryTest, AWrongValueTypeFailsTheCallWithTheRegistryError)
+TEST_F(QorOptionsLibraryTest, AStoreErrorFailsTheCallWithTheRegistryError)
 {
-    Key().WriteString("PingInterval", "fast");
+    // Another file where the store should be.
+    const QString store = GetRegistryStoreFileName();
+    QDir().mkpath(QFileInfo(store).absolutePath());
+    {
+        QFile file(store);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(4096, 'x'));
+    }
     try
     {
         Data()->GetManager();
@@ -192,10 +200,16 @@ TEST_F(QorOptionsLibraryTest, AWrongValueTypeFailsTheCallWithTheRegistryError)
     catch (const EROException& error)
     {
         EXPECT_EQ(error.ServerClassName(), "ERegistryException");
-        EXPECT_TRUE(error.Message().contains("PingInterval")) << error.Message().toStdString();
+        EXPECT_TRUE(error.Message().contains(store)) << error.Message().toStdString();
     }
     // The channel and message serve the next call.
-    Key().DeleteValue("PingInterval");
+    ASSERT_TRUE(QFile::remove(store));
+    EXPECT_EQ(Data()->GetManager()->PingInterval(), 60000);
+}
+
+TEST_F(QorOptionsLibraryTest, AValueOfTheWrongTypeReadsAsItsDefault)
+{
+    Key().WriteString("PingInterval", "fast");
     EXPECT_EQ(Data()->GetManager()->PingInterval(), 60000);
 }
 

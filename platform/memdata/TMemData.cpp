@@ -49,7 +49,8 @@ QString TMemData::CheckValue(int aField, const QVariant& aValue) const
     {
         const qsizetype bad = FirstNonWindows1252(text);
         if (bad >= 0)
-            return QStringLiteral("\"%1\" cannot hold the character \"%2\"")
+            return QStringLiteral("\"%1\" cannot hold the character \"%2\": it takes only the "
+                                  "characters of the Western European code page (Windows-1252)")
                 .arg(field.Name, text.mid(bad, text.at(bad).isHighSurrogate() ? 2 : 1));
     }
     return {};

@@ -236,3 +236,47 @@ TEST_F(RegistryTest, AReaderInTheMiddleOfItsReadDoesNotHoldUpAWrite)
     EXPECT_EQ(SQLite::Database(Store().toStdString()).execAndGet("PRAGMA journal_mode").getString(),
               "wal");
 }
+
+TEST_F(RegistryTest, AnUpdateStoresAllItsWritesOrNone)
+{
+    TRegistry registry;
+    ASSERT_TRUE(registry.OpenKey("\\Software\\Ostrel\\Qor", true));
+    registry.WriteString("HostName", "old");
+    registry.WriteInteger("PingInterval", 1);
+    TRegistry other;
+    ASSERT_TRUE(other.OpenKey("\\Software\\Ostrel\\Qor", false));
+
+    registry.StartUpdate();
+    EXPECT_TRUE(registry.InUpdate());
+    registry.WriteString("HostName", "new");
+    registry.WriteInteger("PingInterval", 2);
+    ASSERT_TRUE(registry.OpenKey("Sub", true));
+    registry.WriteBool("Flag", true);
+    // Another program sees nothing of it until the commit.
+    EXPECT_EQ(other.ReadString("HostName"), "old");
+    EXPECT_FALSE(other.KeyExists("\\Software\\Ostrel\\Qor\\Sub"));
+    registry.CommitUpdate();
+    EXPECT_FALSE(registry.InUpdate());
+    EXPECT_EQ(other.ReadString("HostName"), "new");
+    EXPECT_EQ(other.ReadInteger("PingInterval"), 2);
+
+    // Rolled back, and dropped with the object that began it.
+    for (const bool explicitly : {true, false})
+    {
+        SCOPED_TRACE(explicitly);
+        {
+            TRegistry writer;
+            ASSERT_TRUE(writer.OpenKey("\\Software\\Ostrel\\Qor", false));
+            writer.StartUpdate();
+            writer.WriteString("HostName", "lost");
+            writer.DeleteValue("PingInterval");
+            if (explicitly)
+            {
+                writer.RollbackUpdate();
+                EXPECT_EQ(writer.ReadString("HostName"), "new");
+            }
+        }
+        EXPECT_EQ(other.ReadString("HostName"), "new");
+        EXPECT_EQ(other.ReadInteger("PingInterval"), 2);
+    }
+}

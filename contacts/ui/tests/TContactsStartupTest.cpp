@@ -280,3 +280,32 @@ TEST_F(StartupTest, OptionsThatCannotBeFetchedEndTheStartAfterTheReport)
     EXPECT_EQ(FSpy.Last().Headline, "Unexpected Error");
     EXPECT_EQ(startup.Created(), QStringList{"dmZubOptions"});
 }
+
+TEST_F(StartupTest, AnOptionStoredWithTheWrongTypeStartsWithItsDefaultAndIsMendedAtExit)
+{
+    InstallProgram();
+    InstallTemplates();
+    {
+        TRegistry registry;
+        ASSERT_TRUE(registry.OpenKey("\\Software\\Ostrel\\Qor\\", true));
+        registry.WriteString("PingInterval", "60000");
+        registry.WriteString("ShowSearchBarOnStart", "true");
+        registry.WriteInteger("Skin", 3);
+    }
+    {
+        TContactsStartup startup(ProgramDir());
+        ASSERT_TRUE(startup.Start());
+        EXPECT_EQ(FSpy.Count(), 0) << FSpy.Last().Text.toStdString();
+        TdmZubOptions* options = startup.Objects().Options;
+        ASSERT_NE(options, nullptr);
+        EXPECT_EQ(options->Manager()->PingInterval(), 60000);
+        EXPECT_FALSE(options->Manager()->ShowSearchBarOnStart());
+        EXPECT_EQ(options->Common()->Skin(), "Blue");
+    }
+    TRegistry registry;
+    ASSERT_TRUE(registry.OpenKeyReadOnly("\\Software\\Ostrel\\Qor"));
+    EXPECT_EQ(registry.GetDataType("PingInterval"), rdInteger);
+    EXPECT_EQ(registry.ReadInteger("PingInterval"), 60000);
+    EXPECT_EQ(registry.GetDataType("ShowSearchBarOnStart"), rdInteger);
+    EXPECT_EQ(registry.ReadString("Skin"), "Blue");
+}
