@@ -15,6 +15,7 @@
 //   (once the search cache is written), against the same book with its
 //   search cache emptied and vacuumed (target 2.5 times).
 #include "TABSDatabase.h"
+#include "TBenchProgram.h"
 #include "TContactViewBars.h"
 #include "TContactViewCards.h"
 #include "TContactViewCommands.h"
@@ -39,7 +40,6 @@
 #include <QFileInfo>
 #include <QListView>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <SQLiteCpp/Database.h>
 #include <algorithm>
 #include <cstdio>
@@ -200,14 +200,9 @@ int main(int argc, char** argv)
     TTempHome home;
     QApplication app(argc, argv);
     TModalDialogSpy spy;
-    QTemporaryDir programDir;
-    const QString bin = QStringLiteral(QOR_BIN_DIR "/");
-    for (const char* file : {"QorOptions.dll", "JexSkins.dll", "QorOptionsView.exe", "secman.dll"})
-        QFile::copy(bin + file, programDir.path() + "/" + file);
-    QDir().mkpath(GetEmptyDatabaseDir());
+    const TBenchProgram program;
     QDir().mkpath(GetDataDir());
-    const QString templateFile = QStringLiteral(QOR_TEMPLATES_DIR "/qor_empty.ABS");
-    QFile::copy(templateFile, GetEmptyDatabaseDir() + "qor_empty.ABS");
+    const QString templateFile = TBenchProgram::EmptyTemplate();
     const QString database = GetDataDir() + "qor.ABS";
     // A second book that differs from the first: every restore changes the file.
     const QString other = GetDataDir() + "other.ABS";
@@ -230,7 +225,7 @@ int main(int argc, char** argv)
     // ---- the data module's backup and restore ----
     std::vector<double> cpSyncs, backups, restores;
     {
-        TdmZubOptions options(programDir.path() + "/");
+        TdmZubOptions options(program.Folder());
         TdmABSData data(std::make_unique<TZubDatabaseLocations>(&options),
                         std::make_unique<TDatabaseDialogs>());
         const QString sources[] = {GetDataDir() + "source0.ABS", GetDataDir() + "source1.ABS"};
@@ -263,7 +258,7 @@ int main(int argc, char** argv)
     MakeBook(templateFile, database, kept, counts);
     QElapsedTimer started;
     started.start();
-    TContactsStartup startup(programDir.path() + "/");
+    TContactsStartup startup(program.Folder());
     if (!startup.Start())
         return 1;
     TfrmContactView& window = *startup.Objects().ContactView;
