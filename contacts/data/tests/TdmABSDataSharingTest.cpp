@@ -117,6 +117,15 @@ protected:
             "SELECT coalesce((SELECT name FROM companies WHERE name NOT LIKE 'pad %' "
             "ORDER BY id LIMIT 1), '')");
     }
+    // The newest backup: the template with aRows rows after aMark.
+    QString MakeNewestBackup(int aRows, const QString& aMark)
+    {
+        EXPECT_TRUE(QDir().mkpath(BackupDir()));
+        const QString backup = BackupDir() + "qor_20250101-101010.ABS";
+        EXPECT_TRUE(QFile::copy(Template(), backup));
+        Pad(backup, aRows, aMark);
+        return backup;
+    }
     QStringList Listed() { return Data().GetBackupFilesList(); }
     void ExpectInUse(const QString& aHeadline)
     {
@@ -164,10 +173,7 @@ TEST_F(SharingTest, EveryBackupTakenWhileAnotherProgramWritesIsOneCommittedState
 
 TEST_F(SharingTest, AProgramHoldingTheDatabaseOpenSeesTheRestoreAndKeepsItsLaterWrites)
 {
-    ASSERT_TRUE(QDir().mkpath(BackupDir()));
-    const QString backup = BackupDir() + "qor_20250101-101010.ABS";
-    ASSERT_TRUE(QFile::copy(Template(), backup));
-    Pad(backup, 20000, "saved");
+    const QString backup = MakeNewestBackup(20000, "saved");
     Data();
     TPeer holder({"hold", DatabaseFile()});
     ASSERT_EQ(holder.ReadLine(), "open") << holder.Errors().toStdString();
@@ -283,10 +289,7 @@ TEST_F(SharingTest, ABackupThatFailsItsCheckIsDeletedReportedAndPrunesNothing)
 TEST_F(SharingTest, ARestoreFromADamagedFileChangesNothingAndSaysSo)
 {
     Pad(DatabaseFile(), 10, "live");
-    ASSERT_TRUE(QDir().mkpath(BackupDir()));
-    const QString backup = BackupDir() + "qor_20250101-101010.ABS";
-    ASSERT_TRUE(QFile::copy(Template(), backup));
-    Pad(backup, 3000, "saved");
+    const QString backup = MakeNewestBackup(3000, "saved");
     QByteArray bytes = FileBytes(backup);
     for (int i = 40960; i < 81920; ++i)
         bytes[i] = char(0x5A);
@@ -307,10 +310,7 @@ TEST_F(SharingTest, ARestoreFromADamagedFileChangesNothingAndSaysSo)
 TEST_F(SharingTest, ARestoreTheDiskCannotTakeAfterItsCommitSaysItWillCompleteAndTheNextOpenDoes)
 {
     Pad(DatabaseFile(), 10, "live");
-    ASSERT_TRUE(QDir().mkpath(BackupDir()));
-    const QString backup = BackupDir() + "qor_20250101-101010.ABS";
-    ASSERT_TRUE(QFile::copy(Template(), backup));
-    Pad(backup, 20000, "saved");
+    const QString backup = MakeNewestBackup(20000, "saved");
     ASSERT_LT(QFileInfo(DatabaseFile()).size(), QFileInfo(backup).size());
     {
         TPeer peer({"run", ProgramDir(), "restore-disk-full"});
