@@ -422,6 +422,7 @@ protected:
     // when QOR_KILL_BOOK_MB is set (by hand: over 1024 it takes minutes);
     // else the page is moved to the start of the files.
     static int BookMegabytes() { return qEnvironmentVariableIntValue("QOR_KILL_BOOK_MB"); }
+    static int KillFromPercent() { return qEnvironmentVariableIntValue("QOR_KILL_FROM_PERCENT"); }
 
     // The files every round starts from: the database ("old") and the
     // newest backup ("new"), both large enough to take a while.
@@ -603,8 +604,11 @@ TEST_P(KillTest, AfterAKillTheDatabaseHoldsTheOldOrTheNewContentAndNoHalfBackupI
     for (int round = 0; round < Rounds(); ++round)
     {
         ResetFiles();
-        // Mostly inside the operation, now and then past its end.
-        const qint64 delay = random->bounded(qint64(duration * 11 / 10 + 1));
+        // Mostly inside the operation, now and then past its end; by hand
+        // QOR_KILL_FROM_PERCENT aims at its later part (a restore's commit
+        // comes past the half).
+        const qint64 from = duration * qBound(0, KillFromPercent(), 100) / 100;
+        const qint64 delay = from + random->bounded(qint64(duration * 11 / 10 - from + 1));
         RunRound(delay);
         const QString round_ =
             QString("round %1, killed after %2 ms of %3").arg(round).arg(delay).arg(duration);
