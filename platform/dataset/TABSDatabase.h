@@ -96,7 +96,9 @@ public:
     // TJournalledRestore). A missing file is created; one
     // that is no database is emptied by the engine first. Raises
     // EDatabaseError; EngineCode SQLITE_BUSY (nothing changed) when another
-    // program keeps a write lock past the busy timeout. aSource gets the
+    // program keeps a write lock past the busy timeout; ERestorePending when
+    // the file could not take the new content after the old was given up:
+    // the next open that can write it completes the restore. aSource gets the
     // engine's quick check (CheckFile) meanwhile: when that finds anything,
     // the file keeps its content and the result lists what was found; empty
     // when restored.

@@ -1,6 +1,7 @@
 #include "TJournalledRestore.h"
 
 #include "EDatabaseError.h"
+#include "ERestorePending.h"
 #include "TMaintenanceWorkFile.h"
 #include "uSqliteHelpers.h"
 
@@ -60,6 +61,17 @@ bool InRollbackMode(const unsigned char* aHeader)
     return aHeader[18] == 1 && aHeader[19] == 1;
 }
 
+// The page that holds the engine's lock bytes (the byte at 1 GiB unless a
+// test moved it): the engine never writes it, and a journal record of it
+// ends the engine's playback of a journal as if the journal ended there.
+quint32 LockBytePage(int aPageSize)
+{
+    // A zero asks without moving it; a library built without test controls
+    // answers zero too, and keeps the engine's default.
+    const int pending = sqlite3_test_control(SQLITE_TESTCTRL_PENDING_BYTE, 0);
+    return quint32((pending > 0 ? quint32(pending) : 0x40000000u) / quint32(aPageSize)) + 1;
+}
+
 bool ReadHeader(sqlite3_file* aFile, unsigned char* aHeader)
 {
     return aFile->pMethods->xRead(aFile, aHeader, kHeaderSize, 0) == SQLITE_OK &&
@@ -114,6 +126,19 @@ void StartWriteback(int aHandle, qint64& aFrom, qint64 aTo)
         return;
     ::sync_file_range(aHandle, aFrom, aTo - aFrom, SYNC_FILE_RANGE_WRITE);
     aFrom = aTo;
+}
+
+// The engine gives its journals the mode of the database file, and run by
+// root its owner too, so that whoever may write the file may play its
+// journal back.
+void TakeModeOf(const QString& aDatabaseFile, int aHandle)
+{
+    struct stat database;
+    if (::stat(QFile::encodeName(aDatabaseFile).constData(), &database) != 0)
+        return;
+    (void)::fchmod(aHandle, database.st_mode & 0777);
+    if (::geteuid() == 0)
+        (void)::fchown(aHandle, database.st_uid, database.st_gid);
 }
 
 // Puts the names in aFile's folder on the disk; false when it cannot.
@@ -222,10 +247,12 @@ void TJournalledRestore::WriteJournal(const TMaintenanceWorkFile& aFile,
     const int handle = aFile.Handle();
     const QString& name = aFile.FileName();
     const quint32 nonce = QRandomGenerator::global()->generate();
+    const quint32 lockPage = LockBytePage(FPageSize);
     QByteArray header(kSectorSize, '\0');
     auto* bytes = reinterpret_cast<uchar*>(header.data());
     std::memcpy(bytes, kJournalMagic, sizeof kJournalMagic);
-    qToBigEndian<quint32>(FPageCount, bytes + 8);
+    // The records: every page but the lock-byte page.
+    qToBigEndian<quint32>(FPageCount - (lockPage <= FPageCount ? 1 : 0), bytes + 8);
     qToBigEndian<quint32>(nonce, bytes + 12);
     // The size the file has once played back.
     qToBigEndian<quint32>(FPageCount, bytes + 16);
@@ -242,10 +269,13 @@ void TJournalledRestore::WriteJournal(const TMaintenanceWorkFile& aFile,
         [&](quint32 aFirst, int aCount, const char* aPages)
         {
             records.resize(size_t(aCount * recordSize));
+            int written = 0;
             for (int i = 0; i < aCount; ++i)
             {
+                if (aFirst + quint32(i) == lockPage)
+                    continue;
                 const auto* page = reinterpret_cast<const uchar*>(aPages) + qint64(i) * FPageSize;
-                auto* record = reinterpret_cast<uchar*>(records.data()) + i * recordSize;
+                auto* record = reinterpret_cast<uchar*>(records.data()) + written++ * recordSize;
                 qToBigEndian<quint32>(aFirst + quint32(i), record);
                 std::memcpy(record + 4, page, size_t(FPageSize));
                 // The engine's checksum: the nonce plus every 200th byte from the end.
@@ -254,8 +284,8 @@ void TJournalledRestore::WriteJournal(const TMaintenanceWorkFile& aFile,
                     sum += page[at];
                 qToBigEndian<quint32>(sum, record + 4 + FPageSize);
             }
-            WriteAll(handle, records.data(), aCount * recordSize, offset, name);
-            offset += aCount * recordSize;
+            WriteAll(handle, records.data(), written * recordSize, offset, name);
+            offset += written * recordSize;
             StartWriteback(handle, writebackFrom, offset);
             if (aProgress)
                 aProgress((qint64(aFirst) + aCount - 1) * FPageSize / 2, total);
@@ -313,12 +343,20 @@ void TJournalledRestore::DropJournal()
     std::thread([spentName] { ::unlink(spentName.constData()); }).detach();
 }
 
-void TJournalledRestore::FinishThroughTheEngine()
+void TJournalledRestore::FinishThroughTheEngine(const QString& aFailure)
 {
     EndTransaction();
     // The first read plays the journal back, as after a crash.
-    if (const int result = ProbeDatabase(FTarget); result != SQLITE_OK)
-        RaiseSqlite(FTarget, result, QStringLiteral("Cannot restore the database"));
+    const int result = ProbeDatabase(FTarget);
+    if (result == SQLITE_OK)
+        return;
+    // The journal stays for the next open to play back.
+    const qint64 size = QFileInfo(FDatabaseFile).size();
+    const qint64 room = std::max<qint64>(0, qint64(FPageCount) * FPageSize - size);
+    throw ERestorePending(QStringLiteral("The restore of %1 will complete as soon as the file can "
+                                         "be written: %2")
+                              .arg(FDatabaseFile, aFailure),
+                          result, room);
 }
 
 QStringList TJournalledRestore::Run(const TCheck& aCheck, const TCopyProgress& aProgress)
@@ -326,6 +364,7 @@ QStringList TJournalledRestore::Run(const TCheck& aCheck, const TCopyProgress& a
     {
         TMaintenanceWorkFile::RemoveStale(FDatabaseFile);
         TMaintenanceWorkFile work(FDatabaseFile, QStringLiteral("restore"));
+        TakeModeOf(FDatabaseFile, work.Handle());
         WriteJournal(work, aProgress);
         if (QStringList problems = aCheck(); !problems.isEmpty())
             return problems;
@@ -339,18 +378,21 @@ QStringList TJournalledRestore::Run(const TCheck& aCheck, const TCopyProgress& a
         if (!SyncFolderOf(FJournalFile))
         {
             const QString error = SystemError();
-            QFile::remove(FJournalFile);
-            throw EDatabaseError(
-                QStringLiteral("Cannot restore the database: %1: %2").arg(FJournalFile, error));
+            // Only a journal that is gone leaves the old content.
+            if (QFile::remove(FJournalFile))
+                throw EDatabaseError(
+                    QStringLiteral("Cannot restore the database: %1: %2").arg(FJournalFile, error));
+            FinishThroughTheEngine(error);
+            return {};
         }
     }
     try
     {
         WritePages(aProgress);
     }
-    catch (const EDatabaseError&)
+    catch (const EDatabaseError& error)
     {
-        FinishThroughTheEngine();
+        FinishThroughTheEngine(error.Message());
         return {};
     }
     // The file is whole and on the disk: the journal has done its part.

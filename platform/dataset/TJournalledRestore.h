@@ -16,7 +16,8 @@ struct sqlite3_file;
 // reads, journals and writes each page several times over.
 //
 // The new pages first go into a work file in the engine's rollback journal
-// format ("<database>.restore.XXXXXX"). Once it is on the disk and the
+// format ("<database>.restore.XXXXXX", with the database file's mode, as the
+// engine gives its journals). Once it is on the disk and the
 // caller's check has passed, it is renamed to "<database>-journal": from that
 // moment the engine takes it for the journal of a transaction that died, and
 // whoever opens the file next "rolls back" to the new content. Then the pages
@@ -50,7 +51,9 @@ public:
     // Writes the journal, then calls aCheck: what it returns non-empty is
     // returned and nothing was changed. Otherwise commits and writes the
     // pages into the file; returns an empty list. aProgress gets the bytes
-    // done of the source's size, through both writes. Raises EDatabaseError.
+    // done of the source's size, through both writes. Raises EDatabaseError:
+    // ERestorePending when it failed after the commit, so that only the
+    // next open can finish it; before, nothing was changed.
     QStringList Run(const TCheck& aCheck, const TCopyProgress& aProgress);
 
 private:
@@ -64,8 +67,9 @@ private:
     void ReadPages(quint32 aFirst, int aCount, char* aBuffer) const;
     // Out of the engine's way once the file is written and synced.
     void DropJournal();
-    // After a failure past the commit, the engine plays the journal back.
-    void FinishThroughTheEngine();
+    // After a failure past the commit, the engine plays the journal back;
+    // when it cannot either, raises ERestorePending with aFailure.
+    void FinishThroughTheEngine(const QString& aFailure);
     void EndTransaction();
 
     sqlite3* FTarget;

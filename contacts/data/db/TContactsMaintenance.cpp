@@ -1,6 +1,7 @@
 #include "TContactsMaintenance.h"
 
 #include "EDatabaseError.h"
+#include "ERestorePending.h"
 #include "TABSDatabase.h"
 #include "TDatabaseErrorSink.h"
 #include "TDatabaseLocations.h"
@@ -16,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QRegularExpression>
 #include <algorithm>
 #include <cerrno>
@@ -224,6 +226,12 @@ bool TContactsMaintenance::RunRestore(const QString& aSource)
                 FileCopyProgress(int(std::min<qint64>(1 + aDone / block, INT_MAX)), blocks);
             });
     }
+    catch (const ERestorePending& pending)
+    {
+        CloseProgressWindow();
+        ReportRestorePending(pending.RoomNeeded());
+        return false;
+    }
     catch (const EDatabaseError& error)
     {
         CloseProgressWindow();
@@ -247,6 +255,21 @@ bool TContactsMaintenance::RunRestore(const QString& aSource)
         FileCopyStart(1, blocks);
     FileCopyEnd();
     return true;
+}
+
+void TContactsMaintenance::ReportRestorePending(qint64 aRoomNeeded) const
+{
+    // The old content is gone already: saying the restore failed would be untrue.
+    const QString room = aRoomNeeded > 0
+                             ? QStringLiteral("; it needs %1 more free space")
+                                   .arg(QLocale::system().formattedDataSize(aRoomNeeded))
+                             : QString();
+    ReportError(QStringLiteral("Restore Not Finished"),
+                QStringLiteral("The restore will complete as soon as the database file can be "
+                               "written%1. The database opens with the restored contents once "
+                               "it can")
+                        .arg(room) +
+                    FLocations.DatabaseText());
 }
 
 void TContactsMaintenance::ReportInUse(const QString& aHeadline) const
@@ -403,9 +426,9 @@ bool TContactsMaintenance::RestoreDatabaseFrom(const QString& aSource, TDBOperat
         ShowProgressWindow(QFileInfo(aSource).fileName() + QStringLiteral(" -> ") +
                                QFileInfo(dest).fileName(),
                            aOperation, false);
-        RunRestore(aSource);
+        return RunRestore(aSource);
     }
-    return QFileInfo::exists(dest);
+    return false;
 }
 
 bool TContactsMaintenance::RepairDatabase()

@@ -33,7 +33,10 @@ public:
     bool BackupDatabase();
     bool RestoreDatabase(bool aToEmpty);
     // Restores the database from aSource (a backup, or the empty template
-    // with dboRestoreEmpty); the result as RestoreDatabase's.
+    // with dboRestoreEmpty). True when the file now holds aSource's content;
+    // false when nothing was restored (no source, a failure, which is
+    // reported) and when a restore that failed past its commit waits for
+    // the next open to complete it (reported as such).
     bool RestoreDatabaseFrom(const QString& aSource, TDBOperation aOperation);
     bool RepairDatabase();
     bool CompactDatabase();
@@ -79,6 +82,8 @@ private:
     void DeleteOldBackups(const QString& aNewBackup);
     // Removes the work files of backups whose process died midway.
     static void RemoveStaleBackupWork(const QString& aBackupDir);
+    // A restore that only the next open can complete.
+    void ReportRestorePending(qint64 aRoomNeeded) const;
     // The error of an operation that found the file in use.
     void ReportInUse(const QString& aHeadline) const;
     void ReportError(const QString& aHeadline, const QString& aText) const;

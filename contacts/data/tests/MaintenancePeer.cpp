@@ -12,7 +12,14 @@
 //     name and waits for "quit" (or to be killed).
 //   maintenance_peer run <program folder> <backup|restore|empty|repair|compact>
 //     runs one maintenance operation of the data module the way the main
-//     window does, printing "start" before and "done <result>" after.
+//     window does, printing "start" before and "done <result>" after, and
+//     then "dialog <headline>: <text>" for every error dialog shown.
+//   maintenance_peer run <program folder> restore-disk-full
+//     the same for a restore on a disk that fills up as soon as the restore
+//     has committed its journal: from then on no database file grows.
+//
+// With QOR_PENDING_BYTE set (a number), the engine keeps its lock bytes
+// there instead of at 1 GiB, as the test that runs the peer does.
 #include "TABSDatabase.h"
 #include "TABSQuery.h"
 #include "TDatabaseDialogs.h"
@@ -27,10 +34,78 @@
 #include <cstdio>
 #include <exception>
 #include <iostream>
+#include <map>
+#include <sqlite3.h>
 #include <string>
+#include <unistd.h>
 
 namespace
 {
+// The system's file layer with one change: once a database file has a
+// journal (the restore's commit), writes that would make it larger than it
+// was then fail as on a full disk.
+namespace FullDisk
+{
+sqlite3_vfs* gReal = nullptr;
+sqlite3_vfs gVfs;
+const sqlite3_io_methods* gRealMethods = nullptr;
+sqlite3_io_methods gMethods;
+// The path of each open database file, and its size once it got a journal.
+std::map<const sqlite3_file*, std::string> gPaths;
+std::map<std::string, sqlite3_int64> gLimits;
+
+int Write(sqlite3_file* aFile, const void* aData, int aAmount, sqlite3_int64 aOffset)
+{
+    const auto path = gPaths.find(aFile);
+    if (path != gPaths.end() && ::access((path->second + "-journal").c_str(), F_OK) == 0)
+    {
+        auto limit = gLimits.find(path->second);
+        if (limit == gLimits.end())
+        {
+            sqlite3_int64 size = 0;
+            gRealMethods->xFileSize(aFile, &size);
+            limit = gLimits.emplace(path->second, size).first;
+        }
+        if (aOffset + aAmount > limit->second)
+            return SQLITE_FULL;
+    }
+    return gRealMethods->xWrite(aFile, aData, aAmount, aOffset);
+}
+
+// The system layer's file sits where the engine put it; only its table of
+// operations is ours, with every entry but the write its own.
+int Open(sqlite3_vfs*, sqlite3_filename aName, sqlite3_file* aFile, int aFlags, int* aOutFlags)
+{
+    const int result = gReal->xOpen(gReal, aName, aFile, aFlags, aOutFlags);
+    if (result != SQLITE_OK || !aFile->pMethods)
+        return result;
+    if (!gRealMethods)
+    {
+        gRealMethods = aFile->pMethods;
+        gMethods = *gRealMethods;
+        gMethods.xWrite = Write;
+    }
+    if (aFile->pMethods != gRealMethods)
+        return result;
+    if ((aFlags & SQLITE_OPEN_MAIN_DB) && aName)
+        gPaths[aFile] = aName;
+    else
+        gPaths.erase(aFile);
+    aFile->pMethods = &gMethods;
+    return result;
+}
+
+// Before the dataset layer first asks for the system's file layer.
+void Install()
+{
+    gReal = sqlite3_vfs_find(nullptr);
+    gVfs = *gReal;
+    gVfs.zName = "qor-full-disk";
+    gVfs.xOpen = Open;
+    sqlite3_vfs_register(&gVfs, 1);
+}
+} // namespace FullDisk
+
 void Say(const std::string& aLine)
 {
     std::cout << aLine << std::endl;
@@ -115,7 +190,7 @@ int Run(const QString& aProgramDir, const QString& aOperation)
     bool result = false;
     if (aOperation == "backup")
         result = data.BackupDatabase();
-    else if (aOperation == "restore")
+    else if (aOperation == "restore" || aOperation == "restore-disk-full")
         result = data.RestoreDatabase(false);
     else if (aOperation == "empty")
         result = data.RestoreDatabase(true);
@@ -136,6 +211,10 @@ int main(int argc, char** argv)
 {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (const QByteArray pending = qgetenv("QOR_PENDING_BYTE"); !pending.isEmpty())
+        sqlite3_test_control(SQLITE_TESTCTRL_PENDING_BYTE, pending.toUInt(nullptr, 0));
+    if (argc > 3 && std::string(argv[3]) == "restore-disk-full")
+        FullDisk::Install();
     QApplication app(argc, argv);
     if (argc < 3)
         return 2;

@@ -1,5 +1,6 @@
 // Backup, restore, repair and compaction while other programs have the
 // database open, with real processes (maintenance_peer) as those programs.
+#include "TLockBytePage.h"
 #include "TMaintenanceWorkFile.h"
 #include "TdmABSDataFixture.h"
 #include "uTestFiles.h"
@@ -21,8 +22,8 @@ namespace
 class TRawDatabase
 {
 public:
-    explicit TRawDatabase(const QString& aFile)
-        : FDb(aFile.toStdString(), SQLite::OPEN_READWRITE, 5000)
+    explicit TRawDatabase(const QString& aFile, int aFlags = SQLite::OPEN_READWRITE)
+        : FDb(aFile.toStdString(), aFlags, 5000)
     {
     }
     qint64 Number(const QString& aSql) { return FDb.execAndGet(aSql.toStdString()).getInt64(); }
@@ -84,7 +85,10 @@ public:
     bool Finish()
     {
         FProcess.closeWriteChannel();
-        return FProcess.waitForFinished(30000) && FProcess.exitCode() == 0;
+        // A peer that ends by itself may have ended already.
+        if (FProcess.state() != QProcess::NotRunning && !FProcess.waitForFinished(30000))
+            return false;
+        return FProcess.exitStatus() == QProcess::NormalExit && FProcess.exitCode() == 0;
     }
     QString Errors() { return QString::fromUtf8(FProcess.readAllStandardError()); }
 
@@ -112,6 +116,15 @@ protected:
         return TRawDatabase(aFile).Text(
             "SELECT coalesce((SELECT name FROM companies WHERE name NOT LIKE 'pad %' "
             "ORDER BY id LIMIT 1), '')");
+    }
+    // The newest backup: the template with aRows rows after aMark.
+    QString MakeNewestBackup(int aRows, const QString& aMark)
+    {
+        EXPECT_TRUE(QDir().mkpath(BackupDir()));
+        const QString backup = BackupDir() + "qor_20250101-101010.ABS";
+        EXPECT_TRUE(QFile::copy(Template(), backup));
+        Pad(backup, aRows, aMark);
+        return backup;
     }
     QStringList Listed() { return Data().GetBackupFilesList(); }
     void ExpectInUse(const QString& aHeadline)
@@ -160,10 +173,7 @@ TEST_F(SharingTest, EveryBackupTakenWhileAnotherProgramWritesIsOneCommittedState
 
 TEST_F(SharingTest, AProgramHoldingTheDatabaseOpenSeesTheRestoreAndKeepsItsLaterWrites)
 {
-    ASSERT_TRUE(QDir().mkpath(BackupDir()));
-    const QString backup = BackupDir() + "qor_20250101-101010.ABS";
-    ASSERT_TRUE(QFile::copy(Template(), backup));
-    Pad(backup, 20000, "saved");
+    const QString backup = MakeNewestBackup(20000, "saved");
     Data();
     TPeer holder({"hold", DatabaseFile()});
     ASSERT_EQ(holder.ReadLine(), "open") << holder.Errors().toStdString();
@@ -208,7 +218,7 @@ TEST_F(SharingTest, RestoreAndEmptyWaitForAWriterThenReportTheDatabaseInUseAndCh
     {
         QElapsedTimer waited;
         waited.start();
-        EXPECT_TRUE(Data().RestoreDatabase(toEmpty)); // the file is still there
+        EXPECT_FALSE(Data().RestoreDatabase(toEmpty)); // though the file is still there
         EXPECT_GE(waited.elapsed(), 250);
         ExpectInUse("Restore Error");
         EXPECT_EQ(FileBytes(DatabaseFile()), before);
@@ -279,23 +289,54 @@ TEST_F(SharingTest, ABackupThatFailsItsCheckIsDeletedReportedAndPrunesNothing)
 TEST_F(SharingTest, ARestoreFromADamagedFileChangesNothingAndSaysSo)
 {
     Pad(DatabaseFile(), 10, "live");
-    ASSERT_TRUE(QDir().mkpath(BackupDir()));
-    const QString backup = BackupDir() + "qor_20250101-101010.ABS";
-    ASSERT_TRUE(QFile::copy(Template(), backup));
-    Pad(backup, 3000, "saved");
+    const QString backup = MakeNewestBackup(3000, "saved");
     QByteArray bytes = FileBytes(backup);
     for (int i = 40960; i < 81920; ++i)
         bytes[i] = char(0x5A);
     WriteFileBytes(backup, bytes);
     const QByteArray before = FileBytes(DatabaseFile());
     Data();
-    EXPECT_TRUE(Data().RestoreDatabase(false));
+    EXPECT_FALSE(Data().RestoreDatabase(false));
     ASSERT_EQ(FSpy.Count(), 1);
     EXPECT_EQ(FSpy.Last().Headline, "Restore Error");
     EXPECT_EQ(FSpy.Last().Text, "The file to restore from failed its check: " + backup + "!");
     // The check runs beside the copy, which it rolls back.
     EXPECT_EQ(FileBytes(DatabaseFile()), before);
     EXPECT_FALSE(QFile::exists(DatabaseFile() + "-journal"));
+}
+
+// Past its commit a restore can only end with the new content: a disk that
+// fills up then is told as it is, and the next open completes the restore.
+TEST_F(SharingTest, ARestoreTheDiskCannotTakeAfterItsCommitSaysItWillCompleteAndTheNextOpenDoes)
+{
+    Pad(DatabaseFile(), 10, "live");
+    const QString backup = MakeNewestBackup(20000, "saved");
+    ASSERT_LT(QFileInfo(DatabaseFile()).size(), QFileInfo(backup).size());
+    {
+        TPeer peer({"run", ProgramDir(), "restore-disk-full"});
+        ASSERT_EQ(peer.ReadLine(), "start") << peer.Errors().toStdString();
+        EXPECT_EQ(peer.ReadLine(120000), "done false") << peer.Errors().toStdString();
+        const QString dialog = peer.ReadLine(1000);
+        EXPECT_TRUE(dialog.startsWith("dialog Restore Not Finished: The restore will complete as "
+                                      "soon as the database file can be written; it needs "))
+            << dialog.toStdString();
+        EXPECT_TRUE(dialog.endsWith(" more free space. The database opens with the restored "
+                                    "contents once it can: " +
+                                    DatabaseFile() + "!"))
+            << dialog.toStdString();
+        EXPECT_EQ(peer.ReadLine(1000), "");
+        ASSERT_TRUE(peer.Finish()) << peer.Errors().toStdString();
+    }
+    EXPECT_TRUE(QFile::exists(DatabaseFile() + "-journal"));
+
+    ASSERT_TRUE(Data().OpenDatabase());
+    EXPECT_EQ(FSpy.Count(), 0);
+    Data().CloseDatabase();
+    EXPECT_FALSE(QFile::exists(DatabaseFile() + "-journal"));
+    TRawDatabase db(DatabaseFile());
+    EXPECT_EQ(db.Integrity(), "ok");
+    EXPECT_EQ(Mark(DatabaseFile()), "saved");
+    EXPECT_EQ(db.Number("SELECT count(*) FROM companies WHERE name LIKE 'pad %'"), 20000);
 }
 
 TEST_F(SharingTest, WorkFilesOfABackupWhoseProgramDiedAreCleanedUp)
@@ -364,6 +405,8 @@ struct TKillCase
 {
     const char* Name;
     const char* Operation;
+    // Both files reach past the page of the engine's lock bytes.
+    bool PastTheLockBytePage = false;
 };
 
 class KillTest : public SharingTest, public ::testing::WithParamInterface<TKillCase>
@@ -375,6 +418,11 @@ protected:
         const int rounds = qEnvironmentVariableIntValue("QOR_KILL_ROUNDS");
         return rounds > 0 ? rounds : 6;
     }
+    // Past the lock-byte page the files are books of this many megabytes
+    // when QOR_KILL_BOOK_MB is set (by hand: over 1024 it takes minutes);
+    // else the page is moved to the start of the files.
+    static int BookMegabytes() { return qEnvironmentVariableIntValue("QOR_KILL_BOOK_MB"); }
+    static int KillFromPercent() { return qEnvironmentVariableIntValue("QOR_KILL_FROM_PERCENT"); }
 
     // The files every round starts from: the database ("old") and the
     // newest backup ("new"), both large enough to take a while.
@@ -382,10 +430,37 @@ protected:
     {
         FOld = FProgramDir.path() + "/old.ABS";
         FNew = FProgramDir.path() + "/new.ABS";
-        ASSERT_TRUE(QFile::copy(Template(), FOld));
-        ASSERT_TRUE(QFile::copy(Template(), FNew));
-        Pad(FOld, 60000, "old");
-        Pad(FNew, 45000, "new");
+        int oldRows = 60000;
+        int newRows = 45000;
+        if (GetParam().PastTheLockBytePage && BookMegabytes() > 0)
+        {
+            // About 100 bytes a row; the old book the larger, as a grown one.
+            newRows = int(qint64(BookMegabytes()) * 1024 * 1024 / 100);
+            oldRows = newRows / 20 * 21;
+        }
+        if (GetParam().PastTheLockBytePage && BookMegabytes() <= 0)
+        {
+            // The template's pages would cross the moved page: the files
+            // hold only what the rounds look at.
+            FLockPage = std::make_unique<TLockBytePage>(true);
+            if (!FLockPage->Placed())
+                GTEST_SKIP() << "the engine's library cannot move its lock bytes";
+            for (const QString& file : {FOld, FNew})
+            {
+                TRawDatabase db(file, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+                db.Exec("CREATE TABLE companies (id INTEGER PRIMARY KEY AUTOINCREMENT, "
+                        "name NVARCHAR(50) NOT NULL)");
+                db.Exec("CREATE INDEX IDX_COMPANIES_NAME ON companies (name)");
+            }
+        }
+        else
+        {
+            ASSERT_TRUE(QFile::copy(Template(), FOld));
+            ASSERT_TRUE(QFile::copy(Template(), FNew));
+        }
+        Pad(FOld, oldRows, "old");
+        Pad(FNew, newRows, "new");
+        FNewRows = TRawDatabase(FNew).Number("SELECT count(*) FROM companies");
         TRawDatabase old(FOld);
         if (Operation() == "compact")
             old.Exec("DELETE FROM companies WHERE id % 3 = 0");
@@ -443,6 +518,7 @@ protected:
     {
         SCOPED_TRACE(aRound.toStdString());
         const QString op = Operation();
+        FAfterCommit += QFile::exists(DatabaseFile() + "-journal");
         {
             // Opening plays back what a killed transaction left.
             TRawDatabase db(DatabaseFile());
@@ -458,7 +534,7 @@ protected:
                 const QString mark = Mark(DatabaseFile());
                 const qint64 rows = db.Number("SELECT count(*) FROM companies");
                 if (op == "restore" && mark == "new")
-                    EXPECT_EQ(rows, 45001);
+                    EXPECT_EQ(rows, FNewRows);
                 else if (op == "empty" && mark.isEmpty())
                     EXPECT_EQ(rows, 0);
                 else
@@ -502,8 +578,13 @@ protected:
         EXPECT_EQ(WorkFiles(), QStringList());
     }
 
+    std::unique_ptr<TLockBytePage> FLockPage;
     QString FOld, FNew;
     int FLeftOver = 0;
+    // Rounds killed after a restore's commit, before its end: the journal
+    // was there to play back.
+    int FAfterCommit = 0;
+    qint64 FNewRows = 0;
     QByteArray FOldBytes;
     qint64 FOldRows = 0;
     qint64 FOldSum = 0;
@@ -512,6 +593,8 @@ protected:
 TEST_P(KillTest, AfterAKillTheDatabaseHoldsTheOldOrTheNewContentAndNoHalfBackupIsListed)
 {
     Prepare();
+    if (IsSkipped() || HasFatalFailure())
+        return;
     Data();
     // A first round that is not killed tells how long the operation takes.
     ResetFiles();
@@ -521,8 +604,11 @@ TEST_P(KillTest, AfterAKillTheDatabaseHoldsTheOldOrTheNewContentAndNoHalfBackupI
     for (int round = 0; round < Rounds(); ++round)
     {
         ResetFiles();
-        // Mostly inside the operation, now and then past its end.
-        const qint64 delay = random->bounded(qint64(duration * 11 / 10 + 1));
+        // Mostly inside the operation, now and then past its end; by hand
+        // QOR_KILL_FROM_PERCENT aims at its later part (a restore's commit
+        // comes past the half).
+        const qint64 from = duration * qBound(0, KillFromPercent(), 100) / 100;
+        const qint64 delay = from + random->bounded(qint64(duration * 11 / 10 - from + 1));
         RunRound(delay);
         const QString round_ =
             QString("round %1, killed after %2 ms of %3").arg(round).arg(delay).arg(duration);
@@ -532,11 +618,13 @@ TEST_P(KillTest, AfterAKillTheDatabaseHoldsTheOldOrTheNewContentAndNoHalfBackupI
             return;
     }
     RecordProperty("RoundsThatLeftWorkFiles", FLeftOver);
+    RecordProperty("RoundsKilledAfterTheCommit", FAfterCommit);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Operations, KillTest,
     ::testing::Values(TKillCase{"Backup", "backup"}, TKillCase{"Restore", "restore"},
+                      TKillCase{"RestorePastTheLockBytePage", "restore", true},
                       TKillCase{"Empty", "empty"}, TKillCase{"Compact", "compact"},
                       TKillCase{"Repair", "repair"}),
     [](const ::testing::TestParamInfo<TKillCase>& aInfo) { return std::string(aInfo.param.Name); });

@@ -6,12 +6,14 @@
 #include "TfrmShowError.h"
 #include "uNoteDocument.h"
 
+#include <QApplication>
 #include <QMimeData>
 #include <QPointer>
 #include <QTextCursor>
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
+#include <algorithm>
 #include <cstdlib>
 
 // A note being read on a thread of its own. The thread writes Document and
@@ -31,17 +33,32 @@ constexpr int kHoldMs = 400;
 // A change of more characters (a paste, a drop, a cut) is written, and
 // checked against the size limit, at once.
 constexpr int kHoldCharacters = 1000;
+// Posting a note near the size limit takes a good part of a second: the
+// pause before it grows with the note, to this much more at the limit.
+constexpr int kLargePostExtraMs = 2000;
+// The post comes at the latest this many pauses after the first change.
+constexpr int kPostPausesAtMost = 3;
 } // namespace
+
+int TDBRichViewEdit::PostPauseFor(qsizetype aBytes)
+{
+    if (aBytes <= MaxInlineBytes)
+        return PostPauseMs;
+    return PostPauseMs +
+           int(std::min<qint64>(aBytes, MaxNoteBytes) * kLargePostExtraMs / MaxNoteBytes);
+}
 
 TDBRichViewEdit::TDBRichViewEdit(QWidget* aParent)
     : QTextEdit(aParent), FDataLink(new TFieldDataLink(this, [this] { DataChange(); })),
-      FHoldTimer(new QTimer(this))
+      FHoldTimer(new QTimer(this)), FPostTimer(new QTimer(this))
 {
     // The editor's own signal: it follows the document that is shown.
     connect(this, &QTextEdit::textChanged, this, &TDBRichViewEdit::DocumentChanged);
     FHoldTimer->setSingleShot(true);
     FHoldTimer->setInterval(kHoldMs);
     connect(FHoldTimer, &QTimer::timeout, this, &TDBRichViewEdit::WriteHeldChange);
+    FPostTimer->setSingleShot(true);
+    connect(FPostTimer, &QTimer::timeout, this, &TDBRichViewEdit::PostTyping);
     setReadOnly(true);
 }
 
@@ -171,6 +188,43 @@ void TDBRichViewEdit::DocumentChanged()
         HoldChange();
     else
         WriteDocument();
+    SchedulePost();
+}
+
+void TDBRichViewEdit::SchedulePost()
+{
+    if (!RowInEdit())
+        return;
+    const int pause = PostPauseFor(FShown.size());
+    // No post waiting: this change is the first that was not posted.
+    if (!FPostTimer->isActive())
+        FUnposted.start();
+    const qint64 latest = qint64(pause) * kPostPausesAtMost - FUnposted.elapsed();
+    FPostTimer->start(int(std::clamp<qint64>(latest, 0, pause)));
+}
+
+void TDBRichViewEdit::PostTyping()
+{
+    // Posted or cancelled meanwhile by whoever else.
+    if (!RowInEdit())
+        return;
+    // Not in the middle of a change of many rows, nor under a dialog that
+    // waits for an answer about this row: a little later.
+    TDataset* dataSet = FDataLink->DataSet();
+    if (dataSet->ControlsDisabled() || QApplication::activeModalWidget())
+    {
+        FPostTimer->start(PostPauseFor(FShown.size()));
+        return;
+    }
+    try
+    {
+        // Writes what is held first.
+        dataSet->Post();
+    }
+    catch (const std::exception&)
+    {
+        // The dataset's post-error handler has told the user, as for any post.
+    }
 }
 
 void TDBRichViewEdit::HoldChange()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QTextCharFormat>
 #include <QTextEdit>
 #include <memory>
@@ -22,6 +23,12 @@ class QTimer;
 // (TDataset::HoldEdit), not at every key: writing it takes a while. A change that
 // would make the stored note larger than MaxNoteBytes is undone with a
 // message; a note stored larger than that may still shrink.
+//
+// What was typed is posted to the database once the typing pauses (PostPauseMs,
+// somewhat longer for a large note, whose post takes a while), and at the
+// latest a few pauses after the first change that was not posted, so that a
+// crash loses little typing. Until then the row stays in edit, and a cancel
+// of the row drops what was typed since the last post.
 class TDBRichViewEdit : public QTextEdit
 {
     Q_OBJECT
@@ -31,6 +38,11 @@ public:
     static constexpr qsizetype MaxNoteBytes = 8 << 20;
     // Stored notes up to this size are read at once; larger ones on a thread.
     static constexpr qsizetype MaxInlineBytes = 64 << 10;
+    // The pause in typing after which the row is posted, for a small note.
+    static constexpr int PostPauseMs = 1000;
+    // The pause for a note of aBytes; the post follows the first change that
+    // was not posted within three such pauses, also while the typing goes on.
+    static int PostPauseFor(qsizetype aBytes);
 
     explicit TDBRichViewEdit(QWidget* aParent = nullptr);
     ~TDBRichViewEdit() override;
@@ -60,6 +72,9 @@ private:
     void WriteHeldChange();
     // Forgets a held change without writing it.
     void DropHeldChange();
+    // Posts the row once the typing pauses: called at every change the user made.
+    void SchedulePost();
+    void PostTyping();
     // Whether the row is in edit state, so a held change may still go into it.
     bool RowInEdit() const;
     void StartReading();
@@ -81,4 +96,7 @@ private:
     // The document's size in characters when last written or shown.
     int FWrittenCharacters = 0;
     QTimer* FHoldTimer;
+    QTimer* FPostTimer;
+    // Runs from the first change that the waiting post will store.
+    QElapsedTimer FUnposted;
 };

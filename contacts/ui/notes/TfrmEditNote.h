@@ -30,8 +30,9 @@ class TScreenTipRepository;
 // The note editor: one rich-text note of a contact (a blob field of the
 // current row of a notes dataset) with a word-processor ribbon, printing and
 // export to PDF, RTF and HTML. Not modal; it follows the dataset's row while
-// shown and never posts the row itself: whoever posts the dataset next stores
-// the note.
+// shown. "OK" does not post the row: its editor posts what was typed once the
+// typing pauses (TDBRichViewEdit), and whoever posts the dataset before that
+// stores the note.
 //
 // Every command is a QAction child named after its command (rvAction...); the
 // ribbon's buttons show those actions, and the shortcuts work without them.

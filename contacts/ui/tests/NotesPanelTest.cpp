@@ -23,12 +23,14 @@
 #include <QDateEdit>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QImage>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
@@ -38,9 +40,11 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextList>
+#include <QThread>
 #include <QTimeEdit>
 #include <QToolBar>
 #include <QToolButton>
+#include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -522,4 +526,31 @@ TEST_F(NotesPanelTest, ANoteTypedJustBeforeExitIsStored)
     QTextDocument stored;
     ASSERT_TRUE(StoredNote(FFirst, stored));
     EXPECT_EQ(stored.toPlainText(), "typed last");
+}
+
+// The program killed two seconds after a note was typed into the preview, as
+// by a crash or a power cut: what was typed is in the database.
+TEST_F(TProgramTest, ANoteTypedTwoSecondsBeforeTheProgramIsKilledIsStored)
+{
+    const qint64 person = FileExec("INSERT INTO contacts (name) VALUES ('Anna')");
+    const qint64 note = FileExec("INSERT INTO contact_notes (name, contact_id) VALUES ('Only', :p)",
+                                 {{"p", person}});
+    QProcess peer;
+    peer.start(NOTE_TYPING_PEER, {ProgramDir(), "typed before the crash"});
+    QElapsedTimer started;
+    started.start();
+    while (!peer.canReadLine() && peer.state() != QProcess::NotRunning && started.elapsed() < 60000)
+        peer.waitForReadyRead(100);
+    ASSERT_EQ(QString::fromUtf8(peer.readLine()).trimmed(), "typed")
+        << peer.readAllStandardError().toStdString();
+    QThread::msleep(2000);
+    ::kill(peer.processId(), SIGKILL);
+    ASSERT_TRUE(peer.waitForFinished(10000));
+
+    const QVariant stored =
+        FileValue(QStringLiteral("SELECT note FROM contact_notes WHERE id = %1").arg(note));
+    ASSERT_FALSE(stored.isNull());
+    QTextDocument document;
+    ASSERT_TRUE(LoadNoteDocument(document, stored.toByteArray()));
+    EXPECT_EQ(document.toPlainText(), "typed before the crash");
 }

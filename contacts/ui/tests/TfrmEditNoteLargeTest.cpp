@@ -147,6 +147,77 @@ TEST_F(LargeNoteTest, TypingInALargeNoteReachesTheRowWhenItPausesOrTheRowMovesOn
     EXPECT_TRUE(StoredText(FSecond).startsWith("closed Paused"));
 }
 
+// What is typed goes into the database once the typing pauses, so that a
+// crash loses little of it, and typing that goes on without such a pause is
+// posted a few pauses after its first key. A large note may wait a little
+// longer, its post taking longer.
+struct TPostCase
+{
+    const char* Name;
+    int TextBytes; // of the stored note; 0: an empty note
+};
+
+class PostTypingTest : public LargeNoteTest, public ::testing::WithParamInterface<TPostCase>
+{
+protected:
+    // Serves the events until aDone returns true or aMs have passed.
+    static bool WaitUntil(const std::function<bool()>& aDone, int aMs)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (!aDone() && waited.elapsed() < aMs)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return aDone();
+    }
+};
+
+TEST_P(PostTypingTest, TypingIsPostedWhenItPausesAndAtTheLatestAFewPausesAfterItsFirstKey)
+{
+    qint64 id = FFirst;
+    if (GetParam().TextBytes > 0)
+    {
+        id = FSecond;
+        Store(id, ManyLines(GetParam().TextBytes));
+        ASSERT_TRUE(Notes().Locate("id", id));
+        WaitUntilShown();
+    }
+    const int pause = TDBRichViewEdit::PostPauseFor(Notes().FieldByName("note").AsBytes().size());
+    EXPECT_LE(pause, 3 * TDBRichViewEdit::PostPauseMs);
+    Editor()->moveCursor(QTextCursor::Start);
+    Type("Paused ");
+    EXPECT_EQ(Notes().State(), dsEdit);
+    EXPECT_TRUE(Notes().Modified());
+    EXPECT_FALSE(StoredText(id).startsWith("Paused"));
+    EXPECT_TRUE(WaitUntil([&] { return Notes().State() == dsBrowse; }, 10 * pause));
+    EXPECT_TRUE(StoredText(id).startsWith("Paused "));
+
+    // A key every fifth of a pause: the typing never pauses long enough.
+    bool posted = false;
+    QElapsedTimer typing;
+    typing.start();
+    while (!posted && typing.elapsed() < 10 * pause)
+    {
+        Type("x");
+        QTest::qWait(pause / 5);
+        posted = Notes().State() == dsBrowse;
+    }
+    EXPECT_TRUE(posted);
+    EXPECT_TRUE(StoredText(id).startsWith("Paused x"));
+
+    // What was typed after the last post still goes with a cancel.
+    Type("dropped");
+    Notes().Cancel();
+    WaitUntilShown();
+    EXPECT_FALSE(Document()->toPlainText().contains("dropped"));
+    QTest::qWait(pause + 200);
+    EXPECT_FALSE(StoredText(id).contains("dropped"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Notes, PostTypingTest,
+                         ::testing::Values(TPostCase{"Small", 0}, TPostCase{"Large", 300 * 1024}),
+                         [](const ::testing::TestParamInfo<TPostCase>& aInfo)
+                         { return std::string(aInfo.param.Name); });
+
 TEST_F(LargeNoteTest, MovingOnWhileANoteIsReadShowsTheRowReachedLast)
 {
     Store(FSecond, ManyLines(400 * 1024));

@@ -2,8 +2,10 @@
 // a held snapshot for copies, a restore written through the engine, the
 // check of a file, and maintenance that refuses a file another program holds.
 #include "EDatabaseError.h"
+#include "ERestorePending.h"
 #include "TABSQuery.h"
 #include "TDatabaseSnapshot.h"
+#include "TLockBytePage.h"
 #include "TTestDatabase.h"
 #include "uTestFiles.h"
 
@@ -11,11 +13,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -227,8 +231,19 @@ struct TCrashCase
     bool ThroughALink = false; // the file is restored by the name of a link to it
 };
 
-TEST_F(SharingTest, ARestoreCutShortAtAnyPointLeavesTheOldOrTheNewContentAndNothingBeside)
+class RestoreCrashTest : public TLockBytePage,
+                         public SharingTest,
+                         public ::testing::WithParamInterface<bool>
 {
+protected:
+    // Constructed before the files of the fixture are made.
+    RestoreCrashTest() : TLockBytePage(GetParam()) {}
+};
+
+TEST_P(RestoreCrashTest, ARestoreCutShortAtAnyPointLeavesTheOldOrTheNewContentAndNothingBeside)
+{
+    if (!Placed())
+        GTEST_SKIP() << "the engine's library cannot move its lock bytes";
     const QString target = FDb.FileName();
     // The new content keeps the schema version the file has, with its tables
     // in other pages: only a version moved on by the restore tells a
@@ -243,10 +258,12 @@ TEST_F(SharingTest, ARestoreCutShortAtAnyPointLeavesTheOldOrTheNewContentAndNoth
     }
     const QByteArray big = FileBytes(target);
     ASSERT_GT(big.size(), QFileInfo(FSource).size());
+    // Past a half the journal is committed: 0.51 dies once the first pages
+    // are written into the file.
     const TCrashCase cases[] = {
-        {0.0, false, false}, {0.3, false, false}, {0.49, true, false},
-        {0.6, false, true},  {0.9, true, true},   {1.0, false, true},
-        {1.0, true, true},   {2.0, true, true},   {0.9, true, true, true},
+        {0.0, false, false}, {0.3, false, false},     {0.49, true, false}, {0.51, true, true},
+        {0.6, false, true},  {0.9, true, true},       {1.0, false, true},  {1.0, true, true},
+        {2.0, true, true},   {0.9, true, true, true},
     };
     QTemporaryDir linkFolder;
     const QString link = linkFolder.filePath("linked.ABS");
@@ -298,6 +315,10 @@ TEST_F(SharingTest, ARestoreCutShortAtAnyPointLeavesTheOldOrTheNewContentAndNoth
     }
 }
 
+INSTANTIATE_TEST_SUITE_P(LockBytePage, RestoreCrashTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& aInfo)
+                         { return aInfo.param ? "InsideTheFiles" : "PastTheFiles"; });
+
 TEST_F(SharingTest, ARestoreThatFindsTheDiskFullSaysSoAndChangesNothing)
 {
     const QString target = FDb.FileName();
@@ -328,6 +349,86 @@ TEST_F(SharingTest, ARestoreThatFindsTheDiskFullSaysSoAndChangesNothing)
     QStringList beside = QDir(FDb.Folder()).entryList({"test.ABS*"}, QDir::Files);
     beside.removeAll("test.ABS");
     EXPECT_EQ(beside, QStringList());
+}
+
+// The disk fills up once the journal is committed: the old content is
+// gone, so the restore can only end with the new one, and says so.
+TEST_F(SharingTest, ARestoreThatCannotWriteTheFileAfterItsCommitIsCompletedByTheNextOpen)
+{
+    const QString target = FDb.FileName();
+    const qint64 before = QFileInfo(target).size();
+    ASSERT_LT(before, QFileInfo(FSource).size());
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        ::signal(SIGXFSZ, SIG_IGN);
+        try
+        {
+            (void)FDb.Database().RestoreFrom(
+                FSource,
+                [&](qint64 aDone, qint64 aTotal)
+                {
+                    // The journal is whole: no file grows any more.
+                    if (aDone == aTotal / 2)
+                    {
+                        const rlimit limit{rlim_t(before), rlim_t(before)};
+                        ::setrlimit(RLIMIT_FSIZE, &limit);
+                    }
+                });
+            ::_exit(1);
+        }
+        catch (const ERestorePending& pending)
+        {
+            const bool told = pending.Message().contains("will complete") &&
+                              pending.RoomNeeded() == QFileInfo(FSource).size() - before;
+            ::_exit(told ? 0 : 3);
+        }
+        catch (const EDatabaseError&)
+        {
+            ::_exit(2);
+        }
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0)
+        << "1: restored, 2: told it failed, 3: not told how much room it needs";
+    EXPECT_TRUE(QFile::exists(target + "-journal"));
+    // The room is there again: the next open completes the restore.
+    FDb.Database().Open();
+    FDb.Database().Close();
+    EXPECT_EQ(Names(target), "30000 saved 000001");
+    EXPECT_EQ(TRaw(target).Text("PRAGMA integrity_check"), "ok");
+    EXPECT_FALSE(QFile::exists(target + "-journal"));
+}
+
+// The engine gives its journals the database file's mode, so that whoever
+// may write the file can play a journal back; the restore's journal too.
+TEST_F(SharingTest, TheRestoresJournalHasTheModeOfTheDatabaseFile)
+{
+    const QString target = FDb.FileName();
+    for (const mode_t mode : {0644, 0660, 0600, 0666})
+    {
+        SCOPED_TRACE(QString::number(mode, 8).toStdString());
+        ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), mode), 0);
+        QSet<mode_t> seen;
+        auto look = [&]
+        {
+            const QStringList journals =
+                QDir(FDb.Folder())
+                    .entryList({"test.ABS.restore.*", "test.ABS-journal"}, QDir::Files);
+            for (const QString& journal : journals)
+            {
+                struct stat file;
+                if (::stat(QFile::encodeName(FDb.Folder() + "/" + journal).constData(), &file) == 0)
+                    seen.insert(file.st_mode & 0777);
+            }
+        };
+        EXPECT_EQ(FDb.Database().RestoreFrom(FSource, [&](qint64, qint64) { look(); }),
+                  QStringList());
+        EXPECT_EQ(seen, QSet<mode_t>{mode});
+    }
 }
 
 TEST_F(SharingTest, ARestoreWaitsForAWriterThenReportsTheFileInUseAndChangesNothing)
