@@ -20,8 +20,10 @@
 
 namespace
 {
-// How long the cards' texts are read at a time while the program is idle.
-constexpr qint64 PrepareStepNs = 3'000'000;
+// How long the cards' texts are read at a time while the program is idle: a
+// key stroke in any window may wait for one such step (and a row more), so
+// a step is short beside what a key stroke may take.
+constexpr qint64 PrepareStepNs = 1'000'000;
 
 } // namespace
 
@@ -50,13 +52,13 @@ TContactViewCards::TContactViewCards(TfrmContactView& aView) : QObject(&aView), 
     connect(&FPrepareFilter, &QTimer::timeout, this,
             [this]
             {
-                // Steps of a few milliseconds: a key stroke in any window
-                // waits at most for one of them.
+                // Row by row: on a loaded machine a batch of rows read
+                // together overran the step by milliseconds.
                 QElapsedTimer step;
                 step.start();
                 bool more = FCardsFilter && FView.isVisible();
                 while (more && step.nsecsElapsed() < PrepareStepNs)
-                    more = FCardsFilter->PrepareMoreRows(25);
+                    more = FCardsFilter->PrepareMoreRows(1);
                 if (!more)
                     FPrepareFilter.stop();
             });
