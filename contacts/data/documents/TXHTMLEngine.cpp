@@ -1,13 +1,12 @@
 #include "TXHTMLEngine.h"
 
+#include "uOpeningParagraphs.h"
 #include "uTextDocuments.h"
 
 #include <QList>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTextFrame>
-#include <QTextTable>
 #include <memory>
 
 namespace
@@ -49,35 +48,6 @@ void EmbedImages(QTextDocument& aCopy, const QTextDocument& aSource)
     }
 }
 
-// An empty paragraph at aStart, the first place of a cell or frame, gets an
-// empty twin before it. The HTML writer leaves out an empty paragraph that
-// opens a cell, so a column that starts with an empty line would slide up a
-// line against the column beside it; the twin is the one left out.
-void KeepOpeningEmptyParagraph(QTextCursor aStart)
-{
-    if (aStart.block().length() == 1)
-        aStart.insertBlock(aStart.blockFormat(), aStart.blockCharFormat());
-}
-
-void KeepOpeningEmptyParagraphs(const QTextFrame& aParent)
-{
-    for (QTextFrame* frame : aParent.childFrames())
-    {
-        if (auto* table = qobject_cast<QTextTable*>(frame))
-        {
-            for (int row = 0; row < table->rows(); ++row)
-                for (int column = 0; column < table->columns(); ++column)
-                {
-                    const QTextTableCell cell = table->cellAt(row, column);
-                    if (cell.row() == row && cell.column() == column)
-                        KeepOpeningEmptyParagraph(cell.firstCursorPosition());
-                }
-        }
-        else
-            KeepOpeningEmptyParagraph(frame->firstCursorPosition());
-        KeepOpeningEmptyParagraphs(*frame);
-    }
-}
 } // namespace
 
 TXHTMLEngine::TXHTMLEngine()
@@ -89,7 +59,10 @@ void TXHTMLEngine::RenderDocument(const QTextDocument& aDocument)
 {
     std::unique_ptr<QTextDocument> copy(aDocument.clone());
     EmbedImages(*copy, aDocument);
-    KeepOpeningEmptyParagraphs(*copy->rootFrame());
+    // A browser never makes up for the empty line the writer leaves out at
+    // the top of a cell, so a column would slide up against the one beside it.
+    KeepOpeningParagraphs(*copy, LostOpeningParagraphs(*copy, THtmlReader::Browser),
+                          THtmlReader::Browser);
     QString html = copy->toHtml();
     // The page's own style gives a line neither border nor colour, which a
     // browser draws as nothing; the screen and the paper draw it grey.

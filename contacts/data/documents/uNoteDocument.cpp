@@ -1,6 +1,7 @@
 #include "uNoteDocument.h"
 
 #include "uDocumentLimits.h"
+#include "uOpeningParagraphs.h"
 #include "uTextDocuments.h"
 
 #include <QDataStream>
@@ -13,6 +14,7 @@
 #include <QTextImageFormat>
 #include <QUrl>
 #include <Qt>
+#include <memory>
 #include <vector>
 
 namespace
@@ -20,6 +22,17 @@ namespace
 const QByteArray NoteMagic("QORNOTE\x1A", 8);
 constexpr quint32 NoteVersion = 1;
 
+// aDocument as Qt rich text that reads back with the empty lines its cells
+// and frames open with; the document itself stays as it is.
+QString NoteHtml(const QTextDocument& aDocument)
+{
+    const QList<int> lost = LostOpeningParagraphs(aDocument, THtmlReader::Qt);
+    if (lost.isEmpty())
+        return aDocument.toHtml();
+    const std::unique_ptr<QTextDocument> copy(aDocument.clone());
+    KeepOpeningParagraphs(*copy, lost, THtmlReader::Qt);
+    return copy->toHtml();
+}
 } // namespace
 
 QByteArray SaveNoteDocument(const QTextDocument& aDocument)
@@ -27,7 +40,7 @@ QByteArray SaveNoteDocument(const QTextDocument& aDocument)
     QByteArray bytes = NoteMagic;
     QDataStream out(&bytes, QIODevice::WriteOnly | QIODevice::Append);
     out.setVersion(QDataStream::Qt_6_4);
-    out << NoteVersion << aDocument.toHtml();
+    out << NoteVersion << NoteHtml(aDocument);
     std::vector<std::pair<QString, QByteArray>> pictures;
     for (const QString& name : DocumentImageNames(aDocument))
     {
@@ -54,6 +67,7 @@ bool Show(QTextDocument& aLoaded, const QSet<QString>& aPictures, QTextDocument&
         aDocument.setPlainText(aLoaded.toPlainText());
         return false;
     }
+    DropOpeningTwins(aLoaded);
     LimitDocumentLayout(aLoaded);
     KeepPicturesInside(aLoaded, aPictures);
     CopyDocumentInto(aLoaded, aDocument);

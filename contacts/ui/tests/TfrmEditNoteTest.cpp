@@ -157,6 +157,53 @@ TEST_F(NoteEditorTest, NoteWithHugeCellSpacingShowsClampedAndStaysAsStored)
               stored);
 }
 
+// The texts of the paragraphs in the first cell of the first table of aDocument.
+QStringList FirstCellLines(const QTextDocument& aDocument)
+{
+    QStringList lines;
+    for (QTextFrame* frame : aDocument.rootFrame()->childFrames())
+        if (auto* table = qobject_cast<QTextTable*>(frame))
+        {
+            const QTextTableCell cell = table->cellAt(0, 0);
+            for (QTextBlock block = aDocument.findBlock(cell.firstPosition());
+                 block.isValid() && block.position() <= cell.lastPosition(); block = block.next())
+                lines << block.text();
+            break;
+        }
+    return lines;
+}
+
+TEST_F(NoteEditorTest, CellOpeningWithAnEmptyLineKeepsItThroughEditsAndSaves)
+{
+    QTextDocument note;
+    QTextCursor cursor(&note);
+    cursor.insertText("Calls");
+    cursor.insertTable(1, 2)->cellAt(0, 0).firstCursorPosition().insertText("\nMonday");
+    Exec("UPDATE contact_notes SET note = :n WHERE id = :id",
+         {{"n", SaveNoteDocument(note)}, {"id", FSecond}});
+    Notes().Refresh();
+    ASSERT_TRUE(Notes().Locate("id", FSecond));
+    EXPECT_EQ(FirstCellLines(*Document()), (QStringList{"", "Monday"}));
+    // Showing the note neither edits the row nor counts as a change.
+    EXPECT_FALSE(Document()->isModified());
+    EXPECT_EQ(Notes().State(), dsBrowse);
+
+    QTextCursor end(Document());
+    end.movePosition(QTextCursor::End);
+    Editor()->setTextCursor(end);
+    Type(" done");
+    Notes().Post();
+    ASSERT_TRUE(Notes().Locate("id", FFirst));
+    ASSERT_TRUE(Notes().Locate("id", FSecond));
+    EXPECT_EQ(FirstCellLines(*Document()), (QStringList{"", "Monday"}));
+    EXPECT_TRUE(Document()->toPlainText().endsWith(" done"));
+    EXPECT_FALSE(Document()->isModified());
+    // Saving what is shown again gives the bytes stored.
+    EXPECT_EQ(SaveNoteDocument(*Document()),
+              Value(QStringLiteral("SELECT note FROM contact_notes WHERE id = %1").arg(FSecond))
+                  .toByteArray());
+}
+
 TEST_F(NoteEditorTest, TypedWebAddressBecomesALinkAndTheBlankStaysPlain)
 {
     Type("see www.example.com next");
