@@ -22,6 +22,14 @@ QString Unquote(const QString& aValue)
     return aValue;
 }
 
+// A parameter's name or value as kept: a double quote left inside could not
+// be written back (quotes delimit a value), so it becomes a single one, as the
+// writer does.
+QString ParamText(const QString& aText)
+{
+    return QString(aText).replace('"', '\'');
+}
+
 // Splits at aSeparator outside double quotes.
 QList<QByteArray> SplitOutsideQuotes(const QByteArray& aText, char aSeparator)
 {
@@ -378,10 +386,10 @@ QList<TVCard> TVCard::Parse(const QByteArray& aData)
             const qsizetype equals = param.indexOf('=');
             if (equals < 0)
                 property.Params << qMakePair(QString(IsEncodingName(param) ? "ENCODING" : "TYPE"),
-                                             Unquote(param).toUpper());
+                                             ParamText(Unquote(param).toUpper()));
             else
-                property.Params << qMakePair(param.left(equals).trimmed().toUpper(),
-                                             Unquote(param.mid(equals + 1).trimmed()));
+                property.Params << qMakePair(ParamText(param.left(equals).trimmed().toUpper()),
+                                             ParamText(Unquote(param.mid(equals + 1).trimmed())));
         }
 
         const QString encoding = property.Param("ENCODING").toUpper();

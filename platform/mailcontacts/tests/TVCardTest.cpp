@@ -171,6 +171,7 @@ const TDamagedCase OddCases[] = {
      "BEGIN:VCARD\r\nVERSION:2.1\r\nADR;HOME;ENCODING=OTHER;ENCODING=QUOTED-PRINTABLE:"
      ";;abcdefghijklmnopq=rest;;;\r\nEND:VCARD\r\n"},
     {"QuotedBareType", "BEGIN:VCARD\nVERSION:4.0\nADR;\"work,home\":;;a\nEND:VCARD\n"},
+    {"QuoteInAParameterName", "BEGIN:VCARD\nV;\"=;\":\nEND:VCARD\n"},
 };
 
 class TVCardRewriteTest : public ::testing::TestWithParam<TDamagedCase>
