@@ -388,8 +388,15 @@ QList<TVCard> TVCard::Parse(const QByteArray& aData)
                 property.Params << qMakePair(QString(IsEncodingName(param) ? "ENCODING" : "TYPE"),
                                              ParamText(Unquote(param).toUpper()));
             else
-                property.Params << qMakePair(ParamText(param.left(equals).trimmed().toUpper()),
+            {
+                // A name holding ";" or ":" comes of a stray quote: it could only
+                // be written back as other parameters, so it is left out.
+                const QString paramName = ParamText(param.left(equals).trimmed().toUpper());
+                if (paramName.contains(';') || paramName.contains(':'))
+                    continue;
+                property.Params << qMakePair(paramName,
                                              ParamText(Unquote(param.mid(equals + 1).trimmed())));
+            }
         }
 
         const QString encoding = property.Param("ENCODING").toUpper();
