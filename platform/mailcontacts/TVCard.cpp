@@ -386,7 +386,7 @@ QList<TVCard> TVCard::Parse(const QByteArray& aData)
             const qsizetype equals = param.indexOf('=');
             if (equals < 0)
                 property.Params << qMakePair(QString(IsEncodingName(param) ? "ENCODING" : "TYPE"),
-                                             ParamText(Unquote(param).toUpper()));
+                                             ParamText(Unquote(param).trimmed().toUpper()));
             else
             {
                 // A name holding ";" or ":" comes of a stray quote: it could only
@@ -395,7 +395,7 @@ QList<TVCard> TVCard::Parse(const QByteArray& aData)
                 if (paramName.contains(';') || paramName.contains(':'))
                     continue;
                 property.Params << qMakePair(paramName,
-                                             ParamText(Unquote(param.mid(equals + 1).trimmed())));
+                                             ParamText(Unquote(param.mid(equals + 1).trimmed()).trimmed()));
             }
         }
 

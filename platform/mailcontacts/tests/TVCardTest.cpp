@@ -173,6 +173,7 @@ const TDamagedCase OddCases[] = {
     {"QuotedBareType", "BEGIN:VCARD\nVERSION:4.0\nADR;\"work,home\":;;a\nEND:VCARD\n"},
     {"QuoteInAParameterName", "BEGIN:VCARD\nV;\"=;\":\nEND:VCARD\n"},
     {"QuoteOpeningInAParameterName", "BEGIN:VCARD\nV;a\"b;C=d\":x\nEND:VCARD\n"},
+    {"BlanksInsideQuotes", "BEGIN:VCARD\nV;\"\fa\";X=\" b \":x\nEND:VCARD\n"},
 };
 
 class TVCardRewriteTest : public ::testing::TestWithParam<TDamagedCase>
