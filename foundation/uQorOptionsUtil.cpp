@@ -1,6 +1,7 @@
 #include "uQorOptionsUtil.h"
 
 #include "SpecialFolders.h"
+#include "TOptionResets.h"
 #include "TRegistry.h"
 
 #include <QtGlobal>
@@ -74,10 +75,13 @@ bool ValueOfType(TRegistry& Registry, const QString& Name,
     if (std::find(Types.begin(), Types.end(), type) != Types.end())
         return true;
     // Such a value made every read of the options fail, so that no program
-    // started and the editor could not mend it. The next save writes it anew.
-    qWarning("The registry value '%s' holds %s, not the type it takes; it was reset to its "
-             "default '%s', and the next save stores it with the right type.",
-             qUtf8Printable(Name), qUtf8Printable(TypeText(type)), qUtf8Printable(ShownDefault));
+    // started and the editor could not mend it. The next save writes it anew;
+    // until then the program names it to the user, once.
+    if (TOptionResets::Add({Name, TypeText(type), ShownDefault}))
+        qWarning("The registry value '%s' holds %s, not the type it takes; it was reset to its "
+                 "default '%s', and the next save stores it with the right type.",
+                 qUtf8Printable(Name), qUtf8Printable(TypeText(type)),
+                 qUtf8Printable(ShownDefault));
     return false;
 }
 

@@ -21,7 +21,8 @@ QString GetDefaultDatabaseFileName();
 // The readers work on the key the caller has opened. A value stored with
 // another type than asked for (text where a number belongs, a type unknown
 // here) reads as the default, as a missing one does, and the reset is told on
-// the error output; the next write of the value gives it the right type.
+// the error output and collected in TOptionResets, once per value; the next
+// write of the value gives it the right type.
 // Errors of the store itself are left to the caller.
 
 // An existing but empty string also yields the default.

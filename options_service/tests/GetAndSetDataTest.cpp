@@ -1,10 +1,12 @@
 #include "GetAndSetData_Impl.h"
 #include "OptionsTestValues.h"
 #include "SpecialFolders.h"
+#include "TOptionResets.h"
 #include "TRegistry.h"
 #include "TTempHome.h"
 #include "uDataProtection.h"
 #include "uQorOptionsUtil.h"
+#include "uRegistryStoreEdits.h"
 
 #include <QDir>
 #include <climits>
@@ -23,8 +25,16 @@ const QString kKey = QStringLiteral("\\Software\\Ostrel\\Qor\\");
 class GetAndSetDataTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { ClearFolderCache(); }
-    void TearDown() override { ClearFolderCache(); }
+    void SetUp() override
+    {
+        ClearFolderCache();
+        TOptionResets::Clear();
+    }
+    void TearDown() override
+    {
+        ClearFolderCache();
+        TOptionResets::Clear();
+    }
 
     // The options key as another program would see it.
     TRegistry& Key()
@@ -304,22 +314,6 @@ void KeepWarning(QtMsgType aType, const QMessageLogContext&, const QString& aTex
     if (aType == QtWarningMsg)
         Warnings << aText;
 }
-
-// Runs aSql on the store as another program would, past the registry's rules.
-void ExecInStore(const QString& aStore, const std::string& aSql)
-{
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(aStore.toUtf8().constData(), &db), SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(db, aSql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
-        << sqlite3_errmsg(db);
-    sqlite3_close(db);
-}
-
-void SetStoredType(const QString& aStore, const char* aName, int aType)
-{
-    ExecInStore(aStore, "UPDATE reg_values SET type=" + std::to_string(aType) + " WHERE name='" +
-                            aName + "'");
-}
 } // namespace
 
 TEST_F(GetAndSetDataTest, AValueOfTheWrongTypeReadsAsItsDefaultAndIsMendedAtTheNextSave)
@@ -339,6 +333,9 @@ TEST_F(GetAndSetDataTest, AValueOfTheWrongTypeReadsAsItsDefaultAndIsMendedAtTheN
     const auto common = FService.GetCommon();
     const auto asterisk = FService.GetAsterisk();
     const auto cdr = FService.GetCDR();
+    // Read again, as a refresh does: no value is named twice.
+    FService.GetManager();
+    FService.GetAsterisk();
     qInstallMessageHandler(previous);
 
     EXPECT_EQ(manager->PingInterval(), 60000);
@@ -356,6 +353,12 @@ TEST_F(GetAndSetDataTest, AValueOfTheWrongTypeReadsAsItsDefaultAndIsMendedAtTheN
     EXPECT_TRUE(Warnings[2].contains("'Blue'"));
     EXPECT_TRUE(Warnings[3].contains("'AsteriskPassword'"));
     EXPECT_TRUE(Warnings[4].contains("'LastLine' holds a value of an unknown type"));
+    // The same five are kept for the program to show.
+    QStringList reset;
+    for (const TOptionResets::TReset& value : TOptionResets::Take())
+        reset << value.Name;
+    EXPECT_EQ(reset, (QStringList{"PingInterval", "ShowSearchBarOnStart", "Skin",
+                                  "AsteriskPassword", "LastLine"}));
 
     FService.SetAllData(asterisk.get(), cdr.get(), common.get(), manager.get());
     EXPECT_EQ(Key().GetDataType("PingInterval"), rdInteger);

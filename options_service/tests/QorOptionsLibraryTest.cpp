@@ -4,6 +4,7 @@
 #include "EROException.h"
 #include "OptionsTestValues.h"
 #include "SpecialFolders.h"
+#include "TOptionResets.h"
 #include "TROBinMessage.h"
 #include "TRODLLChannel.h"
 #include "TRORemoteService.h"
@@ -207,10 +208,19 @@ TEST_F(QorOptionsLibraryTest, AStoreErrorFailsTheCallWithTheRegistryError)
     EXPECT_EQ(Data()->GetManager()->PingInterval(), 60000);
 }
 
-TEST_F(QorOptionsLibraryTest, AValueOfTheWrongTypeReadsAsItsDefault)
+TEST_F(QorOptionsLibraryTest, AValueOfTheWrongTypeReadsAsItsDefaultAndTheProgramHearsOfIt)
 {
+    TOptionResets::Clear();
     Key().WriteString("PingInterval", "fast");
     EXPECT_EQ(Data()->GetManager()->PingInterval(), 60000);
+    EXPECT_EQ(Data()->GetManager()->PingInterval(), 60000);
+    // The library found it with its own copy of the collector; the program's
+    // copy gives it, once.
+    const QList<TOptionResets::TReset> resets = TOptionResets::Take();
+    ASSERT_EQ(resets.size(), 1);
+    EXPECT_EQ(resets[0].Name, "PingInterval");
+    EXPECT_EQ(resets[0].Found, "text");
+    EXPECT_EQ(resets[0].Default, "60000");
 }
 
 TEST_F(QorOptionsLibraryTest, EachQueryGivesANewProxyOnTheSameMessageAndChannel)
