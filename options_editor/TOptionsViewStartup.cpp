@@ -7,6 +7,7 @@
 #include "TQorApplication.h"
 #include "TdmClient.h"
 #include "TfrmShowError.h"
+#include "uOptionResetsBox.h"
 #include "uPrivateFiles.h"
 #include "uReqFilesExist.h"
 
@@ -54,6 +55,8 @@ bool TOptionsViewStartup::Start(const QString& aCommandLine)
                                           [form = FForm.get()](const TInstanceMessage& aMessage)
                                           { return form->HandleInstanceMessage(aMessage); });
     FServer->Listen();
+    // It opens once the loop runs, with the window on the screen.
+    ShowOptionResetsOnceShown(FForm.get());
     FForm->show();
     return !FForm->Terminated();
 }

@@ -6,6 +6,7 @@
 #include "TModalDialogSpy.h"
 #include "TRegistry.h"
 #include "TdmClient.h"
+#include "WrongTypedOptions.h"
 #include "uInstanceMessages.h"
 #include "uPrivateFiles.h"
 #include "uTestFiles.h"
@@ -17,6 +18,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -133,6 +135,54 @@ TEST(OptionsViewStartupTest, AnOptionStoredWithTheWrongTypeStartsWithItsDefault)
     EXPECT_EQ(registry.GetDataType("PingInterval"), rdInteger);
     EXPECT_EQ(registry.ReadInteger("PingInterval"), 60000);
     EXPECT_EQ(registry.GetDataType("ShowSearchBarOnStart"), rdInteger);
+}
+
+namespace
+{
+class WrongTypedOptionTest : public ::testing::TestWithParam<TWrongTypedOption>
+{
+};
+} // namespace
+
+TEST_P(WrongTypedOptionTest, StartsWithTheDefaultNamesItOnceTheWindowShowsAndMendsItAtClose)
+{
+    const TWrongTypedOption& option = GetParam();
+    TEditorTestData data;
+    StoreWrongTyped(option);
+    TModalDialogSpy spy;
+    {
+        TOptionsViewStartup startup(TEditorTestData::BinDir() + "/");
+        ASSERT_TRUE(startup.Start(CommandLine("common managerconn")));
+        EXPECT_EQ(spy.Count(), 0) << "nothing before the window is on the screen";
+        ASSERT_NE(startup.dmClient(), nullptr);
+        EXPECT_EQ(option.Read(startup.dmClient()->Manager(), startup.dmClient()->Common()),
+                  option.Default);
+        ASSERT_TRUE(QTest::qWaitFor([&spy] { return spy.Count() > 0; }, 5000));
+        QTest::qWait(50);
+        const QList<TSeenDialog> boxes = ResetBoxes(spy);
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_EQ(boxes[0].ClassName, "QMessageBox");
+        EXPECT_TRUE(boxes[0].Headline.split('\n').contains(option.Line))
+            << boxes[0].Headline.toStdString();
+        EXPECT_TRUE(startup.ClientForm()->isVisible());
+        startup.ClientForm()->close();
+    }
+    TRegistry registry;
+    ASSERT_TRUE(registry.OpenKeyReadOnly("\\Software\\Ostrel\\Qor"));
+    EXPECT_EQ(registry.GetDataType(option.Value), option.Mended);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, WrongTypedOptionTest, ::testing::ValuesIn(WrongTypedOptions()),
+                         [](const auto& aInfo) { return std::string(aInfo.param.Case); });
+
+TEST(OptionsViewStartupTest, WithEveryOptionOfItsRightTypeNoResetBoxShows)
+{
+    TEditorTestData data;
+    TModalDialogSpy spy;
+    TOptionsViewStartup startup(TEditorTestData::BinDir() + "/");
+    ASSERT_TRUE(startup.Start(CommandLine("common")));
+    QTest::qWait(50);
+    EXPECT_EQ(spy.Count(), 0);
 }
 
 TEST(OptionsViewProgramTest, ASwitchNamingNoPageEndsTheProgramAtOnce)

@@ -13,6 +13,7 @@
 #include "TfrmSearch.h"
 #include "TfrmSearchResults.h"
 #include "TfrmWaitForMe.h"
+#include "WrongTypedOptions.h"
 #include "uQorOptionsUtil.h"
 
 #include <QDir>
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QTemporaryDir>
+#include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -281,31 +283,52 @@ TEST_F(StartupTest, OptionsThatCannotBeFetchedEndTheStartAfterTheReport)
     EXPECT_EQ(startup.Created(), QStringList{"dmZubOptions"});
 }
 
-TEST_F(StartupTest, AnOptionStoredWithTheWrongTypeStartsWithItsDefaultAndIsMendedAtExit)
+namespace
 {
+class WrongTypedOptionTest : public StartupTest,
+                             public ::testing::WithParamInterface<TWrongTypedOption>
+{
+};
+} // namespace
+
+TEST_P(WrongTypedOptionTest, StartsWithTheDefaultNamesItOnceTheWindowShowsAndMendsItAtExit)
+{
+    const TWrongTypedOption& option = GetParam();
     InstallProgram();
     InstallTemplates();
-    {
-        TRegistry registry;
-        ASSERT_TRUE(registry.OpenKey("\\Software\\Ostrel\\Qor\\", true));
-        registry.WriteString("PingInterval", "60000");
-        registry.WriteString("ShowSearchBarOnStart", "true");
-        registry.WriteInteger("Skin", 3);
-    }
+    StoreWrongTyped(option);
     {
         TContactsStartup startup(ProgramDir());
         ASSERT_TRUE(startup.Start());
-        EXPECT_EQ(FSpy.Count(), 0) << FSpy.Last().Text.toStdString();
+        EXPECT_EQ(FSpy.Count(), 0) << "nothing before the window is on the screen";
         TdmZubOptions* options = startup.Objects().Options;
         ASSERT_NE(options, nullptr);
-        EXPECT_EQ(options->Manager()->PingInterval(), 60000);
-        EXPECT_FALSE(options->Manager()->ShowSearchBarOnStart());
-        EXPECT_EQ(options->Common()->Skin(), "Blue");
+        EXPECT_EQ(option.Read(*options->Manager(), *options->Common()), option.Default);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return FSpy.Count() > 0; }, 5000));
+        QTest::qWait(50);
+        const QList<TSeenDialog> boxes = ResetBoxes(FSpy);
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_EQ(boxes[0].ClassName, "QMessageBox");
+        EXPECT_TRUE(boxes[0].Headline.split('\n').contains(option.Line))
+            << boxes[0].Headline.toStdString();
+        // Before the window's own notices (the empty book's wizard).
+        EXPECT_EQ(FSpy.Seen().first().Title, "Options Reset");
+        EXPECT_TRUE(startup.Objects().ContactView->isVisible());
     }
     TRegistry registry;
     ASSERT_TRUE(registry.OpenKeyReadOnly("\\Software\\Ostrel\\Qor"));
-    EXPECT_EQ(registry.GetDataType("PingInterval"), rdInteger);
-    EXPECT_EQ(registry.ReadInteger("PingInterval"), 60000);
-    EXPECT_EQ(registry.GetDataType("ShowSearchBarOnStart"), rdInteger);
-    EXPECT_EQ(registry.ReadString("Skin"), "Blue");
+    EXPECT_EQ(registry.GetDataType(option.Value), option.Mended);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, WrongTypedOptionTest, ::testing::ValuesIn(WrongTypedOptions()),
+                         [](const auto& aInfo) { return std::string(aInfo.param.Case); });
+
+TEST_F(StartupTest, WithEveryOptionOfItsRightTypeNoResetBoxShows)
+{
+    InstallProgram();
+    InstallTemplates();
+    TContactsStartup startup(ProgramDir());
+    ASSERT_TRUE(startup.Start());
+    QTest::qWait(50);
+    EXPECT_TRUE(ResetBoxes(FSpy).isEmpty());
 }
