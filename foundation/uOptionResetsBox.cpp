@@ -18,27 +18,27 @@ QString OptionResetsText(const QList<TOptionResets::TReset>& aResets)
     return lines.join('\n');
 }
 
+void ShowOptionResets(QWidget* aWindow)
+{
+    if (TQorApplication::Terminated())
+        return;
+    const QList<TOptionResets::TReset> resets = TOptionResets::Take();
+    if (resets.isEmpty())
+        return;
+    // On the heap: the window may go while the box is open.
+    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Options Reset"),
+                                OptionResetsText(resets), QMessageBox::Ok, aWindow);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setObjectName(QStringLiteral("dlgOptionsReset"));
+    // Names and values are shown as they are stored.
+    box->setTextFormat(Qt::PlainText);
+    box->setInformativeText(
+        QStringLiteral("They are stored with the right type at the next save."));
+    box->exec();
+}
+
 void ShowOptionResetsOnceShown(QWidget* aWindow)
 {
     // The window as context: a window gone by then shows nothing.
-    QTimer::singleShot(
-        0, aWindow,
-        [aWindow]
-        {
-            if (TQorApplication::Terminated())
-                return;
-            const QList<TOptionResets::TReset> resets = TOptionResets::Take();
-            if (resets.isEmpty())
-                return;
-            // On the heap: the window may go while the box is open.
-            auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Options Reset"),
-                                        OptionResetsText(resets), QMessageBox::Ok, aWindow);
-            box->setAttribute(Qt::WA_DeleteOnClose);
-            box->setObjectName(QStringLiteral("dlgOptionsReset"));
-            // Names and values are shown as they are stored.
-            box->setTextFormat(Qt::PlainText);
-            box->setInformativeText(
-                QStringLiteral("They are stored with the right type at the next save."));
-            box->exec();
-        });
+    QTimer::singleShot(0, aWindow, [aWindow] { ShowOptionResets(aWindow); });
 }

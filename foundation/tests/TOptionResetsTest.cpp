@@ -116,10 +116,26 @@ TEST_F(OptionResetsTest, TheBoxOpensOverTheWindowOnceTheLoopRuns)
     EXPECT_EQ(format, Qt::PlainText);
     EXPECT_EQ(icon, QMessageBox::Warning);
 
-    // A value found later is not told in another box.
+    // A value found later waits for the next box the program shows.
     TOptionResets::Add({"PingInterval", "text", "60000"});
     QApplication::processEvents();
     EXPECT_EQ(spy.Count(), 1);
+}
+
+TEST_F(OptionResetsTest, EachValueIsNamedInOneBoxOnly)
+{
+    TModalDialogSpy spy;
+    QWidget window;
+    window.show();
+    TOptionResets::Add({"Skin", "a number", "Blue"});
+    ShowOptionResets(&window);
+    TOptionResets::Add({"PingInterval", "text", "60000"});
+    TOptionResets::Add({"Skin", "a number", "Blue"});
+    ShowOptionResets(&window);
+    ShowOptionResets(&window);
+    ASSERT_EQ(spy.Count(), 2);
+    EXPECT_EQ(spy.Seen()[0].Headline, OptionResetsText({{"Skin", "a number", "Blue"}}));
+    EXPECT_EQ(spy.Seen()[1].Headline, OptionResetsText({{"PingInterval", "text", "60000"}}));
 }
 
 TEST_F(OptionResetsTest, NoBoxWithoutResetsOrWithoutTheWindow)

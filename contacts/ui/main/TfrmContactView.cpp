@@ -26,6 +26,7 @@
 #include "TfrmShowError.h"
 #include "uCommandPictures.h"
 #include "uFieldIndex.h"
+#include "uOptionResetsBox.h"
 #include "uQorOptionsUtil.h"
 
 #include <QApplication>
@@ -276,12 +277,15 @@ void TfrmContactView::FormShow()
     FCards->PrepareTypingFilter();
     // Fitted again once the window manager has framed and placed it.
     FLayout->FitWhenPlaced();
-    // The notice is modal: it opens once the window is on the screen.
+    // The notices are modal: they open once the window is on the screen, one
+    // after the other.
     QTimer::singleShot(0, this,
                        [this]
                        {
-                           if (isVisible())
-                               ShowEmptyDatabaseNotice();
+                           if (!isVisible())
+                               return;
+                           ShowOptionResets(this);
+                           ShowEmptyDatabaseNotice();
                        });
     alContactsUpdate();
 }
@@ -470,7 +474,8 @@ bool TfrmContactView::event(QEvent* aEvent)
     // administration tool would hide that program behind it: the program
     // comes to the front again.
     if (aEvent->type() == QEvent::WindowActivate && FCommands->WaitingForProgram())
-        QTimer::singleShot(0, FCommands, [commands = FCommands] { commands->RaiseWaitingProgram(); });
+        QTimer::singleShot(0, FCommands,
+                           [commands = FCommands] { commands->RaiseWaitingProgram(); });
     // The search bar stays above this window, as a tool window of the
     // program does: shown at start-up, it was hidden behind a maximised
     // window. Raised once the window manager has stacked this window.

@@ -15,7 +15,6 @@
 #include "TfrmSearch.h"
 #include "TfrmWaitForMe.h"
 #include "uGoogleMap.h"
-#include "uOptionResetsBox.h"
 #include "uPrivateFiles.h"
 #include "uReqFilesExist.h"
 #include "uZubUtilGui.h"
@@ -243,12 +242,7 @@ bool TContactsStartup::Start()
     FSplash.reset();
     // The main window is the one the user sees first.
     if (started && FObjects.ContactView && !TQorApplication::Terminated())
-    {
-        // Asked before the window's own notices so that it comes first; it
-        // opens once the loop runs, with the window on the screen.
-        ShowOptionResetsOnceShown(FObjects.ContactView);
         FObjects.ContactView->show();
-    }
     return started;
 }
 

@@ -16,6 +16,7 @@
 #include "WrongTypedOptions.h"
 #include "uQorOptionsUtil.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -297,6 +298,15 @@ TEST_P(WrongTypedOptionTest, StartsWithTheDefaultNamesItOnceTheWindowShowsAndMen
     InstallProgram();
     InstallTemplates();
     StoreWrongTyped(option);
+    // The modal windows open when the first is answered: one at a time.
+    int openModals = 0;
+    FSpy.AnswerWith(
+        [&openModals](QWidget* aDialog)
+        {
+            for (QWidget* window : QApplication::topLevelWidgets())
+                openModals += window->isVisible() && window->isModal();
+            aDialog->close();
+        });
     {
         TContactsStartup startup(ProgramDir());
         ASSERT_TRUE(startup.Start());
@@ -313,11 +323,37 @@ TEST_P(WrongTypedOptionTest, StartsWithTheDefaultNamesItOnceTheWindowShowsAndMen
             << boxes[0].Headline.toStdString();
         // Before the window's own notices (the empty book's wizard).
         EXPECT_EQ(FSpy.Seen().first().Title, "Options Reset");
+        EXPECT_EQ(openModals, 1);
         EXPECT_TRUE(startup.Objects().ContactView->isVisible());
     }
     TRegistry registry;
     ASSERT_TRUE(registry.OpenKeyReadOnly("\\Software\\Ostrel\\Qor"));
     EXPECT_EQ(registry.GetDataType(option.Value), option.Mended);
+}
+
+TEST_F(StartupTest, AValueFoundLaterIsNamedWhenTheWindowShowsAgain)
+{
+    InstallProgram();
+    InstallTemplates();
+    StoreWrongTyped(WrongTypedOptions()[0]);
+    TContactsStartup startup(ProgramDir());
+    ASSERT_TRUE(startup.Start());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return FSpy.Count() > 0; }, 5000));
+    QTest::qWait(50);
+    ASSERT_EQ(ResetBoxes(FSpy).size(), 1);
+
+    // Found by a later fetch: not at once, but when the user is back.
+    StoreWrongTyped(WrongTypedOptions()[2]);
+    startup.Objects().Options->RefreshOptionsSilent();
+    QTest::qWait(50);
+    EXPECT_EQ(ResetBoxes(FSpy).size(), 1);
+    TfrmContactView* window = startup.Objects().ContactView;
+    window->hide();
+    window->show();
+    QTest::qWait(50);
+    const QList<TSeenDialog> boxes = ResetBoxes(FSpy);
+    ASSERT_EQ(boxes.size(), 2);
+    EXPECT_EQ(boxes[1].Headline.split('\n').mid(1), QStringList{WrongTypedOptions()[2].Line});
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, WrongTypedOptionTest, ::testing::ValuesIn(WrongTypedOptions()),
