@@ -157,13 +157,7 @@ TEST_P(WrongTypedOptionTest, StartsWithTheDefaultNamesItOnceTheWindowShowsAndMen
         ASSERT_NE(startup.dmClient(), nullptr);
         EXPECT_EQ(option.Read(startup.dmClient()->Manager(), startup.dmClient()->Common()),
                   option.Default);
-        ASSERT_TRUE(QTest::qWaitFor([&spy] { return spy.Count() > 0; }, 5000));
-        QTest::qWait(50);
-        const QList<TSeenDialog> boxes = ResetBoxes(spy);
-        ASSERT_EQ(boxes.size(), 1);
-        EXPECT_EQ(boxes[0].ClassName, "QMessageBox");
-        EXPECT_TRUE(boxes[0].Headline.split('\n').contains(option.Line))
-            << boxes[0].Headline.toStdString();
+        ExpectOneResetBoxNaming(spy, option);
         EXPECT_TRUE(startup.ClientForm()->isVisible());
         startup.ClientForm()->close();
     }

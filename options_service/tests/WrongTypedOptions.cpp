@@ -2,6 +2,7 @@
 
 #include "uRegistryStoreEdits.h"
 
+#include <QTest>
 #include <gtest/gtest.h>
 
 const std::vector<TWrongTypedOption>& WrongTypedOptions()
@@ -42,4 +43,15 @@ QList<TSeenDialog> ResetBoxes(const TModalDialogSpy& aSpy)
             boxes << seen;
     }
     return boxes;
+}
+
+void ExpectOneResetBoxNaming(const TModalDialogSpy& aSpy, const TWrongTypedOption& aOption)
+{
+    ASSERT_TRUE(QTest::qWaitFor([&aSpy] { return aSpy.Count() > 0; }, 5000));
+    QTest::qWait(50);
+    const QList<TSeenDialog> boxes = ResetBoxes(aSpy);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].ClassName, "QMessageBox");
+    EXPECT_TRUE(boxes[0].Headline.split('\n').contains(aOption.Line))
+        << boxes[0].Headline.toStdString();
 }

@@ -30,3 +30,6 @@ void StoreWrongTyped(const TWrongTypedOption& aOption);
 
 // The "Options Reset" boxes aSpy has seen.
 QList<TSeenDialog> ResetBoxes(const TModalDialogSpy& aSpy);
+// Waits for aSpy to see a window, then checks that one "Options Reset" box
+// was seen and that it names aOption.
+void ExpectOneResetBoxNaming(const TModalDialogSpy& aSpy, const TWrongTypedOption& aOption);

@@ -314,13 +314,7 @@ TEST_P(WrongTypedOptionTest, StartsWithTheDefaultNamesItOnceTheWindowShowsAndMen
         TdmZubOptions* options = startup.Objects().Options;
         ASSERT_NE(options, nullptr);
         EXPECT_EQ(option.Read(*options->Manager(), *options->Common()), option.Default);
-        ASSERT_TRUE(QTest::qWaitFor([this] { return FSpy.Count() > 0; }, 5000));
-        QTest::qWait(50);
-        const QList<TSeenDialog> boxes = ResetBoxes(FSpy);
-        ASSERT_EQ(boxes.size(), 1);
-        EXPECT_EQ(boxes[0].ClassName, "QMessageBox");
-        EXPECT_TRUE(boxes[0].Headline.split('\n').contains(option.Line))
-            << boxes[0].Headline.toStdString();
+        ExpectOneResetBoxNaming(FSpy, option);
         // Before the window's own notices (the empty book's wizard).
         EXPECT_EQ(FSpy.Seen().first().Title, "Options Reset");
         EXPECT_EQ(openModals, 1);
@@ -338,9 +332,7 @@ TEST_F(StartupTest, AValueFoundLaterIsNamedWhenTheWindowShowsAgain)
     StoreWrongTyped(WrongTypedOptions()[0]);
     TContactsStartup startup(ProgramDir());
     ASSERT_TRUE(startup.Start());
-    ASSERT_TRUE(QTest::qWaitFor([this] { return FSpy.Count() > 0; }, 5000));
-    QTest::qWait(50);
-    ASSERT_EQ(ResetBoxes(FSpy).size(), 1);
+    ExpectOneResetBoxNaming(FSpy, WrongTypedOptions()[0]);
 
     // Found by a later fetch: not at once, but when the user is back.
     StoreWrongTyped(WrongTypedOptions()[2]);
