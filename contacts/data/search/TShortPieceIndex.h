@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QtGlobal>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+// Which texts hold a piece of one or two UTF-16 units, for every such piece
+// of the texts: what the first key strokes give, which no trigram narrows.
+// The answer is exact, not candidates. A list is kept as the steps between
+// its positions, a byte or two each, or as one bit per position where that
+// takes less.
+class TShortPieceIndex
+{
+public:
+    // The lists of a run of positions, made on a thread of its own while
+    // other runs are made on others.
+    class TPart
+    {
+    public:
+        TPart();
+        // Adds the text at aPosition; positions come in ascending order.
+        void Add(quint32 aPosition, std::u16string_view aText);
+
+    private:
+        friend class TShortPieceIndex;
+        struct TList
+        {
+            std::vector<quint8> Steps; // the first from 0
+            quint32 First = 0;
+            quint32 Last = 0;
+            quint32 Count = 0;
+        };
+        void Note(qint32& aSlot, quint64 aKey, quint32 aPosition);
+        std::vector<qint32> FUnitSlots;  // unit -> slot in FLists
+        std::vector<qint32> FLatinSlots; // two units below 0x100 -> slot
+        std::unordered_map<quint32, qint32> FOtherSlots;
+        std::vector<quint64> FKeys; // slot -> key
+        std::vector<TList> FLists;
+    };
+
+    // Joins the lists of aParts, whose positions follow one another, for
+    // aPositions positions in all. The parts are spent.
+    void Build(std::vector<TPart>& aParts, size_t aPositions);
+
+    // Whether aPiece has a list: one or two units.
+    static bool Covers(std::u16string_view aPiece) { return aPiece.size() == 1 || aPiece.size() == 2; }
+    // The positions whose text holds aPiece (one or two units), ascending.
+    void Positions(std::u16string_view aPiece, std::vector<quint32>& aPositions) const;
+
+private:
+    static quint64 Key(std::u16string_view aPiece);
+    struct TEntry
+    {
+        size_t Offset = 0; // into FSteps, or into FBits for a list of bits
+        quint32 Count = 0;
+        bool Bits = false;
+    };
+    std::vector<quint64> FKeys; // ascending
+    std::vector<TEntry> FEntries;
+    std::vector<quint8> FSteps;
+    std::vector<quint64> FBits;
+    size_t FWords = 0; // of a list of bits
+};
