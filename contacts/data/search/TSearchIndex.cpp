@@ -218,14 +218,23 @@ void TSearchIndex::OrderNames(size_t aParts)
                     return CompareCodePoints(CharsView(FNames[a].Text, FNames[a].Length),
                                              CharsView(FNames[b].Text, FNames[b].Length)) < 0;
                 });
+    // The keys move into the same order: names found one after the other
+    // are checked one after the other in memory.
     std::vector<qint32> place(names.size());
     std::vector<TName> ordered(names.size());
+    std::vector<char16_t> keys;
+    keys.reserve(FNameKeyPool.Units.size());
     for (quint32 rank = 0; rank < names.size(); ++rank)
     {
-        ordered[rank] = FNames[names[rank]];
+        TName& name = ordered[rank];
+        name = FNames[names[rank]];
+        const std::u16string_view key = FNameKeyPool.View(name.Key);
+        name.Key.Offset = quint32(keys.size());
+        keys.insert(keys.end(), key.begin(), key.end());
         place[names[rank]] = qint32(rank);
     }
     FNames.swap(ordered);
+    FNameKeyPool.Units.swap(keys);
     for (TRow& row : FRows)
         if (row.Name >= 0)
             row.Name = place[size_t(row.Name)];
@@ -373,9 +382,13 @@ bool TSearchIndex::ListNames(const TLikePattern& aNames, std::vector<quint32>& a
     const std::optional<std::vector<quint32>> candidates = FNameTrigrams.Candidates(aNames.Pieces);
     if (!candidates)
         return false;
-    for (quint32 name : *candidates)
-        if (aNames.Matches(FNameKeyPool.View(FNames[name].Key)))
-            aList.push_back(name);
+    // A text of three characters is found where its one trigram is.
+    if (aNames.Plain && aNames.Pieces.front().size() == 3)
+        aList.insert(aList.end(), candidates->begin(), candidates->end());
+    else
+        for (quint32 name : *candidates)
+            if (aNames.Matches(FNameKeyPool.View(FNames[name].Key)))
+                aList.push_back(name);
     return true;
 }
 
@@ -390,9 +403,9 @@ bool TSearchIndex::ListNumbers(const TLikePattern& aNumbers, std::vector<quint32
         FNumberTrigrams.Candidates(aNumbers.Pieces);
     if (!candidates)
         return false;
+    const bool exact = aNumbers.Plain && aNumbers.Pieces.front().size() == 3;
     for (quint32 row : *candidates)
-        if (const TSpan key = FNumberKeys[row];
-            key.Offset != NoKey && aNumbers.Matches(FNumberKeyPool.View(key)))
+        if (exact || aNumbers.Matches(FNumberKeyPool.View(FNumberKeys[row])))
             aRanks.push_back(FRank[row]);
     std::sort(aRanks.begin(), aRanks.end());
     return true;
