@@ -374,11 +374,6 @@ size_t TSearchIndex::NextRunStart(size_t aRank) const
 
 bool TSearchIndex::ListNames(const TLikePattern& aNames, std::vector<quint32>& aList) const
 {
-    if (aNames.Plain && TShortPieceIndex::Covers(aNames.Piece))
-    {
-        FNameShortPieces.Positions(aNames.Piece, aList);
-        return true;
-    }
     const std::optional<std::vector<quint32>> candidates = FNameTrigrams.Candidates(aNames.Pieces);
     if (!candidates)
         return false;
@@ -411,14 +406,20 @@ bool TSearchIndex::ListNumbers(const TLikePattern& aNumbers, std::vector<quint32
     return true;
 }
 
-void TSearchIndex::ListFound(const std::vector<quint32>& aNames,
-                             const std::vector<quint32>& aNumberRanks, TFound& aFound) const
+template <class TEachName>
+void TSearchIndex::ListFound(const TEachName& aEachName, const std::vector<quint32>& aNumberRanks,
+                             TFound& aFound) const
 {
     size_t most = aNumberRanks.size();
-    for (quint32 name : aNames)
-        most += FNameRanks[name].End - FNameRanks[name].First;
+    size_t names = 0;
+    aEachName(
+        [&](quint32 aName)
+        {
+            most += FNameRanks[aName].End - FNameRanks[aName].First;
+            ++names;
+        });
     aFound.Rows.resize(most);
-    aFound.NameStarts.resize(aNames.size() + aNumberRanks.size());
+    aFound.NameStarts.resize(names + aNumberRanks.size());
     quint32* rows = aFound.Rows.data();
     quint32* starts = aFound.NameStarts.data();
     size_t count = 0;
@@ -446,25 +447,33 @@ void TSearchIndex::ListFound(const std::vector<quint32>& aNames,
         }
     };
     // Names whose runs follow one another, most of them where a text finds
-    // many, are listed in one copy.
-    for (size_t i = 0; i < aNames.size();)
+    // many, are listed in one copy: the stretch of ranks first to end.
+    quint32 first = 0;
+    quint32 end = 0;
+    const auto listStretch = [&]
     {
-        const quint32 first = FNameRanks[aNames[i]].First;
-        quint32 end = FNameRanks[aNames[i]].End;
-        listNumbersBefore(first);
-        starts[startCount++] = quint32(count);
-        for (++i; i < aNames.size() && FNameRanks[aNames[i]].First == end; ++i)
-        {
-            starts[startCount++] = quint32(count + end - first);
-            end = FNameRanks[aNames[i]].End;
-        }
         std::copy(FOrder.begin() + first, FOrder.begin() + end, rows + count);
         count += end - first;
         // The names' rows found by their numbers too are listed already.
         while (number < aNumberRanks.size() && aNumberRanks[number] < end)
             ++number;
-        nextRun = end;
-    }
+        nextRun = std::max<size_t>(nextRun, end);
+        first = end;
+    };
+    aEachName(
+        [&](quint32 aName)
+        {
+            const TRanks ranks = FNameRanks[aName];
+            if (ranks.First != end)
+            {
+                listStretch();
+                listNumbersBefore(ranks.First);
+                first = ranks.First;
+            }
+            starts[startCount++] = quint32(count + ranks.First - first);
+            end = ranks.End;
+        });
+    listStretch();
     listNumbersBefore(FOrder.size());
     aFound.Rows.resize(count);
     aFound.NameStarts.resize(startCount);
@@ -488,9 +497,20 @@ TSearchIndex::TFound TSearchIndex::Find(const QString& aText, TWorkspace& aWorks
     std::vector<quint32>& numberRanks = aWorkspace.NumberRanks;
     nameList.clear();
     numberRanks.clear();
-    if ((!names.MayMatch(FNameKeyPool.Present) || ListNames(names, nameList)) &&
-        (!numbers.MayMatch(FNumberKeyPool.Present) || ListNumbers(numbers, numberRanks)))
-        ListFound(nameList, numberRanks, found);
+    const bool namesMayMatch = names.MayMatch(FNameKeyPool.Present);
+    const bool numbersListed =
+        !numbers.MayMatch(FNumberKeyPool.Present) || ListNumbers(numbers, numberRanks);
+    if (numbersListed && namesMayMatch && names.Plain && TShortPieceIndex::Covers(names.Piece))
+        ListFound([&](const auto& aVisit) { FNameShortPieces.ForEach(names.Piece, aVisit); },
+                  numberRanks, found);
+    else if (numbersListed && (!namesMayMatch || ListNames(names, nameList)))
+        ListFound(
+            [&](const auto& aVisit)
+            {
+                for (quint32 name : nameList)
+                    aVisit(name);
+            },
+            numberRanks, found);
     else
         Scan(names, numbers, aWorkspace, found);
     return found;

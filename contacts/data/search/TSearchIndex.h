@@ -173,14 +173,18 @@ private:
     bool RowLess(const TRow& aLeft, const TRow& aRight) const;
     // Puts the names in their order: a name's index is then its place.
     void OrderNames(size_t aParts);
-    // The names (indexes, ascending) that aNames finds, looked up rather than
-    // looked for; false when the indexes cannot narrow the pattern.
+    // The names (indexes, ascending) that aNames finds among those its
+    // trigrams give; false when they cannot narrow the pattern.
     bool ListNames(const TLikePattern& aNames, std::vector<quint32>& aList) const;
-    // The same for the numbers: the ranks of their rows, ascending.
+    // The ranks of the rows whose numbers aNumbers finds, ascending, looked
+    // up rather than looked for; false when the indexes cannot narrow the
+    // pattern.
     bool ListNumbers(const TLikePattern& aNumbers, std::vector<quint32>& aRanks) const;
-    // The rows of names aNames and of the rows at aNumberRanks, each once, in
-    // the results order.
-    void ListFound(const std::vector<quint32>& aNames, const std::vector<quint32>& aNumberRanks,
+    // The rows of the names that aEachNames gives (it calls its argument
+    // with each, ascending, each time it is called) and of the rows at
+    // aNumberRanks, each once, in the results order.
+    template <class TEachName>
+    void ListFound(const TEachName& aEachName, const std::vector<quint32>& aNumberRanks,
                    TFound& aFound) const;
     // Every key checked against the patterns, in parts on several threads.
     void Scan(const TLikePattern& aNames, const TLikePattern& aNumbers, TWorkspace& aWorkspace,

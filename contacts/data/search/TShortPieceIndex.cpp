@@ -15,19 +15,6 @@ void AppendStep(std::vector<quint8>& aSteps, quint32 aStep)
     }
     aSteps.push_back(quint8(aStep));
 }
-
-// The step at aAt, which moves past it.
-quint32 ReadStep(const quint8*& aAt)
-{
-    quint32 step = 0;
-    for (int shift = 0;; shift += 7)
-    {
-        const quint8 byte = *aAt++;
-        step |= quint32(byte & 0x7F) << shift;
-        if (byte < 0x80)
-            return step;
-    }
-}
 } // namespace
 
 TShortPieceIndex::TPart::TPart() : FUnitSlots(0x10000, -1), FLatinSlots(0x10000, -1) {}
@@ -136,30 +123,20 @@ void TShortPieceIndex::Build(std::vector<TPart>& aParts, size_t aPositions)
     FBits.shrink_to_fit();
 }
 
+const TShortPieceIndex::TEntry* TShortPieceIndex::Entry(std::u16string_view aPiece) const
+{
+    if (!Covers(aPiece))
+        return nullptr;
+    const auto found = std::lower_bound(FKeys.begin(), FKeys.end(), Key(aPiece));
+    if (found == FKeys.end() || *found != Key(aPiece))
+        return nullptr;
+    return &FEntries[size_t(found - FKeys.begin())];
+}
+
 void TShortPieceIndex::Positions(std::u16string_view aPiece,
                                  std::vector<quint32>& aPositions) const
 {
-    if (!Covers(aPiece))
-        return;
-    const auto found = std::lower_bound(FKeys.begin(), FKeys.end(), Key(aPiece));
-    if (found == FKeys.end() || *found != Key(aPiece))
-        return;
-    const TEntry& entry = FEntries[size_t(found - FKeys.begin())];
-    size_t at = aPositions.size();
-    aPositions.resize(at + entry.Count);
-    quint32* out = aPositions.data();
-    if (entry.Bits)
-    {
-        for (size_t word = 0; word < FWords; ++word)
-            for (quint64 bits = FBits[entry.Offset + word]; bits != 0; bits &= bits - 1)
-                out[at++] = quint32(word * 64 + size_t(std::countr_zero(bits)));
-        return;
-    }
-    const quint8* step = FSteps.data() + entry.Offset;
-    quint32 position = 0;
-    for (quint32 n = 0; n < entry.Count; ++n)
-    {
-        position += ReadStep(step);
-        out[at++] = position;
-    }
+    if (const TEntry* entry = Entry(aPiece))
+        aPositions.reserve(aPositions.size() + entry->Count);
+    ForEach(aPiece, [&](quint32 aPosition) { aPositions.push_back(aPosition); });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QtGlobal>
+#include <bit>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -45,7 +46,29 @@ public:
 
     // Whether aPiece has a list: one or two units.
     static bool Covers(std::u16string_view aPiece) { return aPiece.size() == 1 || aPiece.size() == 2; }
-    // The positions whose text holds aPiece (one or two units), ascending.
+    // Calls aVisit with each position whose text holds aPiece (one or two
+    // units), ascending.
+    template <class TVisit> void ForEach(std::u16string_view aPiece, const TVisit& aVisit) const
+    {
+        const TEntry* entry = Entry(aPiece);
+        if (!entry)
+            return;
+        if (entry->Bits)
+        {
+            for (size_t word = 0; word < FWords; ++word)
+                for (quint64 bits = FBits[entry->Offset + word]; bits != 0; bits &= bits - 1)
+                    aVisit(quint32(word * 64 + size_t(std::countr_zero(bits))));
+            return;
+        }
+        const quint8* step = FSteps.data() + entry->Offset;
+        quint32 position = 0;
+        for (quint32 n = 0; n < entry->Count; ++n)
+        {
+            position += ReadStep(step);
+            aVisit(position);
+        }
+    }
+    // The same positions appended to aPositions.
     void Positions(std::u16string_view aPiece, std::vector<quint32>& aPositions) const;
 
 private:
@@ -56,6 +79,20 @@ private:
         quint32 Count = 0;
         bool Bits = false;
     };
+    // The list of aPiece; none when no text holds it.
+    const TEntry* Entry(std::u16string_view aPiece) const;
+    // The step at aAt (7 bits a byte, the lowest first), which moves past it.
+    static quint32 ReadStep(const quint8*& aAt)
+    {
+        quint32 step = 0;
+        for (int shift = 0;; shift += 7)
+        {
+            const quint8 byte = *aAt++;
+            step |= quint32(byte & 0x7F) << shift;
+            if (byte < 0x80)
+                return step;
+        }
+    }
     std::vector<quint64> FKeys; // ascending
     std::vector<TEntry> FEntries;
     std::vector<quint8> FSteps;
