@@ -428,22 +428,28 @@ void TSearchIndex::ListFound(const TEachName& aEachName, const std::vector<quint
     // on begins a name.
     size_t nextRun = 0;
     size_t number = 0;
+    // In locals: the compiler cannot tell that the answer's memory is none
+    // of these.
+    const quint32* const order = FOrder.data();
+    const quint64* const runStarts = FRunStarts.data();
+    const size_t runWords = FRunStarts.size();
+    const quint32* const numberRanks = aNumberRanks.data();
+    const size_t numberCount = aNumberRanks.size();
     const auto listNumbersBefore = [&](size_t aEnd)
     {
-        for (; number < aNumberRanks.size() && aNumberRanks[number] < aEnd; ++number)
+        for (; number < numberCount && numberRanks[number] < aEnd; ++number)
         {
             // Without a branch: whether a name begins here is a coin toss
             // where a text finds every other row. The next run after a row
             // of the same name is the one known already.
-            const quint32 rank = aNumberRanks[number];
+            const quint32 rank = numberRanks[number];
             starts[startCount] = quint32(count);
             startCount += rank >= nextRun ? 1 : 0;
             const size_t from = size_t(rank) + 1;
-            const quint64 later = from / 64 < FRunStarts.size()
-                                      ? FRunStarts[from / 64] & (~quint64(0) << (from % 64))
-                                      : 0;
+            const quint64 later =
+                from / 64 < runWords ? runStarts[from / 64] & (~quint64(0) << (from % 64)) : 0;
             nextRun = later ? from / 64 * 64 + size_t(std::countr_zero(later)) : NextRunStart(rank);
-            rows[count++] = FOrder[rank];
+            rows[count++] = order[rank];
         }
     };
     // Names whose runs follow one another, most of them where a text finds
@@ -452,10 +458,10 @@ void TSearchIndex::ListFound(const TEachName& aEachName, const std::vector<quint
     quint32 end = 0;
     const auto listStretch = [&]
     {
-        std::copy(FOrder.begin() + first, FOrder.begin() + end, rows + count);
+        std::copy(order + first, order + end, rows + count);
         count += end - first;
         // The names' rows found by their numbers too are listed already.
-        while (number < aNumberRanks.size() && aNumberRanks[number] < end)
+        while (number < numberCount && numberRanks[number] < end)
             ++number;
         nextRun = std::max<size_t>(nextRun, end);
         first = end;
