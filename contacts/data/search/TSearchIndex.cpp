@@ -54,6 +54,17 @@ bool AnyBit(const std::vector<quint64>& aBits, size_t aFirst, size_t aLast)
     return (aBits[lastWord] & to) != 0;
 }
 
+// Ranks of a list, as a cursor like TShortPieceIndex::TCursor.
+struct TRankCursor
+{
+    const quint32* At = nullptr;
+    const quint32* End = nullptr;
+    bool AtEnd() const { return At == End; }
+    quint32 Position() const { return *At; }
+    void Next() { ++At; }
+    size_t Left() const { return size_t(End - At); }
+};
+
 QVariant IDValue(qint32 aID)
 {
     return aID < 0 ? QVariant() : QVariant(qint64(aID));
@@ -389,11 +400,6 @@ bool TSearchIndex::ListNames(const TLikePattern& aNames, std::vector<quint32>& a
 
 bool TSearchIndex::ListNumbers(const TLikePattern& aNumbers, std::vector<quint32>& aRanks) const
 {
-    if (aNumbers.Plain && TShortPieceIndex::Covers(aNumbers.Piece))
-    {
-        FNumberShortPieces.Positions(aNumbers.Piece, aRanks);
-        return true;
-    }
     const std::optional<std::vector<quint32>> candidates =
         FNumberTrigrams.Candidates(aNumbers.Pieces);
     if (!candidates)
@@ -406,11 +412,11 @@ bool TSearchIndex::ListNumbers(const TLikePattern& aNumbers, std::vector<quint32
     return true;
 }
 
-template <class TEachName>
-void TSearchIndex::ListFound(const TEachName& aEachName, const std::vector<quint32>& aNumberRanks,
+template <class TEachName, class TNumberRanks>
+void TSearchIndex::ListFound(const TEachName& aEachName, TNumberRanks aNumberRanks,
                              TFound& aFound) const
 {
-    size_t most = aNumberRanks.size();
+    size_t most = aNumberRanks.Left();
     size_t names = 0;
     aEachName(
         [&](quint32 aName)
@@ -419,7 +425,7 @@ void TSearchIndex::ListFound(const TEachName& aEachName, const std::vector<quint
             ++names;
         });
     aFound.Rows.resize(most);
-    aFound.NameStarts.resize(names + aNumberRanks.size());
+    aFound.NameStarts.resize(names + aNumberRanks.Left());
     quint32* rows = aFound.Rows.data();
     quint32* starts = aFound.NameStarts.data();
     size_t count = 0;
@@ -427,22 +433,19 @@ void TSearchIndex::ListFound(const TEachName& aEachName, const std::vector<quint
     // Where the next run begins after the last row listed: a row from there
     // on begins a name.
     size_t nextRun = 0;
-    size_t number = 0;
     // In locals: the compiler cannot tell that the answer's memory is none
     // of these.
     const quint32* const order = FOrder.data();
     const quint64* const runStarts = FRunStarts.data();
     const size_t runWords = FRunStarts.size();
-    const quint32* const numberRanks = aNumberRanks.data();
-    const size_t numberCount = aNumberRanks.size();
     const auto listNumbersBefore = [&](size_t aEnd)
     {
-        for (; number < numberCount && numberRanks[number] < aEnd; ++number)
+        for (; !aNumberRanks.AtEnd() && aNumberRanks.Position() < aEnd; aNumberRanks.Next())
         {
             // Without a branch: whether a name begins here is a coin toss
             // where a text finds every other row. The next run after a row
             // of the same name is the one known already.
-            const quint32 rank = numberRanks[number];
+            const quint32 rank = aNumberRanks.Position();
             starts[startCount] = quint32(count);
             startCount += rank >= nextRun ? 1 : 0;
             const size_t from = size_t(rank) + 1;
@@ -461,8 +464,8 @@ void TSearchIndex::ListFound(const TEachName& aEachName, const std::vector<quint
         std::copy(order + first, order + end, rows + count);
         count += end - first;
         // The names' rows found by their numbers too are listed already.
-        while (number < numberCount && numberRanks[number] < end)
-            ++number;
+        while (!aNumberRanks.AtEnd() && aNumberRanks.Position() < end)
+            aNumberRanks.Next();
         nextRun = std::max<size_t>(nextRun, end);
         first = end;
     };
@@ -498,26 +501,37 @@ TSearchIndex::TFound TSearchIndex::Find(const QString& aText, TWorkspace& aWorks
     const TLikePattern names(NameKey(pattern));
     const TLikePattern numbers(NumberKey(pattern));
     // Each side's rows looked up in its lists where they narrow the search
-    // (nearly always); the keys are looked through only where they do not.
+    // (nearly always), and read from them as they are listed; the keys are
+    // looked through only where the lists do not narrow it.
     std::vector<quint32>& nameList = aWorkspace.Names;
     std::vector<quint32>& numberRanks = aWorkspace.NumberRanks;
     nameList.clear();
     numberRanks.clear();
     const bool namesMayMatch = names.MayMatch(FNameKeyPool.Present);
-    const bool numbersListed =
-        !numbers.MayMatch(FNumberKeyPool.Present) || ListNumbers(numbers, numberRanks);
-    if (numbersListed && namesMayMatch && names.Plain && TShortPieceIndex::Covers(names.Piece))
-        ListFound([&](const auto& aVisit) { FNameShortPieces.ForEach(names.Piece, aVisit); },
-                  numberRanks, found);
-    else if (numbersListed && (!namesMayMatch || ListNames(names, nameList)))
-        ListFound(
-            [&](const auto& aVisit)
-            {
-                for (quint32 name : nameList)
-                    aVisit(name);
-            },
-            numberRanks, found);
-    else
+    const bool numbersMayMatch = numbers.MayMatch(FNumberKeyPool.Present);
+    const auto listWith = [&](const auto& aNumberRanks)
+    {
+        if (namesMayMatch && names.Plain && TShortPieceIndex::Covers(names.Piece))
+            ListFound([&](const auto& aVisit) { FNameShortPieces.ForEach(names.Piece, aVisit); },
+                      aNumberRanks, found);
+        else if (!namesMayMatch || ListNames(names, nameList))
+            ListFound(
+                [&](const auto& aVisit)
+                {
+                    for (quint32 name : nameList)
+                        aVisit(name);
+                },
+                aNumberRanks, found);
+        else
+            return false;
+        return true;
+    };
+    const bool listed =
+        numbersMayMatch && numbers.Plain && TShortPieceIndex::Covers(numbers.Piece)
+            ? listWith(FNumberShortPieces.Cursor(numbers.Piece))
+            : (!numbersMayMatch || ListNumbers(numbers, numberRanks)) &&
+                  listWith(TRankCursor{numberRanks.data(), numberRanks.data() + numberRanks.size()});
+    if (!listed)
         Scan(names, numbers, aWorkspace, found);
     return found;
 }

@@ -176,16 +176,15 @@ private:
     // The names (indexes, ascending) that aNames finds among those its
     // trigrams give; false when they cannot narrow the pattern.
     bool ListNames(const TLikePattern& aNames, std::vector<quint32>& aList) const;
-    // The ranks of the rows whose numbers aNumbers finds, ascending, looked
-    // up rather than looked for; false when the indexes cannot narrow the
-    // pattern.
+    // The ranks of the rows whose numbers aNumbers finds among those its
+    // trigrams give, ascending; false when they cannot narrow the pattern.
     bool ListNumbers(const TLikePattern& aNumbers, std::vector<quint32>& aRanks) const;
-    // The rows of the names that aEachNames gives (it calls its argument
-    // with each, ascending, each time it is called) and of the rows at
-    // aNumberRanks, each once, in the results order.
-    template <class TEachName>
-    void ListFound(const TEachName& aEachName, const std::vector<quint32>& aNumberRanks,
-                   TFound& aFound) const;
+    // The rows of the names that aEachName gives (it calls its argument with
+    // each, ascending, each time it is called) and of the rows at the ranks
+    // aNumberRanks gives (a cursor: AtEnd, Position, Next, Left), each
+    // once, in the results order.
+    template <class TEachName, class TNumberRanks>
+    void ListFound(const TEachName& aEachName, TNumberRanks aNumberRanks, TFound& aFound) const;
     // Every key checked against the patterns, in parts on several threads.
     void Scan(const TLikePattern& aNames, const TLikePattern& aNumbers, TWorkspace& aWorkspace,
               TFound& aFound) const;

@@ -133,6 +133,21 @@ const TShortPieceIndex::TEntry* TShortPieceIndex::Entry(std::u16string_view aPie
     return &FEntries[size_t(found - FKeys.begin())];
 }
 
+TShortPieceIndex::TCursor TShortPieceIndex::Cursor(std::u16string_view aPiece) const
+{
+    TCursor cursor;
+    const TEntry* entry = Entry(aPiece);
+    if (!entry || entry->Count == 0)
+        return cursor;
+    if (entry->Bits)
+        cursor.FWord = FBits.data() + entry->Offset;
+    else
+        cursor.FStep = FSteps.data() + entry->Offset;
+    cursor.FLeft = entry->Count;
+    cursor.Read();
+    return cursor;
+}
+
 void TShortPieceIndex::Positions(std::u16string_view aPiece,
                                  std::vector<quint32>& aPositions) const
 {

@@ -71,6 +71,47 @@ public:
     // The same positions appended to aPositions.
     void Positions(std::u16string_view aPiece, std::vector<quint32>& aPositions) const;
 
+    // The same positions one at a time, read as they are asked for.
+    class TCursor
+    {
+    public:
+        bool AtEnd() const { return FLeft == 0; }
+        // The position at hand (not AtEnd).
+        quint32 Position() const { return FPosition; }
+        void Next()
+        {
+            if (--FLeft > 0)
+                Read();
+        }
+        // Positions not yet passed, the one at hand among them.
+        size_t Left() const { return FLeft; }
+
+    private:
+        friend class TShortPieceIndex;
+        void Read()
+        {
+            if (FStep)
+            {
+                FPosition += ReadStep(FStep);
+                return;
+            }
+            while (FBits == 0)
+            {
+                FBits = *FWord++;
+                FWordStart += 64;
+            }
+            FPosition = quint32(FWordStart + size_t(std::countr_zero(FBits)));
+            FBits &= FBits - 1;
+        }
+        const quint8* FStep = nullptr;   // steps: the next one
+        const quint64* FWord = nullptr;  // bits: the next word
+        quint64 FBits = 0;               // bits of the word at hand not yet read
+        size_t FWordStart = size_t(-64); // position of the word at hand's first bit
+        size_t FLeft = 0;
+        quint32 FPosition = 0;
+    };
+    TCursor Cursor(std::u16string_view aPiece) const;
+
 private:
     static quint64 Key(std::u16string_view aPiece);
     struct TEntry

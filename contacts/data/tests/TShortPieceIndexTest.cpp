@@ -66,6 +66,14 @@ TEST_P(ShortPieceIndexTest, ListsEveryTextThatHoldsAPiece)
         for (size_t i = 0; i < texts.size(); ++i)
             if (texts[i].find(piece) != std::u16string::npos)
                 expected.push_back(quint32(i));
+        // One at a time, as they are asked for.
+        std::vector<quint32> read;
+        TShortPieceIndex::TCursor cursor = index.Cursor(piece);
+        EXPECT_EQ(cursor.Left(), expected.size());
+        for (; !cursor.AtEnd(); cursor.Next())
+            read.push_back(cursor.Position());
+        EXPECT_EQ(read, expected) << "piece of " << piece.size() << " units, first "
+                                  << int(piece.front());
         // Appended to what the list holds already.
         std::vector<quint32> found = {12345};
         index.Positions(piece, found);
@@ -92,6 +100,8 @@ TEST(ShortPieceIndexTest, LongerPiecesAndAnEmptyIndexFindNothing)
     index.Positions(u"abc", found);
     index.Positions(u"", found);
     EXPECT_TRUE(found.empty());
+    EXPECT_TRUE(index.Cursor(u"abc").AtEnd());
+    EXPECT_TRUE(index.Cursor(u"x").AtEnd());
     EXPECT_FALSE(TShortPieceIndex::Covers(u"abc"));
     TShortPieceIndex empty;
     empty.Positions(u"a", found);
