@@ -54,6 +54,17 @@ bool AnyBit(const std::vector<quint64>& aBits, size_t aFirst, size_t aLast)
     return (aBits[lastWord] & to) != 0;
 }
 
+// Ranks of a list, as a cursor like TShortPieceIndex::TCursor.
+struct TRankCursor
+{
+    const quint32* At = nullptr;
+    const quint32* End = nullptr;
+    bool AtEnd() const { return At == End; }
+    quint32 Position() const { return *At; }
+    void Next() { ++At; }
+    size_t Left() const { return size_t(End - At); }
+};
+
 QVariant IDValue(qint32 aID)
 {
     return aID < 0 ? QVariant() : QVariant(qint64(aID));
@@ -80,31 +91,6 @@ template <class T> T Shared(const std::vector<T>& aValues, qint32 aIndex)
 template <class T> QVariant SharedValue(const std::vector<T>& aValues, qint32 aIndex)
 {
     return aIndex < 0 ? QVariant() : QVariant(aValues[size_t(aIndex)]);
-}
-bool IsDigit(char16_t aUnit)
-{
-    return aUnit >= u'0' && aUnit <= u'9';
-}
-
-size_t DigitPair(char16_t aFirst, char16_t aSecond)
-{
-    return size_t(aFirst - u'0') * 10 + size_t(aSecond - u'0');
-}
-
-// Calls aVisit with each pair of digits that aKey holds (0 to 99), once each.
-template <class TVisit> void EachDigitPair(std::u16string_view aKey, const TVisit& aVisit)
-{
-    std::bitset<100> seen;
-    for (size_t i = 1; i < aKey.size(); ++i)
-        if (IsDigit(aKey[i - 1]) && IsDigit(aKey[i]))
-        {
-            const size_t pair = DigitPair(aKey[i - 1], aKey[i]);
-            if (!seen.test(pair))
-            {
-                seen.set(pair);
-                aVisit(pair);
-            }
-        }
 }
 } // namespace
 
@@ -216,10 +202,9 @@ void TSearchIndex::AddRow(const TSearchRow& aRow)
 bool TSearchIndex::RowLess(const TRow& aLeft, const TRow& aRight) const
 {
     // Empty names, numbers and ids (-1) come first.
-    const qint64 leftName = aLeft.Name < 0 ? -1 : qint64(FNameRank[size_t(aLeft.Name)]);
-    const qint64 rightName = aRight.Name < 0 ? -1 : qint64(FNameRank[size_t(aRight.Name)]);
-    if (leftName != rightName)
-        return leftName < rightName;
+    // A name's index is its place among the names (OrderNames).
+    if (aLeft.Name != aRight.Name)
+        return aLeft.Name < aRight.Name;
     if (aLeft.ItemTypeID != aRight.ItemTypeID)
         return aLeft.ItemTypeID < aRight.ItemTypeID;
     if ((aLeft.NumberLength < 0) != (aRight.NumberLength < 0))
@@ -233,14 +218,50 @@ bool TSearchIndex::RowLess(const TRow& aLeft, const TRow& aRight) const
     return aLeft.ID < aRight.ID;
 }
 
+void TSearchIndex::OrderNames(size_t aParts)
+{
+    std::vector<quint32> names(FNames.size());
+    for (quint32 i = 0; i < names.size(); ++i)
+        names[i] = i;
+    SortInParts(names, aParts,
+                [this](quint32 a, quint32 b)
+                {
+                    return CompareCodePoints(CharsView(FNames[a].Text, FNames[a].Length),
+                                             CharsView(FNames[b].Text, FNames[b].Length)) < 0;
+                });
+    // The keys move into the same order: names found one after the other
+    // are checked one after the other in memory.
+    std::vector<qint32> place(names.size());
+    std::vector<TName> ordered(names.size());
+    std::vector<char16_t> keys;
+    keys.reserve(FNameKeyPool.Units.size());
+    for (quint32 rank = 0; rank < names.size(); ++rank)
+    {
+        TName& name = ordered[rank];
+        name = FNames[names[rank]];
+        const std::u16string_view key = FNameKeyPool.View(name.Key);
+        name.Key.Offset = quint32(keys.size());
+        keys.insert(keys.end(), key.begin(), key.end());
+        place[names[rank]] = qint32(rank);
+    }
+    FNames.swap(ordered);
+    FNameKeyPool.Units.swap(keys);
+    for (TRow& row : FRows)
+        if (row.Name >= 0)
+            row.Name = place[size_t(row.Name)];
+    FNameIndex = {};
+}
+
 void TSearchIndex::Finish()
 {
     FRowsByContact = std::is_sorted(FRows.begin(), FRows.end(), [](const TRow& aLeft, const TRow& aRight)
                                     { return aLeft.ContactID < aRight.ContactID; });
     const size_t parts = FRows.size() < 40000 ? 1 : SearchParts();
-    // The trigram lists of the keys are made in parts at the same time, and
-    // packed on threads of their own while the rows are ordered.
+    OrderNames(parts);
+    // The lists of the keys are made in parts at the same time, and packed
+    // on threads of their own while the rows are ordered.
     std::vector<TTrigramIndex::TPart> nameParts(parts);
+    std::vector<TShortPieceIndex::TPart> nameShortParts(parts);
     std::vector<TTrigramIndex::TPart> numberParts(parts);
     RunParts(parts,
              [&](size_t aPart)
@@ -248,7 +269,11 @@ void TSearchIndex::Finish()
                  for (size_t name = FNames.size() * aPart / parts,
                              end = FNames.size() * (aPart + 1) / parts;
                       name < end; ++name)
-                     nameParts[aPart].AddRow(quint32(name), FNameKeyPool.View(FNames[name].Key));
+                 {
+                     const std::u16string_view key = FNameKeyPool.View(FNames[name].Key);
+                     nameParts[aPart].AddRow(quint32(name), key);
+                     nameShortParts[aPart].Add(quint32(name), key);
+                 }
                  for (size_t row = FRows.size() * aPart / parts,
                              end = FRows.size() * (aPart + 1) / parts;
                       row < end; ++row)
@@ -257,23 +282,15 @@ void TSearchIndex::Finish()
                                                    FNumberKeyPool.View(FNumberKeys[row]));
              });
     // A future waits for its thread when it goes, also on an error here.
-    std::future<void> namesPacked =
-        std::async(std::launch::async, [&] { FNameTrigrams.Build(nameParts); });
+    std::future<void> namesPacked = std::async(std::launch::async,
+                                               [&]
+                                               {
+                                                   FNameTrigrams.Build(nameParts);
+                                                   FNameShortPieces.Build(nameShortParts,
+                                                                          FNames.size());
+                                               });
     std::future<void> numbersPacked =
         std::async(std::launch::async, [&] { FNumberTrigrams.Build(numberParts); });
-
-    std::vector<quint32> names(FNames.size());
-    for (quint32 i = 0; i < names.size(); ++i)
-        names[i] = i;
-    SortInParts(names, parts,
-                [this](quint32 a, quint32 b)
-                {
-                    return CompareCodePoints(CharsView(FNames[a].Text, FNames[a].Length),
-                                             CharsView(FNames[b].Text, FNames[b].Length)) < 0;
-                });
-    FNameRank.assign(names.size(), 0);
-    for (quint32 rank = 0; rank < names.size(); ++rank)
-        FNameRank[names[rank]] = rank;
 
     FOrder.resize(FRows.size());
     for (quint32 i = 0; i < FOrder.size(); ++i)
@@ -303,7 +320,20 @@ void TSearchIndex::Finish()
             FNameRanks[size_t(name)].End = rank + 1;
     }
     FNameCount = int(FAllNameStarts.size());
-    MarkCommonUnits(parts);
+
+    // The numbers' pieces by the ranks of their rows, so that what a piece
+    // finds comes in the results order.
+    std::vector<TShortPieceIndex::TPart> numberShortParts(parts);
+    RunParts(parts,
+             [&](size_t aPart)
+             {
+                 for (size_t rank = FOrder.size() * aPart / parts,
+                             end = FOrder.size() * (aPart + 1) / parts;
+                      rank < end; ++rank)
+                     if (const TSpan key = FNumberKeys[FOrder[rank]]; key.Offset != NoKey)
+                         numberShortParts[aPart].Add(quint32(rank), FNumberKeyPool.View(key));
+             });
+    FNumberShortPieces.Build(numberShortParts, FOrder.size());
 
     // What only adding rows and ordering them needed goes, and the pools
     // lose their slack, side by side: each is a copy or many frees.
@@ -313,8 +343,6 @@ void TSearchIndex::Finish()
                  switch (aTask)
                  {
                  case 0:
-                     FNameRank = {};
-                     FNameIndex = {};
                      FCodeIndex = {};
                      FPictureIndex = {};
                      break;
@@ -339,133 +367,126 @@ void TSearchIndex::Finish()
     RunParts(SearchParts(), [](size_t) {});
 }
 
-void TSearchIndex::MarkCommonUnits(size_t aParts)
+size_t TSearchIndex::NextRunStart(size_t aRank) const
 {
-    FMarkedUnits.clear();
-    FUnitMarks.clear();
-    // Rows that hold each unit: a name's units count once for each of its
-    // rows.
-    std::vector<std::vector<quint32>> counts(aParts);
-    std::vector<std::array<quint32, DigitPairs>> pairCounts(aParts);
-    const auto eachUnit = [](std::u16string_view aKey, std::vector<quint32>& aSeen, quint32 aStamp,
-                             const auto& aVisit)
+    const size_t from = aRank + 1;
+    size_t word = from / 64;
+    if (word >= FRunStarts.size())
+        return FOrder.size();
+    quint64 bits = FRunStarts[word] & (~quint64(0) << (from % 64));
+    while (bits == 0)
     {
-        for (char16_t unit : aKey)
-            if (aSeen[unit] != aStamp)
-            {
-                aSeen[unit] = aStamp;
-                aVisit(unit);
-            }
-    };
-    RunParts(aParts,
-             [&](size_t aPart)
-             {
-                 std::vector<quint32>& count = counts[aPart];
-                 count.assign(0x10000, 0);
-                 std::vector<quint32> seen(0x10000, 0);
-                 quint32 stamp = 0;
-                 for (size_t name = FNames.size() * aPart / aParts,
-                             end = FNames.size() * (aPart + 1) / aParts;
-                      name < end; ++name)
-                 {
-                     const quint32 rows = FNameRanks[name].End - FNameRanks[name].First;
-                     eachUnit(FNameKeyPool.View(FNames[name].Key), seen, ++stamp,
-                              [&](char16_t aUnit) { count[aUnit] += rows; });
-                 }
-                 std::array<quint32, DigitPairs>& pairCount = pairCounts[aPart];
-                 pairCount.fill(0);
-                 for (size_t row = FRows.size() * aPart / aParts,
-                             end = FRows.size() * (aPart + 1) / aParts;
-                      row < end; ++row)
-                     if (FNumberKeys[row].Offset != NoKey)
-                     {
-                         const std::u16string_view key = FNumberKeyPool.View(FNumberKeys[row]);
-                         eachUnit(key, seen, ++stamp, [&](char16_t aUnit) { ++count[aUnit]; });
-                         EachDigitPair(key, [&](size_t aPair) { ++pairCount[aPair]; });
-                     }
-             });
-    FDigitPairMarks.assign(DigitPairs, {});
-    const size_t wordCount = (FRows.size() + 63) / 64;
-    for (size_t pair = 0; pair < DigitPairs; ++pair)
-    {
-        quint64 rows = 0;
-        for (const std::array<quint32, DigitPairs>& pairCount : pairCounts)
-            rows += pairCount[pair];
-        if (rows > 0 && rows * 64 >= FRows.size())
-            FDigitPairMarks[pair].assign(wordCount, 0);
+        if (++word == FRunStarts.size())
+            return FOrder.size();
+        bits = FRunStarts[word];
     }
-    // A row may hold a unit in its name and in its number: the sum is an
-    // estimate, good enough to choose by.
-    std::vector<std::pair<quint64, char16_t>> common;
-    for (quint32 unit = 0; unit < 0x10000; ++unit)
-    {
-        quint64 rows = 0;
-        for (const std::vector<quint32>& count : counts)
-            rows += count[unit];
-        // Fewer rows than this are found about as fast by looking.
-        if (rows > 0 && rows * 64 >= FRows.size())
-            common.emplace_back(rows, char16_t(unit));
-    }
-    std::sort(common.begin(), common.end(), std::greater<>());
-    if (common.size() > MarkedUnits)
-        common.resize(MarkedUnits);
-    std::vector<qint8> slotOf(0x10000, -1);
-    for (size_t slot = 0; slot < common.size(); ++slot)
-    {
-        FMarkedUnits.push_back(common[slot].second);
-        slotOf[common[slot].second] = qint8(slot);
-    }
-    FUnitMarks.assign(common.size(), std::vector<quint64>(wordCount, 0));
-    // Each part marks the ranks of whole words of its own.
-    RunParts(
-        aParts,
-        [&](size_t aPart)
+    return word * 64 + size_t(std::countr_zero(bits));
+}
+
+bool TSearchIndex::ListNames(const TLikePattern& aNames, std::vector<quint32>& aList) const
+{
+    const std::optional<std::vector<quint32>> candidates = FNameTrigrams.Candidates(aNames.Pieces);
+    if (!candidates)
+        return false;
+    // A text of three characters is found where its one trigram is.
+    if (aNames.Plain && aNames.Pieces.front().size() == 3)
+        aList.insert(aList.end(), candidates->begin(), candidates->end());
+    else
+        for (quint32 name : *candidates)
+            if (aNames.Matches(FNameKeyPool.View(FNames[name].Key)))
+                aList.push_back(name);
+    return true;
+}
+
+bool TSearchIndex::ListNumbers(const TLikePattern& aNumbers, std::vector<quint32>& aRanks) const
+{
+    const std::optional<std::vector<quint32>> candidates =
+        FNumberTrigrams.Candidates(aNumbers.Pieces);
+    if (!candidates)
+        return false;
+    const bool exact = aNumbers.Plain && aNumbers.Pieces.front().size() == 3;
+    for (quint32 row : *candidates)
+        if (exact || aNumbers.Matches(FNumberKeyPool.View(FNumberKeys[row])))
+            aRanks.push_back(FRank[row]);
+    std::sort(aRanks.begin(), aRanks.end());
+    return true;
+}
+
+template <class TEachName, class TNumberRanks>
+void TSearchIndex::ListFound(const TEachName& aEachName, TNumberRanks aNumberRanks,
+                             TFound& aFound) const
+{
+    size_t most = aNumberRanks.Left();
+    size_t names = 0;
+    aEachName(
+        [&](quint32 aName)
         {
-            std::vector<quint32> seen(0x10000, 0);
-            quint32 stamp = 0;
-            const size_t firstRank = wordCount * aPart / aParts * 64;
-            const size_t endRank = std::min(FOrder.size(), wordCount * (aPart + 1) / aParts * 64);
-            for (size_t rank = firstRank; rank < endRank; ++rank)
-            {
-                const quint64 bit = quint64(1) << (rank % 64);
-                const auto mark = [&](char16_t aUnit)
-                {
-                    if (slotOf[aUnit] >= 0)
-                        FUnitMarks[size_t(slotOf[aUnit])][rank / 64] |= bit;
-                };
-                const TRow& row = FRows[FOrder[rank]];
-                ++stamp;
-                if (row.Name >= 0)
-                    eachUnit(FNameKeyPool.View(FNames[size_t(row.Name)].Key), seen, stamp, mark);
-                const TSpan number = FNumberKeys[FOrder[rank]];
-                if (number.Offset == NoKey)
-                    continue;
-                const std::u16string_view key = FNumberKeyPool.View(number);
-                eachUnit(key, seen, stamp, mark);
-                EachDigitPair(key,
-                              [&](size_t aPair)
-                              {
-                                  if (!FDigitPairMarks[aPair].empty())
-                                      FDigitPairMarks[aPair][rank / 64] |= bit;
-                              });
-            }
+            most += FNameRanks[aName].End - FNameRanks[aName].First;
+            ++names;
         });
-}
-
-const std::vector<quint64>* TSearchIndex::DigitPairMarks(std::u16string_view aPiece) const
-{
-    if (aPiece.size() != 2 || !IsDigit(aPiece[0]) || !IsDigit(aPiece[1]) || FDigitPairMarks.empty())
-        return nullptr;
-    const std::vector<quint64>& marks = FDigitPairMarks[DigitPair(aPiece[0], aPiece[1])];
-    return marks.empty() ? nullptr : &marks;
-}
-
-const std::vector<quint64>* TSearchIndex::UnitMarks(char16_t aUnit) const
-{
-    for (size_t slot = 0; slot < FMarkedUnits.size(); ++slot)
-        if (FMarkedUnits[slot] == aUnit)
-            return &FUnitMarks[slot];
-    return nullptr;
+    aFound.Rows.resize(most);
+    aFound.NameStarts.resize(names + aNumberRanks.Left());
+    quint32* rows = aFound.Rows.data();
+    quint32* starts = aFound.NameStarts.data();
+    size_t count = 0;
+    size_t startCount = 0;
+    // Where the next run begins after the last row listed: a row from there
+    // on begins a name.
+    size_t nextRun = 0;
+    // In locals: the compiler cannot tell that the answer's memory is none
+    // of these.
+    const quint32* const order = FOrder.data();
+    const quint64* const runStarts = FRunStarts.data();
+    const size_t runWords = FRunStarts.size();
+    const auto listNumbersBefore = [&](size_t aEnd)
+    {
+        for (; !aNumberRanks.AtEnd() && aNumberRanks.Position() < aEnd; aNumberRanks.Next())
+        {
+            // Without a branch: whether a name begins here is a coin toss
+            // where a text finds every other row. The next run after a row
+            // of the same name is the one known already.
+            const quint32 rank = aNumberRanks.Position();
+            starts[startCount] = quint32(count);
+            startCount += rank >= nextRun ? 1 : 0;
+            const size_t from = size_t(rank) + 1;
+            const quint64 later =
+                from / 64 < runWords ? runStarts[from / 64] & (~quint64(0) << (from % 64)) : 0;
+            nextRun = later ? from / 64 * 64 + size_t(std::countr_zero(later)) : NextRunStart(rank);
+            rows[count++] = order[rank];
+        }
+    };
+    // Names whose runs follow one another, most of them where a text finds
+    // many, are listed in one copy: the stretch of ranks first to end.
+    quint32 first = 0;
+    quint32 end = 0;
+    const auto listStretch = [&]
+    {
+        std::copy(order + first, order + end, rows + count);
+        count += end - first;
+        // The names' rows found by their numbers too are listed already.
+        while (!aNumberRanks.AtEnd() && aNumberRanks.Position() < end)
+            aNumberRanks.Next();
+        nextRun = std::max<size_t>(nextRun, end);
+        first = end;
+    };
+    aEachName(
+        [&](quint32 aName)
+        {
+            const TRanks ranks = FNameRanks[aName];
+            if (ranks.First != end)
+            {
+                listStretch();
+                listNumbersBefore(ranks.First);
+                first = ranks.First;
+            }
+            starts[startCount++] = quint32(count + ranks.First - first);
+            end = ranks.End;
+        });
+    listStretch();
+    listNumbersBefore(FOrder.size());
+    aFound.Rows.resize(count);
+    aFound.NameStarts.resize(startCount);
+    aFound.NameCount = int(startCount);
 }
 
 TSearchIndex::TFound TSearchIndex::Find(const QString& aText, TWorkspace& aWorkspace) const
@@ -479,36 +500,61 @@ TSearchIndex::TFound TSearchIndex::Find(const QString& aText, TWorkspace& aWorks
     const QString pattern = '%' + aText + '%';
     const TLikePattern names(NameKey(pattern));
     const TLikePattern numbers(NumberKey(pattern));
+    // Each side's rows looked up in its lists where they narrow the search
+    // (nearly always), and read from them as they are listed; the keys are
+    // looked through only where the lists do not narrow it.
+    std::vector<quint32>& nameList = aWorkspace.Names;
+    std::vector<quint32>& numberRanks = aWorkspace.NumberRanks;
+    nameList.clear();
+    numberRanks.clear();
     const bool namesMayMatch = names.MayMatch(FNameKeyPool.Present);
     const bool numbersMayMatch = numbers.MayMatch(FNumberKeyPool.Present);
+    const auto listWith = [&](const auto& aNumberRanks)
+    {
+        if (namesMayMatch && names.Plain && TShortPieceIndex::Covers(names.Piece))
+            ListFound([&](const auto& aVisit) { FNameShortPieces.ForEach(names.Piece, aVisit); },
+                      aNumberRanks, found);
+        else if (!namesMayMatch || ListNames(names, nameList))
+            ListFound(
+                [&](const auto& aVisit)
+                {
+                    for (quint32 name : nameList)
+                        aVisit(name);
+                },
+                aNumberRanks, found);
+        else
+            return false;
+        return true;
+    };
+    const bool listed =
+        numbersMayMatch && numbers.Plain && TShortPieceIndex::Covers(numbers.Piece)
+            ? listWith(FNumberShortPieces.Cursor(numbers.Piece))
+            : (!numbersMayMatch || ListNumbers(numbers, numberRanks)) &&
+                  listWith(TRankCursor{numberRanks.data(), numberRanks.data() + numberRanks.size()});
+    if (!listed)
+        Scan(names, numbers, aWorkspace, found);
+    return found;
+}
+
+void TSearchIndex::Scan(const TLikePattern& aNames, const TLikePattern& aNumbers,
+                        TWorkspace& aWorkspace, TFound& aFound) const
+{
+    const bool namesMayMatch = aNames.MayMatch(FNameKeyPool.Present);
+    const bool numbersMayMatch = aNumbers.MayMatch(FNumberKeyPool.Present);
     const std::optional<std::vector<quint32>> nameCandidates =
-        namesMayMatch ? FNameTrigrams.Candidates(names.Pieces) : std::vector<quint32>();
+        namesMayMatch ? FNameTrigrams.Candidates(aNames.Pieces) : std::vector<quint32>();
     const std::optional<std::vector<quint32>> numberCandidates =
-        numbersMayMatch ? FNumberTrigrams.Candidates(numbers.Pieces) : std::vector<quint32>();
+        numbersMayMatch ? FNumberTrigrams.Candidates(aNumbers.Pieces) : std::vector<quint32>();
     const size_t nameCount = nameCandidates ? nameCandidates->size() : FNames.size();
     const size_t numberCount = numberCandidates ? numberCandidates->size() : FRows.size();
 
     // The rows found, marked at their rank: reading the marks in turn gives
-    // them in the results order, each once. A text the index cannot narrow
-    // (one or two characters) is checked against every row, in parts on
-    // several threads, each with marks of its own.
+    // them in the results order, each once. The keys are checked in parts
+    // on several threads, each with marks of its own.
     const size_t wordCount = (FRows.size() + 63) / 64;
-    // One unit, the same on both sides, of the commonest: marked already.
-    const std::vector<quint64>* unitMarks =
-        names.Plain && numbers.Plain && names.Piece.size() == 1 && numbers.Piece == names.Piece
-            ? UnitMarks(names.Piece.front())
-            : nullptr;
-    // Two digits, on the number side: marked already too.
-    const std::vector<quint64>* numberMarks =
-        !unitMarks && numbers.Plain ? DigitPairMarks(numbers.Piece) : nullptr;
-    const size_t numbersToLook = numberMarks ? 0 : numberCount;
-    const size_t work = unitMarks ? FRows.size() : nameCount + numbersToLook;
+    const size_t work = nameCount + numberCount;
     const size_t parts = work < 40000 ? 1 : SearchParts();
-    std::vector<std::vector<quint64>> marks;
-    if (!unitMarks)
-        marks.assign(parts, std::vector<quint64>(wordCount, 0));
-    if (numberMarks)
-        marks[0] = *numberMarks;
+    std::vector<std::vector<quint64>> marks(parts, std::vector<quint64>(wordCount, 0));
     const auto markPart = [&](size_t aPart)
     {
         std::vector<quint64>& own = marks[aPart];
@@ -524,23 +570,22 @@ TSearchIndex::TFound TSearchIndex::Find(const QString& aText, TWorkspace& aWorks
         for (size_t i = firstName; i < endName; ++i)
         {
             const quint32 name = nameCandidates ? (*nameCandidates)[i] : quint32(i);
-            if (!names.Matches(FNameKeyPool.View(FNames[name].Key)))
+            if (!aNames.Matches(FNameKeyPool.View(FNames[name].Key)))
                 continue;
             const TRanks ranks = FNameRanks[name];
             for (quint32 rank = ranks.First; rank < ranks.End; ++rank)
                 own[rank / 64] |= quint64(1) << (rank % 64);
         }
-        const auto [firstRow, endRow] = range(numbersToLook);
+        const auto [firstRow, endRow] = range(numberCount);
         for (size_t i = firstRow; i < endRow; ++i)
         {
             const quint32 position = numberCandidates ? (*numberCandidates)[i] : quint32(i);
             const TSpan key = FNumberKeys[position];
-            if (key.Offset != NoKey && numbers.Matches(FNumberKeyPool.View(key)))
+            if (key.Offset != NoKey && aNumbers.Matches(FNumberKeyPool.View(key)))
                 mark(position);
         }
     };
-    if (!unitMarks)
-        RunParts(parts, markPart);
+    RunParts(parts, markPart);
     // The marks read in turn, in parts on the same threads: each part counts
     // the rows of its own stretch of ranks, then lists them in its own slice
     // of the answer. The answer is made once, on this thread, in the
@@ -556,9 +601,8 @@ TSearchIndex::TFound TSearchIndex::Find(const QString& aText, TWorkspace& aWorks
         size_t LastRank = 0;
     };
     std::vector<TPartRows> listed(parts);
-    // The first part's marks with the others' merged in; a unit's marks are
-    // read as they are.
-    const std::vector<quint64>& merged = unitMarks ? *unitMarks : marks[0];
+    // The first part's marks with the others' merged in.
+    const std::vector<quint64>& merged = marks[0];
     const auto words = [&](size_t aPart)
     { return std::pair(wordCount * aPart / parts, wordCount * (aPart + 1) / parts); };
     RunParts(parts,
@@ -580,7 +624,7 @@ TSearchIndex::TFound TSearchIndex::Find(const QString& aText, TWorkspace& aWorks
         part.First = total;
         total += part.Count;
     }
-    found.Rows.resize(total);
+    aFound.Rows.resize(total);
     // At most one name starts at each row: a part notes its starts in its
     // own slice of the workspace, and the slices then close up.
     std::vector<quint32>& nameStarts = aWorkspace.NameStarts;
@@ -590,7 +634,7 @@ TSearchIndex::TFound TSearchIndex::Find(const QString& aText, TWorkspace& aWorks
              {
                  const auto [firstWord, endWord] = words(aPart);
                  TPartRows& own = listed[aPart];
-                 quint32* rows = found.Rows.data() + own.First;
+                 quint32* rows = aFound.Rows.data() + own.First;
                  quint32* names = nameStarts.data() + own.First;
                  size_t count = 0;
                  std::optional<size_t> last;
@@ -610,7 +654,7 @@ TSearchIndex::TFound TSearchIndex::Find(const QString& aText, TWorkspace& aWorks
     size_t starts = 0;
     for (const TPartRows& part : listed)
         starts += part.NameStarts;
-    found.NameStarts.reserve(starts);
+    aFound.NameStarts.reserve(starts);
     std::optional<size_t> last;
     for (const TPartRows& part : listed)
     {
@@ -620,12 +664,11 @@ TSearchIndex::TFound TSearchIndex::Find(const QString& aText, TWorkspace& aWorks
         // begins in between.
         const bool goesOn = last && !AnyBit(FRunStarts, *last + 1, part.FirstRank);
         const auto first = nameStarts.begin() + std::ptrdiff_t(part.First);
-        found.NameStarts.insert(found.NameStarts.end(), first + (goesOn ? 1 : 0),
+        aFound.NameStarts.insert(aFound.NameStarts.end(), first + (goesOn ? 1 : 0),
                                 first + std::ptrdiff_t(part.NameStarts));
         last = part.LastRank;
     }
-    found.NameCount = int(found.NameStarts.size());
-    return found;
+    aFound.NameCount = int(aFound.NameStarts.size());
 }
 
 TSearchRow TSearchIndex::Row(quint32 aPosition) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TShortPieceIndex.h"
 #include "TTrigramIndex.h"
 
 #include <QByteArray>
@@ -10,6 +11,8 @@
 #include <utility>
 #include <string_view>
 #include <vector>
+
+struct TLikePattern;
 
 // One row of the search cache table fulltextsearch. An empty (NULL) text is a
 // null QString, an empty id -1.
@@ -40,7 +43,7 @@ struct TSearchRow
 // empty values first, texts by code points), exactly as a LIKE over the table
 // would find them. Under one name the rows of one item type stand together,
 // as the results list shows them. The order of all rows is worked out once,
-// in Finish, so a search only marks the rows it finds.
+// in Finish, so a search only lists the rows it finds.
 class TSearchIndex
 {
 public:
@@ -83,6 +86,8 @@ public:
     struct TWorkspace
     {
         std::vector<quint32> NameStarts;
+        std::vector<quint32> Names;       // the names found, in their order
+        std::vector<quint32> NumberRanks; // the ranks of the numbers found, ascending
         TFound NextAnswer;
     };
     TFound Find(const QString& aText) const
@@ -166,19 +171,31 @@ private:
     qint32 Intern(const QString& aText);
     qint32 Intern(const QByteArray& aPicture);
     bool RowLess(const TRow& aLeft, const TRow& aRight) const;
-    static constexpr size_t MarkedUnits = 64;
-    void MarkCommonUnits(size_t aParts);
-    // The marks of aUnit; none when it is not among the commonest.
-    const std::vector<quint64>* UnitMarks(char16_t aUnit) const;
-    static constexpr size_t DigitPairs = 100;
-    // The number side's marks of a piece of two digits; none for another
-    // piece or a pair that few numbers hold.
-    const std::vector<quint64>* DigitPairMarks(std::u16string_view aPiece) const;
+    // Puts the names in their order: a name's index is then its place.
+    void OrderNames(size_t aParts);
+    // The names (indexes, ascending) that aNames finds among those its
+    // trigrams give; false when they cannot narrow the pattern.
+    bool ListNames(const TLikePattern& aNames, std::vector<quint32>& aList) const;
+    // The ranks of the rows whose numbers aNumbers finds among those its
+    // trigrams give, ascending; false when they cannot narrow the pattern.
+    bool ListNumbers(const TLikePattern& aNumbers, std::vector<quint32>& aRanks) const;
+    // The rows of the names that aEachName gives (it calls its argument with
+    // each, ascending, each time it is called) and of the rows at the ranks
+    // aNumberRanks gives (a cursor: AtEnd, Position, Next, Left), each
+    // once, in the results order.
+    template <class TEachName, class TNumberRanks>
+    void ListFound(const TEachName& aEachName, TNumberRanks aNumberRanks, TFound& aFound) const;
+    // Every key checked against the patterns, in parts on several threads.
+    void Scan(const TLikePattern& aNames, const TLikePattern& aNumbers, TWorkspace& aWorkspace,
+              TFound& aFound) const;
+    // The first rank after aRank where a name's run begins; the row count
+    // when none does.
+    size_t NextRunStart(size_t aRank) const;
 
     TKeyPool FNameKeyPool;
     TKeyPool FNumberKeyPool;
     std::vector<QChar> FChars; // every name and number text, one after the other
-    std::vector<TName> FNames;
+    std::vector<TName> FNames; // once finished, in the names' order
     QHash<QString, qint32> FNameIndex; // while rows are added
     std::vector<QString> FCodes;
     QHash<QString, qint32> FCodeIndex;
@@ -199,21 +216,12 @@ private:
     };
     std::vector<TRanks> FNameRanks;
     std::vector<quint64> FRunStarts;
-    std::vector<quint32> FNameRank;      // while ordering: name -> place among the names
     std::vector<quint32> FOrder;         // rank -> row
     std::vector<quint32> FRank;          // row -> rank
     int FNameCount = 0;                  // distinct names of all rows
     std::vector<quint32> FAllNameStarts; // run -> its first rank
     TTrigramIndex FNameTrigrams;         // positions are names
     TTrigramIndex FNumberTrigrams;       // positions are rows
-    // The commonest UTF-16 units of the keys: for each, a mark at the rank of
-    // every row whose name or number key holds it. A text of one such unit,
-    // what the first key stroke gives, then finds its rows without a look at
-    // any key.
-    std::vector<char16_t> FMarkedUnits; // slot -> unit
-    std::vector<std::vector<quint64>> FUnitMarks;
-    // Numbers are mostly digits: for each pair of them (10 * first + second)
-    // that many numbers hold, a mark at the rank of every row whose number
-    // key holds it.
-    std::vector<std::vector<quint64>> FDigitPairMarks;
+    TShortPieceIndex FNameShortPieces;   // positions are names
+    TShortPieceIndex FNumberShortPieces; // positions are ranks
 };

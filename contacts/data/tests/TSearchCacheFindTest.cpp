@@ -207,6 +207,48 @@ INSTANTIATE_TEST_SUITE_P(Books, PlainScanTest,
                                            TBookSize{"SplitOverThreads", 25000, 45000}),
                          [](const auto& aInfo) { return std::string(aInfo.param.Name); });
 
+// A text found in names and in numbers at once: rows found by their number
+// stand among the names found, in the results order, each row once; some of
+// a name's rows may be found by their number and others not.
+TEST_F(SearchCacheTest, RowsFoundByNameAndByNumberMergeInTheResultsOrder)
+{
+    const int agent = AddContact("Agent7");
+    AddNumber(agent, "111");
+    AddNumber(agent, "272");
+    const int bea = AddContact("Bea");
+    AddNumber(bea, "300");
+    AddNumber(bea, "170");
+    const int cid = AddContact("Cid");
+    AddNumber(cid, "707");
+    AddNumber(cid, "717");
+    AddNumber(AddContact("Ann7"), "7");
+    AddContact("Zed7");
+    AddNumber(AddContact("Abe"), "17");
+    FCache.Rebuild();
+
+    for (const char* text : {"7", "17", "71", "1", "e7", "a"})
+    {
+        const std::vector<qint64> expected = PlainRows(FDb, text).IDs;
+        const TSearchResult found = Search(FCache, text);
+        std::vector<qint64> ids;
+        std::vector<quint32> starts;
+        for (size_t i = 0; i < found.Rows.size(); ++i)
+        {
+            ids.push_back(found.Rows[i].ID);
+            if (i == 0 || found.Rows[i].Name != found.Rows[i - 1].Name)
+                starts.push_back(quint32(i));
+        }
+        EXPECT_EQ(ids, expected) << text;
+        EXPECT_EQ(FCache.Find(text).NameStarts, starts) << text;
+        EXPECT_EQ(found.NameCount, int(starts.size())) << text;
+    }
+    // "7": Abe (17), Agent7 (both), Ann7, Bea (170 only), Cid (both), Zed7.
+    const TSearchResult sevens = Search(FCache, "7");
+    EXPECT_EQ(Numbers(sevens),
+              QStringList({"17", "111", "272", "7", "170", "707", "717", ""}));
+    EXPECT_EQ(sevens.NameCount, 6);
+}
+
 TEST_F(SearchCacheTest, FollowsABuildOfAnotherConnection)
 {
     AddNumber(AddContact("Anna", "Smith"), "123");
