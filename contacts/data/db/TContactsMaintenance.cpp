@@ -376,6 +376,9 @@ bool TContactsMaintenance::BackupDatabase()
     const QString dest = backupDir + DBBackupName();
     bool result = false;
     TWorkerCall::Run([&] { result = CopyToBackup(source, backupDir, dest); });
+    // The copy was checked: so was the file's content.
+    if (result)
+        FDatabase.MarkChecked();
     return result;
 }
 
