@@ -181,21 +181,9 @@ void TContactsMaintenance::FileCopyStart(int Current, int Total)
 
 void TContactsMaintenance::FileCopyProgress(int Current, int /*Total*/)
 {
-    if (!ProgressDue())
-        return;
-    TWorkerCall::OnCaller(
-        [&]
-        {
-            if (FProgress.Showing())
-            {
-                FProgress.StepTo(Current);
-                FProgress.KeepResponsive();
-                // Only the window goes: a half-made copy would be worth nothing.
-                if (FProgress.Cancelled())
-                    FProgress.End();
-            }
-            FProgress.KeepResponsive();
-        });
+    // A Cancel takes only the window away: a half-made copy would be worth nothing.
+    bool goOn = true;
+    ProgressStep(Current, goOn);
 }
 
 void TContactsMaintenance::FileCopyError()
