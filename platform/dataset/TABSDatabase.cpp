@@ -8,6 +8,7 @@
 #include "uSqliteHelpers.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace
 {
@@ -54,6 +55,7 @@ void TABSDatabase::SetFileName(const QString& aFileName)
         return;
     Close();
     FFileName = aFileName;
+    FCheckedBeforeOpen = false;
 }
 
 void TABSDatabase::Open()
@@ -65,11 +67,12 @@ void TABSDatabase::Open()
     // Work files of a repair or compaction that was killed take the disk's
     // space until somebody removes them.
     TMaintenanceWorkFile::RemoveStale(FFileName);
+    const bool checkedBefore = std::exchange(FCheckedBeforeOpen, false);
     try
     {
         std::unique_ptr<SQLite::Database> connection =
             OpenConnection(FFileName, FCreateIfMissing, FBusyTimeoutMs);
-        if (FCheckOnOpen)
+        if (FCheckOnOpen && !checkedBefore)
         {
             TStatementPtr check =
                 PrepareStatement(connection->getHandle(), QStringLiteral("PRAGMA quick_check(1)"));
@@ -193,6 +196,7 @@ bool TABSDatabase::UsedByOtherPrograms() const
 QStringList TABSDatabase::RepairDatabase()
 {
     CheckClosed("repair");
+    FCheckedBeforeOpen = false;
     CheckNotShared();
     if (OnBeforeRepair)
         OnBeforeRepair();
@@ -203,6 +207,7 @@ QStringList TABSDatabase::RepairDatabase()
 bool TABSDatabase::CompactDatabase()
 {
     CheckClosed("compact");
+    FCheckedBeforeOpen = false;
     CheckNotShared();
     if (OnBeforeCompact)
         OnBeforeCompact();
@@ -213,7 +218,14 @@ bool TABSDatabase::CompactDatabase()
 QStringList TABSDatabase::RestoreFrom(const QString& aSource, const TCopyProgress& aProgress)
 {
     CheckClosed("restore");
-    return TDatabaseMaintenance(FFileName, FBusyTimeoutMs, {}).Restore(aSource, aProgress);
+    // A restore leaves the source's content, which it checked, or the file
+    // as it was after the source failed the check; after an error the file
+    // is doubted.
+    const bool checkedBefore = std::exchange(FCheckedBeforeOpen, false);
+    const QStringList problems =
+        TDatabaseMaintenance(FFileName, FBusyTimeoutMs, {}).Restore(aSource, aProgress);
+    FCheckedBeforeOpen = problems.isEmpty() || checkedBefore;
+    return problems;
 }
 
 QStringList TABSDatabase::CheckFile(const QString& aFileName)

@@ -47,6 +47,11 @@ public:
     // milliseconds for an address book); on by default.
     bool CheckOnOpen() const { return FCheckOnOpen; }
     void SetCheckOnOpen(bool aCheck) { FCheckOnOpen = aCheck; }
+    // The file's content has just passed that check (a copy of it taken
+    // under the engine's lock, or the file restored into it): the next open
+    // does not read the whole file again for it. A repair, a compaction, a
+    // failed restore and another file name forget it.
+    void MarkChecked() { FCheckedBeforeOpen = true; }
 
     // Raises EDatabaseError when the file is missing or no database. A damaged
     // file calls OnNeedRepair first; when the handler asks for it, the file is
@@ -136,6 +141,7 @@ private:
     int FBusyTimeoutMs = 15000;
     bool FCreateIfMissing = false;
     bool FCheckOnOpen = true;
+    bool FCheckedBeforeOpen = false;
     std::unique_ptr<SQLite::Database> FConnection;
     std::vector<TDataset*> FDatasets;
 };

@@ -8,6 +8,7 @@
 #include "TDatabaseSnapshot.h"
 #include "TJexFileCopy.h"
 #include "TMaintenanceProgress.h"
+#include "TWorkerCall.h"
 #include "uPrivateFiles.h"
 #include "uZubUtil.h"
 
@@ -30,17 +31,6 @@ namespace
 const char kBackupMask[] = "qor_*-*.abs";
 constexpr int kCopyBlockKB = 1;
 constexpr int kBackupsKept = 5;
-
-// Copies report every kilobyte, hundreds of thousands of times for a large
-// file: the window is kept alive about once a frame, not for every block.
-bool CopyPumpDue()
-{
-    static QElapsedTimer last;
-    if (last.isValid() && last.elapsed() < 15)
-        return false;
-    last.start();
-    return true;
-}
 } // namespace
 
 TContactsMaintenance::TContactsMaintenance(TABSDatabase& aDatabase,
@@ -61,44 +51,84 @@ void TContactsMaintenance::AssignDatabaseFile()
 
 void TContactsMaintenance::ReportError(const QString& aHeadline, const QString& aText) const
 {
-    FErrors.ShowError(QStringLiteral("Error"), aHeadline, aText);
+    TWorkerCall::OnCaller([&] { FErrors.ShowError(QStringLiteral("Error"), aHeadline, aText); });
+}
+
+void TContactsMaintenance::ReportDatabaseError(const QString& aHeadline,
+                                               const QString& aText) const
+{
+    // The options name the database; they change on the caller's thread.
+    TWorkerCall::OnCaller(
+        [&]
+        {
+            FErrors.ShowError(QStringLiteral("Error"), aHeadline,
+                              aText + FLocations.DatabaseText());
+        });
 }
 
 // ---- progress -------------------------------------------------------------
+// The operations' work runs on a worker thread (TWorkerCall) while the
+// window's thread goes on painting; the progress is moved on that thread.
+
+bool TContactsMaintenance::ProgressDue()
+{
+    // The engine and the copier report thousands of times a second: the
+    // window is moved about once a frame.
+    if (FProgressMoved.isValid() && FProgressMoved.elapsed() < 15)
+        return false;
+    FProgressMoved.start();
+    return true;
+}
 
 void TContactsMaintenance::CloseProgressWindow()
 {
-    FProgress.End();
+    TWorkerCall::OnCaller([this] { FProgress.End(); });
 }
 
 void TContactsMaintenance::ShowProgressWindow(const QString& aMessage, TDBOperation aOperation,
                                               bool aShowCancel)
 {
-    CloseProgressWindow();
-    FProgress.Begin(aMessage, aOperation, aShowCancel);
+    // The first step of the new window shows, and finds a Cancel pressed at once.
+    FProgressMoved.invalidate();
+    TWorkerCall::OnCaller(
+        [&]
+        {
+            FProgress.End();
+            FProgress.Begin(aMessage, aOperation, aShowCancel);
+        });
 }
 
 void TContactsMaintenance::ProgressStep(int aPercentDone, bool& aContinue)
 {
-    if (FProgress.Showing())
-    {
-        FProgress.StepTo(aPercentDone);
-        if (FProgress.Cancelled())
+    if (!ProgressDue())
+        return;
+    TWorkerCall::OnCaller(
+        [&]
         {
-            aContinue = false;
-            CloseProgressWindow();
-        }
-    }
-    FProgress.KeepResponsive();
+            if (FProgress.Showing())
+            {
+                FProgress.StepTo(aPercentDone);
+                if (FProgress.Cancelled())
+                {
+                    aContinue = false;
+                    FProgress.End();
+                }
+            }
+            FProgress.KeepResponsive();
+        });
 }
 
 void TContactsMaintenance::FinishProgressWindow(const QString& aMessage)
 {
-    if (!FProgress.Showing())
-        return;
-    FProgress.Finish(aMessage);
-    FProgress.KeepResponsive();
-    CloseProgressWindow();
+    TWorkerCall::OnCaller(
+        [&]
+        {
+            if (!FProgress.Showing())
+                return;
+            FProgress.Finish(aMessage);
+            FProgress.KeepResponsive();
+            FProgress.End();
+        });
 }
 
 void TContactsMaintenance::NeedRepair(bool& DoRepair)
@@ -109,7 +139,7 @@ void TContactsMaintenance::NeedRepair(bool& DoRepair)
 
 void TContactsMaintenance::BeforeRepair()
 {
-    ShowProgressWindow(FLocations.DatabaseName(), dboRepair, true);
+    ShowProgressWindow(FDatabase.DatabaseName(), dboRepair, true);
 }
 
 void TContactsMaintenance::RepairProgress(int PercentDone, bool& Continue)
@@ -124,7 +154,7 @@ void TContactsMaintenance::AfterRepair()
 
 void TContactsMaintenance::BeforeCompact()
 {
-    ShowProgressWindow(FLocations.DatabaseName(), dboCompact, true);
+    ShowProgressWindow(FDatabase.DatabaseName(), dboCompact, true);
 }
 
 void TContactsMaintenance::CompactProgress(int PercentDone, bool& Continue)
@@ -140,25 +170,20 @@ void TContactsMaintenance::AfterCompact()
 void TContactsMaintenance::FileCopyStart(int Current, int Total)
 {
     FCopyStarted = true;
-    if (FProgress.Showing())
-        FProgress.SetLimits(Current, Total);
-    FProgress.KeepResponsive();
+    TWorkerCall::OnCaller(
+        [&]
+        {
+            if (FProgress.Showing())
+                FProgress.SetLimits(Current, Total);
+            FProgress.KeepResponsive();
+        });
 }
 
 void TContactsMaintenance::FileCopyProgress(int Current, int /*Total*/)
 {
-    // The bar moves with the pumps; in between nobody could see it move.
-    if (!CopyPumpDue())
-        return;
-    if (FProgress.Showing())
-    {
-        FProgress.StepTo(Current);
-        FProgress.KeepResponsive();
-        // Only the window goes: a half-made copy would be worth nothing.
-        if (FProgress.Cancelled())
-            CloseProgressWindow();
-    }
-    FProgress.KeepResponsive();
+    // A Cancel takes only the window away: a half-made copy would be worth nothing.
+    bool goOn = true;
+    ProgressStep(Current, goOn);
 }
 
 void TContactsMaintenance::FileCopyError()
@@ -169,12 +194,7 @@ void TContactsMaintenance::FileCopyError()
 
 void TContactsMaintenance::FileCopyEnd()
 {
-    if (FProgress.Showing())
-    {
-        FProgress.Finish(QStringLiteral("Database Operation Finished!"));
-        FProgress.KeepResponsive();
-        CloseProgressWindow();
-    }
+    FinishProgressWindow(QStringLiteral("Database Operation Finished!"));
     FFileCopy.reset();
 }
 
@@ -213,7 +233,6 @@ bool TContactsMaintenance::RunRestore(const QString& aSource)
     QStringList problems;
     try
     {
-        AssignDatabaseFile();
         problems = FDatabase.RestoreFrom(
             aSource,
             [&](qint64 aDone, qint64)
@@ -238,8 +257,8 @@ bool TContactsMaintenance::RunRestore(const QString& aSource)
         if (error.InUse())
             ReportInUse(QStringLiteral("Restore Error"));
         else
-            ReportError(QStringLiteral("Restore Error"),
-                        QStringLiteral("Cannot Restore Database") + FLocations.DatabaseText());
+            ReportDatabaseError(QStringLiteral("Restore Error"),
+                                QStringLiteral("Cannot Restore Database"));
         return false;
     }
     if (!problems.isEmpty())
@@ -264,18 +283,16 @@ void TContactsMaintenance::ReportRestorePending(qint64 aRoomNeeded) const
                              ? QStringLiteral("; it needs %1 more free space")
                                    .arg(QLocale::system().formattedDataSize(aRoomNeeded))
                              : QString();
-    ReportError(QStringLiteral("Restore Not Finished"),
-                QStringLiteral("The restore will complete as soon as the database file can be "
-                               "written%1. The database opens with the restored contents once "
-                               "it can")
-                        .arg(room) +
-                    FLocations.DatabaseText());
+    ReportDatabaseError(QStringLiteral("Restore Not Finished"),
+                        QStringLiteral("The restore will complete as soon as the database file "
+                                       "can be written%1. The database opens with the restored "
+                                       "contents once it can")
+                            .arg(room));
 }
 
 void TContactsMaintenance::ReportInUse(const QString& aHeadline) const
 {
-    ReportError(aHeadline, QStringLiteral("The database is in use by another program") +
-                               FLocations.DatabaseText());
+    ReportDatabaseError(aHeadline, QStringLiteral("The database is in use by another program"));
 }
 
 // ---- backup, restore, repair, compaction --------------------------------
@@ -292,11 +309,15 @@ QString TContactsMaintenance::DBBackupName() const
 
 QStringList TContactsMaintenance::GetBackupFilesList() const
 {
-    const QString backupPath = FLocations.BackupPath();
+    return BackupFilesIn(FLocations.BackupPath());
+}
+
+QStringList TContactsMaintenance::BackupFilesIn(const QString& aBackupDir)
+{
     // No options, no backup folder: not the working folder.
-    if (backupPath.isEmpty())
+    if (aBackupDir.isEmpty())
         return {};
-    QStringList files = FindFiles(backupPath, QString::fromLatin1(kBackupMask), false);
+    QStringList files = FindFiles(aBackupDir, QString::fromLatin1(kBackupMask), false);
     files.sort();
     return files;
 }
@@ -307,9 +328,9 @@ QString TContactsMaintenance::LastBackupDBPath() const
     return files.isEmpty() ? QString() : files.last();
 }
 
-void TContactsMaintenance::DeleteOldBackups(const QString& aNewBackup)
+void TContactsMaintenance::DeleteOldBackups(const QString& aBackupDir, const QString& aNewBackup)
 {
-    QStringList files = GetBackupFilesList();
+    QStringList files = BackupFilesIn(aBackupDir);
     // The new copy stays whatever its name sorts like.
     files.removeAll(aNewBackup);
     for (int i = 0; i < files.size() - (kBackupsKept - 1); ++i)
@@ -341,10 +362,21 @@ bool TContactsMaintenance::BackupDatabase()
     const QString source = FLocations.DatabaseFileName();
     const QString backupDir = FLocations.BackupPath();
     const QString dest = backupDir + DBBackupName();
-    if (!MakePrivatePath(backupDir))
+    bool result = false;
+    TWorkerCall::Run([&] { result = CopyToBackup(source, backupDir, dest); });
+    // The copy was checked: so was the file's content.
+    if (result)
+        FDatabase.MarkChecked();
+    return result;
+}
+
+bool TContactsMaintenance::CopyToBackup(const QString& aSource, const QString& aBackupDir,
+                                        const QString& aDest)
+{
+    if (!MakePrivatePath(aBackupDir))
         return false;
-    RemoveStaleBackupWork(backupDir);
-    if (!QFileInfo(source).isFile())
+    RemoveStaleBackupWork(aBackupDir);
+    if (!QFileInfo(aSource).isFile())
         return false;
     // Other programs may have the file open: the copy is taken while the
     // engine's read lock keeps them from committing, so it is one committed
@@ -352,24 +384,24 @@ bool TContactsMaintenance::BackupDatabase()
     std::unique_ptr<TDatabaseSnapshot> snapshot;
     try
     {
-        snapshot = std::make_unique<TDatabaseSnapshot>(source, FDatabase.BusyTimeout());
+        snapshot = std::make_unique<TDatabaseSnapshot>(aSource, FDatabase.BusyTimeout());
     }
     catch (const EDatabaseError& error)
     {
         if (error.InUse())
             ReportInUse(QStringLiteral("Backup Error"));
         else
-            ReportError(QStringLiteral("Backup Error"),
-                        QStringLiteral("Cannot Backup Database") + FLocations.DatabaseText());
+            ReportDatabaseError(QStringLiteral("Backup Error"),
+                                QStringLiteral("Cannot Backup Database"));
         return false;
     }
-    ShowProgressWindow(QFileInfo(source).fileName() + QStringLiteral(" -> ") +
-                           QFileInfo(dest).fileName(),
+    ShowProgressWindow(QFileInfo(aSource).fileName() + QStringLiteral(" -> ") +
+                           QFileInfo(aDest).fileName(),
                        dboBackup, false);
     // The copy is listed only once it is whole and sound: until then it has
     // a name outside the backup mask, which tells the process that made it.
-    const QString work = dest + QStringLiteral(".%1.part").arg(QCoreApplication::applicationPid());
-    const bool copied = RunFileCopy(source, work, snapshot.get());
+    const QString work = aDest + QStringLiteral(".%1.part").arg(QCoreApplication::applicationPid());
+    const bool copied = RunFileCopy(aSource, work, snapshot.get());
     snapshot.reset();
     if (!copied)
     {
@@ -380,17 +412,17 @@ bool TContactsMaintenance::BackupDatabase()
     {
         QFile::remove(work);
         ReportError(QStringLiteral("Backup Error"),
-                    QStringLiteral("The backup copy failed its check and was deleted: ") + dest +
+                    QStringLiteral("The backup copy failed its check and was deleted: ") + aDest +
                         QStringLiteral("!"));
         return false;
     }
-    if (std::rename(QFile::encodeName(work).constData(), QFile::encodeName(dest).constData()) != 0)
+    if (std::rename(QFile::encodeName(work).constData(), QFile::encodeName(aDest).constData()) != 0)
     {
         QFile::remove(work);
         return false;
     }
     // The old backups go only once the new one is complete.
-    DeleteOldBackups(dest);
+    DeleteOldBackups(aBackupDir, aDest);
     return true;
 }
 
@@ -420,15 +452,22 @@ bool TContactsMaintenance::RestoreDatabaseFrom(const QString& aSource, TDBOperat
     if (FDatabase.Connected())
         return false;
     CloseProgressWindow();
+    AssignDatabaseFile();
     const QString dest = FLocations.DatabaseFileName();
-    if (QFileInfo::exists(aSource) && MakePrivatePath(FLocations.BackupPath()))
-    {
-        ShowProgressWindow(QFileInfo(aSource).fileName() + QStringLiteral(" -> ") +
-                               QFileInfo(dest).fileName(),
-                           aOperation, false);
-        return RunRestore(aSource);
-    }
-    return false;
+    const QString backupDir = FLocations.BackupPath();
+    bool result = false;
+    TWorkerCall::Run(
+        [&]
+        {
+            if (QFileInfo::exists(aSource) && MakePrivatePath(backupDir))
+            {
+                ShowProgressWindow(QFileInfo(aSource).fileName() + QStringLiteral(" -> ") +
+                                       QFileInfo(dest).fileName(),
+                                   aOperation, false);
+                result = RunRestore(aSource);
+            }
+        });
+    return result;
 }
 
 bool TContactsMaintenance::RepairDatabase()
@@ -439,7 +478,9 @@ bool TContactsMaintenance::RepairDatabase()
     AssignDatabaseFile();
     try
     {
-        return FDatabase.RepairDatabase().isEmpty();
+        QStringList log;
+        TWorkerCall::Run([&] { log = FDatabase.RepairDatabase(); });
+        return log.isEmpty();
     }
     catch (const EDatabaseError& error)
     {
@@ -458,8 +499,7 @@ bool TContactsMaintenance::RepairDatabase()
     const bool restored = RestoreDatabase(false);
     if (!restored)
     {
-        ReportError(QStringLiteral("Repair Error"),
-                    QStringLiteral("Cannot Repair Database") + FLocations.DatabaseText());
+        ReportDatabaseError(QStringLiteral("Repair Error"), QStringLiteral("Cannot Repair Database"));
     }
     return restored;
 }
@@ -472,7 +512,9 @@ bool TContactsMaintenance::CompactDatabase()
     AssignDatabaseFile();
     try
     {
-        return FDatabase.CompactDatabase();
+        bool compacted = false;
+        TWorkerCall::Run([&] { compacted = FDatabase.CompactDatabase(); });
+        return compacted;
     }
     catch (const EDatabaseError& error)
     {

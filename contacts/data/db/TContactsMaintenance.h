@@ -2,6 +2,7 @@
 
 #include "uZubConsts.h"
 
+#include <QElapsedTimer>
 #include <QStringList>
 #include <memory>
 
@@ -23,6 +24,10 @@ class TMaintenanceProgress;
 // connections see it; repair and compaction refuse while another program has
 // the file open. A lock held past the busy timeout is reported as the
 // database being in use, and nothing changes.
+//
+// The copies, checks and engine work run on a worker thread while the
+// caller's thread goes on painting; the progress and the error reports come
+// on the caller's thread, and each operation returns once it has ended.
 class TContactsMaintenance
 {
 public:
@@ -68,6 +73,8 @@ public:
 
 private:
     void ShowProgressWindow(const QString& aMessage, TDBOperation aOperation, bool aShowCancel);
+    // Whether the progress is due to move again (about once a frame).
+    bool ProgressDue();
     void ProgressStep(int aPercentDone, bool& aContinue);
     void FinishProgressWindow(const QString& aMessage);
     // Copies in 1 KB blocks under the progress; true when the destination now
@@ -79,7 +86,10 @@ private:
     // copier's events for the progress. False when nothing changed; the
     // failure was reported.
     bool RunRestore(const QString& aSource);
-    void DeleteOldBackups(const QString& aNewBackup);
+    // The work of BackupDatabase, which reads the names from the options.
+    bool CopyToBackup(const QString& aSource, const QString& aBackupDir, const QString& aDest);
+    static QStringList BackupFilesIn(const QString& aBackupDir);
+    void DeleteOldBackups(const QString& aBackupDir, const QString& aNewBackup);
     // Removes the work files of backups whose process died midway.
     static void RemoveStaleBackupWork(const QString& aBackupDir);
     // A restore that only the next open can complete.
@@ -87,6 +97,8 @@ private:
     // The error of an operation that found the file in use.
     void ReportInUse(const QString& aHeadline) const;
     void ReportError(const QString& aHeadline, const QString& aText) const;
+    // aText followed by the database's folder and name.
+    void ReportDatabaseError(const QString& aHeadline, const QString& aText) const;
 
     TABSDatabase& FDatabase;
     const TDatabaseLocations& FLocations;
@@ -96,4 +108,6 @@ private:
     // Whether the running copy started and lost no block.
     bool FCopyStarted = false;
     bool FCopyFailed = false;
+    // When the progress moved last; invalid until the window's first step.
+    QElapsedTimer FProgressMoved;
 };

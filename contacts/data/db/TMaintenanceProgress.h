@@ -4,9 +4,12 @@
 
 #include <QString>
 
-// How a backup, restore, repair or compaction shows its progress. The
-// operations run on the caller's thread: KeepResponsive lets the program
-// redraw and take a Cancel in between.
+// How a backup, restore, repair or compaction shows its progress. Every
+// call comes on the thread that started the operation, whose event loop
+// turns while the operation's work runs on a thread of its own;
+// KeepResponsive lets the program redraw and take a Cancel where the work
+// runs on the caller's thread (inside other work, or off the application's
+// thread).
 class TMaintenanceProgress
 {
 public:

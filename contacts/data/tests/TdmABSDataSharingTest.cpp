@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QThread>
+#include <QTimer>
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 #include <csignal>
@@ -231,6 +232,45 @@ TEST_F(SharingTest, RestoreAndEmptyWaitForAWriterThenReportTheDatabaseInUseAndCh
     EXPECT_EQ(TRawDatabase(DatabaseFile())
                   .Number("SELECT count(*) FROM companies WHERE name = 'pending'"),
               1);
+}
+
+// The operations' work runs beside the window's thread, whose events go on
+// meanwhile: here a timer of that thread gives back the lock that the work
+// waits for. Run on the window's thread, the work would wait out its busy
+// timeout before the timer could fire, and fail with the file in use.
+TEST_F(SharingTest, TheWindowsThreadGoesOnWhileAnOperationWorks)
+{
+    const QString backup = MakeNewestBackup(10, "saved");
+    Pad(DatabaseFile(), 10, "live");
+    Data().dbZubAbsolute.SetBusyTimeout(5000);
+    const std::pair<const char*, std::function<bool()>> operations[] = {
+        {"backup", [&] { return Data().BackupDatabase(); }},
+        {"compact", [&] { return Data().CompactDatabase(); }},
+        {"repair", [&] { return Data().RepairDatabase(); }},
+        {"restore", [&] { return Data().RestoreDatabaseFrom(backup, dboRestore); }},
+    };
+    for (const auto& [name, run] : operations)
+    {
+        SCOPED_TRACE(name);
+        TRawDatabase holder(DatabaseFile());
+        holder.Exec("BEGIN EXCLUSIVE");
+        bool released = false;
+        QTimer release;
+        release.setSingleShot(true);
+        QObject::connect(&release, &QTimer::timeout,
+                         [&]
+                         {
+                             holder.Exec("ROLLBACK");
+                             released = true;
+                         });
+        release.start(50);
+        EXPECT_TRUE(run());
+        EXPECT_TRUE(released);
+        EXPECT_EQ(FSpy.Count(), 0);
+        EXPECT_EQ(ProgressWindow(), nullptr);
+    }
+    EXPECT_EQ(Mark(DatabaseFile()), "saved");
+    EXPECT_EQ(Listed().size(), 2);
 }
 
 TEST_F(SharingTest, RepairAndCompactionRefuseWhileAnotherProgramHasTheDatabaseOpen)

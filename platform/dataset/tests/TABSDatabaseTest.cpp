@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -38,9 +39,10 @@ protected:
     QString FileBytes() const { return Digest(FDb.FileName()); }
 
     // Writes garbage over one page of the closed file (pages count from 1).
-    void DamagePage(qint64 aPage)
+    void DamagePage(qint64 aPage) { DamagePageOf(FDb.FileName(), aPage); }
+    static void DamagePageOf(const QString& aFileName, qint64 aPage)
     {
-        QFile file(FDb.FileName());
+        QFile file(aFileName);
         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
         ASSERT_TRUE(file.seek((aPage - 1) * 4096));
         file.write(QByteArray(4096, '\x5a'));
@@ -271,6 +273,116 @@ TEST_F(DatabaseTest, RepairRebuildsADamagedIndexWithoutLoss)
     ordered.SetIndexName("IDX_COMPANIES_NAME_ID");
     EXPECT_NO_THROW(ordered.Open());
 }
+
+// What happens to a sound file before it is damaged and opened: the open
+// finds the damage only when it checks the file.
+struct TCheckCase
+{
+    const char* Name;
+    std::function<void(TABSDatabase& aDatabase, const QString& aFileName)> Before;
+    bool Checks;
+};
+
+class CheckOnOpenTest : public DatabaseTest, public ::testing::WithParamInterface<TCheckCase>
+{
+};
+
+TEST_P(CheckOnOpenTest, AnOpenChecksTheFileUnlessItsContentWasCheckedJustBefore)
+{
+    Fill(2000);
+    FDb.Execute("CREATE INDEX IDX_COMPANIES_NAME_ID ON companies (name, id)");
+    FDb.Database().Close();
+    GetParam().Before(FDb.Database(), FDb.FileName());
+    FDb.Database().Close();
+    DamagePage(PageCount() - 1);
+    bool found = false;
+    try
+    {
+        FDb.Database().Open();
+    }
+    catch (const EDatabaseError& error)
+    {
+        found = error.EngineCode() == SQLITE_CORRUPT;
+    }
+    EXPECT_EQ(found, GetParam().Checks);
+}
+
+namespace
+{
+// A copy of the sound file beside it, damaged when asked.
+QString CopyOf(const QString& aFileName, bool aDamaged)
+{
+    const QString copy = aFileName + ".copy";
+    QFile::copy(aFileName, copy);
+    if (aDamaged)
+    {
+        QFile file(copy);
+        file.open(QIODevice::ReadWrite);
+        file.seek(file.size() - 2 * 4096);
+        file.write(QByteArray(4096, '\x5a'));
+    }
+    return copy;
+}
+
+const TCheckCase kCheckCases[] = {
+    {"Nothing", [](TABSDatabase&, const QString&) {}, true},
+    {"Marked", [](TABSDatabase& aDb, const QString&) { aDb.MarkChecked(); }, false},
+    {"MarkedAndOpenedOnce",
+     [](TABSDatabase& aDb, const QString&)
+     {
+         aDb.MarkChecked();
+         aDb.Open();
+     },
+     true},
+    {"MarkedThenCompacted",
+     [](TABSDatabase& aDb, const QString&)
+     {
+         aDb.MarkChecked();
+         aDb.CompactDatabase();
+     },
+     true},
+    {"MarkedThenRepaired",
+     [](TABSDatabase& aDb, const QString&)
+     {
+         aDb.MarkChecked();
+         (void)aDb.RepairDatabase();
+     },
+     true},
+    {"MarkedThenAnotherFile",
+     [](TABSDatabase& aDb, const QString& aFileName)
+     {
+         aDb.MarkChecked();
+         aDb.SetFileName(aFileName + ".other");
+         aDb.SetFileName(aFileName);
+     },
+     true},
+    {"RestoredFromASoundFile",
+     [](TABSDatabase& aDb, const QString& aFileName)
+     { EXPECT_TRUE(aDb.RestoreFrom(CopyOf(aFileName, false)).isEmpty()); },
+     false},
+    {"MarkedThenRestoreFromADamagedFileRefused",
+     [](TABSDatabase& aDb, const QString& aFileName)
+     {
+         aDb.MarkChecked();
+         EXPECT_FALSE(aDb.RestoreFrom(CopyOf(aFileName, true)).isEmpty());
+     },
+     false},
+    {"RestoreFromADamagedFileRefused",
+     [](TABSDatabase& aDb, const QString& aFileName)
+     { EXPECT_FALSE(aDb.RestoreFrom(CopyOf(aFileName, true)).isEmpty()); },
+     true},
+    {"MarkedThenRestoreFailed",
+     [](TABSDatabase& aDb, const QString& aFileName)
+     {
+         aDb.MarkChecked();
+         EXPECT_THROW((void)aDb.RestoreFrom(aFileName + ".missing"), EDatabaseError);
+     },
+     true},
+};
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(Database, CheckOnOpenTest, ::testing::ValuesIn(kCheckCases),
+                         [](const auto& aInfo) { return std::string(aInfo.param.Name); });
 
 TEST_F(DatabaseTest, OpenOfADamagedFileFailsUnlessRepairIsWanted)
 {

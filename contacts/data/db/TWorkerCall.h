@@ -1,0 +1,22 @@
+#pragma once
+
+#include <functional>
+
+// Runs a piece of work on a thread of its own while the calling thread's
+// event loop goes on, so that its windows paint and answer meanwhile. What
+// the work has to do on the calling thread (windows, dialogs) it hands back
+// through OnCaller, which waits until that is done: the calls keep their
+// order, and the work goes on only after each.
+class TWorkerCall
+{
+public:
+    // Returns when aWork has ended; raises what it raised. Inside such work,
+    // and on any thread but the application's, aWork runs at once on this
+    // thread.
+    static void Run(const std::function<void()>& aWork);
+    // Runs aCall on the thread that started the work this thread does, and
+    // waits for it; raises what it raised. Elsewhere aCall runs at once.
+    static void OnCaller(const std::function<void()>& aCall);
+    // Whether this thread does work for another.
+    static bool InWorker();
+};
