@@ -10,7 +10,11 @@
 #include "TSearchCache.h"
 #include "TTypePictures.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QFileInfo>
+#include <QThread>
+#include <QTimer>
 #include <algorithm>
 
 namespace
@@ -356,6 +360,9 @@ bool TdmABSData::CloseDatabase()
         return true;
     // The search cache's build in the background has a connection of its own
     // to the file: it ends before the file is left to maintenance.
+    WaitForSearchBuild();
+    if (!dbZubAbsolute.Connected())
+        return true; // closed by what ran meanwhile
     try
     {
         FSearchCache->FinishRebuild();
@@ -374,6 +381,20 @@ bool TdmABSData::CloseDatabase()
                   QStringLiteral("Cannot close database") + DatabaseText());
     }
     return !dbZubAbsolute.Connected();
+}
+
+void TdmABSData::WaitForSearchBuild()
+{
+    // Only the application's thread is sure to turn an event loop.
+    const QCoreApplication* application = QCoreApplication::instance();
+    if (!application || QThread::currentThread() != application->thread())
+        return;
+    // The build ends on a thread of its own and tells nobody: the timer
+    // wakes the loop to look again.
+    QTimer look;
+    look.start(10);
+    while (FSearchCache->Building())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 bool TdmABSData::OpenTablesInternal()

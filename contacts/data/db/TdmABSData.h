@@ -298,6 +298,9 @@ private:
     std::unique_ptr<TContactsFieldHandlers> FHandlers;
 
     void DataModuleCreate();
+    // Turns the event loop until the search cache's build in the background
+    // has ended, so that the windows paint and answer meanwhile.
+    void WaitForSearchBuild();
     void DataModuleDestroy();
     void SetUpDatasets();
     void HookEvents();

@@ -667,6 +667,12 @@ void TSearchCache::FinishRebuild()
     EndBackground(false);
 }
 
+bool TSearchCache::Building() const
+{
+    return FBackground &&
+           FBackground->Done.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+}
+
 void TSearchCache::Rebuild()
 {
     EndBackground(true);

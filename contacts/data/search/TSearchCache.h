@@ -61,6 +61,9 @@ public:
     // Waits until a build in the background has ended; raises its error
     // (EDatabaseError). Nothing when none runs.
     void FinishRebuild();
+    // Whether a build in the background has yet to end: FinishRebuild would
+    // wait for it.
+    bool Building() const;
     // Whether the rows in memory are there: no build runs in the background,
     // or it has composed its rows. aHurry: when they are not, a build that
     // waits for the event loop to begin begins at once.

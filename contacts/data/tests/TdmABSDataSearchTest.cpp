@@ -1,8 +1,11 @@
 #include "EConvertError.h"
+#include "TABSTransaction.h"
 #include "TSearchCache.h"
 #include "TdmABSDataFixture.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QTimer>
 
 // The module's search and delete operations on its own datasets.
 
@@ -41,6 +44,47 @@ TEST_F(ABSDataTest, OpenSearchTableBuildsTheCacheAndTheSearchFindsIt)
     Data().RecreateSearchTable();
     WaitForSearchRows(Data());
     EXPECT_EQ(Data().qrySearch.RecordCount(), 2);
+}
+
+TEST_F(ABSDataTest, MaintenanceWaitsForTheSearchBuildWithTheWindowAnswering)
+{
+    OpenAll();
+    Exec("INSERT INTO contacts(name, lastname) VALUES('Jürgen', 'Weber')");
+    // Without the fix the close waits out the lock instead: not 15 s.
+    Data().dbZubAbsolute.SetBusyTimeout(3000);
+    // Another connection's write transaction holds the build back until a
+    // timer on the window's thread lets it go.
+    auto other = std::make_unique<TABSDatabase>();
+    other->SetFileName(DatabaseFile());
+    other->SetCheckOnOpen(false);
+    other->Open();
+    auto hold = std::make_unique<TABSTransaction>(*other);
+    Data().OpenSearchTable();
+    bool released = false;
+    QTimer::singleShot(50,
+                       [&]
+                       {
+                           hold->Commit();
+                           hold.reset();
+                           other.reset();
+                           released = true;
+                       });
+
+    // What the Backup command does.
+    Data().CloseContactViewTables();
+    Data().CloseTables();
+    ASSERT_TRUE(Data().CloseDatabase());
+    EXPECT_TRUE(released);
+    EXPECT_FALSE(Data().qrySearch.SearchCache()->Building());
+    ASSERT_TRUE(Data().CompactAndBackup());
+    EXPECT_EQ(QDir(BackupDir()).entryList({"*.ABS"}, QDir::Files).size(), 1);
+
+    // The build ended whole: the search answers at once after the reopen.
+    OpenAll();
+    EXPECT_GE(Value("SELECT COUNT(*) FROM fulltextsearch").toInt(), 1);
+    Data().qrySearch.SetSearchText("wEB");
+    Data().qrySearch.Open();
+    EXPECT_EQ(Data().qrySearch.RecordCount(), 1);
 }
 
 TEST_F(ABSDataTest, DeleteContactTakesThePersonWithEverythingOfTheirs)

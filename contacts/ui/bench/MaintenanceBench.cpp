@@ -14,6 +14,8 @@
 // - The file's size after the start, after the Backup and after the Restore
 //   (once the search cache is written), against the same book with its
 //   search cache emptied and vacuumed (target 2.5 times).
+// - The ribbon's Backup once more, clicked while the search cache is being
+//   built (as just after a start): the longest the window did not answer.
 #include "TABSDatabase.h"
 #include "TBenchProgram.h"
 #include "TContactViewBars.h"
@@ -279,12 +281,18 @@ int main(int argc, char** argv)
     window.Commands().OnConfirm = [](const QString&, const QString&) { return true; };
     const TCommandRun restore = RunCommand(window, data, window.Bars().actDBRestore, database);
     const bool restored = data.tblContacts.RecordCount() == otherCounts.Contacts;
+    // The same build as after a start, still running when Backup is clicked.
+    data.RecreateSearchTable();
+    const bool building = data.SearchCache().Building();
+    const TCommandRun duringBuild =
+        RunCommand(window, data, window.Bars().actDBBackup, database);
 
     std::printf("\nThe ribbon's commands, %d people, from the command until the cards show "
                 "again; a start to the cards takes %.0f ms; load %s\n",
                 counts.Contacts, startMs, qPrintable(LoadAverage()));
-    for (const auto& [name, run] :
-         {std::pair<const char*, const TCommandRun&>{"Backup", backup}, {"Restore", restore}})
+    const std::pair<const char*, const TCommandRun&> runs[] = {
+        {"Backup", backup}, {"Restore", restore}, {"Backup*", duringBuild}};
+    for (const auto& [name, run] : runs)
     {
         const double target = 4 * run.CpSync + startMs;
         std::printf("  %-8s %8.0f ms; cp and sync %6.0f ms: target %6.0f ms, %s; longest stall "
@@ -292,8 +300,9 @@ int main(int argc, char** argv)
                     name, run.Ms, run.CpSync, target, run.Ms <= target ? "met" : "NOT met",
                     run.LongestWhileProgress, run.Longest);
     }
-    for (const auto& [name, run] :
-         {std::pair<const char*, const TCommandRun&>{"Backup", backup}, {"Restore", restore}})
+    std::printf("  (Backup*: clicked while the search cache was %s)\n",
+                building ? "being built" : "built already");
+    for (const auto& [name, run] : runs)
         for (const TStallWatch::TGap& gap : run.Stalls)
             std::printf("    %s: the window did not answer at %.0f ms for %.0f ms (%.0f ms of "
                         "them with the progress window shown)\n",
