@@ -20,6 +20,8 @@
 #include <malloc.h>
 #include <memory>
 #include <mutex>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace
 {
@@ -372,6 +374,17 @@ qint64 LastCacheID(TABSDatabase& aDatabase)
     return last;
 }
 
+// Composing the rows keeps every core busy for a second or more: its
+// threads give way to the window's thread, which on a busy machine waited
+// 10-20 ms at a time for a core while they ran. Only threads that end with
+// the work may be lowered: the priority of a thread cannot be raised again
+// (without privileges), and the threads it starts inherit it, so a thread
+// pool started from one would search for the user at the lower priority.
+void GiveWayToTheWindow()
+{
+    // Linux: the priority of the calling thread alone.
+    setpriority(PRIO_PROCESS, id_t(gettid()), 10);
+}
 } // namespace
 
 // Once a build has ended, the memory of its rows, texts and work (several
@@ -457,7 +470,13 @@ struct TSearchCache::TBackground
                 // writers wait before they begin instead of at their commit.
                 TABSTransaction read(database);
                 const TSearchCacheSource source(database);
-                rows = source.ComposeApart(aFileName, aBusyTimeoutMs);
+                rows = std::async(std::launch::async,
+                                  [&]
+                                  {
+                                      GiveWayToTheWindow();
+                                      return source.ComposeApart(aFileName, aBusyTimeoutMs);
+                                  })
+                           .get();
                 lastID = LastCacheID(database);
                 read.Commit();
             }
