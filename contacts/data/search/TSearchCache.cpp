@@ -339,8 +339,10 @@ private:
 namespace
 {
 // Rows written in one transaction of a build in the background: short enough
-// that the program's own edits, which wait for it, are not held up for long.
-constexpr size_t BackgroundChunk = 20000;
+// that the program's own edits and reads, which wait for its commit, are not
+// held up for long (20,000 rows held a reader up to 30 ms on a busy machine;
+// 10,000 mostly a few, and the build takes hardly longer).
+constexpr size_t BackgroundChunk = 10000;
 
 // A build in the background commits its table before it is complete: a name
 // of its own keeps another build from writing into it meanwhile.
