@@ -604,6 +604,15 @@ bool TSearchCache::RowsReady(bool aHurry)
     return true;
 }
 
+bool TSearchCache::WritingInBackground() const
+{
+    if (!FBackground ||
+        FBackground->Done.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+        return false;
+    return FBackground->RowsTaken ||
+           FBackground->Rows.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
 void TSearchCache::TakeBackgroundRows()
 {
     if (!FBackground || FBackground->RowsTaken)

@@ -65,6 +65,9 @@ public:
     // or it has composed its rows. aHurry: when they are not, a build that
     // waits for the event loop to begin begins at once.
     bool RowsReady(bool aHurry = false);
+    // Whether a build in the background is writing its table (its rows are
+    // ready): each commit of it holds up whatever reads the file meanwhile.
+    bool WritingInBackground() const;
     // Called (on the thread that made this cache, by its event loop) when a
     // build in the background has its rows in memory.
     void SetOnRowsReady(std::function<void()> aHandler) { FOnRowsReady = std::move(aHandler); }
