@@ -415,15 +415,17 @@ struct TSearchCache::TBackground
     };
 
     // The build begins once the program's event loop has done what was
-    // waiting (at start-up: the window drawn), which the build's threads
-    // would otherwise slow down; at once when someone waits for it, and
-    // after StartDelay at the latest.
+    // waiting and IdleDelay more (at start-up: the window shown and drawn,
+    // whose first drawing arrives from the window system a little later, and
+    // which the build's threads slowed down by half), at once when someone
+    // waits for it, and after StartDelay at the latest.
     struct TStart
     {
         std::mutex Mutex;
         std::condition_variable Told;
         bool Go = false;
     };
+    static constexpr std::chrono::milliseconds IdleDelay{250};
     static constexpr std::chrono::milliseconds StartDelay{1000};
     static void Go(TStart& aStart)
     {
@@ -585,7 +587,7 @@ void TSearchCache::StartRebuild()
                        const TGiveBackFreed giveBack;
                        running->Run(file, timeout, notifier, this);
                    });
-    QTimer::singleShot(0, FNotifier.get(),
+    QTimer::singleShot(TBackground::IdleDelay, FNotifier.get(),
                        [start = background->Start] { TBackground::Go(*start); });
     FBackground = std::move(background);
 }

@@ -53,7 +53,8 @@ public:
     // (the connection's own edits wait at most for one of them) before the
     // new table takes the old one's place. A build running already is
     // stopped first. The build begins once this thread's event loop has
-    // done what was waiting, at once when a search waits for it, or a second
+    // done what was waiting and a little more (the time a window takes to
+    // show and draw itself), at once when a search waits for it, or a second
     // later at the latest. Until the rows in memory are ready a search waits
     // for them; the rows as they are read are those committed when the build
     // began. Rebuild stops a build in the background before it starts.
