@@ -4,6 +4,9 @@
 #include "uLikeMatch.h"
 
 #include <SQLiteCpp/Exception.h>
+#include <chrono>
+#include <cstdint>
+#include <thread>
 #include <vector>
 
 namespace
@@ -65,6 +68,27 @@ void UnicodeLike(sqlite3_context* aContext, int aCount, sqlite3_value** aArgs)
     const std::vector<char32_t> text = Folded(ArgumentText(aArgs[1]));
     sqlite3_result_int(aContext, LikeMatch(std::u32string_view(pattern.data(), pattern.size()),
                                            std::u32string_view(text.data(), text.size()), escape));
+}
+
+// Waits for a lock that another connection holds, until aTimeoutMs (the
+// pointer's value) have passed since the first try. The engine's own wait
+// sleeps longer and longer (1, 2, 5, 10, 15, 20, 25 ms...), so that a lock
+// held for 20 ms kept a reader waiting 33 ms, and one held a little longer
+// 50 or 100 ms: a window whose program commits in the background now and
+// then stalled that long. Short, even steps wait about as long as the lock
+// is held.
+int WaitForLock(void* aTimeoutMs, int aTries)
+{
+    using namespace std::chrono;
+    // One wait at a time on a thread; the first try of each begins it.
+    thread_local steady_clock::time_point began;
+    const steady_clock::time_point now = steady_clock::now();
+    if (aTries == 0)
+        began = now;
+    if (now - began >= milliseconds(reinterpret_cast<std::intptr_t>(aTimeoutMs)))
+        return 0;
+    std::this_thread::sleep_for(aTries < 20 ? microseconds(250) : milliseconds(1));
+    return 1;
 }
 } // namespace
 
@@ -309,6 +333,9 @@ std::unique_ptr<SQLite::Database> OpenConnection(const QString& aFileName, bool 
         RaiseWrapped(error, QStringLiteral("Cannot open database %1").arg(aFileName));
     }
     sqlite3* handle = connection->getHandle();
+    if (aBusyTimeoutMs > 0)
+        sqlite3_busy_handler(handle, WaitForLock,
+                             reinterpret_cast<void*>(std::intptr_t(aBusyTimeoutMs)));
     RegisterUnicodeFunctions(handle);
     // Datasets read whole tables in index order; 16 MB of page cache keeps
     // that from going back to the file for every row.

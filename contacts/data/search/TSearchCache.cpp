@@ -20,6 +20,8 @@
 #include <malloc.h>
 #include <memory>
 #include <mutex>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace
 {
@@ -337,8 +339,10 @@ private:
 namespace
 {
 // Rows written in one transaction of a build in the background: short enough
-// that the program's own edits, which wait for it, are not held up for long.
-constexpr size_t BackgroundChunk = 20000;
+// that the program's own edits and reads, which wait for its commit, are not
+// held up for long (20,000 rows held a reader up to 30 ms on a busy machine;
+// 10,000 mostly a few, and the build takes hardly longer).
+constexpr size_t BackgroundChunk = 10000;
 
 // A build in the background commits its table before it is complete: a name
 // of its own keeps another build from writing into it meanwhile.
@@ -372,6 +376,17 @@ qint64 LastCacheID(TABSDatabase& aDatabase)
     return last;
 }
 
+// Composing the rows keeps every core busy for a second or more: its
+// threads give way to the window's thread, which on a busy machine waited
+// 10-20 ms at a time for a core while they ran. Only threads that end with
+// the work may be lowered: the priority of a thread cannot be raised again
+// (without privileges), and the threads it starts inherit it, so a thread
+// pool started from one would search for the user at the lower priority.
+void GiveWayToTheWindow()
+{
+    // Linux: the priority of the calling thread alone.
+    setpriority(PRIO_PROCESS, id_t(gettid()), 10);
+}
 } // namespace
 
 // Once a build has ended, the memory of its rows, texts and work (several
@@ -400,15 +415,17 @@ struct TSearchCache::TBackground
     };
 
     // The build begins once the program's event loop has done what was
-    // waiting (at start-up: the window drawn), which the build's threads
-    // would otherwise slow down; at once when someone waits for it, and
-    // after StartDelay at the latest.
+    // waiting and IdleDelay more (at start-up: the window shown and drawn,
+    // whose first drawing arrives from the window system a little later, and
+    // which the build's threads slowed down by half), at once when someone
+    // waits for it, and after StartDelay at the latest.
     struct TStart
     {
         std::mutex Mutex;
         std::condition_variable Told;
         bool Go = false;
     };
+    static constexpr std::chrono::milliseconds IdleDelay{250};
     static constexpr std::chrono::milliseconds StartDelay{1000};
     static void Go(TStart& aStart)
     {
@@ -457,7 +474,13 @@ struct TSearchCache::TBackground
                 // writers wait before they begin instead of at their commit.
                 TABSTransaction read(database);
                 const TSearchCacheSource source(database);
-                rows = source.ComposeApart(aFileName, aBusyTimeoutMs);
+                rows = std::async(std::launch::async,
+                                  [&]
+                                  {
+                                      GiveWayToTheWindow();
+                                      return source.ComposeApart(aFileName, aBusyTimeoutMs);
+                                  })
+                           .get();
                 lastID = LastCacheID(database);
                 read.Commit();
             }
@@ -564,7 +587,7 @@ void TSearchCache::StartRebuild()
                        const TGiveBackFreed giveBack;
                        running->Run(file, timeout, notifier, this);
                    });
-    QTimer::singleShot(0, FNotifier.get(),
+    QTimer::singleShot(TBackground::IdleDelay, FNotifier.get(),
                        [start = background->Start] { TBackground::Go(*start); });
     FBackground = std::move(background);
 }
@@ -581,6 +604,15 @@ bool TSearchCache::RowsReady(bool aHurry)
     }
     TakeBackgroundRows();
     return true;
+}
+
+bool TSearchCache::WritingInBackground() const
+{
+    if (!FBackground ||
+        FBackground->Done.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+        return false;
+    return FBackground->RowsTaken ||
+           FBackground->Rows.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
 
 void TSearchCache::TakeBackgroundRows()

@@ -53,7 +53,8 @@ public:
     // (the connection's own edits wait at most for one of them) before the
     // new table takes the old one's place. A build running already is
     // stopped first. The build begins once this thread's event loop has
-    // done what was waiting, at once when a search waits for it, or a second
+    // done what was waiting and a little more (the time a window takes to
+    // show and draw itself), at once when a search waits for it, or a second
     // later at the latest. Until the rows in memory are ready a search waits
     // for them; the rows as they are read are those committed when the build
     // began. Rebuild stops a build in the background before it starts.
@@ -68,6 +69,9 @@ public:
     // or it has composed its rows. aHurry: when they are not, a build that
     // waits for the event loop to begin begins at once.
     bool RowsReady(bool aHurry = false);
+    // Whether a build in the background is writing its table (its rows are
+    // ready): each commit of it holds up whatever reads the file meanwhile.
+    bool WritingInBackground() const;
     // Called (on the thread that made this cache, by its event loop) when a
     // build in the background has its rows in memory.
     void SetOnRowsReady(std::function<void()> aHandler) { FOnRowsReady = std::move(aHandler); }

@@ -1,6 +1,7 @@
 #include "EDatabaseError.h"
 #include "TSearchCacheFixture.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <functional>
 #include <gtest/gtest.h>
@@ -622,6 +623,45 @@ TEST_F(SearchCacheTest, EditsGoOnWhileABackgroundBuildWrites)
     EXPECT_GE(FDb.Count("fulltextsearch"), rows);
     EXPECT_LE(FDb.Count("fulltextsearch"), rows + added);
     EXPECT_EQ(FDb.Count("sqlite_master", "name LIKE 'fulltextsearch_%'"), 0);
+    EXPECT_EQ(FoundIDs(FCache, "an"), PlainIDs(FDb, "an"));
+}
+
+// What reads the file on the window's thread waits while a build in the
+// background writes its table: from its rows being ready until it has ended,
+// also when nobody asks for its end.
+TEST_F(SearchCacheTest, ABackgroundBuildSaysWhileItWritesItsTable)
+{
+    FillSample(15000, 30000);
+    FCache.Rebuild();
+    EXPECT_FALSE(FCache.WritingInBackground());
+    FCache.StartRebuild();
+    bool composing = true;
+    bool seenWriting = false;
+    QElapsedTimer waited;
+    waited.start();
+    for (;;)
+    {
+        // Read first: the build may end between the two.
+        const bool writing = FCache.WritingInBackground();
+        const bool ready = FCache.RowsReady(true);
+        if (!ready)
+        {
+            EXPECT_FALSE(writing);
+            continue;
+        }
+        if (composing)
+        {
+            composing = false;
+            continue; // the writing may have begun before the rows were taken
+        }
+        seenWriting = seenWriting || writing;
+        if (!writing || waited.elapsed() > 60000)
+            break;
+    }
+    EXPECT_TRUE(seenWriting);
+    EXPECT_FALSE(FCache.WritingInBackground());
+    EXPECT_NO_THROW(FCache.FinishRebuild());
+    EXPECT_FALSE(FCache.WritingInBackground());
     EXPECT_EQ(FoundIDs(FCache, "an"), PlainIDs(FDb, "an"));
 }
 

@@ -8,8 +8,10 @@
 //   to a process that only opens the database;
 // - the first search, typed right after the start (the search rows still
 //   being built in the background): until the typed letter paints, until
-//   the answer replaces "Searching...", and the longest the window did not
-//   answer meanwhile and in the seconds after (target 100 ms);
+//   the answer replaces "Searching...", a second letter typed meanwhile and
+//   a third right after the answer, and the longest the window did not
+//   answer from its showing to the key, and from the key through the
+//   seconds after (target 100 ms);
 // - search: key strokes into the search bar (once the search cache, built in
 //   the background, is ready; the main window shown, as when a user types;
 //   QOR_BENCH_MAIN_HIDDEN hides it), each timed until the results list has
@@ -21,8 +23,9 @@
 //
 //   build/bin/contacts_speed_bench [runs] [startup|keys|first|memory]
 // ("startup": the start-up alone, without the key strokes; "keys": without
-// SQLite's anchors; "first": the first search alone; "memory": the resident
-// memory 15 s after the start)
+// SQLite's anchors; "first": the first search alone, [runs] times, the
+// first on the book never opened, the others on the book as the run before
+// left it; "memory": the resident memory 15 s after the start)
 // QOR_BENCH_BOOK names a file that keeps the generated address book between
 // runs (it is written once, then copied).
 
@@ -60,6 +63,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -159,10 +163,26 @@ void TypeEveryText(TdmABSData* aData, TfrmSearch* aBar, TfrmContactView* aWindow
     aBar->EndSearch();
 }
 
+// Until aWatch notes a paint or aLimitMs pass since aTimer began.
+void WaitForPaint(const TPaintWatch& aWatch, const QElapsedTimer& aTimer, qint64 aLimitMs)
+{
+    while (!aWatch.Painted && aTimer.elapsed() < aLimitMs)
+        QCoreApplication::processEvents();
+}
+
+void PrintStalls(const TStallWatch& aStalls, const char* aFrom)
+{
+    for (const TStallWatch::TGap& gap : aStalls.Long)
+        std::printf("first\tstall at %.0f ms from %s\t%.1f\n", gap.At, aFrom, gap.Ms);
+}
+
 // The first search, typed right after the start while the search rows are
 // still being built: the typed letter paints at once, the list says it is
-// searching, and the answer follows; the window never stalls meanwhile.
-void FirstSearch(TdmABSData* aData, TfrmSearch* aBar)
+// searching, and the answer follows; a second letter typed meanwhile and a
+// third right after the answer (while the table is written) paint at once
+// as well; the window never stalls meanwhile. aSinceShown has watched the
+// window since it showed.
+void FirstSearch(TdmABSData* aData, TfrmSearch* aBar, TStallWatch& aSinceShown)
 {
     TSearchCache* cache = aData ? aData->qrySearch.SearchCache() : nullptr;
     if (!aBar || !cache)
@@ -175,13 +195,21 @@ void FirstSearch(TdmABSData* aData, TfrmSearch* aBar)
     aBar->beSearch->installEventFilter(&edit);
     TPaintWatch list;
     results->Grid()->viewport()->installEventFilter(&list);
+    QCoreApplication::processEvents();
+    std::printf("first\tlongest stall from the window shown to the key\t%.1f\n",
+                aSinceShown.Longest);
+    PrintStalls(aSinceShown, "the window shown");
     TStallWatch stalls;
     QElapsedTimer timer;
     timer.start();
-    QTest::sendKeyEvent(QTest::Click, aBar->beSearch, Qt::Key_unknown, QStringLiteral("a"),
-                        Qt::NoModifier);
-    while (!edit.Painted && timer.elapsed() < 20000)
-        QCoreApplication::processEvents();
+    const auto type = [&](const char* aLetter)
+    {
+        edit.Painted = false;
+        QTest::sendKeyEvent(QTest::Click, aBar->beSearch, Qt::Key_unknown,
+                            QString::fromLatin1(aLetter), Qt::NoModifier);
+    };
+    type("a");
+    WaitForPaint(edit, timer, 20000);
     std::printf("first\tkey to the letter painted\t%.1f\n", double(timer.nsecsElapsed()) / 1e6);
     const bool searching = results->windowTitle() == QStringLiteral("Searching...");
     std::printf("first\tlist said searching\t%d\n", searching ? 1 : 0);
@@ -189,6 +217,18 @@ void FirstSearch(TdmABSData* aData, TfrmSearch* aBar)
     const QMetaObject::Connection told = QObject::connect(
         &aData->qrySearch, &TSearchDataset::RowsArrived,
         [&] { arrived = double(timer.nsecsElapsed()) / 1e6; });
+    // A second letter while the rows are built.
+    while (timer.elapsed() < 300)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    if (aData->qrySearch.Waiting())
+    {
+        QElapsedTimer second;
+        second.start();
+        type("n");
+        WaitForPaint(edit, second, 20000);
+        std::printf("first\tsecond key (\"an\", still building) to the letter painted\t%.1f\n",
+                    double(second.nsecsElapsed()) / 1e6);
+    }
     list.Painted = false;
     while ((aData->qrySearch.Waiting() || !list.Painted) && timer.elapsed() < 60000)
         QCoreApplication::processEvents();
@@ -196,16 +236,31 @@ void FirstSearch(TdmABSData* aData, TfrmSearch* aBar)
     std::printf("first\trows came at\t%.1f\n", arrived);
     QObject::disconnect(told);
     std::printf("first\tanswer\t%s\n", results->windowTitle().toUtf8().constData());
+    // A third letter at once, while the table is written.
+    {
+        QElapsedTimer third;
+        third.start();
+        list.Painted = false;
+        type("n");
+        WaitForPaint(edit, third, 20000);
+        std::printf("first\tthird key (writing the table) to the letter painted\t%.1f\n",
+                    double(third.nsecsElapsed()) / 1e6);
+        while (!list.Painted && results->isVisible() && third.elapsed() < 20000)
+            QCoreApplication::processEvents();
+        std::printf("first\tthird key to its answer painted\t%.1f\n",
+                    double(third.nsecsElapsed()) / 1e6);
+        std::printf("first\tthird answer\t%s\n", results->windowTitle().toUtf8().constData());
+    }
     // The table is written and its old pages given back meanwhile.
     while (timer.elapsed() < 8000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     std::printf("first\tlongest stall (8 s from the key)\t%.1f\n", stalls.Longest);
-    for (const TStallWatch::TGap& gap : stalls.Long)
-        std::printf("first\tstall at %.0f ms from the key\t%.1f\n", gap.At, gap.Ms);
+    PrintStalls(stalls, "the key");
     aBar->beSearch->removeEventFilter(&edit);
     results->Grid()->viewport()->removeEventFilter(&list);
     aBar->EndSearch();
 }
+
 
 // Notes when the main window's cards first paint.
 class TFirstCards : public QObject
@@ -266,6 +321,8 @@ int StartupChild(int argc, char** argv, TChildWork aWork)
         return 1;
     }
     std::printf("mark\tstart-up table\t%.1f\n", SinceSpawn());
+    // The window shows at the end of the start-up: it answers from then on.
+    TStallWatch sinceShown;
     TdmABSData* data = startup.Objects().Data;
     if (data && !data->dbZubAbsolute.Connected())
     {
@@ -295,7 +352,7 @@ int StartupChild(int argc, char** argv, TChildWork aWork)
     std::fflush(stdout);
     if (aWork == TChildWork::FirstSearch)
     {
-        FirstSearch(data, startup.Objects().SearchBar);
+        FirstSearch(data, startup.Objects().SearchBar, sinceShown);
         std::fflush(stdout);
         return 0;
     }
@@ -405,6 +462,12 @@ void PrepareFiles()
     }
     if (book != database)
         QFile::copy(book, database);
+    // On the disk, as a user's book is when the program starts: the first
+    // commit of the program would otherwise wait for the whole copy to be
+    // written out.
+    QFile written(database);
+    if (written.open(QIODevice::ReadWrite))
+        ::fsync(written.handle());
 }
 
 int Memory()
@@ -471,11 +534,16 @@ int Parent(int aRuns, bool aSearch, bool aAnchors, bool aFirstOnly = false)
                     ready, cards, people > 100000 ? 2000 : 1200, people, open);
     }
 
-    if (aSearch || aFirstOnly)
+    // Alone, the first search is timed aRuns times: on a book never opened
+    // (its search cache empty), then on the book as the run before left it,
+    // as a user starts the program (the build replaces a full cache table).
+    for (int run = 0; (aSearch || aFirstOnly) && run < (aFirstOnly ? aRuns : 1); ++run)
     {
         const TChildRun first = RunChild({QStringLiteral("--first-search-child")});
         std::printf("\nFirst search, \"a\" typed right after the start (the main window shown; "
-                    "target: the letter at once, no stall over 100 ms)\n");
+                    "target: the letter at once, no stall over 100 ms); %s\n",
+                    aFirstOnly && run == 0 ? "the book never opened before"
+                                           : "the book opened before");
         for (const auto& [name, value] : first.First)
             std::printf("  %-36s %s\n", name.toUtf8().constData(), value.toUtf8().constData());
         if (first.Failed)

@@ -12,6 +12,10 @@ std::u32string Folded(const QString& aText)
     return std::u32string(points.begin(), points.end());
 }
 
+// Characters in a block of folded texts (a row longer than that gets a
+// block of its own).
+constexpr size_t TextBlockChars = 1 << 16;
+
 // The text between a pattern's "%" ends, when it holds no wildcard itself.
 std::optional<std::u32string> Literal(const std::u32string& aPattern)
 {
@@ -116,7 +120,7 @@ void TContactCardsFilter::setSourceModel(QAbstractItemModel* aSourceModel)
 void TContactCardsFilter::ForgetFolded()
 {
     FFolded.clear();
-    FTexts.clear();
+    FTextBlocks.clear();
     FMatches.clear();
     FPrepared = 0;
 }
@@ -159,9 +163,11 @@ void TContactCardsFilter::FitRows() const
     const size_t rows = size_t(sourceModel()->rowCount());
     if (FFolded.size() == rows)
         return;
-    FFolded.assign(rows, {});
+    // Zeroed memory: the rows are touched as they are read, not all at
+    // once here (for a large book tens of milliseconds of page faults).
+    FFolded = TFoldedRows(rows);
     FMatches.assign(rows, mtUnknown);
-    FTexts.clear();
+    FTextBlocks.clear();
     FPrepared = 0;
 }
 
@@ -186,10 +192,19 @@ const TContactCardsFilter::TFolded& TContactCardsFilter::FoldedRow(int aSourceRo
         const auto [nameText, companyText] = FTextsOfRow(aSourceRow);
         const std::u32string name = Folded(nameText);
         const std::u32string company = Folded(companyText);
-        folded.Start = quint32(FTexts.size());
+        const size_t length = name.size() + company.size();
+        if (FTextBlocks.empty() ||
+            FTextBlocks.back().size() + length > FTextBlocks.back().capacity())
+        {
+            FTextBlocks.emplace_back();
+            FTextBlocks.back().reserve(std::max(TextBlockChars, length));
+        }
+        std::u32string& block = FTextBlocks.back();
+        folded.Block = quint32(FTextBlocks.size() - 1);
+        folded.Start = quint32(block.size());
         folded.NameLength = quint32(name.size());
         folded.CompanyLength = quint32(company.size());
-        FTexts.append(name).append(company);
+        block.append(name).append(company);
         folded.Read = true;
     }
     return folded;
@@ -198,7 +213,7 @@ const TContactCardsFilter::TFolded& TContactCardsFilter::FoldedRow(int aSourceRo
 bool TContactCardsFilter::MatchesPattern(int aSourceRow) const
 {
     const TFolded& folded = FoldedRow(aSourceRow);
-    const std::u32string_view texts(FTexts);
+    const std::u32string_view texts(FTextBlocks[folded.Block]);
     const std::u32string_view name = texts.substr(folded.Start, folded.NameLength);
     const std::u32string_view company =
         texts.substr(folded.Start + folded.NameLength, folded.CompanyLength);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TZeroedAllocator.h"
+
 #include <QSet>
 #include <QSortFilterProxyModel>
 #include <functional>
@@ -43,16 +45,19 @@ protected:
     bool filterAcceptsColumn(int aSourceColumn, const QModelIndex& aSourceParent) const override;
 
 private:
-    // Where a source row's folded texts lie in FTexts, read once: each key
-    // stroke then only matches the pattern. One buffer for all rows keeps
-    // the scan of a key stroke in a few contiguous pages.
+    // Where a source row's folded texts lie in FTextBlocks, read once: each
+    // key stroke then only matches the pattern. Large blocks of many rows
+    // keep the scan of a key stroke in a few contiguous pages. The default
+    // is all zeros (TZeroedAllocator).
     struct TFolded
     {
+        quint32 Block = 0;
         quint32 Start = 0;
         quint32 NameLength = 0;
         quint32 CompanyLength = 0;
         bool Read = false;
     };
+    using TFoldedRows = std::vector<TFolded, TZeroedAllocator<TFolded>>;
     // Whether a row's texts match the typing pattern.
     enum TMatch : signed char
     {
@@ -78,8 +83,11 @@ private:
     // plain substring search then stands for the pattern match.
     std::optional<std::u32string> FLiteral;
     std::optional<QSet<int>> FIds;
-    mutable std::vector<TFolded> FFolded;
-    mutable std::u32string FTexts;
+    mutable TFoldedRows FFolded;
+    // Blocks that never move once made: one buffer for all rows was copied
+    // whole each time it grew, for a large book tens of milliseconds at a
+    // time while the program was idle.
+    mutable std::vector<std::u32string> FTextBlocks;
     mutable std::vector<TMatch> FMatches;
     mutable int FPrepared = 0;
 };

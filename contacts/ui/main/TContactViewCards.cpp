@@ -6,6 +6,7 @@
 #include "TContactViewBars.h"
 #include "TContactViewTags.h"
 #include "TDatasetModel.h"
+#include "TSearchCache.h"
 #include "TdmABSData.h"
 #include "TfrmContactView.h"
 #include "TfrmShowError.h"
@@ -24,6 +25,9 @@ namespace
 // key stroke in any window may wait for one such step (and a row more), so
 // a step is short beside what a key stroke may take.
 constexpr qint64 PrepareStepNs = 1'000'000;
+// How often the preparing looks again whether the search cache's build has
+// written its table.
+constexpr int PrepareAgainMs = 100;
 
 } // namespace
 
@@ -52,6 +56,17 @@ TContactViewCards::TContactViewCards(TfrmContactView& aView) : QObject(&aView), 
     connect(&FPrepareFilter, &QTimer::timeout, this,
             [this]
             {
+                // While the search cache's build writes its table, every
+                // row read here waits for a commit of it (up to tens of
+                // milliseconds on a busy machine): the preparing waits for
+                // the build instead.
+                const TSearchCache* cache =
+                    FView.Data() ? FView.Data()->qrySearch.SearchCache() : nullptr;
+                const bool wait = cache && cache->WritingInBackground();
+                if (FPrepareFilter.interval() != (wait ? PrepareAgainMs : 0))
+                    FPrepareFilter.setInterval(wait ? PrepareAgainMs : 0);
+                if (wait)
+                    return;
                 // Row by row: on a loaded machine a batch of rows read
                 // together overran the step by milliseconds.
                 QElapsedTimer step;

@@ -102,6 +102,28 @@ TEST_F(ContactCardsFilterTest, TypingLetterByLetterShowsWhatAFreshMatchShows)
         }
 }
 
+// The folded texts of a large book lie in many blocks, and a row longer than
+// a block has one of its own; rows read again after a change land in the
+// last block.
+TEST_F(ContactCardsFilterTest, ABookLargerThanATextBlockIsMatchedWhole)
+{
+    for (int row = 0; row < 6000; ++row)
+        AddRow(QStringLiteral("Person %1 Äbelmann").arg(row), row % 7 ? "" : "Anneliese GmbH");
+    AddRow(QString(70000, QLatin1Char('x')) + QStringLiteral("Quentin"), "");
+    AddRow("Ann Last", "");
+    while (FFilter.PrepareMoreRows(1000))
+    {
+    }
+    for (const QString text : {"ann", "äbelmann", "5999 ä", "xquentin", "ann last", "xxxx"})
+    {
+        FFilter.SetNameCompanyPattern('%' + text + '%');
+        EXPECT_EQ(Shown(), Expected(text)) << text.toStdString();
+    }
+    FModel.item(3)->setData("Quentin Changed", TDatasetModel::FieldRole + NameField);
+    FFilter.SetNameCompanyPattern("%quentin%");
+    EXPECT_EQ(Shown(), Expected("quentin"));
+}
+
 TEST_F(ContactCardsFilterTest, ARowChangedBetweenKeyStrokesIsMatchedAnew)
 {
     FFilter.SetNameCompanyPattern("%an%");

@@ -4,6 +4,7 @@
 #include "TTestDatabase.h"
 
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,6 +12,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <thread>
 
 namespace
 {
@@ -124,6 +126,60 @@ TEST_F(DatabaseTest, MaintenanceIsRefusedWhileOpen)
 {
     EXPECT_THROW(FDb.Database().RepairDatabase(), EDatabaseError);
     EXPECT_THROW(FDb.Database().CompactDatabase(), EDatabaseError);
+}
+
+// A connection waits for another's lock in short steps of its own, but
+// as long as its busy timeout says, and no longer.
+TEST_F(DatabaseTest, AReaderWaitsForAWritersLockUntilItsBusyTimeout)
+{
+    sqlite3* writer = nullptr;
+    ASSERT_EQ(sqlite3_open(FDb.FileName().toUtf8().constData(), &writer), SQLITE_OK);
+    const auto locked = [writer]
+    { return sqlite3_exec(writer, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK; };
+    const auto reads = [this](int aTimeoutMs)
+    {
+        TABSDatabase reader;
+        reader.SetFileName(FDb.FileName());
+        reader.SetBusyTimeout(aTimeoutMs);
+        reader.SetCheckOnOpen(false);
+        try
+        {
+            reader.Open(); // reads the schema
+            TABSQuery count(&reader);
+            count.SetSQL("SELECT count(*) AS n FROM companies");
+            count.Open();
+            return true;
+        }
+        catch (const EDatabaseError&)
+        {
+            return false;
+        }
+    };
+
+    ASSERT_TRUE(locked());
+    std::thread release(
+        [writer]
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            sqlite3_exec(writer, "COMMIT", nullptr, nullptr, nullptr);
+        });
+    QElapsedTimer waited;
+    waited.start();
+    EXPECT_TRUE(reads(10000));
+    EXPECT_GE(waited.elapsed(), 140);
+    release.join();
+
+    ASSERT_TRUE(locked());
+    waited.restart();
+    EXPECT_FALSE(reads(200));
+    EXPECT_GE(waited.elapsed(), 195);
+    // The next wait counts from its own start.
+    waited.restart();
+    EXPECT_FALSE(reads(200));
+    EXPECT_GE(waited.elapsed(), 195);
+    sqlite3_exec(writer, "COMMIT", nullptr, nullptr, nullptr);
+    EXPECT_TRUE(reads(200));
+    sqlite3_close(writer);
 }
 
 TEST_F(DatabaseTest, ProcessesWritingTheSameFileLoseNothing)
