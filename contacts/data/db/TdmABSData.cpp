@@ -383,6 +383,15 @@ bool TdmABSData::CloseDatabase()
     return !dbZubAbsolute.Connected();
 }
 
+void TdmABSData::FinishSearchBuild(TDBOperation aOperation)
+{
+    if (!FSearchCache->Building())
+        return;
+    FFeedback->Begin(QStringLiteral("Finishing the search index..."), aOperation, false);
+    WaitForSearchBuild();
+    FFeedback->End();
+}
+
 void TdmABSData::WaitForSearchBuild()
 {
     // Only the application's thread is sure to turn an event loop.

@@ -51,6 +51,10 @@ public:
     bool CheckDatabaseFiles();
     bool OpenDatabase();
     bool CloseDatabase();
+    // Before aOperation closes the database: a build of the search cache still
+    // running is waited for under aOperation's progress window, so that the
+    // user sees the command at work from the click on.
+    void FinishSearchBuild(TDBOperation aOperation);
     bool OpenTables();
     bool OpenTablesInternal();
     bool CloseTables();

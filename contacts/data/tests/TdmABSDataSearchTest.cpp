@@ -61,9 +61,11 @@ TEST_F(ABSDataTest, MaintenanceWaitsForTheSearchBuildWithTheWindowAnswering)
     auto hold = std::make_unique<TABSTransaction>(*other);
     Data().OpenSearchTable();
     bool released = false;
+    bool progressShown = false;
     QTimer::singleShot(50,
                        [&]
                        {
+                           progressShown = ProgressWindow() && ProgressWindow()->isVisible();
                            hold->Commit();
                            hold.reset();
                            other.reset();
@@ -71,10 +73,13 @@ TEST_F(ABSDataTest, MaintenanceWaitsForTheSearchBuildWithTheWindowAnswering)
                        });
 
     // What the Backup command does.
+    Data().FinishSearchBuild(dboBackup);
+    EXPECT_TRUE(released);
+    EXPECT_TRUE(progressShown);
+    EXPECT_EQ(ProgressWindow(), nullptr);
     Data().CloseContactViewTables();
     Data().CloseTables();
     ASSERT_TRUE(Data().CloseDatabase());
-    EXPECT_TRUE(released);
     EXPECT_FALSE(Data().qrySearch.SearchCache()->Building());
     ASSERT_TRUE(Data().CompactAndBackup());
     EXPECT_EQ(QDir(BackupDir()).entryList({"*.ABS"}, QDir::Files).size(), 1);

@@ -269,6 +269,7 @@ void TContactViewCommands::RunDatabaseOperation(TDBOperation aOperation)
     RunWrapped(
         [this, aOperation]
         {
+            FView.Data()->FinishSearchBuild(aOperation);
             FView.CloseAllData();
             switch (aOperation)
             {
