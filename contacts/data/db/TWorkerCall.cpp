@@ -5,6 +5,7 @@
 #include <QMetaObject>
 #include <QObject>
 #include <QThread>
+#include <QTimer>
 #include <exception>
 #include <thread>
 
@@ -13,6 +14,13 @@ namespace
 // The calling thread's object that the worker hands its calls to; none on
 // any other thread.
 thread_local QObject* tCaller = nullptr;
+
+// Only the application's thread is sure to turn an event loop.
+bool OnApplicationThread()
+{
+    const QCoreApplication* application = QCoreApplication::instance();
+    return application && QThread::currentThread() == application->thread();
+}
 } // namespace
 
 bool TWorkerCall::InWorker()
@@ -20,11 +28,19 @@ bool TWorkerCall::InWorker()
     return tCaller != nullptr;
 }
 
+void TWorkerCall::TurnLoopUntil(const std::function<bool()>& aDone)
+{
+    if (!OnApplicationThread())
+        return;
+    QTimer look;
+    look.start(10);
+    while (!aDone())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
 void TWorkerCall::Run(const std::function<void()>& aWork)
 {
-    // Only the application's thread is sure to turn an event loop.
-    const QCoreApplication* application = QCoreApplication::instance();
-    if (InWorker() || !application || QThread::currentThread() != application->thread())
+    if (InWorker() || !OnApplicationThread())
     {
         aWork();
         return;

@@ -19,4 +19,8 @@ public:
     static void OnCaller(const std::function<void()>& aCall);
     // Whether this thread does work for another.
     static bool InWorker();
+    // Turns the event loop of the application's thread until aDone, looking
+    // again every 10 ms (for work that tells nobody when it ends). Elsewhere
+    // it returns at once.
+    static void TurnLoopUntil(const std::function<bool()>& aDone);
 };

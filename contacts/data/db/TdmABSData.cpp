@@ -9,12 +9,9 @@
 #include "TDatabaseLocations.h"
 #include "TSearchCache.h"
 #include "TTypePictures.h"
+#include "TWorkerCall.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
 #include <QFileInfo>
-#include <QThread>
-#include <QTimer>
 #include <algorithm>
 
 namespace
@@ -394,16 +391,8 @@ void TdmABSData::FinishSearchBuild(TDBOperation aOperation)
 
 void TdmABSData::WaitForSearchBuild()
 {
-    // Only the application's thread is sure to turn an event loop.
-    const QCoreApplication* application = QCoreApplication::instance();
-    if (!application || QThread::currentThread() != application->thread())
-        return;
-    // The build ends on a thread of its own and tells nobody: the timer
-    // wakes the loop to look again.
-    QTimer look;
-    look.start(10);
-    while (FSearchCache->Building())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    // The build ends on a thread of its own and tells nobody.
+    TWorkerCall::TurnLoopUntil([this] { return !FSearchCache->Building(); });
 }
 
 bool TdmABSData::OpenTablesInternal()

@@ -608,8 +608,7 @@ bool TSearchCache::RowsReady(bool aHurry)
 
 bool TSearchCache::WritingInBackground() const
 {
-    if (!FBackground ||
-        FBackground->Done.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+    if (!Building())
         return false;
     return FBackground->RowsTaken ||
            FBackground->Rows.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
