@@ -1,5 +1,7 @@
 #include "TABSTable.h"
 
+#include <limits>
+
 #include "EDatabaseError.h"
 #include "TABSDatabase.h"
 #include "TABSTransaction.h"
@@ -19,6 +21,14 @@ QString ColumnText(sqlite3_stmt* aStatement, int aColumn)
 {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(aStatement, aColumn));
     return QString::fromUtf8(text, sqlite3_column_bytes(aStatement, aColumn));
+}
+
+TDatasetRow UnreadRow(qint64 aRowId)
+{
+    TDatasetRow row;
+    row.RowId = aRowId;
+    row.Unread = true;
+    return row;
 }
 } // namespace
 
@@ -235,19 +245,39 @@ TDatasetRows TABSTable::FetchRows()
         for (int i = 0; i < FLinkKey->size(); ++i)
             BindValue(select.get(), i + 1, FLinkKey->at(i));
     int result;
-    while ((result = sqlite3_step(select.get())) == SQLITE_ROW)
+    if (FRowsOnDemand)
     {
-        TRow row;
-        row.RowId = sqlite3_column_int64(select.get(), 0);
-        if (FRowsOnDemand)
-            row.Unread = true;
-        else
+        // Only the ids, four bytes a row: a table of half a million rows opens
+        // in the time SQLite takes to scan its index.
+        std::vector<quint32> ids;
+        while ((result = sqlite3_step(select.get())) == SQLITE_ROW)
         {
+            const qint64 id = sqlite3_column_int64(select.get(), 0);
+            if (id < 0 || id > qint64(std::numeric_limits<quint32>::max()))
+                break; // held as rows below
+            ids.push_back(quint32(id));
+        }
+        if (result != SQLITE_ROW)
+        {
+            CheckSqlite(handle, result, QStringLiteral("Cannot read table '%1'").arg(FTableName));
+            return TDatasetRows::FromIds(std::move(ids));
+        }
+        rows.reserve(ids.size() + 1);
+        for (const quint32 id : ids)
+            rows.push_back(UnreadRow(id));
+        do
+            rows.push_back(UnreadRow(sqlite3_column_int64(select.get(), 0)));
+        while ((result = sqlite3_step(select.get())) == SQLITE_ROW);
+    }
+    else
+        while ((result = sqlite3_step(select.get())) == SQLITE_ROW)
+        {
+            TRow row;
+            row.RowId = sqlite3_column_int64(select.get(), 0);
             row.Values.resize(FieldCount());
             ReadValues(select.get(), row);
+            rows.push_back(std::move(row));
         }
-        rows.push_back(std::move(row));
-    }
     CheckSqlite(handle, result, QStringLiteral("Cannot read table '%1'").arg(FTableName));
     return rows;
 }

@@ -938,6 +938,27 @@ INSTANTIATE_TEST_SUITE_P(
                                     {"Adams", "Smith", "Berg"}}),
     [](const auto& aInfo) { return std::string(aInfo.param.Name); });
 
+// Rows read on demand are held as four-byte ids; a row id past that range
+// keeps every row instead, and nothing changes for the user.
+TEST_F(TableTest, RowsOnDemandTakeRowIdsOfAnySize)
+{
+    FDb.Execute("INSERT INTO contacts (id, name, lastname) VALUES (7, 'Mia', 'Berg'), "
+                "(5000000000, 'Anna', 'Smith'), (4294967295, 'Anna', 'Adams')");
+    TABSTable contacts(&FDb.Database());
+    contacts.SetTableName("contacts");
+    contacts.SetIndexName("IDX_CONTACTS_NAME_LASTNAME");
+    contacts.SetRowsOnDemand(true);
+    contacts.Open();
+    ASSERT_EQ(contacts.RecordCount(), 3);
+    EXPECT_EQ(Names(contacts, "lastname"), (QStringList{"Adams", "Smith", "Berg"}));
+    ASSERT_TRUE(contacts.Locate("lastname", "Smith"));
+    EXPECT_EQ(contacts.FieldByName("id").AsLargeInt(), 5000000000LL);
+    contacts.Edit();
+    contacts.FieldByName("name").SetAsString("Zoe");
+    contacts.Post();
+    EXPECT_EQ(Names(contacts, "lastname"), (QStringList{"Adams", "Berg", "Smith"}));
+}
+
 TEST_F(TableTest, RowsOnDemandShowWhatTheFileHoldsWhenFirstRead)
 {
     FDb.Execute("INSERT INTO companies (name) VALUES ('Acme')");
