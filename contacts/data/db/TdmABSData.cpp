@@ -11,6 +11,7 @@
 #include "TTypePictures.h"
 #include "TWorkerCall.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <algorithm>
 
@@ -380,10 +381,20 @@ bool TdmABSData::CloseDatabase()
     return !dbZubAbsolute.Connected();
 }
 
-void TdmABSData::FinishSearchBuild(TDBOperation aOperation)
+void TdmABSData::StopSearchBuild(TDBOperation aOperation)
 {
     if (!FSearchCache->Building())
         return;
+    // The reopen after aOperation builds the cache anew in any case.
+    FSearchCache->StopRebuild();
+    QElapsedTimer waited;
+    waited.start();
+    TWorkerCall::TurnLoopUntil([&]
+                               { return !FSearchCache->Building() || waited.elapsed() >= 100; });
+    if (!FSearchCache->Building())
+        return;
+    // Held back by a lock of another program: the user sees the command at
+    // work meanwhile.
     FFeedback->Begin(QStringLiteral("Finishing the search index..."), aOperation, false);
     WaitForSearchBuild();
     FFeedback->End();

@@ -52,9 +52,10 @@ public:
     bool OpenDatabase();
     bool CloseDatabase();
     // Before aOperation closes the database: a build of the search cache still
-    // running is waited for under aOperation's progress window, so that the
+    // running is stopped (the reopen builds it again); when that takes a
+    // while, it is waited for under aOperation's progress window, so that the
     // user sees the command at work from the click on.
-    void FinishSearchBuild(TDBOperation aOperation);
+    void StopSearchBuild(TDBOperation aOperation);
     bool OpenTables();
     bool OpenTablesInternal();
     bool CloseTables();

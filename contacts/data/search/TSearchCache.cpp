@@ -478,7 +478,8 @@ struct TSearchCache::TBackground
                                   [&]
                                   {
                                       GiveWayToTheWindow();
-                                      return source.ComposeApart(aFileName, aBusyTimeoutMs);
+                                      return source.ComposeApart(aFileName, aBusyTimeoutMs,
+                                                                 &Stop);
                                   })
                            .get();
                 lastID = LastCacheID(database);
@@ -594,7 +595,8 @@ void TSearchCache::StartRebuild()
 
 bool TSearchCache::RowsReady(bool aHurry)
 {
-    if (!FBackground || FBackground->RowsTaken)
+    // A stopping build gives no rows: those in memory stay the ones searched.
+    if (!FBackground || FBackground->RowsTaken || FBackground->Stop)
         return true;
     if (FBackground->Rows.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
     {
@@ -616,7 +618,7 @@ bool TSearchCache::WritingInBackground() const
 
 void TSearchCache::TakeBackgroundRows()
 {
-    if (!FBackground || FBackground->RowsTaken)
+    if (!FBackground || FBackground->RowsTaken || FBackground->Stop)
         return;
     FBackground->RowsTaken = true;
     TBackground::Go(*FBackground->Start);
@@ -651,6 +653,8 @@ void TSearchCache::EndBackground(bool aStop)
 {
     if (!FBackground)
         return;
+    // A build asked to stop before gives nothing.
+    aStop = aStop || FBackground->Stop;
     std::unique_ptr<TBackground> background = std::move(FBackground);
     if (aStop)
         background->Stop = true;
@@ -696,6 +700,14 @@ void TSearchCache::EndBackground(bool aStop)
 void TSearchCache::FinishRebuild()
 {
     EndBackground(false);
+}
+
+void TSearchCache::StopRebuild()
+{
+    if (!FBackground)
+        return;
+    FBackground->Stop = true;
+    TBackground::Go(*FBackground->Start);
 }
 
 bool TSearchCache::Building() const

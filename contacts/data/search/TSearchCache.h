@@ -62,6 +62,11 @@ public:
     // Waits until a build in the background has ended; raises its error
     // (EDatabaseError). Nothing when none runs.
     void FinishRebuild();
+    // Asks a build in the background to stop, without waiting for it:
+    // Building() turns false once it has (at once, or when a lock that holds
+    // it back is let go). It keeps nothing: neither its rows nor what it wrote;
+    // the rows in memory stay as they were.
+    void StopRebuild();
     // Whether a build in the background has yet to end: FinishRebuild would
     // wait for it.
     bool Building() const;

@@ -18,6 +18,8 @@ constexpr int FullNumberWidth = 50;
 // People are read and composed in parts on connections of their own once
 // their ids span this many.
 constexpr qint64 ContactsApart = 20000;
+// People composed between two looks at whether the build should stop.
+constexpr qint64 StopCheckContacts = 2048;
 
 // Non-empty, as the engine's length(x) > 0.
 bool Present(const QString& aText)
@@ -156,7 +158,8 @@ TComposedRows TSearchCacheSource::Compose(TABSDatabase& aDatabase) const
     return TComposedRows(ComposePart(aDatabase, FFirstContact, FLastContact));
 }
 
-TComposedRows TSearchCacheSource::ComposeApart(const QString& aFileName, int aBusyTimeoutMs) const
+TComposedRows TSearchCacheSource::ComposeApart(const QString& aFileName, int aBusyTimeoutMs,
+                                               const std::atomic<bool>* aStop) const
 {
     // Wide enough for any ids a file may hold.
     const __int128 span = __int128(FLastContact) - FFirstContact + 1;
@@ -171,7 +174,7 @@ TComposedRows TSearchCacheSource::ComposeApart(const QString& aFileName, int aBu
         database.SetCheckOnOpen(false); // the caller's connection checked the file
         database.Open();
         return ComposePart(database, first(aPart),
-                           aPart + 1 == parts ? FLastContact : first(aPart + 1) - 1);
+                           aPart + 1 == parts ? FLastContact : first(aPart + 1) - 1, aStop);
     };
     std::vector<std::future<std::vector<TSearchRow>>> others;
     for (qint64 part = 1; part < parts; ++part)
@@ -205,7 +208,8 @@ TComposedRows TSearchCacheSource::ComposeApart(const QString& aFileName, int aBu
 }
 
 std::vector<TSearchRow> TSearchCacheSource::ComposePart(TABSDatabase& aDatabase, qint64 aFirst,
-                                                        qint64 aLast) const
+                                                        qint64 aLast,
+                                                        const std::atomic<bool>* aStop) const
 {
     const TLookups lookups = OwnLookups();
     TABSStatement contacts(aDatabase, "SELECT id, name, middlename, lastname, nickname, "
@@ -224,8 +228,11 @@ std::vector<TSearchRow> TSearchCacheSource::ComposePart(TABSDatabase& aDatabase,
 
     std::vector<TSearchRow> rows;
     bool moreNumbers = numbers.Step();
-    while (contacts.Step())
+    // Looked at now and then: a maintenance command waits for the stop.
+    for (qint64 read = 0; contacts.Step(); ++read)
     {
+        if (aStop && read % StopCheckContacts == 0 && *aStop)
+            break;
         const qint64 id = contacts.Int(0);
         const std::optional<qint64> companyID = ReadID(contacts, 5);
         TSearchRow row;

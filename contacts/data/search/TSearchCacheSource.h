@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <atomic>
 #include <vector>
 
 class TABSDatabase;
@@ -28,7 +29,9 @@ public:
     // to aFileName. Every connection sees the same rows only while the
     // caller's connection holds the write lock and has written nothing yet.
     // The caller's connection is not touched, so it may go on meanwhile.
-    TComposedRows ComposeApart(const QString& aFileName, int aBusyTimeoutMs) const;
+    // When *aStop turns true the parts end early, with the rows so far.
+    TComposedRows ComposeApart(const QString& aFileName, int aBusyTimeoutMs,
+                               const std::atomic<bool>* aStop = nullptr) const;
 
     // The pictures of the types of table aTable (item_types, phone_types) by
     // id: the pictures the cache rows show. Raises EDatabaseError.
@@ -59,7 +62,8 @@ private:
     };
 
     // The rows of the people with ids in [aFirst, aLast].
-    std::vector<TSearchRow> ComposePart(TABSDatabase& aDatabase, qint64 aFirst, qint64 aLast) const;
+    std::vector<TSearchRow> ComposePart(TABSDatabase& aDatabase, qint64 aFirst, qint64 aLast,
+                                        const std::atomic<bool>* aStop = nullptr) const;
     // A copy of the lookups that shares no text with them: the rows of a part
     // then share texts only with one another, and the threads composing
     // parts do not count references on the same texts.

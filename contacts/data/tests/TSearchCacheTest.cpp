@@ -1,8 +1,11 @@
 #include "EDatabaseError.h"
 #include "TSearchCacheFixture.h"
+#include "TSearchCacheSource.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QThread>
+#include <atomic>
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
@@ -687,5 +690,49 @@ TEST_F(SearchCacheTest, RebuildAndTheEndOfTheCacheStopABackgroundBuild)
     EXPECT_EQ(FDb.Count("fulltextsearch", "name LIKE 'Last,%'"), 10);
     EXPECT_EQ(FDb.Count("sqlite_master", "name LIKE 'fulltextsearch_%'"), 0);
     EXPECT_EQ(FoundIDs(FCache, "la"), PlainIDs(FDb, "la"));
+}
+
+// Backup and the other maintenance commands stop a build instead of waiting
+// for it: it keeps nothing, and the next build works.
+TEST_F(SearchCacheTest, AStoppedBuildKeepsNothingAndTheNextOneWorks)
+{
+    FillSample(3000, 6000);
+    FCache.Rebuild();
+    const QStringList before = RowTexts(FDb, "SELECT * FROM fulltextsearch ORDER BY id");
+    AddPeople(10, "Later");
+    for (const bool hurried : {false, true})
+    {
+        FCache.StartRebuild();
+        if (hurried)
+            FCache.RowsReady(true); // begun at once, as by a search
+        FCache.StopRebuild();
+        EXPECT_EQ(Search(FCache, "later").ItemCount, 0); // the rows as they were
+        QElapsedTimer waited;
+        waited.start();
+        while (FCache.Building() && waited.elapsed() < 30000)
+            QThread::msleep(5);
+        EXPECT_FALSE(FCache.Building());
+        EXPECT_NO_THROW(FCache.FinishRebuild());
+        EXPECT_EQ(RowTexts(FDb, "SELECT * FROM fulltextsearch ORDER BY id"), before);
+        EXPECT_EQ(FDb.Count("sqlite_master", "name LIKE 'fulltextsearch_%'"), 0);
+    }
+    EXPECT_EQ(FDb.Value("PRAGMA integrity_check").toString(), "ok");
+
+    FCache.StartRebuild();
+    EXPECT_EQ(Search(FCache, "later").ItemCount, 10);
+    FCache.FinishRebuild();
+    EXPECT_EQ(FoundIDs(FCache, "la"), PlainIDs(FDb, "la"));
+}
+
+// The people are composed in parts that look at the stop now and then, so a
+// stop need not wait for a large book to be read.
+TEST_F(SearchCacheTest, ComposingEndsEarlyWhenStopped)
+{
+    FillSample(30000, 30000);
+    const TSearchCacheSource source(FDb.Database());
+    std::atomic<bool> stop = false;
+    EXPECT_GE(source.ComposeApart(FDb.FileName(), 1000, &stop).Count(), 30000u);
+    stop = true;
+    EXPECT_EQ(source.ComposeApart(FDb.FileName(), 1000, &stop).Count(), 0u);
 }
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QThread>
 #include <QTimer>
 
 // The module's search and delete operations on its own datasets.
@@ -46,23 +47,25 @@ TEST_F(ABSDataTest, OpenSearchTableBuildsTheCacheAndTheSearchFindsIt)
     EXPECT_EQ(Data().qrySearch.RecordCount(), 2);
 }
 
-TEST_F(ABSDataTest, MaintenanceWaitsForTheSearchBuildWithTheWindowAnswering)
+TEST_F(ABSDataTest, MaintenanceStopsTheSearchBuildWithTheWindowAnswering)
 {
     OpenAll();
     Exec("INSERT INTO contacts(name, lastname) VALUES('Jürgen', 'Weber')");
     // Without the fix the close waits out the lock instead: not 15 s.
     Data().dbZubAbsolute.SetBusyTimeout(3000);
     // Another connection's write transaction holds the build back until a
-    // timer on the window's thread lets it go.
+    // timer on the window's thread lets it go: the stop waits for it.
     auto other = std::make_unique<TABSDatabase>();
     other->SetFileName(DatabaseFile());
     other->SetCheckOnOpen(false);
     other->Open();
     auto hold = std::make_unique<TABSTransaction>(*other);
     Data().OpenSearchTable();
+    ASSERT_FALSE(Data().SearchCache().RowsReady(true));
+    QThread::msleep(200); // the build has begun and waits for the lock
     bool released = false;
     bool progressShown = false;
-    QTimer::singleShot(50,
+    QTimer::singleShot(300,
                        [&]
                        {
                            progressShown = ProgressWindow() && ProgressWindow()->isVisible();
@@ -73,20 +76,24 @@ TEST_F(ABSDataTest, MaintenanceWaitsForTheSearchBuildWithTheWindowAnswering)
                        });
 
     // What the Backup command does.
-    Data().FinishSearchBuild(dboBackup);
+    Data().StopSearchBuild(dboBackup);
     EXPECT_TRUE(released);
     EXPECT_TRUE(progressShown);
     EXPECT_EQ(ProgressWindow(), nullptr);
+    EXPECT_FALSE(Data().SearchCache().Building());
     Data().CloseContactViewTables();
     Data().CloseTables();
     ASSERT_TRUE(Data().CloseDatabase());
-    EXPECT_FALSE(Data().qrySearch.SearchCache()->Building());
     ASSERT_TRUE(Data().CompactAndBackup());
     EXPECT_EQ(QDir(BackupDir()).entryList({"*.ABS"}, QDir::Files).size(), 1);
 
-    // The build ended whole: the search answers at once after the reopen.
+    // The reopen builds the cache again: the search finds the person.
     OpenAll();
-    EXPECT_GE(Value("SELECT COUNT(*) FROM fulltextsearch").toInt(), 1);
+    Data().OpenSearchTable();
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM sqlite_master WHERE name LIKE 'fulltextsearch_%'")
+                  .toInt(),
+              0);
+    WaitForSearchRows(Data());
     Data().qrySearch.SetSearchText("wEB");
     Data().qrySearch.Open();
     EXPECT_EQ(Data().qrySearch.RecordCount(), 1);

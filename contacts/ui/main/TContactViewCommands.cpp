@@ -269,7 +269,7 @@ void TContactViewCommands::RunDatabaseOperation(TDBOperation aOperation)
     RunWrapped(
         [this, aOperation]
         {
-            FView.Data()->FinishSearchBuild(aOperation);
+            FView.Data()->StopSearchBuild(aOperation);
             FView.CloseAllData();
             switch (aOperation)
             {
