@@ -38,6 +38,12 @@ void TWorkerCall::TurnLoopUntil(const std::function<bool()>& aDone)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
+void TWorkerCall::GiveWay()
+{
+    if (OnApplicationThread())
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
 void TWorkerCall::Run(const std::function<void()>& aWork)
 {
     if (InWorker() || !OnApplicationThread())

@@ -23,4 +23,8 @@ public:
     // again every 10 ms (for work that tells nobody when it ends). Elsewhere
     // it returns at once.
     static void TurnLoopUntil(const std::function<bool()>& aDone);
+    // Lets the event loop of the application's thread do what waits, but for
+    // the user's input (for work in steps on that thread while its window is
+    // disabled). Elsewhere it returns at once.
+    static void GiveWay();
 };

@@ -406,7 +406,7 @@ void TdmABSData::WaitForSearchBuild()
     TWorkerCall::TurnLoopUntil([this] { return !FSearchCache->Building(); });
 }
 
-bool TdmABSData::OpenTablesInternal()
+bool TdmABSData::OpenTablesInternal(bool aGiveWay)
 {
     bool allOpen = true;
     for (TABSTable* table : Tables())
@@ -420,17 +420,19 @@ bool TdmABSData::OpenTablesInternal()
             catch (const std::exception&)
             {
             }
+            if (aGiveWay)
+                TWorkerCall::GiveWay();
         }
         allOpen = allOpen && table->Active();
     }
     return allOpen;
 }
 
-bool TdmABSData::OpenTables()
+bool TdmABSData::OpenTables(bool aGiveWay)
 {
     try
     {
-        return OpenTablesInternal();
+        return OpenTablesInternal(aGiveWay);
     }
     catch (const std::exception&)
     {

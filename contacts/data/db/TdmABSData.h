@@ -56,8 +56,11 @@ public:
     // while, it is waited for under aOperation's progress window, so that the
     // user sees the command at work from the click on.
     void StopSearchBuild(TDBOperation aOperation);
-    bool OpenTables();
-    bool OpenTablesInternal();
+    // aGiveWay: the window paints and answers between two tables (it is
+    // disabled meanwhile), so that a large book holds it no longer than
+    // its largest table takes.
+    bool OpenTables(bool aGiveWay = false);
+    bool OpenTablesInternal(bool aGiveWay = false);
     bool CloseTables();
     bool OpenContactViewTables();
     bool CloseContactViewTables();

@@ -310,12 +310,13 @@ void TContactViewCommands::RunDatabaseOperation(TDBOperation aOperation)
         },
         // Reopened whatever the operation did; a database that cannot be
         // opened again is reported, and only Restore stays at hand. The
-        // closed progress window leaves the screen first: reading the book
-        // again holds the window for a while.
+        // closed progress window leaves the screen first, and the window
+        // answers between the tables: reading a large book again takes a
+        // while.
         [this]
         {
             QCoreApplication::processEvents();
-            FView.ConnectData();
+            FView.ConnectData(true);
         });
 }
 

@@ -18,6 +18,7 @@
 #include "TSkinDLL.h"
 #include "TTagCloud.h"
 #include "TTagCommandEvent.h"
+#include "TWorkerCall.h"
 #include "TdmABSData.h"
 #include "TdmZubContactsMain.h"
 #include "TdmZubOptions.h"
@@ -212,19 +213,21 @@ bool TfrmContactView::OpenDatabaseAndData()
     return false;
 }
 
-bool TfrmContactView::ConnectData()
+bool TfrmContactView::ConnectData(bool aGiveWay)
 {
     if (!FData)
         return false;
     QString failure;
     try
     {
-        if (FData->OpenDatabase() && FData->OpenTables())
+        if (FData->OpenDatabase() && FData->OpenTables(aGiveWay))
         {
             // Reading the ids, pictures and options and building the search
             // cache can fail as well as opening the tables.
             FData->InitData();
             FData->OpenSearchTable();
+            if (aGiveWay)
+                TWorkerCall::GiveWay();
             return true;
         }
     }

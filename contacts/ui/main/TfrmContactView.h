@@ -110,8 +110,9 @@ public:
 
     // ---- data ----
     // The database and its data opened without ending the program: false
-    // leaves the data closed.
-    bool ConnectData();
+    // leaves the data closed. aGiveWay: the disabled window paints and
+    // answers between the steps.
+    bool ConnectData(bool aGiveWay = false);
     void CloseAllData();
     void PostPendingContact();
     // Drops what is being typed into the current contact and its details.

@@ -416,6 +416,46 @@ TEST_F(MainWindowTest, RestoreConfirmedKeepsTheReplacedDatabaseAsTheNewestBackup
     EXPECT_EQ(ContactsInFile(), 1);
 }
 
+// Reading a large book again after Backup takes a while: the window paints
+// and answers between the tables, disabled, so nothing reaches a book half
+// open.
+TEST_F(MainWindowTest, TheWindowAnswersBetweenTheTablesWhenBackupOpensTheBookAgain)
+{
+    AddContacts({"Ada", "Bob"});
+    ASSERT_TRUE(Start());
+    struct TSeen
+    {
+        bool Ran = false;
+        bool Enabled = true;
+        bool NumbersOpen = true;
+    } seen;
+    bool asked = false;
+    QObject::connect(&DataModule().tblContacts, &TDataset::StateChanged, &Window(),
+                     [&](TDataSetState aState)
+                     {
+                         if (aState != dsBrowse || asked)
+                             return;
+                         asked = true;
+                         QTimer::singleShot(0, &Window(),
+                                            [&]
+                                            {
+                                                seen.Ran = true;
+                                                seen.Enabled = Window().isEnabled();
+                                                seen.NumbersOpen =
+                                                    DataModule().tblPhoneNumbers.Active();
+                                            });
+                     });
+    Window().Bars().actDBBackup.trigger();
+    ASSERT_TRUE(asked);
+    EXPECT_TRUE(seen.Ran);
+    EXPECT_FALSE(seen.Enabled);
+    EXPECT_FALSE(seen.NumbersOpen);
+    EXPECT_TRUE(Window().isEnabled());
+    EXPECT_TRUE(DataModule().tblPhoneNumbers.Active());
+    EXPECT_EQ(Window().Cards().DataContactsCount(), 2);
+    EXPECT_EQ(DataModule().GetBackupFilesList().size(), 1);
+}
+
 TEST_F(MainWindowTest, AReopenThatFailsReportsItAndLeavesOnlyRestore)
 {
     AddContacts({"Ada"});
