@@ -8,6 +8,7 @@
 #include "uSqliteHelpers.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <utility>
 
 namespace
@@ -40,12 +41,18 @@ std::function<bool(int)> AskToGoOn(const TABSDatabase::TProgressEvent& aEvent)
 }
 } // namespace
 
-TABSDatabase::TABSDatabase() = default;
+struct TABSDatabase::TKeptStatements
+{
+    std::unordered_map<QString, TStatementPtr> Statements;
+};
+
+TABSDatabase::TABSDatabase() : FKept(std::make_unique<TKeptStatements>()) {}
 
 TABSDatabase::~TABSDatabase()
 {
     for (TDataset* dataset : FDatasets)
         dataset->FDatabase = nullptr;
+    FKept->Statements.clear();
     FConnection.reset();
 }
 
@@ -111,6 +118,7 @@ void TABSDatabase::Close()
         return;
     for (TDataset* dataset : std::vector<TDataset*>(FDatasets))
         dataset->Close();
+    FKept->Statements.clear();
     // Never leave a transaction half-done on the shared file.
     if (InTransaction())
         sqlite3_exec(Handle(), "ROLLBACK", nullptr, nullptr, nullptr);
@@ -135,6 +143,15 @@ sqlite3* TABSDatabase::CheckedHandle() const
     if (!FConnection)
         throw EDatabaseError(QStringLiteral("The database %1 is not open").arg(FFileName));
     return FConnection->getHandle();
+}
+
+sqlite3_stmt* TABSDatabase::KeptStatement(const QString& aSql)
+{
+    sqlite3* handle = CheckedHandle();
+    TStatementPtr& kept = FKept->Statements[aSql];
+    if (!kept)
+        kept = PrepareStatement(handle, aSql);
+    return kept.get();
 }
 
 void TABSDatabase::StartTransaction()

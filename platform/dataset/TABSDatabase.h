@@ -7,6 +7,7 @@
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 class TDataset;
 
 namespace SQLite
@@ -128,6 +129,11 @@ public:
     sqlite3* Handle() const;
     // Raises EDatabaseError when closed.
     sqlite3* CheckedHandle() const;
+    // The statement aSql, prepared once for this connection and kept until it
+    // closes: for statements run one row after another (reading rows on
+    // demand), which then cost no parsing each. The caller resets it after
+    // use, so that it holds no lock. Raises EDatabaseError.
+    sqlite3_stmt* KeptStatement(const QString& aSql);
 
 private:
     friend class TDataset;
@@ -144,4 +150,7 @@ private:
     bool FCheckedBeforeOpen = false;
     std::unique_ptr<SQLite::Database> FConnection;
     std::vector<TDataset*> FDatasets;
+    // Finalized before the connection closes: it does not close otherwise.
+    struct TKeptStatements;
+    std::unique_ptr<TKeptStatements> FKept;
 };

@@ -216,6 +216,7 @@ TDatasetRows TABSTable::FetchRows()
         RaiseError(QStringLiteral("No database"));
     sqlite3* handle = Database()->CheckedHandle();
     ReadFields();
+    FRowSql.clear();
     ReadOrder();
     std::vector<TRow> rows;
     QString where;
@@ -282,33 +283,40 @@ TDatasetRows TABSTable::FetchRows()
     return rows;
 }
 
+const QString& TABSTable::RowSql() const
+{
+    if (FRowSql.isEmpty())
+        FRowSql = QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?")
+                      .arg(ColumnList(), QuoteIdentifier(FTableName));
+    return FRowSql;
+}
+
+int TABSTable::ReadRowById(TRow& aRow) const
+{
+    sqlite3_stmt* select = Database()->KeptStatement(RowSql());
+    // Reset on every way out: a statement left on a row holds a read lock.
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> reset(select, sqlite3_reset);
+    sqlite3_bind_int64(select, 1, aRow.RowId);
+    const int result = sqlite3_step(select);
+    if (result == SQLITE_ROW)
+        ReadValues(select, aRow);
+    return result;
+}
+
 void TABSTable::LoadRow(TRow& aRow) const
 {
     // A row that another user deleted meanwhile reads empty.
-    sqlite3* handle = Database() ? Database()->Handle() : nullptr;
-    if (!handle)
+    if (!Database() || !Database()->Handle())
         return;
-    TStatementPtr select =
-        PrepareStatement(handle, QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?")
-                                     .arg(ColumnList(), QuoteIdentifier(FTableName)));
-    sqlite3_bind_int64(select.get(), 1, aRow.RowId);
-    if (sqlite3_step(select.get()) == SQLITE_ROW)
-        ReadValues(select.get(), aRow);
+    ReadRowById(aRow);
 }
 
 bool TABSTable::ReloadRow(TRow& aRow)
 {
     sqlite3* handle = Database()->CheckedHandle();
-    TStatementPtr select =
-        PrepareStatement(handle, QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?")
-                                     .arg(ColumnList(), QuoteIdentifier(FTableName)));
-    sqlite3_bind_int64(select.get(), 1, aRow.RowId);
-    const int result = sqlite3_step(select.get());
+    const int result = ReadRowById(aRow);
     CheckSqlite(handle, result, QStringLiteral("Cannot read table '%1'").arg(FTableName));
-    if (result != SQLITE_ROW)
-        return false;
-    ReadValues(select.get(), aRow);
-    return true;
+    return result == SQLITE_ROW;
 }
 
 void TABSTable::InsertRow(TRow& aRow)

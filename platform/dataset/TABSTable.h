@@ -73,6 +73,10 @@ private:
     void ReadOrder();
     std::optional<QVariantList> MasterKey() const;
     QString ColumnList() const;
+    // The statement that reads one row by its id, made once per fields read.
+    const QString& RowSql() const;
+    // Reads row aRow.RowId into aRow; SQLite's result (SQLITE_ROW: found).
+    int ReadRowById(TRow& aRow) const;
     void ReadValues(sqlite3_stmt* aStatement, TRow& aRow) const;
     void CheckNotActive(const char* aWhat) const;
 
@@ -84,4 +88,5 @@ private:
     std::optional<QVariantList> FLinkKey;
     qint64 FLastAutoNumber = -1;
     bool FRowsOnDemand = false;
+    mutable QString FRowSql;
 };

@@ -6,13 +6,35 @@
 #include "TTestDatabase.h"
 #include "uSqliteHelpers.h"
 
+#include <QDir>
+#include <QFile>
 #include <QSignalSpy>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 namespace
 {
+// How many descriptors of this process refer to aFile.
+int DescriptorsOf(const QString& aFile)
+{
+    struct stat wanted;
+    if (::stat(QFile::encodeName(aFile).constData(), &wanted) != 0)
+        return 0;
+    int count = 0;
+    for (const QString& entry : QDir(QStringLiteral("/proc/self/fd"))
+                                    .entryList(QDir::AllEntries | QDir::System |
+                                               QDir::NoDotAndDotDot))
+    {
+        struct stat opened;
+        if (::fstat(entry.toInt(), &opened) == 0 && opened.st_dev == wanted.st_dev &&
+            opened.st_ino == wanted.st_ino)
+            ++count;
+    }
+    return count;
+}
+
 class TableTest : public ::testing::Test
 {
 protected:
@@ -957,6 +979,35 @@ TEST_F(TableTest, RowsOnDemandTakeRowIdsOfAnySize)
     contacts.FieldByName("name").SetAsString("Zoe");
     contacts.Post();
     EXPECT_EQ(Names(contacts, "lastname"), (QStringList{"Adams", "Berg", "Smith"}));
+}
+
+// Rows read one by one share one statement per connection: it holds no lock
+// between two reads, and the connection still closes whole.
+TEST_F(TableTest, RowsReadOnDemandHoldNoLockAndLetTheFileClose)
+{
+    FDb.Execute("INSERT INTO contacts (name, lastname) VALUES ('Mia', 'Berg'), "
+                "('Anna', 'Smith')");
+    TABSTable contacts(&FDb.Database());
+    contacts.SetTableName("contacts");
+    contacts.SetIndexName("IDX_CONTACTS_NAME_LASTNAME");
+    contacts.SetRowsOnDemand(true);
+    contacts.Open();
+    EXPECT_EQ(Names(contacts), (QStringList{"Anna", "Mia"}));
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(FDb.FileName().toUtf8().constData(), &other), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE; UPDATE contacts SET lastname = 'Grey' "
+                                  "WHERE name = 'Mia'; COMMIT",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK)
+        << sqlite3_errmsg(other);
+    sqlite3_close(other);
+    contacts.Refresh();
+    ASSERT_TRUE(contacts.Locate("name", "Mia"));
+    EXPECT_EQ(contacts.FieldByName("lastname").AsString(), "Grey");
+
+    FDb.Database().Close();
+    EXPECT_EQ(DescriptorsOf(FDb.FileName()), 0);
 }
 
 TEST_F(TableTest, RowsOnDemandShowWhatTheFileHoldsWhenFirstRead)
