@@ -101,6 +101,10 @@ double Median(std::vector<double> aValues)
 
 volatile qsizetype ShownSink = 0;
 
+// What passes at least between the search bar taking the focus and the
+// first key of a word.
+constexpr int SettleMs = 50;
+
 // Milliseconds of the cache's own work for aText, median of three: the
 // choice of the rows with both counts, and the reading of the rows a list
 // shows first.
@@ -138,7 +142,10 @@ void TypeEveryText(TdmABSData* aData, TfrmSearch* aBar, TfrmContactView* aWindow
     {
         aBar->EndSearch();
         aBar->ActivateSearch();
-        QCoreApplication::processEvents();
+        // A person's first key comes well after the bar took the focus: the
+        // main window has repainted as inactive by then (offscreen, that
+        // paint waits for the next frame, some milliseconds on).
+        QTest::qWait(SettleMs);
         const QString text = QString::fromUtf8(utf8);
         for (qsizetype length = 1; length <= text.size(); ++length)
         {

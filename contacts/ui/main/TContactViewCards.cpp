@@ -1,5 +1,6 @@
 #include "TContactViewCards.h"
 
+#include "TABSReadBatch.h"
 #include "TContactCardDelegate.h"
 #include "TContactCardsFilter.h"
 #include "TContactTags.h"
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QVBoxLayout>
+#include <optional>
 
 namespace
 {
@@ -68,10 +70,14 @@ TContactViewCards::TContactViewCards(TfrmContactView& aView) : QObject(&aView), 
                 if (wait)
                     return;
                 // Row by row: on a loaded machine a batch of rows read
-                // together overran the step by milliseconds.
+                // together overran the step by milliseconds. The rows of a
+                // step share the file's lock.
                 QElapsedTimer step;
                 step.start();
                 bool more = FCardsFilter && FView.isVisible();
+                std::optional<TABSReadBatch> reads;
+                if (more && FView.Data())
+                    reads.emplace(FView.Data()->dbZubAbsolute);
                 while (more && step.nsecsElapsed() < PrepareStepNs)
                     more = FCardsFilter->PrepareMoreRows(1);
                 if (!more)
