@@ -59,6 +59,17 @@ protected:
         return aContacts.LastAutoNumber();
     }
 
+    // The contacts by name, read on demand, opened.
+    std::unique_ptr<TABSTable> OpenOnDemand()
+    {
+        auto contacts = std::make_unique<TABSTable>(&FDb.Database());
+        contacts->SetTableName("contacts");
+        contacts->SetIndexName("IDX_CONTACTS_NAME_LASTNAME");
+        contacts->SetRowsOnDemand(true);
+        contacts->Open();
+        return contacts;
+    }
+
     // Contacts read on demand, with a calculated "full" name and the looked-up
     // "company" name; not opened yet.
     static void SetUpOnDemandContacts(TABSTable& aContacts, TABSTable& aCompanies)
@@ -897,11 +908,8 @@ TEST_P(OnDemandTest, WorksOnRowsNotReadYet)
 {
     FDb.Execute("INSERT INTO contacts (name, lastname) VALUES ('Mia', 'Berg'), ('Anna', 'Smith'), "
                 "('Anna', 'Adams')");
-    TABSTable contacts(&FDb.Database());
-    contacts.SetTableName("contacts");
-    contacts.SetIndexName("IDX_CONTACTS_NAME_LASTNAME");
-    contacts.SetRowsOnDemand(true);
-    contacts.Open();
+    auto owned = OpenOnDemand();
+    TABSTable& contacts = *owned;
     ASSERT_EQ(contacts.RecordCount(), 3);
     GetParam().Act(contacts);
     EXPECT_EQ(Names(contacts, "lastname"), GetParam().LastNames);
@@ -966,11 +974,8 @@ TEST_F(TableTest, RowsOnDemandTakeRowIdsOfAnySize)
 {
     FDb.Execute("INSERT INTO contacts (id, name, lastname) VALUES (7, 'Mia', 'Berg'), "
                 "(5000000000, 'Anna', 'Smith'), (4294967295, 'Anna', 'Adams')");
-    TABSTable contacts(&FDb.Database());
-    contacts.SetTableName("contacts");
-    contacts.SetIndexName("IDX_CONTACTS_NAME_LASTNAME");
-    contacts.SetRowsOnDemand(true);
-    contacts.Open();
+    auto owned = OpenOnDemand();
+    TABSTable& contacts = *owned;
     ASSERT_EQ(contacts.RecordCount(), 3);
     EXPECT_EQ(Names(contacts, "lastname"), (QStringList{"Adams", "Smith", "Berg"}));
     ASSERT_TRUE(contacts.Locate("lastname", "Smith"));
@@ -987,11 +992,8 @@ TEST_F(TableTest, RowsReadOnDemandHoldNoLockAndLetTheFileClose)
 {
     FDb.Execute("INSERT INTO contacts (name, lastname) VALUES ('Mia', 'Berg'), "
                 "('Anna', 'Smith')");
-    TABSTable contacts(&FDb.Database());
-    contacts.SetTableName("contacts");
-    contacts.SetIndexName("IDX_CONTACTS_NAME_LASTNAME");
-    contacts.SetRowsOnDemand(true);
-    contacts.Open();
+    auto owned = OpenOnDemand();
+    TABSTable& contacts = *owned;
     EXPECT_EQ(Names(contacts), (QStringList{"Anna", "Mia"}));
 
     sqlite3* other = nullptr;
