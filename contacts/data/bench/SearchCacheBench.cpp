@@ -40,6 +40,10 @@ const char* const SearchTexts[] = {
     "0815", "555",   "12345",  "kowa",   "nová", "consult", "lind", "weber",  "bergm",
     "Σοφ",  "ortiz", "dvořák", "ber",    "mar",  "hof",     "zel",  "rossi",  "acme"};
 
+// Texts with LIKE's wildcards ("%" and "_" keep their meaning): timed, with no
+// FTS5 side to set beside them.
+const char* const WildcardTexts[] = {"_", "%", "5_", "an_a", "mü%er", "a%b", "0%0", "data_"};
+
 struct TBook
 {
     QTemporaryDir Dir;
@@ -303,6 +307,9 @@ int main(int argc, char** argv)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(3);
     }
+    for (const char* text : WildcardTexts)
+        benchmark::RegisterBenchmark(("Search/" + std::string(text)).c_str(), Search, text)
+            ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("AllRows", AllRows)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("LoadIndex", LoadIndex)
         ->Unit(benchmark::kMillisecond)

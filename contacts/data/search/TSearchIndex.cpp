@@ -92,6 +92,28 @@ template <class T> QVariant SharedValue(const std::vector<T>& aValues, qint32 aI
 {
     return aIndex < 0 ? QVariant() : QVariant(aValues[size_t(aIndex)]);
 }
+// The literal piece of aPattern of one or two UTF-16 units that the fewest of
+// aPieces' aPositions texts hold, where they are few enough to be worth
+// looking up (a text that matches holds every piece); empty when none is.
+std::u16string NarrowestShortPiece(const TLikePattern& aPattern, const TShortPieceIndex& aPieces,
+                                   size_t aPositions)
+{
+    std::u16string narrowest;
+    size_t fewest = aPositions / 4 + 1;
+    for (const std::u32string& piece : aPattern.Pieces)
+    {
+        std::u16string units = TLikePattern::Utf16(piece);
+        if (!TShortPieceIndex::Covers(units))
+            continue;
+        const size_t count = aPieces.Count(units);
+        if (count < fewest)
+        {
+            fewest = count;
+            narrowest = std::move(units);
+        }
+    }
+    return narrowest;
+}
 } // namespace
 
 std::u32string TSearchIndex::NameKey(const QString& aText)
@@ -536,15 +558,41 @@ TSearchIndex::TFound TSearchIndex::Find(const QString& aText, TWorkspace& aWorks
     return found;
 }
 
+std::optional<std::vector<quint32>> TSearchIndex::NameCandidates(const TLikePattern& aNames) const
+{
+    std::optional<std::vector<quint32>> names = FNameTrigrams.Candidates(aNames.Pieces);
+    if (names)
+        return names;
+    const std::u16string piece = NarrowestShortPiece(aNames, FNameShortPieces, FNames.size());
+    if (!piece.empty())
+        FNameShortPieces.Positions(piece, names.emplace());
+    return names;
+}
+
+std::optional<std::vector<quint32>>
+TSearchIndex::NumberCandidates(const TLikePattern& aNumbers) const
+{
+    std::optional<std::vector<quint32>> rows = FNumberTrigrams.Candidates(aNumbers.Pieces);
+    if (rows)
+        return rows;
+    const std::u16string piece = NarrowestShortPiece(aNumbers, FNumberShortPieces, FRows.size());
+    if (piece.empty())
+        return rows;
+    FNumberShortPieces.Positions(piece, rows.emplace());
+    for (quint32& rank : *rows)
+        rank = FOrder[rank];
+    return rows;
+}
+
 void TSearchIndex::Scan(const TLikePattern& aNames, const TLikePattern& aNumbers,
                         TWorkspace& aWorkspace, TFound& aFound) const
 {
     const bool namesMayMatch = aNames.MayMatch(FNameKeyPool.Present);
     const bool numbersMayMatch = aNumbers.MayMatch(FNumberKeyPool.Present);
     const std::optional<std::vector<quint32>> nameCandidates =
-        namesMayMatch ? FNameTrigrams.Candidates(aNames.Pieces) : std::vector<quint32>();
+        namesMayMatch ? NameCandidates(aNames) : std::vector<quint32>();
     const std::optional<std::vector<quint32>> numberCandidates =
-        numbersMayMatch ? FNumberTrigrams.Candidates(aNumbers.Pieces) : std::vector<quint32>();
+        numbersMayMatch ? NumberCandidates(aNumbers) : std::vector<quint32>();
     const size_t nameCount = nameCandidates ? nameCandidates->size() : FNames.size();
     const size_t numberCount = numberCandidates ? numberCandidates->size() : FRows.size();
 

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVariant>
 #include <bitset>
+#include <optional>
 #include <utility>
 #include <string_view>
 #include <vector>
@@ -185,6 +186,11 @@ private:
     // once, in the results order.
     template <class TEachName, class TNumberRanks>
     void ListFound(const TEachName& aEachName, TNumberRanks aNumberRanks, TFound& aFound) const;
+    // The names (indexes) and the rows that may match a pattern with
+    // wildcards: those its trigrams give, else those that hold its longest
+    // piece of one or two units; none when nothing narrows it.
+    std::optional<std::vector<quint32>> NameCandidates(const TLikePattern& aNames) const;
+    std::optional<std::vector<quint32>> NumberCandidates(const TLikePattern& aNumbers) const;
     // Every key checked against the patterns, in parts on several threads.
     void Scan(const TLikePattern& aNames, const TLikePattern& aNumbers, TWorkspace& aWorkspace,
               TFound& aFound) const;

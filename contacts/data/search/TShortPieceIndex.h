@@ -68,6 +68,12 @@ public:
             aVisit(position);
         }
     }
+    // How many positions hold aPiece.
+    quint32 Count(std::u16string_view aPiece) const
+    {
+        const TEntry* entry = Entry(aPiece);
+        return entry ? entry->Count : 0;
+    }
     // The same positions appended to aPositions.
     void Positions(std::u16string_view aPiece, std::vector<quint32>& aPositions) const;
 

@@ -165,7 +165,8 @@ TEST_P(PlainScanTest, IndexedSearchEqualsThePlainScan)
                            "Σ",      "ος",     "ИВАН",     "%",      "_",     "%%",       "a%b",
                            "an_a",   "50%",    "data_",    "_a_",    "123",   "12",       "1",
                            "(1",     ", ",     "smith, j", "xyzxyz", "o%o%o", "Schröder", "GmbH",
-                           "ü%ü",    "0%0",    "s.r.o.",   "12%34",  "ZÜRICH"};
+                           "ü%ü",    "0%0",    "s.r.o.",   "12%34",  "ZÜRICH", "mü%er",
+                           "5_",     "ö_",     "_ß",       "1_3%"};
     // And as the user types them, letter by letter.
     QStringList typed;
     for (const char* utf8 : {"Schröder", "müller, a", "0815-4711", "σοφία"})
