@@ -519,6 +519,15 @@ TSearchIndex::TFound TSearchIndex::Find(const QString& aText, TWorkspace& aWorks
     found.NameCount = 0;
     if (aText.isEmpty())
         return found;
+    // "%" alone (or several) finds every row: each has a name, if only an
+    // empty one, and LIKE's "%" matches the empty text too.
+    if (std::all_of(aText.begin(), aText.end(), [](QChar aChar) { return aChar == u'%'; }))
+    {
+        found.Rows.assign(FOrder.begin(), FOrder.end());
+        found.NameStarts.assign(FAllNameStarts.begin(), FAllNameStarts.end());
+        found.NameCount = FNameCount;
+        return found;
+    }
     const QString pattern = '%' + aText + '%';
     const TLikePattern names(NameKey(pattern));
     const TLikePattern numbers(NumberKey(pattern));
