@@ -1,11 +1,11 @@
 #include "TABSTable.h"
 
-#include <limits>
-
 #include "EDatabaseError.h"
 #include "TABSDatabase.h"
 #include "TABSTransaction.h"
 #include "uSqliteHelpers.h"
+
+#include <limits>
 
 namespace
 {

@@ -187,7 +187,7 @@ private:
     template <class TEachName, class TNumberRanks>
     void ListFound(const TEachName& aEachName, TNumberRanks aNumberRanks, TFound& aFound) const;
     // The names (indexes) and the rows that may match a pattern with
-    // wildcards: those its trigrams give, else those that hold its longest
+    // wildcards: those its trigrams give, else those that hold its rarest
     // piece of one or two units; none when nothing narrows it.
     std::optional<std::vector<quint32>> NameCandidates(const TLikePattern& aNames) const;
     std::optional<std::vector<quint32>> NumberCandidates(const TLikePattern& aNumbers) const;

@@ -268,7 +268,6 @@ void FirstSearch(TdmABSData* aData, TfrmSearch* aBar, TStallWatch& aSinceShown)
     aBar->EndSearch();
 }
 
-
 // Notes when the main window's cards first paint.
 class TFirstCards : public QObject
 {

@@ -62,8 +62,8 @@ TContactViewCards::TContactViewCards(TfrmContactView& aView) : QObject(&aView), 
                 // row read here waits for a commit of it (up to tens of
                 // milliseconds on a busy machine): the preparing waits for
                 // the build instead.
-                const TSearchCache* cache =
-                    FView.Data() ? FView.Data()->qrySearch.SearchCache() : nullptr;
+                TdmABSData* data = FView.Data();
+                const TSearchCache* cache = data ? data->qrySearch.SearchCache() : nullptr;
                 const bool wait = cache && cache->WritingInBackground();
                 if (FPrepareFilter.interval() != (wait ? PrepareAgainMs : 0))
                     FPrepareFilter.setInterval(wait ? PrepareAgainMs : 0);
@@ -76,8 +76,8 @@ TContactViewCards::TContactViewCards(TfrmContactView& aView) : QObject(&aView), 
                 step.start();
                 bool more = FCardsFilter && FView.isVisible();
                 std::optional<TABSReadBatch> reads;
-                if (more && FView.Data())
-                    reads.emplace(FView.Data()->dbZubAbsolute);
+                if (more && data)
+                    reads.emplace(data->dbZubAbsolute);
                 while (more && step.nsecsElapsed() < PrepareStepNs)
                     more = FCardsFilter->PrepareMoreRows(1);
                 if (!more)
